@@ -1,0 +1,299 @@
+#include "TMarkSixForm.h"
+
+#include "BetListModel.h"
+#include "BusyCursor.h"
+#include "ErrorDisplay.h"
+#include "Fonts.h"
+#include "HelpService.h"
+#include "IntegerText.h"
+#include "TYesNoForm.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPanelHeight = 41;
+constexpr int kButtonWidth = 75;
+constexpr int kColumnWidth = 90;
+constexpr int kRowHeight = 24;
+
+QDateTime shownFromStored(DateTime stamp)
+{
+    return QDateTime::fromSecsSinceEpoch(stamp);
+}
+
+DateTime storedFromShown(const QDateTime& shown)
+{
+    return shown.toSecsSinceEpoch();
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int width = kButtonWidth)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedWidth(width);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+} // namespace
+
+TMarkSixForm::TMarkSixForm(orvelDatabase& db, QWidget* parent)
+    : QMainWindow(parent)
+    , m_db(db)
+    , m_model(new BetListModel(this))
+{
+    setObjectName(QStringLiteral("TMarkSixForm"));
+    setWindowTitle(QStringLiteral("Pelorin"));
+    setFont(designFont(16));
+    buildLayout();
+    resize(800, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TMarkSixForm::~TMarkSixForm() = default;
+
+void TMarkSixForm::buildLayout()
+{
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* top = new QWidget(central);
+    top->setObjectName(QStringLiteral("Panel2"));
+    top->setFixedHeight(kPanelHeight);
+    auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(8, 4, 4, 4);
+    topRow->addWidget(makeLabel(top, "Label1", QStringLiteral("攪珠日期:")));
+    m_resultDate = new QDateTimeEdit(top);
+    m_resultDate->setObjectName(QStringLiteral("resultDate"));
+    m_resultDate->setCalendarPopup(true);
+    m_resultDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_resultDate->setDateTime(QDateTime::currentDateTime());
+    topRow->addWidget(m_resultDate);
+    topRow->addWidget(makeLabel(top, "Label2", QStringLiteral("第")));
+    m_no = new QLineEdit(QStringLiteral("999"), top);
+    m_no->setObjectName(QStringLiteral("no"));
+    m_no->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_no->setFixedWidth(33);
+    topRow->addWidget(m_no);
+    topRow->addWidget(makeLabel(top, "Label3", QStringLiteral("期")));
+    topRow->addStretch(1);
+    auto* analysis = makeButton(top, "analysis", QStringLiteral("過往中獎號碼分析"), 177);
+    auto* print = makeButton(top, "print", QStringLiteral("列印"));
+    topRow->addWidget(analysis);
+    topRow->addWidget(print);
+    column->addWidget(top);
+
+    m_markGrid = new QTableView(central);
+    m_markGrid->setObjectName(QStringLiteral("markGrid"));
+    m_markGrid->setModel(m_model);
+    m_markGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_markGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_markGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_markGrid->setWordWrap(false);
+    m_markGrid->verticalHeader()->hide();
+    // Fixed-height rows keep the view cheap however many bets there are.
+    m_markGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_markGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_markGrid->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    m_markGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_markGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_markGrid->horizontalHeader()->setHighlightSections(false);
+    column->addWidget(m_markGrid, 1);
+
+    auto* bottom = new QFrame(central);
+    bottom->setObjectName(QStringLiteral("Panel1"));
+    bottom->setFrameShape(QFrame::Panel);
+    bottom->setFrameShadow(QFrame::Sunken);
+    bottom->setFixedHeight(kPanelHeight);
+    auto* bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(4, 3, 4, 3);
+    bottomRow->setSpacing(2);
+    bottomRow->addStretch(1);
+    m_addButton = makeButton(bottom, "addButton", QStringLiteral("加注"));
+    m_deleteButton = makeButton(bottom, "deleteButton", QStringLiteral("減注"));
+    auto* queryButton = makeButton(bottom, "queryButton", QStringLiteral("核對"));
+    auto* saveButton = makeButton(bottom, "saveButton", QStringLiteral("儲存"));
+    auto* combineBitBtn = makeButton(bottom, "combineBitBtn", QStringLiteral("智慧組合"), 99);
+    auto* backupButton = makeButton(bottom, "XiButton1", QStringLiteral("備份"));
+    auto* helpButton = makeButton(bottom, "helpButton", QStringLiteral("說明"));
+    auto* exitButton = makeButton(bottom, "exitButton", QStringLiteral("離開"), 145);
+    saveButton->setFocusPolicy(Qt::ClickFocus);
+    backupButton->setFocusPolicy(Qt::ClickFocus);
+    for (QPushButton* b : {m_addButton, m_deleteButton, queryButton, saveButton, combineBitBtn, backupButton,
+                           helpButton, exitButton})
+        bottomRow->addWidget(b);
+    column->addWidget(bottom);
+    setCentralWidget(central);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    m_betCount = new QLabel(status);
+    m_betCount->setObjectName(QStringLiteral("StatusBar1Panel0"));
+    status->addWidget(m_betCount, 1);
+    setStatusBar(status);
+
+    connect(m_addButton, &QPushButton::clicked, this, [this] { guarded([this] { addButtonClick(); }); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteButtonClick(); }); });
+    connect(queryButton, &QPushButton::clicked, this, [this] { guarded([this] { queryButtonClick(); }); });
+    connect(combineBitBtn, &QPushButton::clicked, this, [this] { guarded([this] { combineBitBtnClick(); }); });
+    connect(helpButton, &QPushButton::clicked, this, [this] { guarded([this] { helpButtonClick(); }); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { guarded([this] { exitButtonClick(); }); });
+}
+
+void TMarkSixForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        guarded([this] { FormShow(); });
+    }
+}
+
+void TMarkSixForm::FormShow()
+{
+    if (!m_db.open("Pelorin")) {
+        m_openFailed = true;
+        InfoBox(QStringLiteral("資料庫開啟錯誤."), this);
+        hide();
+        QCoreApplication::exit(1);
+        return;
+    }
+    m_db.commit();
+    setHelpFile(QString::fromStdString(m_db.databaseFolder()) + QStringLiteral("/Pelorin.hlp"));
+
+    orvelCursor<Config> config(m_db, CursorType::forUpdate);
+    if (config.select() > 0) {
+        m_resultDate->setDateTime(shownFromStored(config->resultDate));
+        m_no->setText(QString::number(config->no));
+    } else {
+        const QDateTime now = QDateTime::currentDateTime();
+        Config fresh;
+        fresh.no = 1;
+        fresh.resultDate = storedFromShown(now);
+        insert(m_db, fresh);
+        m_resultDate->setDateTime(now);
+    }
+    m_db.commit();
+
+    {
+        BusyCursor busy;
+        m_model->setBets(BetTable(m_db).loadAll());
+    }
+    if (m_model->betCount() == 0)
+        ShowHelpTopic(0);
+    updateBetCountDisplay();
+    m_db.commit();
+}
+
+void TMarkSixForm::updateBetCountDisplay()
+{
+    m_deleteButton->setEnabled(m_model->betCount() > 0);
+    m_betCount->setText(QStringLiteral("總注數: %1").arg(m_model->betCount()));
+}
+
+void TMarkSixForm::selectAndShowRow(int row)
+{
+    const QModelIndex index = m_model->index(row, BetListModel::FirstNumberColumn);
+    m_markGrid->setCurrentIndex(index);
+    m_markGrid->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_markGrid->scrollTo(index);
+}
+
+void TMarkSixForm::addButtonClick()
+{
+}
+
+void TMarkSixForm::deleteButtonClick()
+{
+}
+
+void TMarkSixForm::combineBitBtnClick()
+{
+}
+
+void TMarkSixForm::queryButtonClick()
+{
+}
+
+void TMarkSixForm::helpButtonClick()
+{
+    ShowHelpTopic(0);
+}
+
+void TMarkSixForm::exitButtonClick()
+{
+    close();
+}
+
+void TMarkSixForm::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = false;
+    guarded([&] { mayClose = FormClose(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TMarkSixForm::FormClose()
+{
+    if (!m_db.isOpen())
+        return true;
+    if (!YesNoBox(QStringLiteral("關閉系統?"), this))
+        return false;
+    // The draw number is stored as a whole number; anything else would be
+    // lost, so the user gets to correct it first.
+    const auto no = tryToInt(m_no->text());
+    if (!no) {
+        InfoBox(QStringLiteral("期數必須是數值."), this);
+        m_no->setFocus();
+        m_no->selectAll();
+        return false;
+    }
+    hide();
+    try {
+        orvelCursor<Config> config(m_db, CursorType::forUpdate);
+        if (config.select() > 0) {
+            config->no = *no;
+            config->resultDate = storedFromShown(m_resultDate->dateTime());
+            config.update();
+        } else {
+            Config fresh;
+            fresh.no = *no;
+            fresh.resultDate = storedFromShown(m_resultDate->dateTime());
+            insert(m_db, fresh);
+        }
+        m_db.commit();
+    } catch (...) {
+        // Nothing was stored: the window comes back so the user can retry.
+        m_db.rollback();
+        show();
+        throw;
+    }
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The main window: the bet list, the draw date and number, and the buttons
+// that lead to every other window. It loads everything once when first
+// shown and stores the draw date and number when the user confirms closing.
+#include <QMainWindow>
+
+class BetListModel;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class orvelDatabase;
+
+class TMarkSixForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMarkSixForm(orvelDatabase& db, QWidget* parent = nullptr);
+    ~TMarkSixForm() override;
+
+    // True when the first show could not open the database; the process
+    // then ends with exit code 1.
+    bool openFailed() const { return m_openFailed; }
+
+    BetListModel* betModel() const { return m_model; }
+
+    void FormShow();
+    void addButtonClick();
+    void deleteButtonClick();
+    void combineBitBtnClick();
+    void queryButtonClick();
+    void helpButtonClick();
+    void exitButtonClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildLayout();
+    // Whether closing may go on; stores the draw number and date if so.
+    bool FormClose();
+    void updateBetCountDisplay();
+    void selectAndShowRow(int row);
+
+    orvelDatabase& m_db;
+    BetListModel* m_model;
+    QDateTimeEdit* m_resultDate = nullptr;
+    QLineEdit* m_no = nullptr;
+    QTableView* m_markGrid = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QLabel* m_betCount = nullptr;
+    bool m_shown = false;
+    bool m_openFailed = false;
+};

@@ -1,0 +1,9 @@
+#include "PelorinApplication.h"
+#include "orvelDatabase.h"
+
+int main(int argc, char** argv)
+{
+    PelorinApplication app(argc, argv);
+    orvelDatabase db;
+    return runPelorin(db);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The main window's bet list: row r shows the r-th stored bet. Holds the bets
+// compactly (id + six numbers) and makes cell texts on demand, so a million
+// bets cost a few tens of megabytes. The caption row is the horizontal
+// header; column 0 is the row label "第 r 注".
+#include "BetTable.h"
+
+#include <QAbstractTableModel>
+
+#include <span>
+#include <vector>
+
+class BetListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { LabelColumn = 0, FirstNumberColumn = 1, LastNumberColumn = 6, ColumnCount = 7 };
+
+    explicit BetListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void setBets(std::vector<StoredBet> bets);
+    void appendBets(std::span<const StoredBet> bets);
+    // Removes rows [first, first + count).
+    void removeBetRows(int first, int count);
+
+    const StoredBet& betAt(int row) const { return m_bets[static_cast<std::size_t>(row)]; }
+    int betCount() const { return static_cast<int>(m_bets.size()); }
+
+    static QString rowLabel(int row);
+
+private:
+    std::vector<StoredBet> m_bets;
+};

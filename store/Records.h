@@ -1,0 +1,68 @@
+#pragma once
+// The four record types the program keeps. Field names and widths are the
+// ones the rest of the program (and the file's column names) use; the
+// database layer checks the widths on the way in and out, so a value that
+// does not fit is an error rather than a silently truncated number.
+#include <cstdint>
+#include <string>
+
+// Seconds since 1970-01-01 00:00 UTC; converted to and from local calendar
+// time only at the windows.
+using DateTime = std::int64_t;
+inline constexpr DateTime kNoDateTime = -1;
+
+// Exactly one record: the main window's draw number and date, and the
+// dividend per bet of each prize class (suffix = prize class key).
+struct Config {
+    std::int32_t no = 0;
+    DateTime resultDate = kNoDateTime;
+    std::int32_t g6 = 0;
+    std::int32_t g55 = 0;
+    std::int32_t g5 = 0;
+    std::int32_t g45 = 0;
+    std::int32_t g4 = 0;
+    std::int32_t g35 = 0;
+    std::int32_t g3 = 0;
+};
+
+// One bet: six numbers. Bets made by the program are six different numbers
+// in ascending order.
+struct MarkRecord {
+    std::int8_t m1 = 0;
+    std::int8_t m2 = 0;
+    std::int8_t m3 = 0;
+    std::int8_t m4 = 0;
+    std::int8_t m5 = 0;
+    std::int8_t m6 = 0;
+
+    friend bool operator==(const MarkRecord&, const MarkRecord&) = default;
+};
+
+// One past draw.
+struct Award {
+    std::int16_t no = 0;
+    std::int8_t m1 = 0;
+    std::int8_t m2 = 0;
+    std::int8_t m3 = 0;
+    std::int8_t m4 = 0;
+    std::int8_t m5 = 0;
+    std::int8_t m6 = 0;
+    std::int8_t special = 0;
+
+    friend bool operator==(const Award&, const Award&) = default;
+};
+
+// The backup settings, one record.
+struct BackupRecord {
+    DateTime lastBackupDate = kNoDateTime;
+    bool everytime = false;
+    bool everyday = false;
+    std::int8_t lastBackup = 0;
+    std::int8_t totalBackup = 0;
+    std::string path;
+    std::string path2;
+    bool backupPath = false;
+    bool backupPath2 = false;
+
+    friend bool operator==(const BackupRecord&, const BackupRecord&) = default;
+};

@@ -1,0 +1,269 @@
+#include "BetTable.h"
+#include "TestSupport.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <fstream>
+
+namespace {
+
+class StoreTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ASSERT_TRUE(db.open("Pelorin"));
+    }
+    void insertBets(std::initializer_list<int> firsts)
+    {
+        for (int f : firsts)
+            insert(db, bet(f));
+        db.commit();
+    }
+    static MarkRecord bet(int first)
+    {
+        const auto n = static_cast<std::int8_t>(first);
+        return {n, static_cast<std::int8_t>(n + 1), static_cast<std::int8_t>(n + 2),
+                static_cast<std::int8_t>(n + 3), static_cast<std::int8_t>(n + 4), static_cast<std::int8_t>(n + 5)};
+    }
+    std::vector<int> firstNumbers()
+    {
+        orvelCursor<MarkRecord> c(db);
+        std::vector<int> out;
+        if (c.select() == 0)
+            return out;
+        do
+            out.push_back(c->m1);
+        while (c.next());
+        return out;
+    }
+    orvelDatabase db;
+};
+
+TEST_F(StoreTest, OpensInTheCurrentFolderAndCreatesTheSchema)
+{
+    EXPECT_EQ(db.databaseFolder(), folder().string());
+    EXPECT_EQ(db.databaseName(), "Pelorin");
+    EXPECT_TRUE(std::filesystem::exists(folder() / "Pelorin.mem"));
+    SQLite::Database raw((folder() / "Pelorin.mem").string());
+    EXPECT_EQ(raw.execAndGet("PRAGMA user_version").getInt(), orvelDatabase::kSchemaVersion);
+    for (const char* table : {"Config", "MarkRecord", "Award", "BackupRecord"})
+        EXPECT_TRUE(raw.tableExists(table)) << table;
+}
+
+TEST_F(StoreTest, FolderIsFixedByTheFirstOpen)
+{
+    const auto first = db.databaseFolder();
+    std::filesystem::create_directory("elsewhere");
+    std::filesystem::current_path("elsewhere");
+    db.close();
+    ASSERT_TRUE(db.open("Pelorin"));
+    EXPECT_EQ(db.databaseFolder(), first);
+    EXPECT_FALSE(std::filesystem::exists("Pelorin.mem"));
+}
+
+TEST_F(StoreTest, EmptySelectHasNoCurrentRecord)
+{
+    orvelCursor<MarkRecord> c(db);
+    EXPECT_EQ(c.select(), 0u);
+    EXPECT_FALSE(c.hasCurrent());
+    EXPECT_THROW((void)c->m1, orvelError);
+    EXPECT_THROW((void)c.currentId(), orvelError);
+}
+
+TEST_F(StoreTest, RemovalKeepsInsertionOrderAndNewRecordsComeLast)
+{
+    insertBets({1, 2, 3}); // A B C
+    orvelCursor<MarkRecord> c(db, CursorType::forUpdate);
+    ASSERT_EQ(c.select(), 3u);
+    ASSERT_NE(c.seek(1), nullptr);
+    c.remove();
+    EXPECT_EQ(c->m1, 3) << "the following record takes over the removed one's row";
+    EXPECT_EQ(c.position(), 1u);
+    db.commit();
+    EXPECT_EQ(firstNumbers(), (std::vector<int>{1, 3}));
+    insertBets({4});
+    EXPECT_EQ(firstNumbers(), (std::vector<int>{1, 3, 4}));
+}
+
+TEST_F(StoreTest, RemovingTheLastRecordOfTheTableLeavesTheOrderIntact)
+{
+    // SQLite may hand a removed last id out again; order must still hold.
+    insertBets({1, 2, 3});
+    orvelCursor<MarkRecord> c(db, CursorType::forUpdate);
+    c.select();
+    c.seek(2);
+    c.remove();
+    db.commit();
+    insertBets({9});
+    EXPECT_EQ(firstNumbers(), (std::vector<int>{1, 2, 9}));
+}
+
+TEST_F(StoreTest, SeekMovesBothWaysAndFailsPastTheEnd)
+{
+    insertBets({1, 2, 3, 4, 5});
+    orvelCursor<MarkRecord> c(db);
+    ASSERT_EQ(c.select(), 5u);
+    ASSERT_NE(c.seek(0), nullptr);
+    EXPECT_EQ(c->m1, 1);
+    ASSERT_NE(c.seek(3), nullptr);
+    EXPECT_EQ(c->m1, 4);
+    ASSERT_NE(c.seek(1), nullptr);
+    EXPECT_EQ(c->m1, 2);
+    EXPECT_EQ(c.position(), 1u);
+    EXPECT_EQ(c.seek(5), nullptr);
+    EXPECT_EQ(c->m1, 2) << "a failed seek leaves the current record";
+}
+
+TEST_F(StoreTest, OrderByNoIsStableForEqualDrawNumbers)
+{
+    for (auto [no, m1] : std::vector<std::pair<int, int>>{{5, 1}, {3, 2}, {5, 3}, {3, 4}, {4, 5}}) {
+        Award a;
+        a.no = static_cast<std::int16_t>(no);
+        a.m1 = static_cast<std::int8_t>(m1);
+        insert(db, a);
+    }
+    db.commit();
+    orvelCursor<Award> c(db);
+    ASSERT_EQ(c.select("order by no"), 5u);
+    std::vector<int> seen;
+    do
+        seen.push_back(c->m1);
+    while (c.next());
+    EXPECT_EQ(seen, (std::vector<int>{2, 4, 5, 1, 3}));
+    EXPECT_THROW(c.select("no = 1; DROP TABLE Award"), orvelError);
+}
+
+TEST_F(StoreTest, UpdateAndAtWorkById)
+{
+    insertBets({1, 2, 3});
+    orvelCursor<MarkRecord> c(db, CursorType::forUpdate);
+    c.select();
+    c.seek(2);
+    const RecordId third = c.currentId();
+    c.seek(0);
+    ASSERT_TRUE(c.at(third));
+    c->m6 = 49;
+    c.update();
+    db.commit();
+    orvelCursor<MarkRecord> view(db);
+    view.select();
+    view.seek(2);
+    EXPECT_EQ(view->m6, 49);
+    EXPECT_THROW(view.update(), orvelError) << "view-only cursors do not write";
+}
+
+TEST_F(StoreTest, UncommittedChangesAreNotSeenByTheNextOpen)
+{
+    insertBets({1});
+    insert(db, bet(2));
+    db.close(); // ends the process's use without a commit
+    orvelDatabase again;
+    ASSERT_TRUE(again.open("Pelorin"));
+    EXPECT_EQ(BetTable(again).count(), 1u);
+}
+
+TEST_F(StoreTest, BackupRecordRoundTripsIncludingBig5Paths)
+{
+    BackupRecord r;
+    r.lastBackupDate = 1700000000;
+    r.everyday = true;
+    r.lastBackup = 3;
+    r.totalBackup = 7;
+    r.path = "/備份/第一";
+    r.path2 = "";
+    r.backupPath2 = true;
+    insert(db, r);
+    db.commit();
+    orvelCursor<BackupRecord> c(db);
+    ASSERT_EQ(c.select(), 1u);
+    EXPECT_EQ(c.get(), r);
+}
+
+TEST_F(StoreTest, ValuesOutsideTheirFieldAreRefusedBothWays)
+{
+    // A file edited by another tool: the layer reports instead of wrapping.
+    db.forChange().exec("INSERT INTO MarkRecord (m1, m2, m3, m4, m5, m6) VALUES (1, 2, 3, 4, 5, 6)");
+    db.commit();
+    EXPECT_THROW(db.forChange().exec("UPDATE MarkRecord SET m1 = 300"), SQLite::Exception);
+    db.rollback();
+    db.forRead().exec("PRAGMA ignore_check_constraints = 1");
+    db.forChange().exec("UPDATE MarkRecord SET m1 = 300");
+    db.commit();
+    orvelCursor<MarkRecord> c(db);
+    EXPECT_THROW(c.select(), orvelError);
+}
+
+TEST_F(StoreTest, BetTableScansAppendsAndRemovesRanges)
+{
+    BetTable bets(db);
+    const std::vector<MarkRecord> five{bet(1), bet(2), bet(3), bet(4), bet(5)};
+    const auto ids = bets.append(five);
+    db.commit();
+    ASSERT_EQ(ids.size(), 5u);
+    EXPECT_EQ(bets.removeRange(ids[1], ids[2]), 2u);
+    db.commit();
+    std::vector<int> scanned;
+    bets.scan([&](const MarkRecord& r) { scanned.push_back(r.m1); });
+    EXPECT_EQ(scanned, (std::vector<int>{1, 4, 5}));
+    const auto all = bets.loadAll();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].id, ids[3]);
+}
+
+TEST(FileSystemRule, NetworkAndOpticalFileSystemsAreRefused)
+{
+    struct Case {
+        std::int64_t type;
+        bool refused;
+        const char* what;
+    };
+    for (const Case& c : {Case{0x6969, true, "NFS"}, Case{0xFF534D42, true, "CIFS"}, Case{0xFE534D42, true, "SMB2"},
+                          Case{0x517B, true, "SMB"}, Case{0x9660, true, "ISO 9660"}, Case{0x15013346, true, "UDF"},
+                          Case{0xEF53, false, "ext4"}, Case{0x01021994, false, "tmpfs"},
+                          Case{0x58465342, false, "XFS"}, Case{0x9123683E, false, "Btrfs"}})
+        EXPECT_EQ(orvelDatabase::isRefusedFileSystem(c.type), c.refused) << c.what;
+}
+
+TEST_F(TempFolderTest, OpenFailsOnARefusedFileSystemWithoutCreatingAFile)
+{
+    orvelDatabase db;
+    db.setFileSystemProbe([](const std::filesystem::path&) { return std::optional<std::int64_t>(0x6969); });
+    EXPECT_FALSE(db.open("Pelorin"));
+    EXPECT_FALSE(std::filesystem::exists("Pelorin.mem"));
+    EXPECT_TRUE(db.databaseFolder().empty());
+}
+
+TEST_F(TempFolderTest, OpenFailsOnAFileThatIsNotADatabaseAndLeavesItAlone)
+{
+    {
+        std::ofstream junk("Pelorin.mem", std::ios::binary);
+        junk << std::string(4096, 'x');
+    }
+    orvelDatabase db;
+    EXPECT_FALSE(db.open("Pelorin"));
+    EXPECT_EQ(std::filesystem::file_size("Pelorin.mem"), 4096u);
+}
+
+TEST_F(TempFolderTest, OpenRefusesAFileFromANewerProgram)
+{
+    {
+        SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        raw.exec("PRAGMA user_version = 99");
+    }
+    orvelDatabase db;
+    EXPECT_FALSE(db.open("Pelorin"));
+}
+
+TEST_F(StoreTest, StampFileTimeSetsTheLastWriteTimeToNow)
+{
+    const auto file = db.filePath();
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+    db.stampFileTime();
+    const auto age = std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(file);
+    EXPECT_LT(age, std::chrono::minutes(1));
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "TestSupport.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+void TempFolderTest::SetUp()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_dir->isValid());
+    m_previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir->path().toStdString());
+}
+
+void TempFolderTest::TearDown()
+{
+    std::filesystem::current_path(m_previous);
+    m_dir.reset();
+}
+
+std::filesystem::path TempFolderTest::folder() const
+{
+    return m_dir->path().toStdString();
+}
+
+namespace {
+
+void poll(QPointer<QWidget> before, std::function<void(QWidget*)> act, std::shared_ptr<bool> seen, int left)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != before && modal->isVisible()) {
+        *seen = true;
+        act(modal);
+        return;
+    }
+    if (left <= 0) {
+        ADD_FAILURE() << "no modal dialog appeared";
+        return;
+    }
+    QTimer::singleShot(10, [=] { poll(before, act, seen, left - 10); });
+}
+
+} // namespace
+
+std::shared_ptr<bool> answerNextModal(std::function<void(QWidget*)> act, int timeoutMs)
+{
+    auto seen = std::make_shared<bool>(false);
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    QTimer::singleShot(0, [=] { poll(before, act, seen, timeoutMs); });
+    return seen;
+}
+
+std::shared_ptr<bool> answerYesNo(int key, QString* message)
+{
+    return answerNextModal([key, message](QWidget* dialog) {
+        if (message) {
+            if (auto* msg = dialog->findChild<QLabel*>(QStringLiteral("msg")))
+                *message = msg->text();
+        }
+        QTest::keyClick(dialog, static_cast<Qt::Key>(key));
+    });
+}
+
+void answerModalChain(std::vector<std::function<void(QWidget*)>> acts)
+{
+    if (acts.empty())
+        return;
+    auto first = acts.front();
+    acts.erase(acts.begin());
+    answerNextModal([first, acts](QWidget* dialog) {
+        answerModalChain(acts);
+        first(dialog);
+    });
+}

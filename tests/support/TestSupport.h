@@ -1,0 +1,46 @@
+#pragma once
+// Shared test helpers: every test runs in its own temporary folder (its
+// current folder and database folder), and modal dialogs are answered from
+// a timer while the code under test waits in exec().
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TempFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::filesystem::path folder() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::filesystem::path m_previous;
+};
+
+// Waits (up to the timeout) for a new modal dialog on top of the current one
+// and hands it to `act`. The returned flag tells whether it ever came.
+std::shared_ptr<bool> answerNextModal(std::function<void(QWidget*)> act, int timeoutMs = 5000);
+
+// Answers a TYesNoForm by the key given (Qt::Key_Y, Qt::Key_Escape, ...),
+// after recording its message.
+std::shared_ptr<bool> answerYesNo(int key, QString* message = nullptr);
+
+// Answers a chain of dialogs in order: each one waits for the one before.
+void answerModalChain(std::vector<std::function<void(QWidget*)>> acts);
+
+template <class T>
+T* child(QWidget* parent, const char* name)
+{
+    T* w = parent->findChild<T*>(QLatin1String(name));
+    if (!w)
+        ADD_FAILURE() << "no child named " << name;
+    return w;
+}

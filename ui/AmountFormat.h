@@ -1,0 +1,15 @@
+#pragma once
+// Money amounts as the boxes show them: a comma every three digits.
+#include <QString>
+
+#include <cstdint>
+
+// Inserts "," every three characters from the right; digits only, no sign.
+QString CommaGroup(const QString& digits);
+// "0" for |x| < 0.0001, "NAN" beyond ±10^14, otherwise the whole part with
+// commas and two decimals only when the rounded hundredths are not zero.
+QString FormatAmount(double x);
+// Commas are ignored anywhere; empty text is 0. Throws InvalidIntegerError
+// (naming the text without its commas) when the rest is not a 32-bit whole
+// number.
+std::int32_t ParseAmount(const QString& text);

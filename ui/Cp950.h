@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+// Length of a text in code page 950 (Big5) bytes: one per ASCII character,
+// two per other character (Big5 has no other widths; a character Big5
+// cannot hold becomes a one-byte "?" when written, so it counts one).
+qsizetype cp950ByteLength(const QString& text);
