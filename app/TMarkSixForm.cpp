@@ -179,8 +179,9 @@ void TMarkSixForm::FormShow()
     if (!m_db.open("Pelorin")) {
         m_openFailed = true;
         InfoBox(QStringLiteral("資料庫開啟錯誤."), this);
+        // runPelorin() sees openFailed() right after show() and ends the
+        // process with exit code 1 without entering the message loop.
         hide();
-        QCoreApplication::exit(1);
         return;
     }
     m_db.commit();

@@ -30,6 +30,9 @@ void poll(QPointer<QWidget> before, std::function<void(QWidget*)> act, std::shar
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != before && modal->isVisible()) {
         *seen = true;
+        // Keys reach a window's shortcuts only while it is the active one.
+        modal->activateWindow();
+        (void)QTest::qWaitForWindowActive(modal, 1000);
         act(modal);
         return;
     }

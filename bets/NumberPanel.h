@@ -1,0 +1,39 @@
+#pragma once
+// One square number button of the picker. It only shows a state that its
+// owner sets (picked or not, red or navy, enabled or not) and reports
+// clicks; the picking rules live in NumberPicker.
+#include "NumberPicker.h"
+
+#include <QWidget>
+
+class NumberPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSize = 50;
+
+    NumberPanel(int number, QWidget* parent = nullptr);
+
+    int number() const { return m_number; }
+    QString caption() const { return QString::number(m_number); }
+
+    // Picked panels look pressed in; the colour tells a bet or winning
+    // number (red) from the special number (navy).
+    bool isPicked() const { return m_colour != PanelColour::Face; }
+    PanelColour colourRole() const { return m_colour; }
+    void setColourRole(PanelColour colour);
+
+    QSize sizeHint() const override { return {kSize, kSize}; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int m_number;
+    PanelColour m_colour = PanelColour::Face;
+    bool m_pressed = false;
+};

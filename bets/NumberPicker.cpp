@@ -1,0 +1,294 @@
+#include "NumberPicker.h"
+
+#include "IntegerText.h"
+
+#include <limits>
+
+namespace {
+
+constexpr std::array<NumberPicker::Box, NumberPicker::kMainNumbers> kNumberBoxes{
+    NumberPicker::Box::m1, NumberPicker::Box::m2, NumberPicker::Box::m3,
+    NumberPicker::Box::m4, NumberPicker::Box::m5, NumberPicker::Box::m6};
+
+// The order in which a typed draw's numbers are compared: the special number
+// comes first, so its position in the "i和j不能相同." message is 0.
+constexpr std::array<NumberPicker::Box, NumberPicker::kMainNumbers + 1> kComparedBoxes{
+    NumberPicker::Box::special, NumberPicker::Box::m1, NumberPicker::Box::m2, NumberPicker::Box::m3,
+    NumberPicker::Box::m4, NumberPicker::Box::m5, NumberPicker::Box::m6};
+
+// The number boxes as they stand on screen, top to bottom.
+constexpr std::array<NumberPicker::Box, NumberPicker::kMainNumbers + 1> kScreenOrder{
+    NumberPicker::Box::m1, NumberPicker::Box::m2, NumberPicker::Box::m3, NumberPicker::Box::m4,
+    NumberPicker::Box::m5, NumberPicker::Box::m6, NumberPicker::Box::special};
+
+const QString kSpecialCaption = QStringLiteral("特別號碼");
+const QString kWinningCaption = QStringLiteral("中獎號碼");
+
+QString betInstruction(int count)
+{
+    return QStringLiteral("請選擇 %1 個號碼:").arg(count);
+}
+
+QString winningInstruction(int count)
+{
+    return QStringLiteral("請選擇 %1 個中獎號碼:").arg(count);
+}
+
+QString specialInstruction(int count)
+{
+    return QStringLiteral("請選擇 %1 個特別號碼:").arg(count);
+}
+
+bool fitsIn8Bits(std::int32_t v)
+{
+    return v >= std::numeric_limits<std::int8_t>::min() && v <= std::numeric_limits<std::int8_t>::max();
+}
+
+bool fitsIn16Bits(std::int32_t v)
+{
+    return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
+}
+
+bool hasPanel(int number)
+{
+    return number >= NumberPicker::kFirstNumber && number <= NumberPicker::kLastNumber;
+}
+
+} // namespace
+
+NumberPicker::NumberPicker()
+    : m_helpLabel(betInstruction(kMainNumbers))
+    , m_specialCaption(kSpecialCaption)
+{
+}
+
+void NumberPicker::SetPickMode(int n)
+{
+    if (n == BetNumbers) {
+        m_pickMode = BetNumbers;
+        m_remaining = kMainNumbers;
+        m_helpLabel = betInstruction(m_remaining);
+        m_specialVisible = false;
+    } else if (n == WinningNumbers) {
+        m_pickMode = WinningNumbers;
+        m_remaining = kMainNumbers;
+        m_helpLabel = winningInstruction(m_remaining);
+        m_specialEnabled = true;
+    } else {
+        m_pickMode = BetNumbers;
+        m_remaining = n;
+        m_helpLabel = betInstruction(m_remaining);
+    }
+}
+
+void NumberPicker::Panel1Click(int number)
+{
+    if (!hasPanel(number))
+        return;
+    const QString caption = QString::number(number);
+    Panel& p = panel(number);
+    if (p.colour != PanelColour::Face) {
+        ++m_remaining;
+        p.colour = PanelColour::Face;
+        removeFromBoxes(caption);
+    } else if (m_remaining > 0) {
+        --m_remaining;
+        if (m_pickMode == SpecialNumber) {
+            p.colour = PanelColour::Navy;
+            boxText(Box::special) = caption;
+        } else {
+            p.colour = PanelColour::Red;
+            putIntoFirstEmptyNumberBox(caption);
+        }
+    }
+
+    showInstruction();
+    if (m_remaining == 0 && m_pickMode == WinningNumbers)
+        specialButtonClick();
+
+    m_okEnabled = m_pickMode != BetNumbers || m_remaining == 0;
+}
+
+void NumberPicker::specialButtonClick()
+{
+    if (m_pickMode == WinningNumbers) {
+        bool navyPicked = false;
+        for (Panel& p : m_panels) {
+            if (p.colour == PanelColour::Red)
+                p.enabled = false;
+            else if (p.colour == PanelColour::Navy) {
+                p.enabled = true;
+                navyPicked = true;
+            }
+        }
+        m_remaining = navyPicked ? 0 : 1;
+        m_helpLabel = specialInstruction(m_remaining);
+        m_specialCaption = kWinningCaption;
+        m_pickMode = SpecialNumber;
+    } else if (m_pickMode == SpecialNumber) {
+        bool navyDisabled = false;
+        for (Panel& p : m_panels) {
+            if (p.colour == PanelColour::Red)
+                p.enabled = true;
+            else if (p.colour == PanelColour::Navy && !navyDisabled) {
+                p.enabled = false;
+                navyDisabled = true;
+            }
+        }
+        m_remaining = kMainNumbers - countPanels(PanelColour::Red);
+        m_helpLabel = winningInstruction(m_remaining);
+        m_specialCaption = kSpecialCaption;
+        m_pickMode = WinningNumbers;
+    }
+}
+
+void NumberPicker::showDrawPanel(const QString& presetNo)
+{
+    m_drawPanelVisible = true;
+    m_okEnabled = true;
+    boxText(Box::no) = presetNo;
+}
+
+PanelColour NumberPicker::colour(int number) const
+{
+    return hasPanel(number) ? panel(number).colour : PanelColour::Face;
+}
+
+bool NumberPicker::isEnabled(int number) const
+{
+    return hasPanel(number) && panel(number).enabled;
+}
+
+std::optional<ConfirmError> NumberPicker::confirm() const
+{
+    if (!m_drawPanelVisible)
+        return std::nullopt;
+    return checkTypedDraw();
+}
+
+std::optional<ConfirmError> NumberPicker::checkTypedDraw() const
+{
+    for (Box b : kNumberBoxes) {
+        if (box(b).isEmpty())
+            return ConfirmError{QStringLiteral("請選擇六個中獎號碼."), std::nullopt};
+    }
+    if (box(Box::special).isEmpty())
+        return ConfirmError{QStringLiteral("請選擇特別號碼."), std::nullopt};
+
+    std::array<std::int32_t, kComparedBoxes.size()> values{};
+    for (std::size_t i = 0; i < kComparedBoxes.size(); ++i) {
+        const auto v = tryToInt(box(kComparedBoxes[i]));
+        if (!v)
+            return ConfirmError{QStringLiteral("號碼必須是數值."), Box::no};
+        values[i] = *v;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        for (std::size_t j = i + 1; j < values.size(); ++j) {
+            if (values[i] == values[j])
+                return ConfirmError{QStringLiteral("%1和%2不能相同.").arg(i).arg(j), std::nullopt};
+        }
+    }
+    // The register keeps each number in 8 bits; a wider one would be stored
+    // as some other number. Checked in the order the boxes stand on screen.
+    for (Box b : kScreenOrder) {
+        if (!fitsIn8Bits(toIntOrThrow(box(b))))
+            return ConfirmError{QStringLiteral("號碼必須在 -128 至 127 之間."), b};
+    }
+
+    if (box(Box::no).trimmed().isEmpty())
+        return ConfirmError{QStringLiteral("請輸入期數."), Box::no};
+    const auto no = tryToInt(box(Box::no));
+    if (!no)
+        return ConfirmError{QStringLiteral("期數必須是數值."), Box::no};
+    // The draw number is kept in 16 bits.
+    if (!fitsIn16Bits(*no))
+        return ConfirmError{QStringLiteral("期數必須在 -32768 至 32767 之間."), Box::no};
+    return std::nullopt;
+}
+
+std::vector<int> NumberPicker::pickedNumbers() const
+{
+    std::vector<int> out;
+    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
+        if (isPicked(n))
+            out.push_back(n);
+    }
+    return out;
+}
+
+PickedDraw NumberPicker::pickedDraw() const
+{
+    PickedDraw draw;
+    std::size_t filled = 0;
+    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
+        const PanelColour c = colour(n);
+        if (c == PanelColour::Red && filled < draw.numbers.size())
+            draw.numbers[filled++] = static_cast<std::int8_t>(n);
+        else if (c == PanelColour::Navy && draw.special == 0)
+            draw.special = static_cast<std::int16_t>(n);
+    }
+    return draw;
+}
+
+std::optional<Award> NumberPicker::typedDraw() const
+{
+    if (checkTypedDraw())
+        return std::nullopt;
+    const auto number = [this](Box b) { return static_cast<std::int8_t>(toIntOrThrow(box(b))); };
+    Award a;
+    a.no = static_cast<std::int16_t>(toIntOrThrow(box(Box::no)));
+    a.m1 = number(Box::m1);
+    a.m2 = number(Box::m2);
+    a.m3 = number(Box::m3);
+    a.m4 = number(Box::m4);
+    a.m5 = number(Box::m5);
+    a.m6 = number(Box::m6);
+    a.special = number(Box::special);
+    return a;
+}
+
+void NumberPicker::removeFromBoxes(const QString& text)
+{
+    for (std::size_t i = 0; i < kNumberBoxes.size(); ++i) {
+        if (box(kNumberBoxes[i]) != text)
+            continue;
+        for (std::size_t k = i; k + 1 < kNumberBoxes.size(); ++k)
+            boxText(kNumberBoxes[k]) = box(kNumberBoxes[k + 1]);
+        boxText(Box::m6).clear();
+        return;
+    }
+    if (box(Box::special) == text)
+        boxText(Box::special).clear();
+}
+
+void NumberPicker::putIntoFirstEmptyNumberBox(const QString& text)
+{
+    for (Box b : kNumberBoxes) {
+        if (box(b).isEmpty()) {
+            boxText(b) = text;
+            return;
+        }
+    }
+}
+
+void NumberPicker::showInstruction()
+{
+    if (m_remaining == 0)
+        m_helpLabel = QStringLiteral("請按[確定]完成選擇.");
+    else if (m_pickMode == WinningNumbers)
+        m_helpLabel = winningInstruction(m_remaining);
+    else if (m_pickMode == SpecialNumber)
+        m_helpLabel = specialInstruction(m_remaining);
+    else
+        m_helpLabel = betInstruction(m_remaining);
+}
+
+int NumberPicker::countPanels(PanelColour c) const
+{
+    int count = 0;
+    for (const Panel& p : m_panels) {
+        if (p.colour == c)
+            ++count;
+    }
+    return count;
+}

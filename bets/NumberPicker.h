@@ -1,0 +1,125 @@
+#pragma once
+// The rules of the number picker, apart from its window: the pick mode, how
+// many numbers may still be picked, the state of the fifty panels, the seven
+// boxes of the draw panel and what the instruction, the special-number
+// button and the OK button show. TSelectNumberForm only displays this state
+// and forwards clicks and typing to it, so every rule is testable without a
+// display.
+#include "Records.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// How a panel looks: not picked (button face), picked as a bet or winning
+// number (red), or picked as the special number (navy).
+enum class PanelColour { Face, Red, Navy };
+
+// The seven numbers a caller takes from the panels: the first six red
+// panels ascending and the first navy one; 0 where none was picked.
+struct PickedDraw {
+    std::array<std::int8_t, 6> numbers{};
+    std::int16_t special = 0;
+
+    friend bool operator==(const PickedDraw&, const PickedDraw&) = default;
+};
+
+// Why a typed draw cannot be accepted, and which box should get the focus.
+struct ConfirmError;
+
+class NumberPicker {
+public:
+    // The boxes of the draw panel, named as in the window.
+    enum class Box { no, m1, m2, m3, m4, m5, m6, special };
+    static constexpr int kBoxCount = 8;
+
+    enum PickMode : std::int16_t { BetNumbers = 0, WinningNumbers = 1, SpecialNumber = 2 };
+
+    static constexpr int kFirstNumber = 1;
+    static constexpr int kLastNumber = 50;
+    static constexpr int kMainNumbers = 6;
+
+    NumberPicker();
+
+    // 0: a six-number bet; 1: six winning numbers and then the special
+    // number; any other n: a bet of n numbers.
+    void SetPickMode(int n);
+    // A click on the panel of `number`, whether by the user or by a caller
+    // replaying a draw. Numbers without a panel are ignored. A disabled
+    // panel is kept from the user by the window, not here: callers may
+    // still click it on purpose.
+    void Panel1Click(int number);
+    // Switches between picking winning numbers and the special number;
+    // does nothing in bet mode, where the button is never usable.
+    void specialButtonClick();
+    // Shows the draw panel for a whole draw to be typed or picked, with the
+    // draw number preset, and makes OK usable at once.
+    void showDrawPanel(const QString& presetNo);
+
+    std::int16_t pickMode() const { return m_pickMode; }
+    int remaining() const { return m_remaining; }
+
+    bool isPicked(int number) const { return colour(number) != PanelColour::Face; }
+    PanelColour colour(int number) const;
+    bool isEnabled(int number) const;
+
+    const QString& box(Box b) const { return m_boxes[static_cast<std::size_t>(b)]; }
+    // What the user typed into a box.
+    void setBox(Box b, const QString& text) { m_boxes[static_cast<std::size_t>(b)] = text; }
+
+    const QString& helpLabel() const { return m_helpLabel; }
+    const QString& specialButtonCaption() const { return m_specialCaption; }
+    bool specialButtonEnabled() const { return m_specialEnabled; }
+    bool specialButtonVisible() const { return m_specialVisible; }
+    bool okEnabled() const { return m_okEnabled; }
+    bool drawPanelVisible() const { return m_drawPanelVisible; }
+
+    // What pressing OK meets: nothing when the draw panel is hidden,
+    // otherwise the first failed check of the typed draw.
+    std::optional<ConfirmError> confirm() const;
+    // The checks of the typed draw, in the order the user meets them.
+    std::optional<ConfirmError> checkTypedDraw() const;
+
+    // Every picked number, ascending.
+    std::vector<int> pickedNumbers() const;
+    PickedDraw pickedDraw() const;
+    // The typed draw as the register stores it; none unless every check
+    // passes, so nothing is ever truncated into the record's widths.
+    std::optional<Award> typedDraw() const;
+
+private:
+    struct Panel {
+        PanelColour colour = PanelColour::Face;
+        bool enabled = true;
+    };
+
+    Panel& panel(int number) { return m_panels[static_cast<std::size_t>(number - kFirstNumber)]; }
+    const Panel& panel(int number) const { return m_panels[static_cast<std::size_t>(number - kFirstNumber)]; }
+    QString& boxText(Box b) { return m_boxes[static_cast<std::size_t>(b)]; }
+    void removeFromBoxes(const QString& text);
+    void putIntoFirstEmptyNumberBox(const QString& text);
+    void showInstruction();
+    int countPanels(PanelColour c) const;
+
+    std::int16_t m_pickMode = BetNumbers;
+    int m_remaining = kMainNumbers;
+    std::array<Panel, kLastNumber - kFirstNumber + 1> m_panels{};
+    std::array<QString, kBoxCount> m_boxes{};
+    QString m_helpLabel;
+    QString m_specialCaption;
+    bool m_specialEnabled = false;
+    bool m_specialVisible = true;
+    bool m_okEnabled = false;
+    bool m_drawPanelVisible = false;
+};
+
+struct ConfirmError {
+    QString message;
+    // The box to put the focus on after the message, if any.
+    std::optional<NumberPicker::Box> focus;
+
+    friend bool operator==(const ConfirmError&, const ConfirmError&) = default;
+};

@@ -1,0 +1,282 @@
+#include "BetListModel.h"
+#include "BetTable.h"
+#include "HelpService.h"
+#include "PelorinApplication.h"
+#include "TMarkSixForm.h"
+#include "TestSupport.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+
+#include <fstream>
+
+namespace {
+
+class MainWindowTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        m_previousViewer = setHelpViewer([this](int topic) { helpTopics.push_back(topic); });
+    }
+    void TearDown() override
+    {
+        setHelpViewer(m_previousViewer);
+        TempFolderTest::TearDown();
+    }
+
+    // Stores bets as an earlier run of the program would have.
+    void storeBets(const std::vector<MarkRecord>& bets)
+    {
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin"));
+        BetTable(db).append(bets);
+        db.commit();
+    }
+
+    Config storedConfig()
+    {
+        orvelDatabase db;
+        EXPECT_TRUE(db.open("Pelorin"));
+        orvelCursor<Config> c(db);
+        EXPECT_EQ(c.select(), 1u);
+        return c.get();
+    }
+
+    QString statusText(TMarkSixForm& form)
+    {
+        return child<QLabel>(&form, "StatusBar1Panel0")->text();
+    }
+
+    // Closes the window, answering the question with `key`.
+    bool closeAnswering(TMarkSixForm& form, Qt::Key key, QString* question = nullptr)
+    {
+        auto asked = answerYesNo(key, question);
+        const bool closed = form.close();
+        EXPECT_TRUE(*asked);
+        return closed;
+    }
+
+    std::vector<int> helpTopics;
+
+private:
+    HelpViewer m_previousViewer;
+};
+
+TEST_F(MainWindowTest, FirstStartCreatesTheConfigRecordAndShowsAnEmptyList)
+{
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    form.show();
+    ASSERT_FALSE(form.openFailed());
+
+    const Config c = storedConfig();
+    EXPECT_EQ(c.no, 1);
+    for (std::int32_t dividend : {c.g6, c.g55, c.g5, c.g45, c.g4, c.g35, c.g3})
+        EXPECT_EQ(dividend, 0);
+    EXPECT_GE(c.resultDate, before);
+    EXPECT_LE(c.resultDate, QDateTime::currentSecsSinceEpoch());
+
+    auto* grid = child<QTableView>(&form, "markGrid");
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    const QStringList captions{"注數", "第 1 個", "第 2 個", "第 3 個", "第 4 個", "第 5 個", "第 6 個"};
+    for (int col = 0; col < captions.size(); ++col)
+        EXPECT_EQ(grid->model()->headerData(col, Qt::Horizontal).toString(), captions[col]);
+    EXPECT_FALSE(child<QPushButton>(&form, "deleteButton")->isEnabled());
+    EXPECT_EQ(statusText(form), QStringLiteral("總注數: 0"));
+    EXPECT_EQ(child<QLineEdit>(&form, "no")->text(), QStringLiteral("999"));
+    EXPECT_EQ(helpTopics, std::vector<int>{0});
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Pelorin"));
+}
+
+TEST_F(MainWindowTest, StoredBetsFillTheGridInTableOrder)
+{
+    storeBets({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}, {45, 46, 47, 48, 49, 50}});
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    auto* model = child<QTableView>(&form, "markGrid")->model();
+    ASSERT_EQ(model->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(model->index(r, 0).data().toString(), QStringLiteral("第 %1 注").arg(r + 1));
+    EXPECT_EQ(model->index(2, 1).data().toString(), QStringLiteral("45"));
+    EXPECT_EQ(model->index(2, 6).data().toString(), QStringLiteral("50"));
+    EXPECT_EQ(model->index(1, 3).data().toString(), QStringLiteral("9"));
+    EXPECT_TRUE(child<QPushButton>(&form, "deleteButton")->isEnabled());
+    EXPECT_EQ(statusText(form), QStringLiteral("總注數: 3"));
+    EXPECT_TRUE(helpTopics.empty());
+}
+
+TEST_F(MainWindowTest, ClosingWithYesStoresTheDrawNumberAndDateForTheNextStart)
+{
+    const QDateTime drawDate(QDate(2026, 3, 14), QTime(20, 30, 5));
+    {
+        orvelDatabase db;
+        TMarkSixForm form(db);
+        form.show();
+        auto* no = child<QLineEdit>(&form, "no");
+        no->clear();
+        QTest::keyClicks(no, QStringLiteral("123"));
+        child<QDateTimeEdit>(&form, "resultDate")->setDateTime(drawDate);
+        QString question;
+        EXPECT_TRUE(closeAnswering(form, Qt::Key_Y, &question));
+        EXPECT_EQ(question, QStringLiteral("關閉系統?"));
+        EXPECT_FALSE(form.isVisible());
+    }
+    const Config c = storedConfig();
+    EXPECT_EQ(c.no, 123);
+    EXPECT_EQ(c.resultDate, drawDate.toSecsSinceEpoch());
+
+    orvelDatabase db;
+    TMarkSixForm again(db);
+    again.show();
+    EXPECT_EQ(child<QLineEdit>(&again, "no")->text(), QStringLiteral("123"));
+    EXPECT_EQ(child<QDateTimeEdit>(&again, "resultDate")->dateTime(), drawDate);
+}
+
+TEST_F(MainWindowTest, ClosingWithNoKeepsEverythingAsItWas)
+{
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    const Config before = storedConfig();
+    child<QLineEdit>(&form, "no")->setText(QStringLiteral("555"));
+    for (Qt::Key key : {Qt::Key_N, Qt::Key_Escape, Qt::Key_Return}) {
+        EXPECT_FALSE(closeAnswering(form, key)) << key;
+        EXPECT_TRUE(form.isVisible());
+    }
+    const Config after = storedConfig();
+    EXPECT_EQ(after.no, before.no);
+    EXPECT_EQ(after.resultDate, before.resultDate);
+}
+
+TEST_F(MainWindowTest, ADrawNumberThatIsNotAWholeNumberKeepsTheWindowOpenForCorrection)
+{
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    auto* no = child<QLineEdit>(&form, "no");
+    for (const char* text : {"12a", "", "99999999999", "1.5"}) {
+        no->setText(QString::fromLatin1(text));
+        QString notice;
+        answerModalChain({[](QWidget* question) { QTest::keyClick(question, Qt::Key_Y); },
+                          [&notice](QWidget* box) {
+                              notice = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
+                              QTest::keyClick(box, Qt::Key_Return);
+                          }});
+        EXPECT_FALSE(form.close()) << text;
+        EXPECT_EQ(notice, QStringLiteral("期數必須是數值.")) << text;
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.focusWidget(), no);
+        EXPECT_EQ(storedConfig().no, 1);
+    }
+    no->setText(QStringLiteral("-42"));
+    EXPECT_TRUE(closeAnswering(form, Qt::Key_F4));
+    EXPECT_EQ(storedConfig().no, -42);
+}
+
+TEST_F(MainWindowTest, AFailedStoreAtCloseShowsTheErrorAndBringsTheWindowBack)
+{
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    child<QLineEdit>(&form, "no")->setText(QStringLiteral("77"));
+    db.forRead().exec("PRAGMA query_only = 1"); // every write now fails
+    QString error;
+    answerModalChain({[](QWidget* question) { QTest::keyClick(question, Qt::Key_Y); },
+                      [&error](QWidget* box) {
+                          auto* message = qobject_cast<QMessageBox*>(box);
+                          ASSERT_NE(message, nullptr);
+                          error = message->text();
+                          message->accept();
+                      }});
+    EXPECT_FALSE(form.close());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(form.isVisible());
+    db.forRead().exec("PRAGMA query_only = 0");
+    EXPECT_TRUE(closeAnswering(form, Qt::Key_Y));
+    EXPECT_EQ(storedConfig().no, 77);
+}
+
+TEST_F(MainWindowTest, ADatabaseThatCannotBeOpenedEndsWithExitCodeOne)
+{
+    {
+        std::ofstream junk("Pelorin.mem", std::ios::binary);
+        junk << std::string(8192, '\x5a');
+    }
+    orvelDatabase db;
+    QString notice;
+    auto came = answerYesNo(Qt::Key_Return, &notice);
+    EXPECT_EQ(runPelorin(db), 1);
+    EXPECT_TRUE(*came);
+    EXPECT_EQ(notice, QStringLiteral("資料庫開啟錯誤."));
+    EXPECT_EQ(std::filesystem::file_size("Pelorin.mem"), 8192u) << "the file is left as it was";
+}
+
+TEST_F(MainWindowTest, ARefusedFileSystemEndsWithExitCodeOne)
+{
+    orvelDatabase db;
+    db.setFileSystemProbe([](const std::filesystem::path&) { return std::optional<std::int64_t>(0x9660); });
+    QString notice;
+    answerYesNo(Qt::Key_Escape, &notice);
+    EXPECT_EQ(runPelorin(db), 1);
+    EXPECT_EQ(notice, QStringLiteral("資料庫開啟錯誤."));
+    EXPECT_FALSE(std::filesystem::exists("Pelorin.mem"));
+}
+
+TEST_F(MainWindowTest, ExitButtonAsksBeforeClosing)
+{
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    QString question;
+    answerYesNo(Qt::Key_N, &question);
+    QTest::mouseClick(child<QPushButton>(&form, "exitButton"), Qt::LeftButton);
+    EXPECT_EQ(question, QStringLiteral("關閉系統?"));
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainWindowTest, LayoutHasEveryControlInItsPlace)
+{
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    const std::pair<const char*, const char*> buttons[] = {
+        {"analysis", "過往中獎號碼分析"}, {"print", "列印"}, {"addButton", "加注"}, {"deleteButton", "減注"},
+        {"queryButton", "核對"}, {"saveButton", "儲存"}, {"combineBitBtn", "智慧組合"}, {"XiButton1", "備份"},
+        {"helpButton", "說明"}, {"exitButton", "離開"},
+    };
+    int lastX = -1;
+    for (auto [name, caption] : buttons) {
+        auto* b = child<QPushButton>(&form, name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QString::fromUtf8(caption));
+        if (QByteArray(name) == "addButton")
+            lastX = -1;
+        if (b->parentWidget()->objectName() == QStringLiteral("Panel1")) {
+            EXPECT_GT(b->x(), lastX) << name << " is out of order";
+            lastX = b->x();
+        }
+    }
+    EXPECT_EQ(child<QPushButton>(&form, "exitButton")->width(), 145);
+    EXPECT_EQ(child<QPushButton>(&form, "combineBitBtn")->width(), 99);
+    EXPECT_EQ(child<QPushButton>(&form, "analysis")->width(), 177);
+    EXPECT_EQ(child<QLineEdit>(&form, "no")->width(), 33);
+    EXPECT_EQ(child<QPushButton>(&form, "saveButton")->focusPolicy() & Qt::TabFocus, 0);
+    EXPECT_EQ(child<QPushButton>(&form, "XiButton1")->focusPolicy() & Qt::TabFocus, 0);
+    auto* grid = child<QTableView>(&form, "markGrid");
+    EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(grid->horizontalHeader()->defaultSectionSize(), 90);
+    EXPECT_EQ(grid->model()->columnCount(), 7);
+}
+
+} // namespace
