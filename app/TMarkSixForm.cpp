@@ -1,12 +1,18 @@
 #include "TMarkSixForm.h"
 
+#include "BetListEditor.h"
 #include "BetListModel.h"
 #include "BusyCursor.h"
 #include "ErrorDisplay.h"
 #include "Fonts.h"
 #include "HelpService.h"
 #include "IntegerText.h"
+#include "DrawCheck.h"
+#include "DrawCheckRun.h"
+#include "TCombineForm.h"
+#include "TSelectNumberForm.h"
 #include "TYesNoForm.h"
+#include "Wheels.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
@@ -63,6 +69,7 @@ TMarkSixForm::TMarkSixForm(orvelDatabase& db, QWidget* parent)
     : QMainWindow(parent)
     , m_db(db)
     , m_model(new BetListModel(this))
+    , m_editor(std::make_unique<BetListEditor>(db, *m_model))
 {
     setObjectName(QStringLiteral("TMarkSixForm"));
     setWindowTitle(QStringLiteral("Pelorin"));
@@ -203,7 +210,7 @@ void TMarkSixForm::FormShow()
 
     {
         BusyCursor busy;
-        m_model->setBets(BetTable(m_db).loadAll());
+        m_editor->load();
     }
     if (m_model->betCount() == 0)
         ShowHelpTopic(0);
@@ -227,18 +234,76 @@ void TMarkSixForm::selectAndShowRow(int row)
 
 void TMarkSixForm::addButtonClick()
 {
+    TSelectNumberForm picker(this);
+    if (picker.exec() == QDialog::Accepted) {
+        const std::vector<int> picked = picker.pickedNumbers();
+        if (picked.size() >= 6) {
+            const MarkRecord bet{static_cast<std::int8_t>(picked[0]), static_cast<std::int8_t>(picked[1]),
+                                 static_cast<std::int8_t>(picked[2]), static_cast<std::int8_t>(picked[3]),
+                                 static_cast<std::int8_t>(picked[4]), static_cast<std::int8_t>(picked[5])};
+            selectAndShowRow(m_editor->append(std::span(&bet, 1)));
+        }
+    }
+    updateBetCountDisplay();
 }
 
 void TMarkSixForm::deleteButtonClick()
 {
+    const QModelIndexList rows = m_markGrid->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    int top = rows.front().row();
+    int bottom = top;
+    for (const QModelIndex& index : rows) {
+        top = std::min(top, index.row());
+        bottom = std::max(bottom, index.row());
+    }
+    const QString question = top == bottom
+        ? QStringLiteral("刪除%1?").arg(BetListModel::rowLabel(top))
+        : QStringLiteral("刪除%1至%2?").arg(BetListModel::rowLabel(top), BetListModel::rowLabel(bottom));
+    if (!YesNoBox(question, this))
+        return;
+    {
+        BusyCursor busy;
+        m_editor->removeRows(top, bottom - top + 1);
+    }
+    // The bet that moved up into the first deleted row (or the new last
+    // one) stays selected, so repeated deletes work from the keyboard.
+    if (m_model->betCount() > 0)
+        selectAndShowRow(std::min(top, m_model->betCount() - 1));
+    updateBetCountDisplay();
 }
 
 void TMarkSixForm::combineBitBtnClick()
 {
+    TCombineForm sizeForm(this);
+    if (sizeForm.exec() != QDialog::Accepted)
+        return;
+    const int k = sizeForm.chosenCount();
+    TSelectNumberForm picker(this);
+    picker.SetPickMode(k);
+    if (picker.exec() == QDialog::Accepted) {
+        std::vector<int> chosen = picker.pickedNumbers();
+        if (chosen.size() >= static_cast<std::size_t>(k)) {
+            chosen.resize(static_cast<std::size_t>(k));
+            const std::vector<MarkRecord> bets = expandWheel(k, chosen);
+            BusyCursor busy;
+            m_editor->append(bets);
+            selectAndShowRow(m_model->betCount() - 1);
+        }
+    }
+    updateBetCountDisplay();
 }
 
 void TMarkSixForm::queryButtonClick()
 {
+    TSelectNumberForm picker(this);
+    picker.SetPickMode(1);
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    const PickedDraw picked = picker.pickedDraw();
+    const Draw draw{picked.numbers, picked.special};
+    runDrawCheck(m_db, this, draw, m_resultDate->dateTime(), m_no->text());
 }
 
 void TMarkSixForm::helpButtonClick()

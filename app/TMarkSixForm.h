@@ -4,6 +4,9 @@
 // shown and stores the draw date and number when the user confirms closing.
 #include <QMainWindow>
 
+#include <memory>
+
+class BetListEditor;
 class BetListModel;
 class QDateTimeEdit;
 class QLabel;
@@ -45,6 +48,7 @@ private:
 
     orvelDatabase& m_db;
     BetListModel* m_model;
+    std::unique_ptr<BetListEditor> m_editor;
     QDateTimeEdit* m_resultDate = nullptr;
     QLineEdit* m_no = nullptr;
     QTableView* m_markGrid = nullptr;

@@ -1,0 +1,291 @@
+// The bet list as the user edits it: real clicks on the main window, the
+// number picker, the size dialog and the questions.
+#include "BetTable.h"
+#include "HelpService.h"
+#include "TMarkSixForm.h"
+#include "TestSupport.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QAbstractItemModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+using Numbers = std::array<int, 6>;
+
+Numbers numbersOf(const MarkRecord& r)
+{
+    return {r.m1, r.m2, r.m3, r.m4, r.m5, r.m6};
+}
+
+MarkRecord betStartingAt(int first)
+{
+    MarkRecord r;
+    std::int8_t* fields[] = {&r.m1, &r.m2, &r.m3, &r.m4, &r.m5, &r.m6};
+    for (int i = 0; i < 6; ++i)
+        *fields[i] = static_cast<std::int8_t>(first + i);
+    return r;
+}
+
+// Clicks the given number panels in the open picker, then presses OK.
+std::function<void(QWidget*)> pick(std::vector<int> numbers)
+{
+    return [numbers](QWidget* picker) {
+        for (int n : numbers)
+            QTest::mouseClick(child<QWidget>(picker, QStringLiteral("Panel%1").arg(n).toLatin1().constData()),
+                              Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(picker, "okButton"), Qt::LeftButton);
+    };
+}
+
+std::function<void(QWidget*)> pressKey(Qt::Key key, QString* message = nullptr)
+{
+    return [key, message](QWidget* dialog) {
+        if (message)
+            *message = dialog->findChild<QLabel*>(QStringLiteral("msg"))->text();
+        QTest::keyClick(dialog, key);
+    };
+}
+
+class BetListTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        m_previousViewer = setHelpViewer({});
+    }
+    void TearDown() override
+    {
+        form.reset();
+        db.reset();
+        setHelpViewer(m_previousViewer);
+        TempFolderTest::TearDown();
+    }
+
+    void start(const std::vector<MarkRecord>& stored = {})
+    {
+        {
+            orvelDatabase seed;
+            ASSERT_TRUE(seed.open("Pelorin"));
+            BetTable(seed).append(stored);
+            seed.commit();
+        }
+        db = std::make_unique<orvelDatabase>();
+        form = std::make_unique<TMarkSixForm>(*db);
+        form->show();
+        grid = child<QTableView>(form.get(), "markGrid");
+    }
+
+    // Bets A..E are told apart by their first number: 1, 11, 21, 31, 41.
+    void startWithFive() { start({betStartingAt(1), betStartingAt(11), betStartingAt(21), betStartingAt(31), betStartingAt(41)}); }
+
+    std::vector<int> gridFirstNumbers() const
+    {
+        std::vector<int> out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            EXPECT_EQ(grid->model()->index(r, 0).data().toString(), QStringLiteral("第 %1 注").arg(r + 1));
+            out.push_back(grid->model()->index(r, 1).data().toInt());
+        }
+        return out;
+    }
+
+    std::vector<MarkRecord> storedBets() const
+    {
+        orvelDatabase reader;
+        EXPECT_TRUE(reader.open("Pelorin"));
+        std::vector<MarkRecord> out;
+        BetTable(reader).scan([&](const MarkRecord& r) { out.push_back(r); });
+        return out;
+    }
+
+    std::vector<int> storedFirstNumbers() const
+    {
+        std::vector<int> out;
+        for (const MarkRecord& r : storedBets())
+            out.push_back(r.m1);
+        return out;
+    }
+
+    void selectRows(int top, int bottom)
+    {
+        grid->clearSelection();
+        grid->selectionModel()->select(
+            QItemSelection(grid->model()->index(top, 0), grid->model()->index(bottom, 6)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    void click(const char* name) { QTest::mouseClick(child<QPushButton>(form.get(), name), Qt::LeftButton); }
+
+    QString status() const { return child<QLabel>(form.get(), "StatusBar1Panel0")->text(); }
+    bool deleteEnabled() const { return child<QPushButton>(form.get(), "deleteButton")->isEnabled(); }
+    int selectedRow() const
+    {
+        const auto rows = grid->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.front().row() : -1;
+    }
+
+    std::unique_ptr<orvelDatabase> db;
+    std::unique_ptr<TMarkSixForm> form;
+    QTableView* grid = nullptr;
+
+private:
+    HelpViewer m_previousViewer;
+};
+
+TEST_F(BetListTest, AddingABetStoresTheSixNumbersAscendingAsTheLastRow)
+{
+    start();
+    answerNextModal(pick({40, 3, 17, 25, 9, 31}));
+    click("addButton");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("第 1 注"));
+    Numbers shown{};
+    for (int c = 0; c < 6; ++c)
+        shown[c] = grid->model()->index(0, c + 1).data().toInt();
+    EXPECT_EQ(shown, (Numbers{3, 9, 17, 25, 31, 40}));
+    const auto stored = storedBets();
+    ASSERT_EQ(stored.size(), 1u) << "the new bet is committed";
+    EXPECT_EQ(numbersOf(stored[0]), (Numbers{3, 9, 17, 25, 31, 40}));
+    EXPECT_TRUE(deleteEnabled());
+    EXPECT_EQ(status(), QStringLiteral("總注數: 1"));
+    EXPECT_EQ(selectedRow(), 0);
+
+    answerNextModal(pick({50, 1, 2, 3, 4, 5}));
+    click("addButton");
+    EXPECT_EQ(gridFirstNumbers(), (std::vector<int>{3, 1}));
+    EXPECT_EQ(numbersOf(storedBets()[1]), (Numbers{1, 2, 3, 4, 5, 50}));
+    EXPECT_EQ(selectedRow(), 1);
+    EXPECT_EQ(status(), QStringLiteral("總注數: 2"));
+}
+
+TEST_F(BetListTest, CancellingThePickerChangesNothing)
+{
+    start();
+    answerNextModal([](QWidget* picker) {
+        QTest::mouseClick(child<QWidget>(picker, "Panel7"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(picker, "BitBtn2"), Qt::LeftButton);
+    });
+    click("addButton");
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_TRUE(storedBets().empty());
+    EXPECT_FALSE(deleteEnabled());
+    EXPECT_EQ(status(), QStringLiteral("總注數: 0"));
+}
+
+TEST_F(BetListTest, DeletingRemovesExactlyTheSelectedRowsFromGridAndTable)
+{
+    struct Case {
+        int top, bottom;
+        const char* question;
+        std::vector<int> left;
+    };
+    const Case cases[] = {
+        {2, 2, "刪除第 3 注?", {1, 11, 31, 41}},
+        {1, 2, "刪除第 2 注至第 3 注?", {1, 31, 41}},
+        {3, 4, "刪除第 4 注至第 5 注?", {1, 11, 21}},
+        {0, 0, "刪除第 1 注?", {11, 21, 31, 41}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        startWithFive();
+        selectRows(c.top, c.bottom);
+        QString question;
+        answerNextModal(pressKey(Qt::Key_Y, &question));
+        click("deleteButton");
+        EXPECT_EQ(question, QString::fromUtf8(c.question));
+        EXPECT_EQ(gridFirstNumbers(), c.left) << c.question;
+        EXPECT_EQ(storedFirstNumbers(), c.left) << c.question;
+        EXPECT_EQ(status(), QStringLiteral("總注數: %1").arg(c.left.size()));
+        EXPECT_TRUE(deleteEnabled());
+    }
+}
+
+TEST_F(BetListTest, AnsweringNoDeletesNothing)
+{
+    startWithFive();
+    selectRows(1, 3);
+    answerNextModal(pressKey(Qt::Key_Return));
+    click("deleteButton");
+    EXPECT_EQ(gridFirstNumbers(), (std::vector<int>{1, 11, 21, 31, 41}));
+    EXPECT_EQ(storedFirstNumbers(), (std::vector<int>{1, 11, 21, 31, 41}));
+}
+
+TEST_F(BetListTest, DeletingEveryBetLeavesOnlyTheCaptions)
+{
+    startWithFive();
+    selectRows(0, 4);
+    QString question;
+    answerNextModal(pressKey(Qt::Key_F4, &question));
+    click("deleteButton");
+    EXPECT_EQ(question, QStringLiteral("刪除第 1 注至第 5 注?"));
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("第 1 個"));
+    EXPECT_TRUE(storedBets().empty());
+    EXPECT_FALSE(deleteEnabled());
+    EXPECT_EQ(status(), QStringLiteral("總注數: 0"));
+
+    // New bets come after an emptied table as they would in a new one.
+    answerNextModal(pick({1, 2, 3, 4, 5, 6}));
+    click("addButton");
+    EXPECT_EQ(storedFirstNumbers(), (std::vector<int>{1}));
+}
+
+TEST_F(BetListTest, TheTwelveNumberWheelAppendsItsTenBetsInOrder)
+{
+    start({betStartingAt(1)});
+    answerModalChain({[](QWidget* size) { QTest::mouseClick(child<QPushButton>(size, "Button12"), Qt::LeftButton); },
+                      pick({47, 5, 8, 13, 17, 21, 26, 30, 33, 38, 41, 44})});
+    click("combineBitBtn");
+    const auto stored = storedBets();
+    ASSERT_EQ(stored.size(), 11u);
+    EXPECT_EQ(numbersOf(stored[0]), (Numbers{1, 2, 3, 4, 5, 6})) << "existing bets stay first";
+    EXPECT_EQ(numbersOf(stored[1]), (Numbers{5, 8, 13, 17, 21, 26}));
+    EXPECT_EQ(numbersOf(stored[2]), (Numbers{5, 8, 13, 30, 33, 38}));
+    EXPECT_EQ(numbersOf(stored[10]), (Numbers{13, 21, 26, 30, 41, 44}));
+    EXPECT_EQ(grid->model()->rowCount(), 11);
+    EXPECT_EQ(grid->model()->index(10, 6).data().toInt(), 44);
+    EXPECT_EQ(status(), QStringLiteral("總注數: 11"));
+}
+
+TEST_F(BetListTest, TheTwentyNumberWheelAfterThirtyBetsFillsRowsThirtyOneToOneHundredThirty)
+{
+    std::vector<MarkRecord> thirty(30, betStartingAt(2));
+    start(thirty);
+    std::vector<int> chosen;
+    for (int n = 1; n <= 20; ++n)
+        chosen.push_back(n * 2);
+    answerModalChain({[](QWidget* size) { QTest::mouseClick(child<QPushButton>(size, "Button20"), Qt::LeftButton); },
+                      pick(chosen)});
+    click("combineBitBtn");
+    ASSERT_EQ(grid->model()->rowCount(), 130);
+    EXPECT_EQ(grid->model()->index(30, 0).data().toString(), QStringLiteral("第 31 注"));
+    EXPECT_EQ(grid->model()->index(129, 0).data().toString(), QStringLiteral("第 130 注"));
+    EXPECT_EQ(status(), QStringLiteral("總注數: 130"));
+    EXPECT_EQ(selectedRow(), 129);
+    const QRect last = grid->visualRect(grid->model()->index(129, 1));
+    EXPECT_TRUE(grid->viewport()->rect().intersects(last)) << "the last row is scrolled into view";
+    EXPECT_EQ(storedBets().size(), 130u);
+    EXPECT_EQ(numbersOf(storedBets()[129]), (Numbers{30, 32, 34, 36, 38, 40})) << "wheel row 100: 15..20";
+}
+
+TEST_F(BetListTest, ClosingEitherCombinationDialogGeneratesNothing)
+{
+    startWithFive();
+    answerNextModal([](QWidget* size) {
+        QTest::mouseClick(child<QPushButton>(size, "LMD3DCaptionButton3"), Qt::LeftButton);
+    });
+    click("combineBitBtn");
+    answerModalChain({[](QWidget* size) { QTest::mouseClick(child<QPushButton>(size, "Button16"), Qt::LeftButton); },
+                      [](QWidget* picker) { QTest::keyClick(picker, Qt::Key_Escape); }});
+    click("combineBitBtn");
+    EXPECT_EQ(storedFirstNumbers(), (std::vector<int>{1, 11, 21, 31, 41}));
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+    EXPECT_EQ(status(), QStringLiteral("總注數: 5"));
+}
+
+} // namespace
