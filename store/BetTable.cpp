@@ -1,10 +1,20 @@
 #include "BetTable.h"
 
 #include "RecordTraits.h"
+#include "orvelError.h"
 
-std::int8_t BetTable::readNumber(const SQLite::Statement& st, int index)
+#include <string>
+
+MarkRecord BetTable::readBet(sqlite3_stmt* st, int first)
 {
-    return store_detail::readInt<std::int8_t>(st, index);
+    std::int8_t n[6];
+    for (int i = 0; i < 6; ++i) {
+        const int v = sqlite3_column_int(st, first + i);
+        if (v < -128 || v > 127)
+            throw orvelError("stored value " + std::to_string(v) + " does not fit a bet number");
+        n[i] = static_cast<std::int8_t>(v);
+    }
+    return {n[0], n[1], n[2], n[3], n[4], n[5]};
 }
 
 std::size_t BetTable::count()
@@ -16,9 +26,9 @@ std::vector<StoredBet> BetTable::loadAll()
 {
     std::vector<StoredBet> out;
     out.reserve(count());
-    SQLite::Statement st(m_db.forRead(), "SELECT id, m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id");
-    while (st.executeStep())
-        out.push_back({st.getColumn(0).getInt64(), RecordTraits<MarkRecord>::read(st, 1)});
+    RawStatement st(m_db.forRead().getHandle(), "SELECT id, m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id");
+    while (st.step())
+        out.push_back({sqlite3_column_int64(st.handle(), 0), readBet(st.handle(), 1)});
     return out;
 }
 

@@ -6,9 +6,11 @@
 // Row order is id order (ids only grow), so "the r-th bet of a
 // condition-less select" is the r-th bet of scan().
 #include "Records.h"
+#include "RawStatement.h"
 #include "orvelDatabase.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <cstddef>
 #include <span>
@@ -34,12 +36,9 @@ public:
     template <class F>
     void scan(F&& f)
     {
-        SQLite::Statement st(m_db.forRead(), "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id");
-        while (st.executeStep()) {
-            const MarkRecord r{readNumber(st, 0), readNumber(st, 1), readNumber(st, 2),
-                               readNumber(st, 3), readNumber(st, 4), readNumber(st, 5)};
-            f(r);
-        }
+        RawStatement st(m_db.forRead().getHandle(), "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id");
+        while (st.step())
+            f(readBet(st.handle(), 0));
     }
 
     // Appends the bets in order; returns their ids. Not committed.
@@ -50,7 +49,10 @@ public:
     std::size_t removeRange(RecordId firstId, RecordId lastId);
 
 private:
-    static std::int8_t readNumber(const SQLite::Statement& st, int index);
+    // Reads six numbers from consecutive columns straight off the statement:
+    // SQLiteCpp's column objects cost more than the read itself on a
+    // million-row scan.
+    static MarkRecord readBet(sqlite3_stmt* st, int first);
 
     orvelDatabase& m_db;
 };

@@ -1,0 +1,30 @@
+#pragma once
+// What every benchmark program needs around the code it measures: a
+// headless application for the windows, generated databases, and a
+// current folder (the program opens "Pelorin.mem" in the current folder).
+#include <cstddef>
+#include <filesystem>
+
+class QApplication;
+
+// The program's own application object on the offscreen platform (unless
+// QT_QPA_PLATFORM says otherwise), created on first use and kept for the
+// life of the process.
+QApplication& benchApplication();
+
+// A folder holding Pelorin.mem with `bets` random bets and `draws` past
+// draws. Generated on the first request for that pair, in a temporary
+// folder that is removed when the process ends.
+std::filesystem::path benchDatabase(std::size_t bets, std::size_t draws);
+
+// Makes a folder current for its lifetime.
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const std::filesystem::path& folder);
+    ~ScopedCurrentFolder();
+    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The three fixed wheels of "智慧組合": each turns k chosen numbers (12, 16
+// or 20) into a fixed list of bets. A row holds six 1-based indexes into the
+// chosen numbers sorted ascending; every row's indexes are different and
+// ascending, so every bet it gives is a valid bet. Rows are used in order.
+#include "Records.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+using WheelRow = std::array<std::int8_t, 6>;
+
+// The chosen numbers given to a wheel do not fit it.
+class WheelError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// The sizes for which a wheel exists.
+inline constexpr std::array<int, 3> kWheelSizes{12, 16, 20};
+
+// The wheel for k chosen numbers; throws WheelError for any other k.
+std::span<const WheelRow> wheelFor(int k);
+
+// The bets of the wheel for k, in row order. sortedChosen must hold exactly
+// k different numbers in ascending order (the picker's scan order gives
+// that); otherwise WheelError, since a bet must hold six different numbers.
+std::vector<MarkRecord> expandWheel(int k, std::span<const int> sortedChosen);
