@@ -73,4 +73,7 @@ void BetListModel::removeBetRows(int first, int count)
     beginRemoveRows({}, first, first + count - 1);
     m_bets.erase(m_bets.begin() + first, m_bets.begin() + first + count);
     endRemoveRows();
+    // Labels follow the row number, so every row that moved up reads anew.
+    if (first < betCount())
+        emit dataChanged(index(first, LabelColumn), index(betCount() - 1, LabelColumn), {Qt::DisplayRole});
 }
