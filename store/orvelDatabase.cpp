@@ -85,13 +85,19 @@ bool orvelDatabase::open(const std::string& name)
     }
     m_name = name;
     try {
-        auto db = std::make_unique<SQLite::Database>(filePath().string(),
-                                                     SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // The connection is used from the user-interface thread only, so
+        // SQLite's per-call mutex buys nothing and costs a good part of a
+        // million-row scan.
+        auto db = std::make_unique<SQLite::Database>(
+            filePath().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
         db->setBusyTimeout(5000);
         // A rollback journal with full syncs: at rest the database is one
         // file, and a kill at any moment leaves every committed change.
         db->exec("PRAGMA journal_mode=DELETE");
         db->exec("PRAGMA synchronous=FULL");
+        // Whole-list scans (start-up, every recalculation of a check) read
+        // the file through a memory map instead of copying each page.
+        db->exec("PRAGMA mmap_size=1073741824");
         m_db = std::move(db);
         migrate();
         stampFileTime();

@@ -1,0 +1,34 @@
+#pragma once
+// Paints the cells of a checking grid: the label column like the caption
+// row, a winning hit count yellow, a number that hit a main number red and
+// one that hit the special number navy (both with white text), everything
+// else black on the grid's own background. A shown cell finds its marker in
+// the cell `markerOffset` columns to its right (the hit count's marker being
+// the winning flag), so any grid that keeps its markers that way can use it.
+#include <QColor>
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+class CheckGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    struct CellColours {
+        std::optional<QColor> fill; // none: the grid's own background
+        QColor text;
+    };
+
+    CheckGridDelegate(int labelColumn, int hitsColumn, int markerOffset, QObject* parent = nullptr);
+
+    // The colours of one model cell, as paint() uses them.
+    CellColours cellColours(const QModelIndex& index, const QPalette& palette) const;
+
+    // gridDrawCell: fill, then the text clipped to the cell, 1 pixel in
+    // from the left and vertically centred.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int m_labelColumn;
+    int m_hitsColumn;
+    int m_markerOffset;
+};

@@ -1,0 +1,106 @@
+#pragma once
+// Checking one bet against one draw: hits, special hit, the marker of each
+// bet number, the winning flag and the prize class. No Qt here; the result
+// window, its model and the benchmarks all build on this.
+//
+// The rule is the plain comparison the players know from the paper slips:
+// every bet number is compared with all six main numbers and every equality
+// counts, so odd data (a number twice in the draw or in the bet) counts more
+// than once rather than being tidied away. A 0 in the draw stands for a
+// number that was not picked and hits nothing.
+#include "Records.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// A draw as the picker hands it over: six main numbers ascending (0 = not
+// picked) and the special number (0 = none).
+struct Draw {
+    std::array<std::int8_t, 6> main{};
+    std::int16_t special = 0;
+
+    friend bool operator==(const Draw&, const Draw&) = default;
+};
+
+// The seven prize classes; the underlying value is the position in the
+// order in which they are always processed (counted, priced, shown).
+enum class PrizeClass : std::uint8_t {
+    Six,
+    FiveSpecial,
+    Five,
+    FourSpecial,
+    Four,
+    ThreeSpecial,
+    Three,
+    None,
+};
+
+inline constexpr std::size_t kPrizeClassCount = 7;
+inline constexpr std::array<PrizeClass, kPrizeClassCount> kPrizeClasses{
+    PrizeClass::Six,  PrizeClass::FiveSpecial,  PrizeClass::Five,  PrizeClass::FourSpecial,
+    PrizeClass::Four, PrizeClass::ThreeSpecial, PrizeClass::Three,
+};
+
+// 6, 55, 5, 45, 4, 35, 3: the suffix of the class's boxes and Config field.
+int prizeClassKey(PrizeClass c);
+// "6個字", "5.5個字", ... (UTF-8).
+std::string_view prizeClassLabel(PrizeClass c);
+// h = 6, 5, 4 or 3 with or without the special hit; anything else (also a
+// count above 6, which only duplicate numbers can produce) is in no class.
+PrizeClass prizeClassOf(int hits, bool specialHit);
+
+enum class HitMarker : std::uint8_t { None = 0, Main = 1, Special = 2 };
+
+// What the check yields for one bet, packed into four bytes so that a
+// result list of a million bets stays small.
+struct BetOutcome {
+    std::uint8_t hits = 0;        // up to 36 with duplicate numbers
+    bool specialHit = false;
+    std::uint16_t markers = 0;    // two bits per bet number, number j at bit 2j
+
+    HitMarker marker(int j) const { return static_cast<HitMarker>((markers >> (2 * j)) & 3u); }
+    bool winning() const { return hits >= 3; }
+    PrizeClass prizeClass() const { return prizeClassOf(hits, specialHit); }
+
+    friend bool operator==(const BetOutcome&, const BetOutcome&) = default;
+};
+
+// Checks bets against one draw. The draw is turned once into a table of 256
+// entries (one per possible bet number), so a check is six lookups and some
+// adds: as cheap as a popcount of two masks, and unlike the masks it keeps
+// the count-every-equality rule for duplicate numbers.
+class DrawChecker {
+public:
+    explicit DrawChecker(const Draw& draw);
+
+    BetOutcome check(const MarkRecord& bet) const
+    {
+        const std::int8_t numbers[6] = {bet.m1, bet.m2, bet.m3, bet.m4, bet.m5, bet.m6};
+        unsigned hits = 0;
+        unsigned special = 0;
+        unsigned markers = 0;
+        for (int j = 0; j < 6; ++j) {
+            const std::uint8_t code = m_code[static_cast<std::uint8_t>(numbers[j])];
+            hits += code & kCountMask;
+            special |= code & kSpecialBit;
+            markers |= static_cast<unsigned>(code >> kMarkerShift) << (2 * j);
+        }
+        BetOutcome out;
+        out.hits = static_cast<std::uint8_t>(hits);
+        out.specialHit = special != 0;
+        out.markers = static_cast<std::uint16_t>(markers);
+        return out;
+    }
+
+private:
+    // Per bet number: how many main numbers equal it (bits 0-2), its marker
+    // (bits 4-5), and bit 3 set when it equals the special number.
+    static constexpr std::uint8_t kCountMask = 0x07;
+    static constexpr std::uint8_t kSpecialBit = 0x08;
+    static constexpr int kMarkerShift = 4;
+
+    std::array<std::uint8_t, 256> m_code{};
+};
+

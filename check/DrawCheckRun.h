@@ -1,0 +1,17 @@
+#pragma once
+// The check as the main window's "核對" button runs it once the draw has
+// been picked: the result window with the stored dividends, the draw date
+// and number, the check itself, the modal window, and the dividends stored
+// back however the window was closed.
+#include "DrawCheck.h"
+
+class QDateTime;
+class QString;
+class QWidget;
+class orvelDatabase;
+
+// Throws InvalidIntegerError when a dividend box holds no whole number at
+// close; none of the seven dividends is stored then. Throws orvelError when
+// the Config record is missing or cannot be written.
+void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDateTime& date,
+                  const QString& drawNo);

@@ -1,0 +1,412 @@
+#include "TResultForm.h"
+
+#include "AmountFormat.h"
+#include "BetTable.h"
+#include "BusyCursor.h"
+#include "CheckGridDelegate.h"
+#include "ErrorDisplay.h"
+#include "FocusColourEdit.h"
+#include "Fonts.h"
+#include "IntegerText.h"
+#include "ResultModel.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kColumnWidth = 80;
+constexpr int kRowHeight = 24;
+constexpr int kDrawBoxWidth = 32;
+constexpr int kButtonWidth = 75;
+const QColor kYellow(255, 255, 0);
+const QColor kTotalColour(128, 255, 255);
+const QColor kRed(255, 0, 0);
+const QColor kNavy(0, 0, 128);
+
+std::size_t slot(PrizeClass c)
+{
+    return static_cast<std::size_t>(c);
+}
+
+QString key(PrizeClass c)
+{
+    return QString::number(prizeClassKey(c));
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text)
+{
+    return new QLabel(text, parent);
+}
+
+QLineEdit* makeDrawBox(QWidget* parent, const QString& name, const QColor& background)
+{
+    auto* box = new QLineEdit(QStringLiteral("99"), parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setFixedWidth(kDrawBoxWidth);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Text, Qt::white);
+    box->setPalette(p);
+    return box;
+}
+
+FocusColourEdit* makePrizeBox(QWidget* parent, const QString& name, const QColor& background, bool readOnly,
+                              int width)
+{
+    auto* box = new FocusColourEdit(QStringLiteral("0"), background, parent);
+    box->setObjectName(name);
+    box->setReadOnly(readOnly);
+    box->setFixedWidth(width);
+    return box;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedWidth(kButtonWidth);
+    // Enter belongs to the dividend boxes; no button takes it over.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+// A draw box holds a whole number; one that no bet number can equal (bet
+// numbers are 8-bit) behaves exactly like 0, which hits nothing.
+template <class Int>
+Int drawValue(const QLineEdit* box)
+{
+    const std::int32_t v = toIntOrThrow(box->text());
+    if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max())
+        return 0;
+    return static_cast<Int>(v);
+}
+
+} // namespace
+
+TResultForm::TResultForm(orvelDatabase& db, QWidget* owner)
+    : QDialog(owner)
+    , m_db(db)
+    , m_model(new ResultModel(this))
+{
+    setObjectName(QStringLiteral("TResultForm"));
+    setWindowTitle(QStringLiteral("查詢結果"));
+    setFont(designFont(16));
+    buildLayout();
+    resize(800, 600);
+    m_dividends[slot(PrizeClass::Six)]->setFocus();
+}
+
+TResultForm::~TResultForm() = default;
+
+void TResultForm::buildLayout()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopPanel());
+    buildGrid();
+    column->addWidget(m_grid, 1);
+    column->addWidget(buildPrizePanel());
+
+    // The dividend boxes come first, in class order, so Enter walks through
+    // them; the read-only boxes and the buttons follow.
+    std::vector<QWidget*> order(m_dividends.begin(), m_dividends.end());
+    order.insert(order.end(), m_counts.begin(), m_counts.end());
+    order.insert(order.end(), m_amounts.begin(), m_amounts.end());
+    for (QWidget* w : std::initializer_list<QWidget*>{m_totalAmount, m_printButton, m_saveButton, m_closeButton,
+                                                      m_resultDate, m_no, m_awardTotal, m_grid})
+        order.push_back(w);
+    order.insert(order.end(), m_mainBoxes.begin(), m_mainBoxes.end());
+    order.push_back(m_special);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    for (FocusColourEdit* box : m_dividends)
+        box->installEventFilter(this);
+    connect(m_awardTotal, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { awardTotalChange(); }); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QWidget* TResultForm::buildTopPanel()
+{
+    auto* top = new QFrame(this);
+    top->setObjectName(QStringLiteral("Panel1"));
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(8, 4, 8, 4);
+
+    auto* left = new QVBoxLayout;
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(makeLabel(top, QStringLiteral("攪珠日期:")));
+    m_resultDate = new QDateTimeEdit(top);
+    m_resultDate->setObjectName(QStringLiteral("resultDate"));
+    m_resultDate->setCalendarPopup(true);
+    m_resultDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_resultDate->setDateTime(QDateTime::currentDateTime());
+    dateRow->addWidget(m_resultDate);
+    dateRow->addWidget(makeLabel(top, QStringLiteral("第")));
+    m_no = new QLineEdit(top);
+    m_no->setObjectName(QStringLiteral("no"));
+    m_no->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_no->setFixedWidth(48);
+    dateRow->addWidget(m_no);
+    dateRow->addWidget(makeLabel(top, QStringLiteral("期")));
+    dateRow->addStretch(1);
+    left->addLayout(dateRow);
+
+    auto* thresholdRow = new QHBoxLayout;
+    thresholdRow->addWidget(makeLabel(top, QStringLiteral("顯示中獎")));
+    m_awardTotal = new QComboBox(top);
+    m_awardTotal->setObjectName(QStringLiteral("awardTotal"));
+    for (int i = 0; i <= 6; ++i)
+        m_awardTotal->addItem(QString::number(i));
+    m_awardTotal->setCurrentIndex(3);
+    thresholdRow->addWidget(m_awardTotal);
+    thresholdRow->addWidget(makeLabel(top, QStringLiteral("個字以上的注數   中獎注數:")));
+    m_total = new QLabel(QStringLiteral("0"), top);
+    m_total->setObjectName(QStringLiteral("total"));
+    thresholdRow->addWidget(m_total);
+    thresholdRow->addStretch(1);
+    left->addLayout(thresholdRow);
+    row->addLayout(left, 1);
+
+    auto* resultPanel = new QFrame(top);
+    resultPanel->setObjectName(QStringLiteral("resultPanel"));
+    resultPanel->setFrameShape(QFrame::Panel);
+    resultPanel->setFrameShadow(QFrame::Raised);
+    auto* draw = new QHBoxLayout(resultPanel);
+    draw->setSpacing(2);
+    draw->addWidget(makeLabel(resultPanel, QStringLiteral("攪珠結果:")));
+    for (int i = 0; i < 6; ++i) {
+        m_mainBoxes[static_cast<std::size_t>(i)] = makeDrawBox(resultPanel, QStringLiteral("m%1").arg(i + 1), kRed);
+        draw->addWidget(m_mainBoxes[static_cast<std::size_t>(i)]);
+    }
+    draw->addSpacing(10);
+    m_special = makeDrawBox(resultPanel, QStringLiteral("s"), kNavy);
+    draw->addWidget(m_special);
+    row->addWidget(resultPanel, 0, Qt::AlignVCenter);
+    return top;
+}
+
+void TResultForm::buildGrid()
+{
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setModel(m_model);
+    m_delegate = new CheckGridDelegate(ResultModel::LabelColumn, ResultModel::HitsColumn,
+                                       ResultModel::kMarkerOffset, m_grid);
+    m_grid->setItemDelegate(m_delegate);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(false);
+    m_grid->setShowGrid(true);
+    QPalette p = m_grid->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    m_grid->setPalette(p);
+    m_grid->verticalHeader()->hide();
+    // Fixed-height rows keep the view cheap however many bets are listed.
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    QHeaderView* header = m_grid->horizontalHeader();
+    header->setDefaultSectionSize(kColumnWidth);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    // The markers are there for painting, saving and printing only.
+    for (int c = ResultModel::FirstMarkerColumn; c <= ResultModel::WinningFlagColumn; ++c)
+        m_grid->setColumnHidden(c, true);
+}
+
+QWidget* TResultForm::buildPrizePanel()
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 4, 6, 4);
+
+    auto makeBlock = [panel](std::initializer_list<PrizeClass> classes, auto&& addRow) {
+        auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(2);
+        const QString captions[] = {QStringLiteral("中獎字數"), QStringLiteral("注數"), QStringLiteral("每注派彩"),
+                                    QStringLiteral("金額")};
+        for (int c = 0; c < 4; ++c)
+            grid->addWidget(makeLabel(panel, captions[c]), 0, c);
+        int r = 1;
+        for (PrizeClass pc : classes)
+            addRow(grid, r++, pc);
+        return grid;
+    };
+    auto addClassRow = [this, panel](QGridLayout* grid, int r, PrizeClass c) {
+        const std::size_t i = slot(c);
+        grid->addWidget(makeLabel(panel, QString::fromUtf8(prizeClassLabel(c).data(),
+                                                           static_cast<qsizetype>(prizeClassLabel(c).size()))),
+                        r, 0);
+        m_counts[i] = makePrizeBox(panel, QStringLiteral("c") + key(c), kYellow, true, 55);
+        m_dividends[i] = makePrizeBox(panel, QStringLiteral("g") + key(c), Qt::white, false, 90);
+        m_amounts[i] = makePrizeBox(panel, QStringLiteral("a") + key(c), kYellow, true, 100);
+        grid->addWidget(m_counts[i], r, 1);
+        grid->addWidget(m_dividends[i], r, 2);
+        grid->addWidget(m_amounts[i], r, 3);
+    };
+
+    // Dividend boxes are made in class order, which also gives the focus
+    // chain its first stops before setTabOrder pins it down.
+    QGridLayout* leftBlock = makeBlock({PrizeClass::Six, PrizeClass::Five, PrizeClass::Four, PrizeClass::Three},
+                                       addClassRow);
+    QGridLayout* rightBlock = makeBlock(
+        {PrizeClass::FiveSpecial, PrizeClass::FourSpecial, PrizeClass::ThreeSpecial}, addClassRow);
+    auto* totalLabel = makeLabel(panel, QStringLiteral("總金額:"));
+    totalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rightBlock->addWidget(totalLabel, 4, 0, 1, 3);
+    m_totalAmount = makePrizeBox(panel, QStringLiteral("totalAmount"), kTotalColour, true, 100);
+    QFont bold = m_totalAmount->font();
+    bold.setBold(true);
+    m_totalAmount->setFont(bold);
+    rightBlock->addWidget(m_totalAmount, 4, 3);
+
+    row->addLayout(leftBlock);
+    row->addSpacing(8);
+    row->addLayout(rightBlock);
+    row->addStretch(1);
+
+    auto* buttons = new QVBoxLayout;
+    m_printButton = makeButton(panel, "BitBtn2", QStringLiteral("列印"));
+    m_saveButton = makeButton(panel, "saveButton", QStringLiteral("儲存"));
+    m_closeButton = makeButton(panel, "BitBtn1", QStringLiteral("關閉"));
+    buttons->addWidget(m_printButton);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_closeButton);
+    buttons->addStretch(1);
+    row->addLayout(buttons);
+    return panel;
+}
+
+QLineEdit* TResultForm::dividendBox(PrizeClass c) const
+{
+    return m_dividends.at(slot(c));
+}
+
+int TResultForm::threshold() const
+{
+    return m_awardTotal->currentIndex();
+}
+
+Draw TResultForm::readDrawBoxes() const
+{
+    Draw draw;
+    for (std::size_t i = 0; i < 6; ++i)
+        draw.main[i] = drawValue<std::int8_t>(m_mainBoxes[i]);
+    draw.special = drawValue<std::int16_t>(m_special);
+    return draw;
+}
+
+template <class DrawSource>
+bool TResultForm::fillGrid(DrawSource&& drawSource, std::array<std::int64_t, kPrizeClassCount + 1>* counts)
+{
+    std::optional<DrawChecker> checker;
+    const int shownFrom = threshold();
+    std::vector<ResultModel::Row> rows;
+    std::uint32_t position = 0;
+    BetTable(m_db).scan([&](const MarkRecord& bet) {
+        if (!checker)
+            checker.emplace(drawSource());
+        ++position;
+        const BetOutcome outcome = checker->check(bet);
+        if (counts)
+            ++(*counts)[slot(outcome.prizeClass())];
+        if (outcome.hits >= shownFrom)
+            rows.push_back({position, bet, outcome});
+    });
+    if (position == 0)
+        return false;
+    m_model->setRows(std::move(rows));
+    return true;
+}
+
+void TResultForm::checkDraw(const Draw& draw)
+{
+    BusyCursor busy;
+    if (!fillGrid([&draw] { return draw; }, nullptr))
+        return;
+    for (std::size_t i = 0; i < 6; ++i)
+        m_mainBoxes[i]->setText(QString::number(draw.main[i]));
+    m_special->setText(QString::number(draw.special));
+}
+
+void TResultForm::recalculate()
+{
+    std::array<std::int64_t, kPrizeClassCount + 1> counts{};
+    {
+        BusyCursor busy;
+        if (!fillGrid([this] { return readDrawBoxes(); }, &counts))
+            return;
+    }
+    m_total->setText(QString::number(m_model->shownCount()));
+
+    // Amounts and the total are kept in 64 bits: a dividend near the 32-bit
+    // limit times a count of thousands must not wrap into a wrong figure.
+    // The total adds the amounts themselves rather than the amount boxes
+    // read back, which only hold 32 bits. Past 10^14 FormatAmount shows
+    // "NAN" rather than a wrong number.
+    std::int64_t running = 0;
+    for (PrizeClass c : kPrizeClasses) {
+        const std::size_t i = slot(c);
+        const std::int64_t dividend = ParseAmount(m_dividends[i]->text());
+        const std::int64_t amount = dividend * counts[i];
+        m_amounts[i]->setText(FormatAmount(static_cast<double>(amount)));
+        m_counts[i]->setText(QString::number(counts[i]));
+        running += amount;
+    }
+    m_totalAmount->setText(FormatAmount(static_cast<double>(running)));
+}
+
+void TResultForm::awardTotalChange()
+{
+    recalculate();
+}
+
+bool TResultForm::g6KeyPress(QLineEdit*, QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    // A dividend that is not a whole number stops here with the error shown,
+    // and the focus stays in the box so it can be corrected.
+    guarded([this] {
+        recalculate();
+        focusNextChild();
+    });
+    return true;
+}
+
+bool TResultForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        for (FocusColourEdit* box : m_dividends) {
+            if (watched == box)
+                return g6KeyPress(box, static_cast<QKeyEvent*>(event));
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

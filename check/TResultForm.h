@@ -1,0 +1,92 @@
+#pragma once
+// The result window "查詢結果": every stored bet checked against one draw,
+// hits coloured, the bets counted per prize class and priced with the
+// dividends in the boxes, and the total winnings.
+//
+// The window caches nothing. recalculate() is the one place that counts,
+// prices and totals, and it reads every bet from the database again; what
+// keeps that affordable for a million bets is the compact check
+// (DrawChecker) and the compact model (ResultModel), not a cache.
+#include "DrawCheck.h"
+
+#include <QDialog>
+
+#include <array>
+#include <cstdint>
+
+class CheckGridDelegate;
+class FocusColourEdit;
+class QComboBox;
+class QDateTimeEdit;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class ResultModel;
+class orvelDatabase;
+
+class TResultForm : public QDialog {
+    Q_OBJECT
+public:
+    TResultForm(orvelDatabase& db, QWidget* owner);
+    ~TResultForm() override;
+
+    // Shows the draw in the draw boxes and fills the grid from it. With no
+    // bet stored it does nothing at all.
+    void checkDraw(const Draw& draw);
+    // Rebuilds the grid from the database with the draw of the draw boxes,
+    // counts the prize classes, then writes `total`, the counts, the amounts
+    // and the total amount. With no bet stored it does nothing at all.
+    // Throws InvalidIntegerError for a dividend box that is not a whole
+    // number; the classes before it are updated by then, that class and
+    // the later ones and the total amount keep their texts.
+    void recalculate();
+    void awardTotalChange();
+    // Enter in a dividend box: swallowed, recalculates and moves the focus
+    // on. Returns whether the key was handled; all other keys go on into
+    // the box.
+    bool g6KeyPress(QLineEdit* box, QKeyEvent* event);
+
+    ResultModel* resultModel() const { return m_model; }
+    CheckGridDelegate* gridDelegate() const { return m_delegate; }
+    QLineEdit* dividendBox(PrizeClass c) const;
+    QDateTimeEdit* resultDateEdit() const { return m_resultDate; }
+    QLineEdit* noEdit() const { return m_no; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    QWidget* buildTopPanel();
+    QWidget* buildPrizePanel();
+    void buildGrid();
+    // Step A of both operations: fills the grid (rows at or above the
+    // threshold) and, when `counts` is given, counts every bet in its prize
+    // class. The draw is asked for only once the first bet has been read, so
+    // with no bet stored nothing at all is read or changed. Returns whether
+    // any bet was stored.
+    template <class DrawSource>
+    bool fillGrid(DrawSource&& drawSource, std::array<std::int64_t, kPrizeClassCount + 1>* counts);
+    Draw readDrawBoxes() const;
+    int threshold() const;
+
+    orvelDatabase& m_db;
+    ResultModel* m_model;
+    CheckGridDelegate* m_delegate = nullptr;
+    QDateTimeEdit* m_resultDate = nullptr;
+    QLineEdit* m_no = nullptr;
+    QComboBox* m_awardTotal = nullptr;
+    QLabel* m_total = nullptr;
+    std::array<QLineEdit*, 6> m_mainBoxes{};
+    QLineEdit* m_special = nullptr;
+    QTableView* m_grid = nullptr;
+    std::array<FocusColourEdit*, kPrizeClassCount> m_counts{};
+    std::array<FocusColourEdit*, kPrizeClassCount> m_dividends{};
+    std::array<FocusColourEdit*, kPrizeClassCount> m_amounts{};
+    FocusColourEdit* m_totalAmount = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+};

@@ -1,0 +1,616 @@
+#include "BetTable.h"
+#include "CheckGridDelegate.h"
+#include "DrawCheck.h"
+#include "DrawCheckRun.h"
+#include "IntegerText.h"
+#include "ResultModel.h"
+#include "TResultForm.h"
+#include "TestSupport.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <random>
+#include <string>
+
+namespace {
+
+MarkRecord bet(int a, int b, int c, int d, int e, int f)
+{
+    return {static_cast<std::int8_t>(a), static_cast<std::int8_t>(b), static_cast<std::int8_t>(c),
+            static_cast<std::int8_t>(d), static_cast<std::int8_t>(e), static_cast<std::int8_t>(f)};
+}
+
+Draw draw(int a, int b, int c, int d, int e, int f, int special)
+{
+    Draw out;
+    out.main = {static_cast<std::int8_t>(a), static_cast<std::int8_t>(b), static_cast<std::int8_t>(c),
+                static_cast<std::int8_t>(d), static_cast<std::int8_t>(e), static_cast<std::int8_t>(f)};
+    out.special = static_cast<std::int16_t>(special);
+    return out;
+}
+
+std::string markers(const BetOutcome& o)
+{
+    std::string s;
+    for (int j = 0; j < 6; ++j)
+        s += static_cast<char>('0' + static_cast<int>(o.marker(j)));
+    return s;
+}
+
+// The rule as it reads, number by number; the fast checker must agree with
+// it on any data, odd data included.
+BetOutcome checkLiterally(const Draw& d, const MarkRecord& b)
+{
+    const int numbers[6] = {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6};
+    BetOutcome out;
+    int hits = 0;
+    for (int j = 0; j < 6; ++j) {
+        int marker = 0;
+        for (std::int8_t m : d.main) {
+            if (m != 0 && numbers[j] == m) {
+                ++hits;
+                marker = 1;
+            }
+        }
+        if (d.special != 0 && numbers[j] == d.special) {
+            out.specialHit = true;
+            marker = 2;
+        }
+        out.markers = static_cast<std::uint16_t>(out.markers | (marker << (2 * j)));
+    }
+    out.hits = static_cast<std::uint8_t>(hits);
+    return out;
+}
+
+// ---------------------------------------------------------------- the check
+
+struct CheckCase {
+    const char* name;
+    Draw draw;
+    MarkRecord bet;
+    int hits;
+    bool special;
+    const char* markers;
+    PrizeClass prize;
+};
+
+TEST(DrawCheck, CasesByName)
+{
+    const Draw d = draw(1, 2, 3, 4, 5, 6, 7);
+    const CheckCase cases[] = {
+        {"no hit", d, bet(11, 12, 13, 14, 15, 16), 0, false, "000000", PrizeClass::None},
+        {"six", d, bet(1, 2, 3, 4, 5, 6), 6, false, "111111", PrizeClass::Six},
+        {"five and special", d, bet(1, 2, 3, 4, 5, 7), 5, true, "111112", PrizeClass::FiveSpecial},
+        {"five", d, bet(1, 2, 3, 4, 5, 40), 5, false, "111110", PrizeClass::Five},
+        {"four and special", d, bet(1, 2, 3, 4, 7, 40), 4, true, "111120", PrizeClass::FourSpecial},
+        {"four", d, bet(1, 2, 3, 4, 39, 40), 4, false, "111100", PrizeClass::Four},
+        {"three and special", d, bet(1, 2, 3, 7, 20, 21), 3, true, "111200", PrizeClass::ThreeSpecial},
+        {"three", d, bet(4, 5, 6, 20, 21, 22), 3, false, "111000", PrizeClass::Three},
+        {"two and special is no class", d, bet(1, 2, 7, 20, 21, 22), 2, true, "112000", PrizeClass::None},
+        {"special alone", d, bet(7, 20, 21, 22, 23, 24), 0, true, "200000", PrizeClass::None},
+        {"missing main numbers hit nothing", draw(1, 2, 0, 0, 0, 0, 7), bet(1, 2, 3, 4, 5, 6), 2, false,
+         "110000", PrizeClass::None},
+        {"a zero in the bet meets no zero of the draw", draw(0, 0, 0, 0, 0, 9, 0), bet(0, 9, 10, 11, 12, 13), 1,
+         false, "010000", PrizeClass::None},
+        {"no special number, no special hit", draw(1, 2, 3, 4, 5, 6, 0), bet(1, 2, 3, 20, 21, 22), 3, false,
+         "111000", PrizeClass::Three},
+        {"duplicate in the draw counts twice", draw(5, 5, 8, 9, 10, 11, 0), bet(5, 20, 21, 22, 23, 24), 2, false,
+         "100000", PrizeClass::None},
+        {"duplicate in the bet counts twice", d, bet(1, 1, 1, 20, 21, 22), 3, false, "111000", PrizeClass::Three},
+        {"all duplicates: 36 hits, winning, no class", draw(5, 5, 5, 5, 5, 5, 0), bet(5, 5, 5, 5, 5, 5), 36, false,
+         "111111", PrizeClass::None},
+        {"special also drawn as main: hit and marker 2", draw(1, 2, 3, 4, 5, 7, 7), bet(7, 20, 21, 22, 23, 24), 1,
+         true, "200000", PrizeClass::None},
+        {"special beyond 8 bits equals no bet number", draw(1, 2, 3, 4, 5, 6, 300), bet(44, 1, 2, 3, 20, 21), 3,
+         false, "011100", PrizeClass::Three},
+        {"negative numbers compare as numbers", draw(-5, 1, 2, 3, 4, 6, -1), bet(-5, -1, 20, 21, 22, 23), 1, true,
+         "120000", PrizeClass::None},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BetOutcome o = DrawChecker(c.draw).check(c.bet);
+        EXPECT_EQ(o.hits, c.hits);
+        EXPECT_EQ(o.specialHit, c.special);
+        EXPECT_EQ(markers(o), c.markers);
+        EXPECT_EQ(o.winning(), c.hits >= 3);
+        EXPECT_EQ(o.prizeClass(), c.prize);
+    }
+}
+
+TEST(DrawCheck, AgreesWithTheLiteralRuleOnRandomOddData)
+{
+    std::mt19937 rng(20240611);
+    // A narrow range makes duplicates and zeros frequent; a few draws get
+    // numbers and specials at the edges of their types.
+    std::uniform_int_distribution<int> small(-2, 9);
+    std::uniform_int_distribution<int> any8(-128, 127);
+    std::uniform_int_distribution<int> any16(-32768, 32767);
+    for (int round = 0; round < 2000; ++round) {
+        const bool wide = round % 10 == 0;
+        auto pick = [&] { return wide ? any8(rng) : small(rng); };
+        const Draw d = draw(pick(), pick(), pick(), pick(), pick(), pick(), wide ? any16(rng) : small(rng));
+        const DrawChecker checker(d);
+        for (int i = 0; i < 50; ++i) {
+            const MarkRecord b = bet(pick(), pick(), pick(), pick(), pick(), pick());
+            ASSERT_EQ(checker.check(b), checkLiterally(d, b)) << "round " << round;
+        }
+    }
+}
+
+TEST(DrawCheck, PrizeClassesInTheirFixedOrder)
+{
+    const int keys[] = {6, 55, 5, 45, 4, 35, 3};
+    const char* labels[] = {"6個字", "5.5個字", "5個字", "4.5個字", "4個字", "3.5個字", "3個字"};
+    for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
+        EXPECT_EQ(prizeClassKey(kPrizeClasses[i]), keys[i]);
+        EXPECT_EQ(prizeClassLabel(kPrizeClasses[i]), labels[i]);
+    }
+}
+
+// ---------------------------------------------------------------- the model
+
+TEST(ResultModel, CellTextsMarkersAndCaptions)
+{
+    ResultModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const DrawChecker checker(draw(1, 2, 3, 4, 5, 6, 7));
+    const MarkRecord b = bet(1, 2, 3, 7, 20, 21);
+    const MarkRecord miss = bet(11, 12, 13, 14, 15, 16);
+    model.setRows({{2, b, checker.check(b)}, {7, miss, checker.check(miss)}});
+
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 15);
+    const QStringList first{"第 2 注", "1", "2", "3", "7", "20", "21", "3.5 個字",
+                            "1", "1", "1", "2", "0", "0", "1"};
+    const QStringList second{"第 7 注", "11", "12", "13", "14", "15", "16", "0 個字",
+                             "0", "0", "0", "0", "0", "0", "0"};
+    for (int c = 0; c < 15; ++c) {
+        EXPECT_EQ(model.index(0, c).data().toString(), first[c]) << c;
+        EXPECT_EQ(model.index(1, c).data().toString(), second[c]) << c;
+    }
+    const QStringList captions{"注數", "第 1 個", "第 2 個", "第 3 個", "第 4 個", "第 5 個", "第 6 個", "中獎數目"};
+    for (int c = 0; c < 15; ++c)
+        EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), c < 8 ? captions[c] : QString()) << c;
+
+    model.setRows({});
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+// ---------------------------------------------------------------- the window
+
+// Draw 1..6 + 7 against ten bets; at the starting threshold 3 the rows shown
+// are bets 2, 7, 8, 9 and 10.
+const MarkRecord kFixture[] = {
+    bet(11, 12, 13, 14, 15, 16), // 1: 0 個字
+    bet(1, 2, 3, 7, 20, 21),     // 2: 3.5 個字, class 35
+    bet(1, 2, 7, 20, 21, 22),    // 3: 2.5 個字, no class
+    bet(20, 21, 22, 23, 24, 25), // 4: 0 個字
+    bet(1, 20, 21, 22, 23, 24),  // 5: 1 個字
+    bet(1, 2, 20, 21, 22, 23),   // 6: 2 個字
+    bet(1, 2, 3, 4, 5, 6),       // 7: 6 個字, class 6
+    bet(1, 2, 3, 4, 5, 7),       // 8: 5.5 個字, class 55
+    bet(1, 2, 3, 4, 20, 21),     // 9: 4 個字, class 4
+    bet(1, 2, 3, 20, 21, 22),    // 10: 3 個字, class 3
+};
+const Draw kDraw = draw(1, 2, 3, 4, 5, 6, 7);
+
+class ResultFormTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ASSERT_TRUE(db.open("Pelorin"));
+        insert(db, Config{});
+        db.commit();
+    }
+    void storeFixture()
+    {
+        BetTable(db).append(kFixture);
+        db.commit();
+    }
+    void storeBets(std::initializer_list<MarkRecord> bets)
+    {
+        BetTable(db).append(std::span<const MarkRecord>(bets.begin(), bets.size()));
+        db.commit();
+    }
+    static QString text(QWidget* form, const QString& name)
+    {
+        if (auto* edit = form->findChild<QLineEdit*>(name))
+            return edit->text();
+        if (auto* label = form->findChild<QLabel*>(name))
+            return label->text();
+        ADD_FAILURE() << "no box named " << name.toStdString();
+        return {};
+    }
+    static QStringList boxes(QWidget* form, const char* prefix)
+    {
+        QStringList out;
+        for (PrizeClass c : kPrizeClasses)
+            out << text(form, QLatin1String(prefix) + QString::number(prizeClassKey(c)));
+        return out;
+    }
+    static QStringList shownLabels(TResultForm& form)
+    {
+        QStringList out;
+        for (int r = 0; r < form.resultModel()->rowCount(); ++r)
+            out << form.resultModel()->index(r, ResultModel::LabelColumn).data().toString();
+        return out;
+    }
+    static QString cell(TResultForm& form, int row, int column)
+    {
+        return form.resultModel()->index(row, column).data().toString();
+    }
+    static void setThreshold(TResultForm& form, int n)
+    {
+        child<QComboBox>(&form, "awardTotal")->setCurrentIndex(n);
+    }
+    static void showActive(QWidget& w)
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    static void typeInto(QWidget* form, const char* name, const QString& typed)
+    {
+        auto* box = child<QLineEdit>(form, name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, typed);
+    }
+    static void pressEnter(QWidget* form, const char* name)
+    {
+        QTest::keyClick(child<QLineEdit>(form, name), Qt::Key_Return);
+    }
+
+    orvelDatabase db;
+};
+
+TEST_F(ResultFormTest, FreshWindowWithNoBetsStaysAsCreated)
+{
+    TResultForm form(db, nullptr);
+    QAbstractItemModelTester tester(form.resultModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(form.windowTitle(), "查詢結果");
+    EXPECT_EQ(form.size(), QSize(800, 600));
+    auto* threshold = child<QComboBox>(&form, "awardTotal");
+    ASSERT_EQ(threshold->count(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(threshold->itemText(i), QString::number(i));
+    EXPECT_EQ(threshold->currentText(), "3");
+    auto* grid = child<QTableView>(&form, "grid");
+    for (int c = 0; c < 15; ++c)
+        EXPECT_EQ(grid->isColumnHidden(c), c >= 8) << c;
+    EXPECT_EQ(grid->model()->headerData(7, Qt::Horizontal).toString(), "中獎數目");
+    for (const char* name : {"resultDate", "no", "total", "resultPanel", "BitBtn1", "BitBtn2", "saveButton"})
+        EXPECT_NE(form.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+
+    child<QLineEdit>(&form, "g6")->setText("500");
+    form.checkDraw(kDraw);
+    setThreshold(form, 0); // recalculates
+    form.recalculate();
+    for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6", "s"}) {
+        EXPECT_EQ(text(&form, name), "99") << name;
+        EXPECT_TRUE(child<QLineEdit>(&form, name)->isReadOnly()) << name;
+    }
+    EXPECT_EQ(boxes(&form, "c"), QStringList(7, "0"));
+    EXPECT_EQ(boxes(&form, "a"), QStringList(7, "0"));
+    EXPECT_EQ(text(&form, "g6"), "500");
+    EXPECT_EQ(text(&form, "totalAmount"), "0");
+    EXPECT_EQ(text(&form, "total"), "0");
+    EXPECT_EQ(form.resultModel()->rowCount(), 0);
+}
+
+TEST_F(ResultFormTest, ChecksEveryBetCountsTheClassesAndListsTheWinners)
+{
+    storeFixture();
+    TResultForm form(db, nullptr);
+    QAbstractItemModelTester tester(form.resultModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    form.checkDraw(kDraw);
+    EXPECT_EQ(text(&form, "m1"), "1");
+    EXPECT_EQ(text(&form, "m6"), "6");
+    EXPECT_EQ(text(&form, "s"), "7");
+    // checkDraw fills the grid but leaves the counts alone.
+    EXPECT_EQ(shownLabels(form), QStringList({"第 2 注", "第 7 注", "第 8 注", "第 9 注", "第 10 注"}));
+    EXPECT_EQ(boxes(&form, "c"), QStringList(7, "0"));
+
+    form.recalculate();
+    EXPECT_EQ(shownLabels(form), QStringList({"第 2 注", "第 7 注", "第 8 注", "第 9 注", "第 10 注"}));
+    EXPECT_EQ(cell(form, 0, ResultModel::HitsColumn), "3.5 個字");
+    EXPECT_EQ(cell(form, 1, ResultModel::HitsColumn), "6 個字");
+    EXPECT_EQ(cell(form, 2, ResultModel::HitsColumn), "5.5 個字");
+    EXPECT_EQ(cell(form, 4, ResultModel::HitsColumn), "3 個字");
+    // 6, 55, 5, 45, 4, 35, 3
+    EXPECT_EQ(boxes(&form, "c"), QStringList({"1", "1", "0", "0", "1", "1", "1"}));
+    EXPECT_EQ(text(&form, "total"), "5");
+}
+
+TEST_F(ResultFormTest, CellsArePaintedByTheirMarkers)
+{
+    storeFixture();
+    TResultForm form(db, nullptr);
+    form.checkDraw(kDraw);
+    setThreshold(form, 0);
+    ResultModel* model = form.resultModel();
+    auto* grid = child<QTableView>(&form, "grid");
+    const QPalette palette = grid->palette();
+    auto colours = [&](int row, int column) { return form.gridDelegate()->cellColours(model->index(row, column), palette); };
+
+    // Row 1 is bet 2 (1, 2, 3, 7, 20, 21: three hits and the special).
+    EXPECT_EQ(colours(1, 1).fill, QColor(255, 0, 0));
+    EXPECT_EQ(colours(1, 1).text, QColor(Qt::white));
+    EXPECT_EQ(colours(1, 4).fill, QColor(0, 0, 128));
+    EXPECT_EQ(colours(1, 4).text, QColor(Qt::white));
+    EXPECT_FALSE(colours(1, 5).fill.has_value());
+    EXPECT_EQ(colours(1, 5).text, QColor(Qt::black));
+    EXPECT_EQ(colours(1, ResultModel::HitsColumn).fill, QColor(255, 255, 0));
+    EXPECT_EQ(colours(1, ResultModel::HitsColumn).text, QColor(Qt::black));
+    EXPECT_EQ(colours(1, 0).fill, palette.color(QPalette::Button));
+    // Bet 3 (two hits and the special): "2.5 個字", not yellow.
+    EXPECT_EQ(cell(form, 2, ResultModel::HitsColumn), "2.5 個字");
+    EXPECT_FALSE(colours(2, ResultModel::HitsColumn).fill.has_value());
+    EXPECT_EQ(colours(2, 3).fill, QColor(0, 0, 128));
+    // Bet 1 (no hit): "0 個字", nothing coloured.
+    EXPECT_EQ(cell(form, 0, ResultModel::HitsColumn), "0 個字");
+    for (int c = 1; c <= 7; ++c)
+        EXPECT_FALSE(colours(0, c).fill.has_value()) << c;
+
+    // And what reaches the screen is those colours.
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.size(), QSize(800, 600)) << "everything fits the designed size";
+    const QImage shot = grid->viewport()->grab().toImage();
+    auto pixel = [&](int row, int column) {
+        const QRect r = grid->visualRect(model->index(row, column));
+        return shot.pixelColor(r.right() - 4, r.top() + 3);
+    };
+    EXPECT_EQ(pixel(1, 1), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(1, 4), QColor(0, 0, 128));
+    EXPECT_EQ(pixel(1, ResultModel::HitsColumn), QColor(255, 255, 0));
+    EXPECT_EQ(pixel(2, ResultModel::HitsColumn), QColor(Qt::white));
+}
+
+TEST_F(ResultFormTest, ThresholdChangesTheRowsButNotTheCountsOrAmounts)
+{
+    storeFixture();
+    TResultForm form(db, nullptr);
+    QAbstractItemModelTester tester(form.resultModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (const char* name : {"g6", "g55", "g5", "g45", "g4", "g35", "g3"})
+        child<QLineEdit>(&form, name)->setText("1,000");
+    form.checkDraw(kDraw);
+    form.recalculate();
+    const QStringList counts = boxes(&form, "c");
+    const QStringList amounts = boxes(&form, "a");
+    EXPECT_EQ(amounts, QStringList({"1,000", "1,000", "0", "0", "1,000", "1,000", "1,000"}));
+    EXPECT_EQ(text(&form, "totalAmount"), "5,000");
+
+    setThreshold(form, 0);
+    EXPECT_EQ(form.resultModel()->rowCount(), 10);
+    EXPECT_EQ(text(&form, "total"), "10");
+    setThreshold(form, 2);
+    EXPECT_EQ(shownLabels(form), QStringList({"第 2 注", "第 3 注", "第 6 注", "第 7 注", "第 8 注", "第 9 注",
+                                              "第 10 注"}));
+    EXPECT_EQ(text(&form, "total"), "7");
+    setThreshold(form, 6);
+    EXPECT_EQ(shownLabels(form), QStringList({"第 7 注"}));
+    EXPECT_EQ(text(&form, "total"), "1");
+    EXPECT_EQ(boxes(&form, "c"), counts);
+    EXPECT_EQ(boxes(&form, "a"), amounts);
+    EXPECT_EQ(text(&form, "totalAmount"), "5,000");
+}
+
+TEST_F(ResultFormTest, EnterRecalculatesAndWalksTheDividendBoxes)
+{
+    storeFixture();
+    TResultForm form(db, nullptr);
+    form.checkDraw(kDraw);
+    form.recalculate();
+    showActive(form);
+    EXPECT_TRUE(child<QLineEdit>(&form, "g6")->hasFocus());
+    EXPECT_EQ(child<QLineEdit>(&form, "g6")->palette().color(QPalette::Base), QColor(237, 240, 125));
+    EXPECT_EQ(child<QLineEdit>(&form, "g55")->palette().color(QPalette::Base), QColor(Qt::white));
+
+    // Typed but not confirmed: nothing moves.
+    typeInto(&form, "g6", "1,000,000");
+    EXPECT_EQ(text(&form, "g6"), "1,000,000");
+    EXPECT_EQ(text(&form, "a6"), "0");
+    EXPECT_EQ(text(&form, "totalAmount"), "0");
+
+    pressEnter(&form, "g6");
+    EXPECT_EQ(text(&form, "a6"), "1,000,000");
+    EXPECT_EQ(text(&form, "c6"), "1");
+    EXPECT_EQ(text(&form, "totalAmount"), "1,000,000");
+    EXPECT_TRUE(form.isVisible()) << "Enter must not close the window";
+
+    const char* order[] = {"g55", "g5", "g45", "g4", "g35", "g3"};
+    for (const char* name : order) {
+        EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(&form, name)) << name;
+        EXPECT_EQ(child<QLineEdit>(&form, name)->palette().color(QPalette::Base), QColor(237, 240, 125)) << name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    }
+    EXPECT_EQ(child<QLineEdit>(&form, "g6")->palette().color(QPalette::Base), QColor(Qt::white));
+
+    // Every other key goes into the box unchanged.
+    typeInto(&form, "g3", "12a,.-");
+    EXPECT_EQ(text(&form, "g3"), "12a,.-");
+}
+
+TEST_F(ResultFormTest, LargeDividendTimesCountStaysExact)
+{
+    storeBets({bet(1, 2, 3, 20, 21, 22), bet(4, 5, 6, 20, 21, 22), bet(1, 5, 6, 20, 21, 22)});
+    TResultForm form(db, nullptr);
+    child<QLineEdit>(&form, "g3")->setText("2,147,483,647");
+    form.checkDraw(kDraw);
+    form.recalculate();
+    EXPECT_EQ(text(&form, "c3"), "3");
+    EXPECT_EQ(text(&form, "a3"), "6,442,450,941");
+    EXPECT_EQ(text(&form, "totalAmount"), "6,442,450,941");
+}
+
+TEST_F(ResultFormTest, BadDividendStopsAtItsClassAndKeepsTheRest)
+{
+    storeFixture();
+    TResultForm form(db, nullptr);
+    for (const char* name : {"g6", "g55", "g5", "g45", "g4", "g35", "g3"})
+        child<QLineEdit>(&form, name)->setText("10");
+    form.checkDraw(kDraw);
+    form.recalculate();
+    ASSERT_EQ(boxes(&form, "a"), QStringList({"10", "10", "0", "0", "10", "10", "10"}));
+    ASSERT_EQ(text(&form, "totalAmount"), "50");
+
+    // More bets in classes 6 and 4, and new dividends before and after the
+    // bad box: only the classes before it may change.
+    storeBets({bet(1, 2, 3, 4, 5, 6), bet(1, 2, 3, 4, 30, 31)});
+    child<QLineEdit>(&form, "g6")->setText("100");
+    child<QLineEdit>(&form, "g55")->setText("200");
+    child<QLineEdit>(&form, "g4")->setText("400");
+    showActive(form);
+    typeInto(&form, "g5", "1.5");
+    QString message;
+    auto seen = answerNextModal([&](QWidget* box) {
+        if (auto* mb = qobject_cast<QMessageBox*>(box))
+            message = mb->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    pressEnter(&form, "g5");
+    EXPECT_TRUE(*seen);
+    EXPECT_EQ(message, "'1.5' is not a valid integer value");
+
+    EXPECT_EQ(boxes(&form, "c"), QStringList({"2", "1", "0", "0", "1", "1", "1"}));
+    EXPECT_EQ(boxes(&form, "a"), QStringList({"200", "200", "0", "0", "10", "10", "10"}));
+    EXPECT_EQ(text(&form, "totalAmount"), "50");
+    // The grid and the row count were complete before the prices.
+    EXPECT_EQ(text(&form, "total"), "7");
+    EXPECT_EQ(form.resultModel()->rowCount(), 7);
+    // The focus did not move on: the window gives it back to the bad box.
+    EXPECT_EQ(form.focusWidget(), child<QWidget>(&form, "g5"));
+}
+
+TEST_F(ResultFormTest, DrawWithMissingNumbersChecksZerosAsNoHit)
+{
+    storeFixture();
+    TResultForm form(db, nullptr);
+    form.checkDraw(draw(1, 2, 3, 0, 0, 0, 0));
+    setThreshold(form, 0);
+    EXPECT_EQ(text(&form, "m4"), "0");
+    EXPECT_EQ(text(&form, "s"), "0");
+    for (int r = 0; r < form.resultModel()->rowCount(); ++r)
+        EXPECT_FALSE(cell(form, r, ResultModel::HitsColumn).contains(".5")) << r;
+    EXPECT_EQ(cell(form, 6, ResultModel::HitsColumn), "3 個字"); // bet 7: 1..6
+    EXPECT_EQ(cell(form, 6, ResultModel::FirstMarkerColumn + 3), "0");
+    EXPECT_EQ(boxes(&form, "c"), QStringList({"0", "0", "0", "0", "0", "0", "5"}));
+}
+
+// ---------------------------------------------------------------- the run
+
+class DrawCheckRunTest : public ResultFormTest {
+protected:
+    void setDividends(std::int32_t g6, std::int32_t g35, std::int32_t g3)
+    {
+        orvelCursor<Config> c(db, CursorType::forUpdate);
+        ASSERT_EQ(c.select(), 1u);
+        c->g6 = g6;
+        c->g35 = g35;
+        c->g3 = g3;
+        c->g4 = 7;
+        c.update();
+        db.commit();
+    }
+    Config config()
+    {
+        orvelCursor<Config> c(db);
+        EXPECT_EQ(c.select(), 1u);
+        return c.get();
+    }
+};
+
+TEST_F(DrawCheckRunTest, LoadsTheDividendsAndStoresThemHoweverTheWindowCloses)
+{
+    storeFixture();
+    setDividends(1000000, 1234, 50);
+    const QDateTime date(QDate(2024, 3, 5), QTime(20, 30));
+
+    QStringList loaded, amounts;
+    QString shownDate, shownNo;
+    answerNextModal([&](QWidget* w) {
+        loaded = boxes(w, "g");
+        amounts = boxes(w, "a");
+        shownDate = child<QDateTimeEdit>(w, "resultDate")->date().toString(Qt::ISODate);
+        shownNo = text(w, "no");
+        typeInto(w, "g3", "2,500");
+        typeInto(w, "g55", "");
+        QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
+    });
+    runDrawCheck(db, nullptr, kDraw, date, "123");
+
+    EXPECT_EQ(loaded, QStringList({"1,000,000", "0", "0", "0", "7", "1,234", "50"}));
+    EXPECT_EQ(amounts, QStringList({"1,000,000", "0", "0", "0", "7", "1,234", "50"}));
+    EXPECT_EQ(shownDate, "2024-03-05");
+    EXPECT_EQ(shownNo, "123");
+    Config c = config();
+    EXPECT_EQ(c.g6, 1000000);
+    EXPECT_EQ(c.g3, 2500) << "typed without Enter, stored at close";
+    EXPECT_EQ(c.g55, 0) << "an empty box is 0";
+    EXPECT_EQ(c.g35, 1234);
+    EXPECT_FALSE(db.inTransaction());
+
+    // Closed with Esc: stored all the same.
+    answerNextModal([&](QWidget* w) {
+        typeInto(w, "g6", "1,000,001");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    runDrawCheck(db, nullptr, kDraw, date, "123");
+    EXPECT_EQ(config().g6, 1000001);
+}
+
+TEST_F(DrawCheckRunTest, BadDividendAtCloseStoresNone)
+{
+    storeFixture();
+    setDividends(100, 200, 300);
+    answerNextModal([&](QWidget* w) {
+        typeInto(w, "g6", "999");
+        typeInto(w, "g4", "12a");
+        QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
+    });
+    try {
+        runDrawCheck(db, nullptr, kDraw, QDateTime::currentDateTime(), "1");
+        ADD_FAILURE() << "no error";
+    } catch (const InvalidIntegerError& e) {
+        EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
+    }
+    const Config c = config();
+    EXPECT_EQ(c.g6, 100);
+    EXPECT_EQ(c.g4, 7);
+    EXPECT_EQ(c.g3, 300);
+}
+
+TEST_F(DrawCheckRunTest, NoBetsShowsTheWindowUntouched)
+{
+    setDividends(10, 20, 30);
+    QStringList draws, counts;
+    QString totalAmount;
+    answerNextModal([&](QWidget* w) {
+        for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6", "s"})
+            draws << text(w, name);
+        counts = boxes(w, "c");
+        totalAmount = text(w, "totalAmount");
+        QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
+    });
+    runDrawCheck(db, nullptr, kDraw, QDateTime::currentDateTime(), "1");
+    EXPECT_EQ(draws, QStringList(7, "99"));
+    EXPECT_EQ(counts, QStringList(7, "0"));
+    EXPECT_EQ(totalAmount, "0");
+    EXPECT_EQ(config().g6, 10);
+}
+
+} // namespace
