@@ -288,4 +288,39 @@ TEST_F(BetListTest, ClosingEitherCombinationDialogGeneratesNothing)
     EXPECT_EQ(status(), QStringLiteral("總注數: 5"));
 }
 
+TEST_F(BetListTest, CheckButtonPicksTheDrawShowsTheResultAndStoresTheDividends)
+{
+    // Bet 2 hits 1 2 3 and the special 10: class 3.5; bet 1 hits nothing.
+    start({{20, 21, 22, 23, 24, 25}, {1, 2, 3, 10, 30, 40}});
+    QString hitsText, count35, amount35, drawShown;
+    answerModalChain({pick({6, 5, 4, 3, 2, 1, 10}),
+                      [&](QWidget* result) {
+                          auto* grid = child<QTableView>(result, "grid");
+                          ASSERT_EQ(grid->model()->rowCount(), 1) << "threshold 3 lists the winner only";
+                          EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("第 2 注"));
+                          hitsText = grid->model()->index(0, 7).data().toString();
+                          drawShown = child<QLineEdit>(result, "m1")->text() + QLatin1Char(' ')
+                              + child<QLineEdit>(result, "m6")->text() + QLatin1Char(' ')
+                              + child<QLineEdit>(result, "s")->text();
+                          auto* g35 = child<QLineEdit>(result, "g35");
+                          g35->setFocus();
+                          g35->selectAll();
+                          QTest::keyClicks(g35, QStringLiteral("1,000"));
+                          QTest::keyClick(g35, Qt::Key_Return);
+                          count35 = child<QLineEdit>(result, "c35")->text();
+                          amount35 = child<QLineEdit>(result, "a35")->text();
+                          QTest::mouseClick(child<QPushButton>(result, "BitBtn1"), Qt::LeftButton);
+                      }});
+    click("queryButton");
+    EXPECT_EQ(drawShown, QStringLiteral("1 6 10"));
+    EXPECT_EQ(hitsText, QStringLiteral("3.5 個字"));
+    EXPECT_EQ(count35, QStringLiteral("1"));
+    EXPECT_EQ(amount35, QStringLiteral("1,000"));
+    orvelDatabase reader;
+    ASSERT_TRUE(reader.open("Pelorin"));
+    orvelCursor<Config> config(reader);
+    ASSERT_EQ(config.select(), 1u);
+    EXPECT_EQ(config->g35, 1000);
+}
+
 } // namespace

@@ -5,7 +5,11 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <csignal>
 #include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -255,6 +259,39 @@ TEST_F(TempFolderTest, OpenRefusesAFileFromANewerProgram)
     }
     orvelDatabase db;
     EXPECT_FALSE(db.open("Pelorin"));
+}
+
+TEST_F(TempFolderTest, AKilledProcessLeavesEveryCommittedChangeAndNothingElse)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child commits 100 bets, then dies without warning halfway
+        // through writing 5,000 more.
+        orvelDatabase db;
+        if (!db.open("Pelorin"))
+            _exit(3);
+        BetTable bets(db);
+        const std::vector<MarkRecord> hundred(100, MarkRecord{1, 2, 3, 4, 5, 6});
+        bets.append(hundred);
+        db.commit();
+        const std::vector<MarkRecord> more(5000, MarkRecord{7, 8, 9, 10, 11, 12});
+        bets.append(more);
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    EXPECT_EQ(db.forRead().execAndGet("PRAGMA integrity_check").getString(), "ok");
+    std::size_t count = 0;
+    BetTable(db).scan([&](const MarkRecord& r) {
+        ++count;
+        EXPECT_EQ(r.m1, 1);
+    });
+    EXPECT_EQ(count, 100u);
 }
 
 TEST_F(StoreTest, StampFileTimeSetsTheLastWriteTimeToNow)
