@@ -214,6 +214,8 @@ void TMarkSixForm::FormShow()
     }
     if (m_model->betCount() == 0)
         ShowHelpTopic(0);
+    else
+        selectAndShowRow(0); // as in a grid, the first bet starts out selected
     updateBetCountDisplay();
     m_db.commit();
 }
@@ -255,7 +257,9 @@ void TMarkSixForm::addButtonClick()
 
 void TMarkSixForm::deleteButtonClick()
 {
-    const QModelIndexList rows = m_markGrid->selectionModel()->selectedRows();
+    QModelIndexList rows = m_markGrid->selectionModel()->selectedRows();
+    if (rows.isEmpty() && m_markGrid->currentIndex().isValid())
+        rows.append(m_markGrid->currentIndex());
     if (rows.isEmpty())
         return;
     int top = rows.front().row();

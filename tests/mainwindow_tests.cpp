@@ -114,6 +114,9 @@ TEST_F(MainWindowTest, StoredBetsFillTheGridInTableOrder)
     EXPECT_TRUE(child<QPushButton>(&form, "deleteButton")->isEnabled());
     EXPECT_EQ(statusText(form), QStringLiteral("總注數: 3"));
     EXPECT_TRUE(helpTopics.empty());
+    const auto selected = child<QTableView>(&form, "markGrid")->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), 0) << "the first bet starts out selected";
 }
 
 TEST_F(MainWindowTest, ClosingWithYesStoresTheDrawNumberAndDateForTheNextStart)
