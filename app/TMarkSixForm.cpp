@@ -5,6 +5,7 @@
 #include "BusyCursor.h"
 #include "ErrorDisplay.h"
 #include "Fonts.h"
+#include "FormWidgets.h"
 #include "HelpService.h"
 #include "IntegerText.h"
 #include "DrawCheck.h"
@@ -33,7 +34,6 @@
 namespace {
 
 constexpr int kPanelHeight = 41;
-constexpr int kButtonWidth = 75;
 constexpr int kColumnWidth = 90;
 constexpr int kRowHeight = 24;
 
@@ -45,22 +45,6 @@ QDateTime shownFromStored(DateTime stamp)
 DateTime storedFromShown(const QDateTime& shown)
 {
     return shown.toSecsSinceEpoch();
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int width = kButtonWidth)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFixedWidth(width);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
 }
 
 } // namespace
@@ -94,23 +78,23 @@ void TMarkSixForm::buildLayout()
     top->setFixedHeight(kPanelHeight);
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(8, 4, 4, 4);
-    topRow->addWidget(makeLabel(top, "Label1", QStringLiteral("攪珠日期:")));
+    topRow->addWidget(makeFormLabel(top, QStringLiteral("攪珠日期:"), "Label1"));
     m_resultDate = new QDateTimeEdit(top);
     m_resultDate->setObjectName(QStringLiteral("resultDate"));
     m_resultDate->setCalendarPopup(true);
     m_resultDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     m_resultDate->setDateTime(QDateTime::currentDateTime());
     topRow->addWidget(m_resultDate);
-    topRow->addWidget(makeLabel(top, "Label2", QStringLiteral("第")));
+    topRow->addWidget(makeFormLabel(top, QStringLiteral("第"), "Label2"));
     m_no = new QLineEdit(QStringLiteral("999"), top);
     m_no->setObjectName(QStringLiteral("no"));
     m_no->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_no->setFixedWidth(33);
     topRow->addWidget(m_no);
-    topRow->addWidget(makeLabel(top, "Label3", QStringLiteral("期")));
+    topRow->addWidget(makeFormLabel(top, QStringLiteral("期"), "Label3"));
     topRow->addStretch(1);
-    auto* analysis = makeButton(top, "analysis", QStringLiteral("過往中獎號碼分析"), 177);
-    auto* print = makeButton(top, "print", QStringLiteral("列印"));
+    auto* analysis = makeFormButton(top, "analysis", QStringLiteral("過往中獎號碼分析"), 177);
+    auto* print = makeFormButton(top, "print", QStringLiteral("列印"));
     topRow->addWidget(analysis);
     topRow->addWidget(print);
     column->addWidget(top);
@@ -141,14 +125,14 @@ void TMarkSixForm::buildLayout()
     bottomRow->setContentsMargins(4, 3, 4, 3);
     bottomRow->setSpacing(2);
     bottomRow->addStretch(1);
-    m_addButton = makeButton(bottom, "addButton", QStringLiteral("加注"));
-    m_deleteButton = makeButton(bottom, "deleteButton", QStringLiteral("減注"));
-    auto* queryButton = makeButton(bottom, "queryButton", QStringLiteral("核對"));
-    auto* saveButton = makeButton(bottom, "saveButton", QStringLiteral("儲存"));
-    auto* combineBitBtn = makeButton(bottom, "combineBitBtn", QStringLiteral("智慧組合"), 99);
-    auto* backupButton = makeButton(bottom, "XiButton1", QStringLiteral("備份"));
-    auto* helpButton = makeButton(bottom, "helpButton", QStringLiteral("說明"));
-    auto* exitButton = makeButton(bottom, "exitButton", QStringLiteral("離開"), 145);
+    m_addButton = makeFormButton(bottom, "addButton", QStringLiteral("加注"));
+    m_deleteButton = makeFormButton(bottom, "deleteButton", QStringLiteral("減注"));
+    auto* queryButton = makeFormButton(bottom, "queryButton", QStringLiteral("核對"));
+    auto* saveButton = makeFormButton(bottom, "saveButton", QStringLiteral("儲存"));
+    auto* combineBitBtn = makeFormButton(bottom, "combineBitBtn", QStringLiteral("智慧組合"), 99);
+    auto* backupButton = makeFormButton(bottom, "XiButton1", QStringLiteral("備份"));
+    auto* helpButton = makeFormButton(bottom, "helpButton", QStringLiteral("說明"));
+    auto* exitButton = makeFormButton(bottom, "exitButton", QStringLiteral("離開"), 145);
     saveButton->setFocusPolicy(Qt::ClickFocus);
     backupButton->setFocusPolicy(Qt::ClickFocus);
     for (QPushButton* b : {m_addButton, m_deleteButton, queryButton, saveButton, combineBitBtn, backupButton,

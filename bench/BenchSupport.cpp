@@ -102,3 +102,24 @@ ScopedCurrentFolder::~ScopedCurrentFolder()
     std::error_code ec;
     std::filesystem::current_path(m_previous, ec);
 }
+
+void registerAtBetCounts(const std::string& name, void (*fn)(benchmark::State&))
+{
+    for (std::int64_t bets : {10'000, 100'000, 1'000'000}) {
+        benchmark::RegisterBenchmark(name.c_str(), fn)
+            ->ArgName("bets")
+            ->Arg(bets)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
+int runRegisteredBenchmarks(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

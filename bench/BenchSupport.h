@@ -2,8 +2,11 @@
 // What every benchmark program needs around the code it measures: a
 // headless application for the windows, generated databases, and a
 // current folder (the program opens "Pelorin.mem" in the current folder).
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 class QApplication;
 
@@ -28,3 +31,10 @@ public:
 private:
     std::filesystem::path m_previous;
 };
+
+// Registers one case at the three list sizes (10,000, 100,000 and
+// 1,000,000 bets), timed in milliseconds of wall clock.
+void registerAtBetCounts(const std::string& name, void (*fn)(benchmark::State&));
+
+// Parses the command line and runs what was registered; the exit code.
+int runRegisteredBenchmarks(int argc, char** argv);

@@ -361,20 +361,8 @@ int main(int argc, char** argv)
         {"DeleteRange", {{"Program", DeleteRange_Program}, {"Reference", DeleteRange_Reference}}},
     };
     for (const Case& c : cases) {
-        for (std::int64_t bets : {10'000, 100'000, 1'000'000}) {
-            for (const auto& [variant, fn] : c.variants) {
-                benchmark::RegisterBenchmark((std::string(c.name) + '/' + variant).c_str(), fn)
-                    ->ArgName("bets")
-                    ->Arg(bets)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
-            }
-        }
+        for (const auto& [variant, fn] : c.variants)
+            registerAtBetCounts(std::string(c.name) + '/' + variant, fn);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

@@ -294,7 +294,6 @@ int main(int argc, char** argv)
         {"ScanAndCheck/RawColumns", ScanAndCheck_RawColumns},
         {"ScanAndCheck/RawColumnsNoMutex", ScanAndCheck_RawColumnsNoMutex},
         {"Check/Reference", Check_Reference},
-
     };
     for (std::int64_t bets : {10'000, 100'000, 1'000'000}) {
         for (const auto& [name, fn] : cases) {
@@ -305,11 +304,7 @@ int main(int argc, char** argv)
                 ->UseRealTime();
         }
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = runRegisteredBenchmarks(argc, argv);
     std::printf("peak RSS of this run: %.1f MB\n", peakRssMegabytes());
-    return 0;
+    return rc;
 }

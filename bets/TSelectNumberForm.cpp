@@ -2,6 +2,7 @@
 
 #include "ErrorDisplay.h"
 #include "Fonts.h"
+#include "FormWidgets.h"
 #include "NumberPanel.h"
 #include "TYesNoForm.h"
 
@@ -41,16 +42,6 @@ constexpr BoxDesign kBoxDesigns[] = {
     {NumberPicker::Box::m6, "m6", "第六個:"},
     {NumberPicker::Box::special, "special", "特別號碼:"},
 };
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFixedWidth(kButtonWidth);
-    // Enter in a box must not close the dialog behind the checks' back.
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -104,8 +95,8 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(4, 3, 8, 3);
     barRow->addStretch(1);
-    m_okButton = makeButton(bar, "okButton", QStringLiteral("確定"));
-    auto* cancelButton = makeButton(bar, "BitBtn2", QStringLiteral("取消"));
+    m_okButton = makeFormButton(bar, "okButton", QStringLiteral("確定"), kButtonWidth);
+    auto* cancelButton = makeFormButton(bar, "BitBtn2", QStringLiteral("取消"), kButtonWidth);
     barRow->addWidget(m_okButton);
     barRow->addWidget(cancelButton);
     column->addWidget(bar);

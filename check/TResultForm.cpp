@@ -7,6 +7,7 @@
 #include "ErrorDisplay.h"
 #include "FocusColourEdit.h"
 #include "Fonts.h"
+#include "FormWidgets.h"
 #include "IntegerText.h"
 #include "ResultModel.h"
 
@@ -33,7 +34,6 @@ namespace {
 constexpr int kColumnWidth = 80;
 constexpr int kRowHeight = 24;
 constexpr int kDrawBoxWidth = 32;
-constexpr int kButtonWidth = 75;
 const QColor kYellow(255, 255, 0);
 const QColor kTotalColour(128, 255, 255);
 const QColor kRed(255, 0, 0);
@@ -47,11 +47,6 @@ std::size_t slot(PrizeClass c)
 QString key(PrizeClass c)
 {
     return QString::number(prizeClassKey(c));
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& text)
-{
-    return new QLabel(text, parent);
 }
 
 QLineEdit* makeDrawBox(QWidget* parent, const QString& name, const QColor& background)
@@ -76,17 +71,6 @@ FocusColourEdit* makePrizeBox(QWidget* parent, const QString& name, const QColor
     box->setReadOnly(readOnly);
     box->setFixedWidth(width);
     return box;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFixedWidth(kButtonWidth);
-    // Enter belongs to the dividend boxes; no button takes it over.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
 }
 
 // A draw box holds a whole number; one that no bet number can equal (bet
@@ -155,32 +139,32 @@ QWidget* TResultForm::buildTopPanel()
 
     auto* left = new QVBoxLayout;
     auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(makeLabel(top, QStringLiteral("攪珠日期:")));
+    dateRow->addWidget(makeFormLabel(top, QStringLiteral("攪珠日期:")));
     m_resultDate = new QDateTimeEdit(top);
     m_resultDate->setObjectName(QStringLiteral("resultDate"));
     m_resultDate->setCalendarPopup(true);
     m_resultDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     m_resultDate->setDateTime(QDateTime::currentDateTime());
     dateRow->addWidget(m_resultDate);
-    dateRow->addWidget(makeLabel(top, QStringLiteral("第")));
+    dateRow->addWidget(makeFormLabel(top, QStringLiteral("第")));
     m_no = new QLineEdit(top);
     m_no->setObjectName(QStringLiteral("no"));
     m_no->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_no->setFixedWidth(48);
     dateRow->addWidget(m_no);
-    dateRow->addWidget(makeLabel(top, QStringLiteral("期")));
+    dateRow->addWidget(makeFormLabel(top, QStringLiteral("期")));
     dateRow->addStretch(1);
     left->addLayout(dateRow);
 
     auto* thresholdRow = new QHBoxLayout;
-    thresholdRow->addWidget(makeLabel(top, QStringLiteral("顯示中獎")));
+    thresholdRow->addWidget(makeFormLabel(top, QStringLiteral("顯示中獎")));
     m_awardTotal = new QComboBox(top);
     m_awardTotal->setObjectName(QStringLiteral("awardTotal"));
     for (int i = 0; i <= 6; ++i)
         m_awardTotal->addItem(QString::number(i));
     m_awardTotal->setCurrentIndex(3);
     thresholdRow->addWidget(m_awardTotal);
-    thresholdRow->addWidget(makeLabel(top, QStringLiteral("個字以上的注數   中獎注數:")));
+    thresholdRow->addWidget(makeFormLabel(top, QStringLiteral("個字以上的注數   中獎注數:")));
     m_total = new QLabel(QStringLiteral("0"), top);
     m_total->setObjectName(QStringLiteral("total"));
     thresholdRow->addWidget(m_total);
@@ -194,7 +178,7 @@ QWidget* TResultForm::buildTopPanel()
     resultPanel->setFrameShadow(QFrame::Raised);
     auto* draw = new QHBoxLayout(resultPanel);
     draw->setSpacing(2);
-    draw->addWidget(makeLabel(resultPanel, QStringLiteral("攪珠結果:")));
+    draw->addWidget(makeFormLabel(resultPanel, QStringLiteral("攪珠結果:")));
     for (int i = 0; i < 6; ++i) {
         m_mainBoxes[static_cast<std::size_t>(i)] = makeDrawBox(resultPanel, QStringLiteral("m%1").arg(i + 1), kRed);
         draw->addWidget(m_mainBoxes[static_cast<std::size_t>(i)]);
@@ -252,7 +236,7 @@ QWidget* TResultForm::buildPrizePanel()
         const QString captions[] = {QStringLiteral("中獎字數"), QStringLiteral("注數"), QStringLiteral("每注派彩"),
                                     QStringLiteral("金額")};
         for (int c = 0; c < 4; ++c)
-            grid->addWidget(makeLabel(panel, captions[c]), 0, c);
+            grid->addWidget(makeFormLabel(panel, captions[c]), 0, c);
         int r = 1;
         for (PrizeClass pc : classes)
             addRow(grid, r++, pc);
@@ -260,7 +244,7 @@ QWidget* TResultForm::buildPrizePanel()
     };
     auto addClassRow = [this, panel](QGridLayout* grid, int r, PrizeClass c) {
         const std::size_t i = slot(c);
-        grid->addWidget(makeLabel(panel, QString::fromUtf8(prizeClassLabel(c).data(),
+        grid->addWidget(makeFormLabel(panel, QString::fromUtf8(prizeClassLabel(c).data(),
                                                            static_cast<qsizetype>(prizeClassLabel(c).size()))),
                         r, 0);
         m_counts[i] = makePrizeBox(panel, QStringLiteral("c") + key(c), kYellow, true, 55);
@@ -277,7 +261,7 @@ QWidget* TResultForm::buildPrizePanel()
                                        addClassRow);
     QGridLayout* rightBlock = makeBlock(
         {PrizeClass::FiveSpecial, PrizeClass::FourSpecial, PrizeClass::ThreeSpecial}, addClassRow);
-    auto* totalLabel = makeLabel(panel, QStringLiteral("總金額:"));
+    auto* totalLabel = makeFormLabel(panel, QStringLiteral("總金額:"));
     totalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rightBlock->addWidget(totalLabel, 4, 0, 1, 3);
     m_totalAmount = makePrizeBox(panel, QStringLiteral("totalAmount"), kTotalColour, true, 100);
@@ -292,9 +276,9 @@ QWidget* TResultForm::buildPrizePanel()
     row->addStretch(1);
 
     auto* buttons = new QVBoxLayout;
-    m_printButton = makeButton(panel, "BitBtn2", QStringLiteral("列印"));
-    m_saveButton = makeButton(panel, "saveButton", QStringLiteral("儲存"));
-    m_closeButton = makeButton(panel, "BitBtn1", QStringLiteral("關閉"));
+    m_printButton = makeFormButton(panel, "BitBtn2", QStringLiteral("列印"));
+    m_saveButton = makeFormButton(panel, "saveButton", QStringLiteral("儲存"));
+    m_closeButton = makeFormButton(panel, "BitBtn1", QStringLiteral("關閉"));
     buttons->addWidget(m_printButton);
     buttons->addWidget(m_saveButton);
     buttons->addWidget(m_closeButton);
