@@ -8,6 +8,7 @@
 #include "FormWidgets.h"
 #include "HelpService.h"
 #include "IntegerText.h"
+#include "RecordGrid.h"
 #include "DrawCheck.h"
 #include "DrawCheckRun.h"
 #include "TCombineForm.h"
@@ -22,7 +23,6 @@
 #include <QDateTimeEdit>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +35,6 @@ namespace {
 
 constexpr int kPanelHeight = 41;
 constexpr int kColumnWidth = 90;
-constexpr int kRowHeight = 24;
 
 QDateTime shownFromStored(DateTime stamp)
 {
@@ -102,18 +101,7 @@ void TMarkSixForm::buildLayout()
     m_markGrid = new QTableView(central);
     m_markGrid->setObjectName(QStringLiteral("markGrid"));
     m_markGrid->setModel(m_model);
-    m_markGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_markGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_markGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_markGrid->setWordWrap(false);
-    m_markGrid->verticalHeader()->hide();
-    // Fixed-height rows keep the view cheap however many bets there are.
-    m_markGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_markGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_markGrid->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
-    m_markGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_markGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_markGrid->horizontalHeader()->setHighlightSections(false);
+    setUpRecordGrid(m_markGrid, kColumnWidth);
     column->addWidget(m_markGrid, 1);
 
     auto* bottom = new QFrame(central);

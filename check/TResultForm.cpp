@@ -9,6 +9,7 @@
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "IntegerText.h"
+#include "RecordGrid.h"
 #include "ResultModel.h"
 
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +32,6 @@
 namespace {
 
 constexpr int kColumnWidth = 80;
-constexpr int kRowHeight = 24;
 constexpr int kDrawBoxWidth = 32;
 const QColor kYellow(255, 255, 0);
 const QColor kTotalColour(128, 255, 255);
@@ -198,23 +197,10 @@ void TResultForm::buildGrid()
     m_delegate = new CheckGridDelegate(ResultModel::LabelColumn, ResultModel::HitsColumn,
                                        ResultModel::kMarkerOffset, m_grid);
     m_grid->setItemDelegate(m_delegate);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setWordWrap(false);
-    m_grid->setShowGrid(true);
+    setUpRecordGrid(m_grid, kColumnWidth);
     QPalette p = m_grid->palette();
     p.setColor(QPalette::Base, Qt::white);
     m_grid->setPalette(p);
-    m_grid->verticalHeader()->hide();
-    // Fixed-height rows keep the view cheap however many bets are listed.
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    QHeaderView* header = m_grid->horizontalHeader();
-    header->setDefaultSectionSize(kColumnWidth);
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setHighlightSections(false);
     // The markers are there for painting, saving and printing only.
     for (int c = ResultModel::FirstMarkerColumn; c <= ResultModel::WinningFlagColumn; ++c)
         m_grid->setColumnHidden(c, true);

@@ -1,0 +1,20 @@
+#include "RecordGrid.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+void setUpRecordGrid(QTableView* grid, int columnWidth)
+{
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
+    QHeaderView* header = grid->horizontalHeader();
+    header->setDefaultSectionSize(columnWidth);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+}
