@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 
+#include <sqlite3.h>
+
+#include <bit>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -122,4 +125,53 @@ int runRegisteredBenchmarks(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+BenchOpenDatabase::BenchOpenDatabase(std::size_t bets)
+    : here(benchDatabase(bets, kBenchPastDraws))
+{
+    benchApplication();
+    if (!db.open("Pelorin"))
+        throw std::runtime_error("cannot open the generated database");
+}
+
+std::uint64_t numberMask(std::initializer_list<int> numbers)
+{
+    std::uint64_t m = 0;
+    for (int n : numbers)
+        m |= std::uint64_t{1} << n;
+    return m;
+}
+
+ReferenceScan::ReferenceScan(const std::filesystem::path& file)
+{
+    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(m_db);
+        sqlite3_close(m_db);
+        throw std::runtime_error("open: " + message);
+    }
+}
+
+ReferenceScan::~ReferenceScan()
+{
+    sqlite3_close(m_db);
+}
+
+ReferenceCounts ReferenceScan::run(std::uint64_t mainMask, std::uint64_t specialMask) const
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id", -1, &st, nullptr)
+        != SQLITE_OK)
+        throw std::runtime_error(std::string("prepare: ") + sqlite3_errmsg(m_db));
+    ReferenceCounts out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::uint64_t m = 0;
+        for (int c = 0; c < 6; ++c)
+            m |= std::uint64_t{1} << sqlite3_column_int(st, c);
+        ++out.byHits[static_cast<std::size_t>(std::popcount(m & mainMask))];
+        out.specialHits += (m & specialMask) != 0;
+        ++out.rows;
+    }
+    sqlite3_finalize(st);
+    return out;
 }

@@ -4,11 +4,26 @@
 // current folder (the program opens "Pelorin.mem" in the current folder).
 #include <benchmark/benchmark.h>
 
+#include "orvelDatabase.h"
+
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 class QApplication;
+struct sqlite3;
+
+// Past draws stored beside the bets, as in a long-used database.
+inline constexpr std::size_t kBenchPastDraws = 5000;
+
+// The list size a case was registered with.
+inline std::size_t betsOf(const benchmark::State& state)
+{
+    return static_cast<std::size_t>(state.range(0));
+}
 
 // The program's own application object on the offscreen platform (unless
 // QT_QPA_PLATFORM says otherwise), created on first use and kept for the
@@ -30,6 +45,39 @@ public:
 
 private:
     std::filesystem::path m_previous;
+};
+
+// The generated database of `bets` bets, current and opened by the
+// program's own layer.
+struct BenchOpenDatabase {
+    explicit BenchOpenDatabase(std::size_t bets);
+    ScopedCurrentFolder here;
+    orvelDatabase db;
+};
+
+// A 64-bit mask with bit n set for each number n.
+std::uint64_t numberMask(std::initializer_list<int> numbers);
+
+// The reference every program figure is measured against: a bare sqlite3_*
+// scan of the bets, read-only with SQLite's defaults, with a popcount check
+// of each bet against the draw's masks.
+struct ReferenceCounts {
+    std::array<std::int64_t, 7> byHits{};
+    std::int64_t specialHits = 0;
+    std::int64_t rows = 0;
+};
+
+class ReferenceScan {
+public:
+    explicit ReferenceScan(const std::filesystem::path& file);
+    ~ReferenceScan();
+    ReferenceScan(const ReferenceScan&) = delete;
+    ReferenceScan& operator=(const ReferenceScan&) = delete;
+
+    ReferenceCounts run(std::uint64_t mainMask, std::uint64_t specialMask) const;
+
+private:
+    sqlite3* m_db = nullptr;
 };
 
 // Registers one case at the three list sizes (10,000, 100,000 and

@@ -20,7 +20,6 @@
 #include <QApplication>
 
 #include <array>
-#include <bit>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,23 +28,8 @@
 
 namespace {
 
-// Past draws stored beside the bets, as in a long-used database.
-constexpr std::size_t kPastDraws = 5000;
 constexpr int kWheelSize = 20;
 constexpr int kDeletedRange = 1000;
-
-std::size_t betsOf(const benchmark::State& state)
-{
-    return static_cast<std::size_t>(state.range(0));
-}
-
-std::uint64_t maskOf(const MarkRecord& b)
-{
-    std::uint64_t m = 0;
-    for (int n : {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6})
-        m |= std::uint64_t{1} << n;
-    return m;
-}
 
 std::vector<int> chosenForWheel()
 {
@@ -122,7 +106,7 @@ void Startup_Program(benchmark::State& state)
 {
     benchApplication();
     const std::size_t bets = betsOf(state);
-    ScopedCurrentFolder here(benchDatabase(bets, kPastDraws));
+    ScopedCurrentFolder here(benchDatabase(bets, kBenchPastDraws));
     for (auto _ : state) {
         auto db = std::make_unique<orvelDatabase>();
         auto form = std::make_unique<TMarkSixForm>(*db);
@@ -148,7 +132,7 @@ void Startup_ListOnly(benchmark::State& state)
 {
     benchApplication();
     const std::size_t bets = betsOf(state);
-    ScopedCurrentFolder here(benchDatabase(bets, kPastDraws));
+    ScopedCurrentFolder here(benchDatabase(bets, kBenchPastDraws));
     for (auto _ : state) {
         orvelDatabase db;
         if (!db.open("Pelorin")) {
@@ -171,22 +155,12 @@ void Startup_ListOnly(benchmark::State& state)
 void Startup_Reference(benchmark::State& state)
 {
     const std::size_t bets = betsOf(state);
-    const auto file = benchDatabase(bets, kPastDraws) / "Pelorin.mem";
-    const std::uint64_t draw = maskOf({3, 11, 19, 27, 35, 43});
+    const auto file = benchDatabase(bets, kBenchPastDraws) / "Pelorin.mem";
+    const std::uint64_t draw = numberMask({3, 11, 19, 27, 35, 43});
     for (auto _ : state) {
-        RawDatabase db(file, SQLITE_OPEN_READONLY);
-        Statement scan{db.prepare("SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id")};
-        std::array<std::size_t, 7> byHits{};
-        std::size_t rows = 0;
-        while (sqlite3_step(scan.st) == SQLITE_ROW) {
-            std::uint64_t m = 0;
-            for (int c = 0; c < 6; ++c)
-                m |= std::uint64_t{1} << sqlite3_column_int(scan.st, c);
-            ++byHits[static_cast<std::size_t>(std::popcount(m & draw))];
-            ++rows;
-        }
-        benchmark::DoNotOptimize(byHits);
-        if (rows != bets) {
+        const ReferenceCounts counts = ReferenceScan(file).run(draw, 0);
+        benchmark::DoNotOptimize(counts);
+        if (counts.rows != static_cast<std::int64_t>(bets)) {
             state.SkipWithError("the scan did not see every bet");
             break;
         }
@@ -198,15 +172,12 @@ void Startup_Reference(benchmark::State& state)
 
 struct LoadedList {
     explicit LoadedList(std::size_t bets)
-        : here(benchDatabase(bets, kPastDraws))
+        : open(bets)
     {
-        benchApplication();
-        if (!db.open("Pelorin"))
-            throw std::runtime_error("cannot open the generated database");
         editor.load();
     }
-    ScopedCurrentFolder here;
-    orvelDatabase db;
+    BenchOpenDatabase open;
+    orvelDatabase& db = open.db;
     BetListModel model;
     BetListEditor editor{db, model};
 };
@@ -228,7 +199,7 @@ void AddOneBet_Program(benchmark::State& state)
 
 void AddOneBet_Reference(benchmark::State& state)
 {
-    RawDatabase db(benchDatabase(betsOf(state), kPastDraws) / "Pelorin.mem");
+    RawDatabase db(benchDatabase(betsOf(state), kBenchPastDraws) / "Pelorin.mem");
     db.likeTheProgram();
     Statement insert{db.prepare(kInsertSql)};
     Statement remove{db.prepare("DELETE FROM MarkRecord WHERE id = ?")};
@@ -262,7 +233,7 @@ void AppendWheel_Program(benchmark::State& state)
 
 void AppendWheel_Reference(benchmark::State& state)
 {
-    RawDatabase db(benchDatabase(betsOf(state), kPastDraws) / "Pelorin.mem");
+    RawDatabase db(benchDatabase(betsOf(state), kBenchPastDraws) / "Pelorin.mem");
     db.likeTheProgram();
     Statement insert{db.prepare(kInsertSql)};
     Statement remove{db.prepare("DELETE FROM MarkRecord WHERE id >= ?")};
@@ -305,7 +276,7 @@ void DeleteRange_Program(benchmark::State& state)
 void DeleteRange_Reference(benchmark::State& state)
 {
     const std::size_t bets = betsOf(state);
-    RawDatabase db(benchDatabase(bets, kPastDraws) / "Pelorin.mem");
+    RawDatabase db(benchDatabase(bets, kBenchPastDraws) / "Pelorin.mem");
     db.likeTheProgram();
     Statement range{db.prepare("SELECT id, m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id LIMIT ? OFFSET ?")};
     Statement remove{db.prepare("DELETE FROM MarkRecord WHERE id BETWEEN ? AND ?")};

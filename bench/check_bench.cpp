@@ -28,7 +28,6 @@
 #include <QLineEdit>
 
 #include <array>
-#include <bit>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -37,19 +36,12 @@
 
 namespace {
 
-constexpr std::size_t kPastDraws = 5000;
-
 const Draw kDraw = [] {
     Draw d;
     d.main = {3, 11, 19, 27, 35, 43};
     d.special = 49;
     return d;
 }();
-
-std::size_t betsOf(const benchmark::State& state)
-{
-    return static_cast<std::size_t>(state.range(0));
-}
 
 double peakRssMegabytes()
 {
@@ -77,23 +69,11 @@ std::int64_t classCountSum(const TResultForm& form)
     return sum;
 }
 
-struct OpenDatabase {
-    explicit OpenDatabase(std::size_t bets)
-        : here(benchDatabase(bets, kPastDraws))
-    {
-        benchApplication();
-        if (!db.open("Pelorin"))
-            throw std::runtime_error("cannot open the generated database");
-    }
-    ScopedCurrentFolder here;
-    orvelDatabase db;
-};
-
 // ---- (a) from the draw to the filled window ------------------------------
 
 void DrawToWindow_Program(benchmark::State& state)
 {
-    OpenDatabase open(betsOf(state));
+    BenchOpenDatabase open(betsOf(state));
     const std::int64_t expected = referenceWinners(open.db.filePath());
     for (auto _ : state) {
         auto form = std::make_unique<TResultForm>(open.db, nullptr);
@@ -116,7 +96,7 @@ void DrawToWindow_Program(benchmark::State& state)
 
 void recalculateAt(benchmark::State& state, int threshold)
 {
-    OpenDatabase open(betsOf(state));
+    BenchOpenDatabase open(betsOf(state));
     TResultForm form(open.db, nullptr);
     form.checkDraw(kDraw);
     form.findChild<QComboBox*>(QStringLiteral("awardTotal"))->setCurrentIndex(threshold); // recalculates
@@ -147,7 +127,7 @@ using ClassCounts = std::array<std::int64_t, kPrizeClassCount + 1>;
 // before the model and the boxes.
 void ScanAndCheck_Store(benchmark::State& state)
 {
-    OpenDatabase open(betsOf(state));
+    BenchOpenDatabase open(betsOf(state));
     const DrawChecker checker(kDraw);
     for (auto _ : state) {
         ClassCounts counts{};
@@ -177,7 +157,7 @@ ClassCounts rawScanAndCheck(sqlite3* handle, const DrawChecker& checker)
 // sqlite3_* calls instead of SQLiteCpp's Column objects.
 void ScanAndCheck_RawColumns(benchmark::State& state)
 {
-    OpenDatabase open(betsOf(state));
+    BenchOpenDatabase open(betsOf(state));
     const DrawChecker checker(kDraw);
     sqlite3* handle = open.db.forRead().getHandle();
     for (auto _ : state)
@@ -192,7 +172,7 @@ void ScanAndCheck_RawColumnsNoMutex(benchmark::State& state)
 {
     const DrawChecker checker(kDraw);
     sqlite3* handle = nullptr;
-    const auto file = benchDatabase(betsOf(state), kPastDraws) / "Pelorin.mem";
+    const auto file = benchDatabase(betsOf(state), kBenchPastDraws) / "Pelorin.mem";
     if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(handle);
         state.SkipWithError("cannot open the generated database");
@@ -206,70 +186,25 @@ void ScanAndCheck_RawColumnsNoMutex(benchmark::State& state)
 
 // ---- (c) the floor: bare SQLite scan plus popcount -----------------------
 
-std::uint64_t maskOf(std::initializer_list<int> numbers)
+ReferenceCounts referenceCheck(const ReferenceScan& scan)
 {
-    std::uint64_t m = 0;
-    for (int n : numbers)
-        m |= std::uint64_t{1} << n;
-    return m;
+    return scan.run(numberMask({kDraw.main[0], kDraw.main[1], kDraw.main[2], kDraw.main[3], kDraw.main[4],
+                                kDraw.main[5]}),
+                    numberMask({kDraw.special}));
 }
-
-struct ScanCounts {
-    std::array<std::int64_t, 7> byHits{};
-    std::int64_t specialHits = 0;
-    std::int64_t rows = 0;
-};
-
-class RawScan {
-public:
-    explicit RawScan(const std::filesystem::path& file)
-    {
-        if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("open: ") + sqlite3_errmsg(m_db));
-    }
-    ~RawScan() { sqlite3_close(m_db); }
-    RawScan(const RawScan&) = delete;
-    RawScan& operator=(const RawScan&) = delete;
-
-    ScanCounts run() const
-    {
-        const std::uint64_t main = maskOf({kDraw.main[0], kDraw.main[1], kDraw.main[2], kDraw.main[3],
-                                           kDraw.main[4], kDraw.main[5]});
-        const std::uint64_t special = maskOf({kDraw.special});
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id", -1, &st,
-                               nullptr)
-            != SQLITE_OK)
-            throw std::runtime_error(std::string("prepare: ") + sqlite3_errmsg(m_db));
-        ScanCounts out;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::uint64_t m = 0;
-            for (int c = 0; c < 6; ++c)
-                m |= std::uint64_t{1} << sqlite3_column_int(st, c);
-            ++out.byHits[static_cast<std::size_t>(std::popcount(m & main))];
-            out.specialHits += (m & special) != 0;
-            ++out.rows;
-        }
-        sqlite3_finalize(st);
-        return out;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
 
 std::int64_t referenceWinners(const std::filesystem::path& file)
 {
-    const ScanCounts counts = RawScan(file).run();
+    const ReferenceCounts counts = referenceCheck(ReferenceScan(file));
     return counts.byHits[3] + counts.byHits[4] + counts.byHits[5] + counts.byHits[6];
 }
 
 void Check_Reference(benchmark::State& state)
 {
     const std::size_t bets = betsOf(state);
-    RawScan scan(benchDatabase(bets, kPastDraws) / "Pelorin.mem");
+    const ReferenceScan scan(benchDatabase(bets, kBenchPastDraws) / "Pelorin.mem");
     for (auto _ : state) {
-        const ScanCounts counts = scan.run();
+        const ReferenceCounts counts = referenceCheck(scan);
         benchmark::DoNotOptimize(counts);
         if (counts.rows != static_cast<std::int64_t>(bets)) {
             state.SkipWithError("the scan did not see every bet");
