@@ -2,6 +2,7 @@
 # Installs what is missing, builds, then runs Pelorin or its tests.
 #   ./setup.sh run    build and start Pelorin in the current folder
 #   ./setup.sh test   build and run every test
+#   ./setup.sh package  build the Debian package pelorin_<version>_<arch>.deb
 set -euo pipefail
 
 mode=${1:-run}
@@ -14,6 +15,13 @@ packages=(cmake g++ make pkg-config qt6-base-dev libsqlitecpp-dev libsqlite3-dev
 if [ "$mode" = run ]; then
   packages+=(qt6-qpa-plugins)
 fi
+# dpkg-shlibdeps (dpkg-dev, file) finds the package's dependencies; the
+# tests also check the package with lintian, desktop-file-validate and
+# appstreamcli.
+case "$mode" in
+  package) packages+=(dpkg-dev file) ;;
+  test) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -37,8 +45,12 @@ case "$mode" in
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
     ;;
+  package)
+    cd "$build"
+    cpack -G DEB
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

@@ -2,6 +2,7 @@
 
 #include "ErrorDisplay.h"
 #include "Fonts.h"
+#include "PelorinVersion.h"
 #include "TMarkSixForm.h"
 #include "orvelDatabase.h"
 
@@ -16,6 +17,9 @@ PelorinApplication::PelorinApplication(int& argc, char** argv)
 void PelorinApplication::configure()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Pelorin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELORIN_VERSION));
+    // Lets the desktop match the running window to the menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.pelorin.Pelorin"));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
     installFontSubstitutes();
 }

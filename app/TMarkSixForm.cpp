@@ -134,6 +134,10 @@ void TMarkSixForm::buildLayout()
     m_betCount = new QLabel(status);
     m_betCount->setObjectName(QStringLiteral("StatusBar1Panel0"));
     status->addWidget(m_betCount, 1);
+    // The caption is fixed as "Pelorin", so the version shows here.
+    auto* version = new QLabel(QStringLiteral("版本 ") + QCoreApplication::applicationVersion(), status);
+    version->setObjectName(QStringLiteral("versionLabel"));
+    status->addPermanentWidget(version);
     setStatusBar(status);
 
     connect(m_addButton, &QPushButton::clicked, this, [this] { guarded([this] { addButtonClick(); }); });
