@@ -6,6 +6,7 @@
 #include "TMarkSixForm.h"
 #include "orvelDatabase.h"
 
+#include <QIcon>
 #include <QLocale>
 
 PelorinApplication::PelorinApplication(int& argc, char** argv)
@@ -20,6 +21,9 @@ void PelorinApplication::configure()
     QCoreApplication::setApplicationVersion(QStringLiteral(PELORIN_VERSION));
     // Lets the desktop match the running window to the menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pelorin.Pelorin"));
+    // The package installs the icon into the icon theme; elsewhere this is
+    // empty and the desktop's default shows.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.pelorin.Pelorin")));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
     installFontSubstitutes();
 }
