@@ -83,7 +83,7 @@ check_contents() {
     [ "$(stat -c %a "$program")" = 755 ] || fail "$program is not mode 755"
   done
   file usr/bin/pelorin | grep -q 'ELF.*executable.*stripped' || fail "the program is not a stripped executable"
-  file usr/bin/pelorin | grep -q 'not stripped' && fail "the program is not stripped"
+  if file usr/bin/pelorin | grep -q 'not stripped'; then fail "the program is not stripped"; fi
   for size in 16 24 32 48 64 128 256; do
     file "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png" | grep -q "PNG image data, $size x $size" ||
       fail "the ${size}x$size icon has another size"
@@ -131,7 +131,9 @@ check_launcher() {
   [ "$outside" = "./.local
 ./.local/share
 ./.local/share/pelorin" ] || fail "the home folder gained more than the data folder: $outside"
-  ls "$data" | grep -q -- '-journal$' && fail "a journal was left behind: $(ls "$data")"
+  for journal in "$data"/*-journal; do
+    if [ -e "$journal" ]; then fail "a journal was left behind: $journal"; fi
+  done
   [ "$(stat -c %a "$data")" = 700 ] || fail "the data folder is not private"
   [ -z "$(tree "$cases/cwd")" ] || fail "the launcher wrote into the folder it was started from"
   echo "home folder after the run:"
