@@ -181,10 +181,13 @@ std::optional<OpenFailure> orvelDatabase::takeFolderLock()
 {
     const std::string path = lockFilePath().string();
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 && isReadOnlyError(errno))
+    int err = errno;
+    if (fd < 0 && isReadOnlyError(err)) {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // flock needs no write access
+        if (fd < 0 && errno != ENOENT)
+            err = errno;
+    }
     if (fd < 0) {
-        const int err = errno;
         return failure(isReadOnlyError(err) ? OpenFailureKind::ReadOnly : OpenFailureKind::Unreadable,
                        std::strerror(err));
     }
