@@ -3,7 +3,9 @@
 #include "BetListEditor.h"
 #include "BetListModel.h"
 #include "BusyCursor.h"
+#include "DatabaseErrorText.h"
 #include "ErrorDisplay.h"
+#include "GuardedConnect.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "HelpService.h"
@@ -140,12 +142,12 @@ void TMarkSixForm::buildLayout()
     status->addPermanentWidget(version);
     setStatusBar(status);
 
-    connect(m_addButton, &QPushButton::clicked, this, [this] { guarded([this] { addButtonClick(); }); });
-    connect(m_deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteButtonClick(); }); });
-    connect(queryButton, &QPushButton::clicked, this, [this] { guarded([this] { queryButtonClick(); }); });
-    connect(combineBitBtn, &QPushButton::clicked, this, [this] { guarded([this] { combineBitBtnClick(); }); });
-    connect(helpButton, &QPushButton::clicked, this, [this] { guarded([this] { helpButtonClick(); }); });
-    connect(exitButton, &QPushButton::clicked, this, [this] { guarded([this] { exitButtonClick(); }); });
+    connectGuarded(m_addButton, &QPushButton::clicked, this, &TMarkSixForm::addButtonClick);
+    connectGuarded(m_deleteButton, &QPushButton::clicked, this, &TMarkSixForm::deleteButtonClick);
+    connectGuarded(queryButton, &QPushButton::clicked, this, &TMarkSixForm::queryButtonClick);
+    connectGuarded(combineBitBtn, &QPushButton::clicked, this, &TMarkSixForm::combineBitBtnClick);
+    connectGuarded(helpButton, &QPushButton::clicked, this, &TMarkSixForm::helpButtonClick);
+    connectGuarded(exitButton, &QPushButton::clicked, this, &TMarkSixForm::exitButtonClick);
 }
 
 void TMarkSixForm::showEvent(QShowEvent* event)
@@ -153,7 +155,7 @@ void TMarkSixForm::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        guarded([this] { FormShow(); });
+        runGuarded(this, {}, [this] { FormShow(); });
     }
 }
 
@@ -161,7 +163,7 @@ void TMarkSixForm::FormShow()
 {
     if (!m_db.open("Pelorin")) {
         m_openFailed = true;
-        InfoBox(QStringLiteral("資料庫開啟錯誤."), this);
+        InfoBox(openFailureText(m_db.openFailure()), this);
         // runPelorin() sees openFailed() right after show() and ends the
         // process with exit code 1 without entering the message loop.
         hide();
@@ -305,11 +307,8 @@ void TMarkSixForm::exitButtonClick()
 void TMarkSixForm::closeEvent(QCloseEvent* event)
 {
     bool mayClose = false;
-    guarded([&] { mayClose = FormClose(); });
-    if (mayClose)
-        event->accept();
-    else
-        event->ignore();
+    runGuarded(this, {}, [&] { mayClose = FormClose(); });
+    event->setAccepted(mayClose);
 }
 
 bool TMarkSixForm::FormClose()
@@ -329,23 +328,33 @@ bool TMarkSixForm::FormClose()
     }
     hide();
     try {
-        orvelCursor<Config> config(m_db, CursorType::forUpdate);
-        if (config.select() > 0) {
-            config->no = *no;
-            config->resultDate = storedFromShown(m_resultDate->dateTime());
-            config.update();
-        } else {
-            Config fresh;
-            fresh.no = *no;
-            fresh.resultDate = storedFromShown(m_resultDate->dateTime());
-            insert(m_db, fresh);
-        }
-        m_db.commit();
+        storeDrawState(*no);
     } catch (...) {
-        // Nothing was stored: the window comes back so the user can retry.
-        m_db.rollback();
+        // A full disk, a lock held by another program or a file made
+        // read-only meanwhile must not trap the user: say why, then let them
+        // choose between closing without storing and staying.
+        const std::exception_ptr error = std::current_exception();
+        const DbErrorKind kind = databaseErrorKind(error).value_or(DbErrorKind::Other);
+        orvelDatabase::recoverAfterFailure(kind);
         show();
-        throw;
+        InfoBox(databaseErrorText({}, kind, errorDetail(error)), this);
+        return YesNoBox(QStringLiteral("資料未能儲存. 仍要關閉系統?"), this);
     }
     return true;
+}
+
+void TMarkSixForm::storeDrawState(std::int32_t no)
+{
+    orvelCursor<Config> config(m_db, CursorType::forUpdate);
+    if (config.select() > 0) {
+        config->no = no;
+        config->resultDate = storedFromShown(m_resultDate->dateTime());
+        config.update();
+    } else {
+        Config fresh;
+        fresh.no = no;
+        fresh.resultDate = storedFromShown(m_resultDate->dateTime());
+        insert(m_db, fresh);
+    }
+    m_db.commit();
 }

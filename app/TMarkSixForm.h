@@ -4,6 +4,7 @@
 // shown and stores the draw date and number when the user confirms closing.
 #include <QMainWindow>
 
+#include <cstdint>
 #include <memory>
 
 class BetListEditor;
@@ -43,6 +44,8 @@ private:
     void buildLayout();
     // Whether closing may go on; stores the draw number and date if so.
     bool FormClose();
+    // Writes the draw number and date into Config and commits.
+    void storeDrawState(std::int32_t no);
     void updateBetCountDisplay();
     void selectAndShowRow(int row);
 

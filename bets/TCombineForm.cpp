@@ -1,5 +1,7 @@
 #include "TCombineForm.h"
 
+#include "GuardedConnect.h"
+
 #include "Fonts.h"
 
 #include <QGuiApplication>
@@ -43,10 +45,10 @@ TCombineForm::TCombineForm(QWidget* owner)
     top += kChoiceHeight + kGap;
     auto* close = makeButton(this, "LMD3DCaptionButton3", QStringLiteral("關閉"), top, kCloseHeight);
 
-    connect(button12, &QPushButton::clicked, this, &TCombineForm::Button12Click);
-    connect(button16, &QPushButton::clicked, this, &TCombineForm::Button16Click);
-    connect(button20, &QPushButton::clicked, this, &TCombineForm::Button20Click);
-    connect(close, &QPushButton::clicked, this, &TCombineForm::LMD3DCaptionButton3Click);
+    connectGuarded(button12, &QPushButton::clicked, this, &TCombineForm::Button12Click);
+    connectGuarded(button16, &QPushButton::clicked, this, &TCombineForm::Button16Click);
+    connectGuarded(button20, &QPushButton::clicked, this, &TCombineForm::Button20Click);
+    connectGuarded(close, &QPushButton::clicked, this, &TCombineForm::LMD3DCaptionButton3Click);
 
     QRect area;
     if (owner)

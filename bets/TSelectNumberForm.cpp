@@ -1,6 +1,6 @@
 #include "TSelectNumberForm.h"
 
-#include "ErrorDisplay.h"
+#include "GuardedConnect.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "NumberPanel.h"
@@ -101,9 +101,9 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     barRow->addWidget(cancelButton);
     column->addWidget(bar);
 
-    connect(m_specialButton, &QPushButton::clicked, this, [this] { guarded([this] { specialButtonClick(); }); });
-    connect(m_okButton, &QPushButton::clicked, this, [this] { guarded([this] { okButtonClick(); }); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { guarded([this] { reject(); }); });
+    connectGuarded(m_specialButton, &QPushButton::clicked, this, &TSelectNumberForm::specialButtonClick);
+    connectGuarded(m_okButton, &QPushButton::clicked, this, &TSelectNumberForm::okButtonClick);
+    connectGuarded(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
 
     resize(800, 600);
     showState();
@@ -117,7 +117,7 @@ void TSelectNumberForm::buildNumberPanels(QWidget* base)
         panel->setObjectName(QStringLiteral("Panel%1").arg(n));
         const int index = n - NumberPicker::kFirstNumber;
         panel->move(kBaseMargin + (index / kRowsPerColumn) * step, kBaseMargin + (index % kRowsPerColumn) * step);
-        connect(panel, &NumberPanel::clicked, this, [this, panel] { guarded([this, panel] { Panel1Click(panel); }); });
+        connectGuarded(panel, &NumberPanel::clicked, this, [this, panel] { Panel1Click(panel); });
         m_panels[static_cast<std::size_t>(index)] = panel;
     }
     base->setFixedSize(2 * kBaseMargin + kColumns * step - kPanelGap, 2 * kBaseMargin + kRowsPerColumn * step - kPanelGap);
@@ -151,9 +151,7 @@ QWidget* TSelectNumberForm::buildDrawPanel()
         const NumberPicker::Box b = d.box;
         // textChanged rather than textEdited: a caller filling a box from
         // code counts as much as the user typing into it.
-        connect(edit, &QLineEdit::textChanged, this, [this, b](const QString& text) {
-            guarded([this, b, &text] { m_picker.setBox(b, text); });
-        });
+        connectGuarded(edit, &QLineEdit::textChanged, this, [this, b](const QString& text) { m_picker.setBox(b, text); });
         m_boxes[static_cast<std::size_t>(b)] = edit;
     }
     grid->setColumnStretch(2, 1);

@@ -4,7 +4,7 @@
 #include "BetTable.h"
 #include "BusyCursor.h"
 #include "CheckGridDelegate.h"
-#include "ErrorDisplay.h"
+#include "GuardedConnect.h"
 #include "FocusColourEdit.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
@@ -125,7 +125,7 @@ void TResultForm::buildLayout()
 
     for (FocusColourEdit* box : m_dividends)
         box->installEventFilter(this);
-    connect(m_awardTotal, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { awardTotalChange(); }); });
+    connectGuarded(m_awardTotal, &QComboBox::currentIndexChanged, this, &TResultForm::awardTotalChange);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -363,7 +363,7 @@ bool TResultForm::g6KeyPress(QLineEdit*, QKeyEvent* event)
         return false;
     // A dividend that is not a whole number stops here with the error shown,
     // and the focus stays in the box so it can be corrected.
-    guarded([this] {
+    runGuarded(this, {}, [this] {
         recalculate();
         focusNextChild();
     });

@@ -7,11 +7,16 @@
 
 MarkRecord BetTable::readBet(sqlite3_stmt* st, int first)
 {
+    // 64-bit with a type check: a text, a real or a value past 32 bits must
+    // be refused, not read as 0 or wrapped into range.
     std::int8_t n[6];
     for (int i = 0; i < 6; ++i) {
-        const int v = sqlite3_column_int(st, first + i);
+        if (sqlite3_column_type(st, first + i) != SQLITE_INTEGER)
+            throw orvelError("stored bet number is not an integer", DbErrorKind::BadValue);
+        const sqlite3_int64 v = sqlite3_column_int64(st, first + i);
         if (v < -128 || v > 127)
-            throw orvelError("stored value " + std::to_string(v) + " does not fit a bet number");
+            throw orvelError("stored value " + std::to_string(v) + " does not fit a bet number",
+                             DbErrorKind::BadValue);
         n[i] = static_cast<std::int8_t>(v);
     }
     return {n[0], n[1], n[2], n[3], n[4], n[5]};

@@ -13,8 +13,8 @@ public:
     RawStatement(sqlite3* db, const char* sql)
         : m_db(db)
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            throw orvelError(sqlite3_errmsg(db));
+        if (const int rc = sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr); rc != SQLITE_OK)
+            throw orvelError(sqlite3_errmsg(db), dbErrorKindOf(rc));
     }
     ~RawStatement() { sqlite3_finalize(m_st); }
     RawStatement(const RawStatement&) = delete;
@@ -28,7 +28,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw orvelError(sqlite3_errmsg(m_db));
+        throw orvelError(sqlite3_errmsg(m_db), dbErrorKindOf(rc));
     }
 
     sqlite3_stmt* handle() const { return m_st; }

@@ -15,27 +15,71 @@
 
 namespace store_detail {
 
-// Reads an integer column and refuses values that do not fit the field: a
-// file edited by another tool must not turn into wrapped-around numbers.
+// Earliest and latest instant the date fields accept: what a date picker can
+// show (years 1 to 9999), so a stored date is never shown as another one.
+inline constexpr long long kMinDateTime = -62135596800LL; // 0001-01-01 00:00 UTC
+inline constexpr long long kMaxDateTime = 253402300799LL; // 9999-12-31 23:59:59 UTC
+
+[[noreturn]] void throwBadValue(const SQLite::Statement& st, int index, const std::string& shown);
+
+// Reads an integer column and refuses anything that is not an integer or
+// does not fit the field: a file edited by another tool must not turn into
+// wrapped-around or silently zeroed numbers.
+inline long long readInteger(const SQLite::Statement& st, int index, long long lo, long long hi)
+{
+    const SQLite::Column c = st.getColumn(index);
+    if (c.getType() != SQLite::INTEGER)
+        throwBadValue(st, index, c.isNull() ? std::string("NULL") : c.getString());
+    const long long v = c.getInt64();
+    if (v < lo || v > hi)
+        throwBadValue(st, index, std::to_string(v));
+    return v;
+}
+
 template <class Int>
 Int readInt(const SQLite::Statement& st, int index)
 {
-    const long long v = st.getColumn(index).getInt64();
-    if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max())
-        throw orvelError("stored value " + std::to_string(v) + " does not fit column "
-                         + st.getColumnName(index));
-    return static_cast<Int>(v);
+    return static_cast<Int>(
+        readInteger(st, index, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max()));
 }
 
 inline bool readBool(const SQLite::Statement& st, int index)
 {
-    return st.getColumn(index).getInt64() != 0;
+    return readInteger(st, index, 0, 1) != 0;
 }
 
+inline long long readDateTime(const SQLite::Statement& st, int index)
+{
+    return readInteger(st, index, kMinDateTime, kMaxDateTime);
+}
+
+inline std::string readText(const SQLite::Statement& st, int index)
+{
+    const SQLite::Column c = st.getColumn(index);
+    if (c.getType() != SQLite::TEXT)
+        throwBadValue(st, index, c.isNull() ? std::string("NULL") : c.getString());
+    return c.getString();
+}
+
+// A column as the file declares it. Integers carry their range, which the
+// table's CHECK constraint, the open check and every read enforce alike.
 struct Column {
+    enum Kind { Integer, DateTime, Text };
     std::string_view name;
-    std::string_view type; // column definition after the name
+    Kind kind = Integer;
+    long long lo = 0;
+    long long hi = 0;
 };
+
+// The column definition after its name in CREATE TABLE.
+std::string columnDefinition(const Column& c);
+
+constexpr Column int1(std::string_view name) { return {name, Column::Integer, -128, 127}; }
+constexpr Column int2(std::string_view name) { return {name, Column::Integer, -32768, 32767}; }
+constexpr Column int4(std::string_view name) { return {name, Column::Integer, -2147483648LL, 2147483647LL}; }
+constexpr Column boolean(std::string_view name) { return {name, Column::Integer, 0, 1}; }
+constexpr Column dateTime(std::string_view name) { return {name, Column::DateTime, kMinDateTime, kMaxDateTime}; }
+constexpr Column text(std::string_view name) { return {name, Column::Text}; }
 
 } // namespace store_detail
 
@@ -46,15 +90,9 @@ template <>
 struct RecordTraits<Config> {
     static constexpr std::string_view table = "Config";
     static constexpr std::array<store_detail::Column, 9> columns{{
-        {"no", "INTEGER NOT NULL CHECK (no BETWEEN -2147483648 AND 2147483647)"},
-        {"resultDate", "INTEGER NOT NULL"},
-        {"g6", "INTEGER NOT NULL CHECK (g6 BETWEEN -2147483648 AND 2147483647)"},
-        {"g55", "INTEGER NOT NULL CHECK (g55 BETWEEN -2147483648 AND 2147483647)"},
-        {"g5", "INTEGER NOT NULL CHECK (g5 BETWEEN -2147483648 AND 2147483647)"},
-        {"g45", "INTEGER NOT NULL CHECK (g45 BETWEEN -2147483648 AND 2147483647)"},
-        {"g4", "INTEGER NOT NULL CHECK (g4 BETWEEN -2147483648 AND 2147483647)"},
-        {"g35", "INTEGER NOT NULL CHECK (g35 BETWEEN -2147483648 AND 2147483647)"},
-        {"g3", "INTEGER NOT NULL CHECK (g3 BETWEEN -2147483648 AND 2147483647)"},
+        store_detail::int4("no"), store_detail::dateTime("resultDate"), store_detail::int4("g6"),
+        store_detail::int4("g55"), store_detail::int4("g5"), store_detail::int4("g45"),
+        store_detail::int4("g4"), store_detail::int4("g35"), store_detail::int4("g3"),
     }};
     static void bind(SQLite::Statement& st, const Config& r)
     {
@@ -74,7 +112,7 @@ struct RecordTraits<Config> {
         using store_detail::readInt;
         Config r;
         r.no = readInt<std::int32_t>(st, first);
-        r.resultDate = st.getColumn(first + 1).getInt64();
+        r.resultDate = store_detail::readDateTime(st, first + 1);
         r.g6 = readInt<std::int32_t>(st, first + 2);
         r.g55 = readInt<std::int32_t>(st, first + 3);
         r.g5 = readInt<std::int32_t>(st, first + 4);
@@ -86,14 +124,12 @@ struct RecordTraits<Config> {
     }
 };
 
-#define PELORIN_INT1(name) {name, "INTEGER NOT NULL CHECK (" name " BETWEEN -128 AND 127)"}
-
 template <>
 struct RecordTraits<MarkRecord> {
     static constexpr std::string_view table = "MarkRecord";
     static constexpr std::array<store_detail::Column, 6> columns{{
-        PELORIN_INT1("m1"), PELORIN_INT1("m2"), PELORIN_INT1("m3"),
-        PELORIN_INT1("m4"), PELORIN_INT1("m5"), PELORIN_INT1("m6"),
+        store_detail::int1("m1"), store_detail::int1("m2"), store_detail::int1("m3"),
+        store_detail::int1("m4"), store_detail::int1("m5"), store_detail::int1("m6"),
     }};
     static void bind(SQLite::Statement& st, const MarkRecord& r)
     {
@@ -122,10 +158,10 @@ template <>
 struct RecordTraits<Award> {
     static constexpr std::string_view table = "Award";
     static constexpr std::array<store_detail::Column, 8> columns{{
-        {"no", "INTEGER NOT NULL CHECK (no BETWEEN -32768 AND 32767)"},
-        PELORIN_INT1("m1"), PELORIN_INT1("m2"), PELORIN_INT1("m3"),
-        PELORIN_INT1("m4"), PELORIN_INT1("m5"), PELORIN_INT1("m6"),
-        PELORIN_INT1("special"),
+        store_detail::int2("no"),
+        store_detail::int1("m1"), store_detail::int1("m2"), store_detail::int1("m3"),
+        store_detail::int1("m4"), store_detail::int1("m5"), store_detail::int1("m6"),
+        store_detail::int1("special"),
     }};
     static void bind(SQLite::Statement& st, const Award& r)
     {
@@ -158,15 +194,10 @@ template <>
 struct RecordTraits<BackupRecord> {
     static constexpr std::string_view table = "BackupRecord";
     static constexpr std::array<store_detail::Column, 9> columns{{
-        {"lastBackupDate", "INTEGER NOT NULL"},
-        {"everytime", "INTEGER NOT NULL CHECK (everytime IN (0, 1))"},
-        {"everyday", "INTEGER NOT NULL CHECK (everyday IN (0, 1))"},
-        PELORIN_INT1("lastBackup"),
-        PELORIN_INT1("totalBackup"),
-        {"path", "TEXT NOT NULL"},
-        {"path2", "TEXT NOT NULL"},
-        {"backupPath", "INTEGER NOT NULL CHECK (backupPath IN (0, 1))"},
-        {"backupPath2", "INTEGER NOT NULL CHECK (backupPath2 IN (0, 1))"},
+        store_detail::dateTime("lastBackupDate"), store_detail::boolean("everytime"),
+        store_detail::boolean("everyday"), store_detail::int1("lastBackup"), store_detail::int1("totalBackup"),
+        store_detail::text("path"), store_detail::text("path2"), store_detail::boolean("backupPath"),
+        store_detail::boolean("backupPath2"),
     }};
     static void bind(SQLite::Statement& st, const BackupRecord& r)
     {
@@ -185,20 +216,18 @@ struct RecordTraits<BackupRecord> {
         using store_detail::readBool;
         using store_detail::readInt;
         BackupRecord r;
-        r.lastBackupDate = st.getColumn(first).getInt64();
+        r.lastBackupDate = store_detail::readDateTime(st, first);
         r.everytime = readBool(st, first + 1);
         r.everyday = readBool(st, first + 2);
         r.lastBackup = readInt<std::int8_t>(st, first + 3);
         r.totalBackup = readInt<std::int8_t>(st, first + 4);
-        r.path = st.getColumn(first + 5).getString();
-        r.path2 = st.getColumn(first + 6).getString();
+        r.path = store_detail::readText(st, first + 5);
+        r.path2 = store_detail::readText(st, first + 6);
         r.backupPath = readBool(st, first + 7);
         r.backupPath2 = readBool(st, first + 8);
         return r;
     }
 };
-
-#undef PELORIN_INT1
 
 // "m1, m2, ..." for a record type, optionally prefixed with the id column.
 template <class T>

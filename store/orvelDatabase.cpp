@@ -1,11 +1,20 @@
 #include "orvelDatabase.h"
 
+#include "DatabaseCheck.h"
 #include "RecordTraits.h"
 #include "orvelError.h"
 
 #include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include <chrono>
 #include <system_error>
@@ -24,7 +33,7 @@ std::string createTableSql()
         sql += ", ";
         sql += c.name;
         sql += ' ';
-        sql += c.type;
+        sql += store_detail::columnDefinition(c);
     }
     sql += ")";
     return sql;
@@ -37,7 +46,10 @@ orvelDatabase::orvelDatabase()
 {
 }
 
-orvelDatabase::~orvelDatabase() = default;
+orvelDatabase::~orvelDatabase()
+{
+    close();
+}
 
 std::optional<std::int64_t> orvelDatabase::probeFileSystem(const std::filesystem::path& folder)
 {
@@ -71,50 +83,176 @@ bool orvelDatabase::isRefusedFileSystem(std::int64_t fsType)
     }
 }
 
+namespace {
+
+// The open databases of the process (one, in the program; tests make more).
+// Used from the user-interface thread only.
+std::vector<orvelDatabase*>& openDatabases()
+{
+    static std::vector<orvelDatabase*> list;
+    return list;
+}
+
+OpenFailure failure(OpenFailureKind kind, std::string detail = {})
+{
+    OpenFailure f;
+    f.kind = kind;
+    f.detail = std::move(detail);
+    return f;
+}
+
+bool isReadOnlyError(int err)
+{
+    return err == EACCES || err == EPERM || err == EROFS;
+}
+
+} // namespace
+
+// The steps run in this order so that each can rely on the ones before: the
+// folder decides the file, the lock keeps a second copy out of everything
+// after it (the conversion step included), and nothing writes until every
+// check has passed.
 bool orvelDatabase::open(const std::string& name)
 {
-    if (m_folder.empty()) {
-        std::error_code ec;
-        const auto cwd = std::filesystem::current_path(ec);
-        if (ec)
-            return false;
-        const auto fsType = m_probe(cwd);
-        if (!fsType || isRefusedFileSystem(*fsType))
-            return false;
-        m_folder = cwd.string();
-    }
+    close();
+    m_failure = {};
+    m_writesStopped = false;
+    auto refuse = [this](OpenFailure f) {
+        m_db.reset();
+        releaseFolderLock();
+        m_failure = std::move(f);
+        return false;
+    };
+    if (auto f = fixFolder())
+        return refuse(*f);
     m_name = name;
+    if (auto f = takeFolderLock())
+        return refuse(*f);
+    if (m_preOpen) {
+        if (auto f = m_preOpen(filePath()))
+            return refuse(*f);
+    }
+    if (auto f = checkWritable())
+        return refuse(*f);
+    const FileCheck header = checkFileHeader(filePath());
+    if (header.failure)
+        return refuse(*header.failure);
+    if (auto f = connect())
+        return refuse(*f);
+    if (!header.fresh) {
+        const FileCheck content = checkOpenedFile(m_db->getHandle(), kSchemaVersion);
+        if (content.failure)
+            return refuse(*content.failure);
+    }
+    try {
+        // A rollback journal with full syncs: at rest the database is one
+        // file, and a kill at any moment leaves every committed change.
+        m_db->exec("PRAGMA journal_mode=DELETE");
+        m_db->exec("PRAGMA synchronous=FULL");
+        migrate();
+    } catch (const std::exception& e) {
+        const auto* sq = dynamic_cast<const SQLite::Exception*>(&e);
+        const DbErrorKind kind = sq ? dbErrorKindOf(sq->getErrorCode()) : DbErrorKind::Other;
+        return refuse(failure(kind == DbErrorKind::Full || kind == DbErrorKind::ReadOnly ? OpenFailureKind::ReadOnly
+                                                                                          : OpenFailureKind::Unreadable,
+                              e.what()));
+    }
+    openDatabases().push_back(this);
+    stampFileTime();
+    return true;
+}
+
+std::optional<OpenFailure> orvelDatabase::fixFolder()
+{
+    if (!m_folder.empty())
+        return std::nullopt;
+    std::error_code ec;
+    const auto cwd = std::filesystem::current_path(ec);
+    if (ec)
+        return failure(OpenFailureKind::RefusedFolder, ec.message());
+    const auto fsType = m_probe(cwd);
+    if (!fsType || isRefusedFileSystem(*fsType))
+        return failure(OpenFailureKind::RefusedFolder);
+    m_folder = cwd.string();
+    return std::nullopt;
+}
+
+std::optional<OpenFailure> orvelDatabase::takeFolderLock()
+{
+    const std::string path = lockFilePath().string();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int err = errno;
+    if (fd < 0 && isReadOnlyError(err)) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // flock needs no write access
+        if (fd < 0 && errno != ENOENT)
+            err = errno;
+    }
+    if (fd < 0) {
+        return failure(isReadOnlyError(err) ? OpenFailureKind::ReadOnly : OpenFailureKind::Unreadable,
+                       std::strerror(err));
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return failure(err == EWOULDBLOCK ? OpenFailureKind::InUse : OpenFailureKind::Unreadable, std::strerror(err));
+    }
+    m_lockFd = fd;
+    return std::nullopt;
+}
+
+void orvelDatabase::releaseFolderLock()
+{
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd); // drops the flock
+        m_lockFd = -1;
+    }
+}
+
+// SQLite would open a file it may not write read-only without a word, and
+// a folder it may not write fails only at the first change (the journal
+// goes beside the file). Both are refused here, before the user types a bet.
+std::optional<OpenFailure> orvelDatabase::checkWritable() const
+{
+    if (::access(m_folder.c_str(), W_OK | X_OK) != 0)
+        return failure(OpenFailureKind::ReadOnly, m_folder + ": " + std::strerror(errno));
+    const std::string file = filePath().string();
+    if (::access(file.c_str(), F_OK) == 0) {
+        if (::access(file.c_str(), R_OK) != 0)
+            return failure(OpenFailureKind::Unreadable, std::strerror(errno));
+        if (::access(file.c_str(), W_OK) != 0)
+            return failure(OpenFailureKind::ReadOnly, file + ": " + std::strerror(errno));
+    }
+    return std::nullopt;
+}
+
+std::optional<OpenFailure> orvelDatabase::connect()
+{
     try {
         // The connection is used from the user-interface thread only, so
         // SQLite's per-call mutex buys nothing and costs a good part of a
         // million-row scan.
         auto db = std::make_unique<SQLite::Database>(
             filePath().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+        if (sqlite3_db_readonly(db->getHandle(), "main") == 1)
+            return failure(OpenFailureKind::ReadOnly, "opened read-only");
         db->setBusyTimeout(5000);
-        // A rollback journal with full syncs: at rest the database is one
-        // file, and a kill at any moment leaves every committed change.
-        db->exec("PRAGMA journal_mode=DELETE");
-        db->exec("PRAGMA synchronous=FULL");
         // Whole-list scans (start-up, every recalculation of a check) read
         // the file through a memory map instead of copying each page.
         db->exec("PRAGMA mmap_size=1073741824");
         m_db = std::move(db);
-        migrate();
-        stampFileTime();
-    } catch (const std::exception&) {
-        // A file that is not an SQLite database (or cannot be read or
-        // created) is reported by the caller; nothing has been written to it.
-        m_db.reset();
-        return false;
+    } catch (const SQLite::Exception& e) {
+        const DbErrorKind kind = dbErrorKindOf(e.getErrorCode());
+        return failure(kind == DbErrorKind::Damaged    ? OpenFailureKind::Damaged
+                           : kind == DbErrorKind::ReadOnly ? OpenFailureKind::ReadOnly
+                                                           : OpenFailureKind::Unreadable,
+                       e.what());
     }
-    return true;
+    return std::nullopt;
 }
 
 void orvelDatabase::migrate()
 {
     const int version = m_db->execAndGet("PRAGMA user_version").getInt();
-    if (version > kSchemaVersion)
-        throw orvelError("database written by a newer program");
     if (version == kSchemaVersion)
         return;
     SQLite::Transaction tx(*m_db);
@@ -131,6 +269,11 @@ std::filesystem::path orvelDatabase::filePath() const
     return std::filesystem::path(m_folder) / (m_name + ".mem");
 }
 
+std::filesystem::path orvelDatabase::lockFilePath() const
+{
+    return std::filesystem::path(m_folder) / (m_name + ".lock");
+}
+
 SQLite::Database& orvelDatabase::forRead()
 {
     if (!m_db)
@@ -140,6 +283,8 @@ SQLite::Database& orvelDatabase::forRead()
 
 SQLite::Database& orvelDatabase::forChange()
 {
+    if (m_writesStopped)
+        throw orvelError("writes stopped: the database file is damaged", DbErrorKind::WritesStopped);
     SQLite::Database& db = forRead();
     if (!inTransaction())
         db.exec("BEGIN IMMEDIATE");
@@ -173,9 +318,29 @@ void orvelDatabase::lock()
 
 void orvelDatabase::close()
 {
+    auto& list = openDatabases();
+    std::erase(list, this);
     if (m_db) {
-        rollback();
+        try {
+            rollback();
+        } catch (const std::exception&) {
+            // Closing drops the transaction anyway.
+        }
         m_db.reset();
+    }
+    releaseFolderLock();
+}
+
+void orvelDatabase::recoverAfterFailure(DbErrorKind kind)
+{
+    for (orvelDatabase* db : openDatabases()) {
+        if (kind == DbErrorKind::Damaged)
+            db->m_writesStopped = true;
+        try {
+            db->rollback();
+        } catch (const std::exception&) {
+            // The handler's own error is the one the user is told.
+        }
     }
 }
 

@@ -7,8 +7,21 @@
 //    commit() ends, so a handler's changes become durable together when it
 //    commits and a crash before that loses only that handler's work.
 //  - The folder is fixed by the first open; later opens keep it.
-//  - Network and optical file systems are refused (open() returns false):
-//    a database there is too easily lost or left half-written.
+//  - open() refuses, and then writes nothing to the file, when: the folder is
+//    on a network or optical file system (a database there is too easily
+//    lost or left half-written); another copy of the program has the folder's
+//    database open; the file or folder cannot be written; the file is damaged,
+//    is another program's database or a newer version's; or a stored value
+//    does not fit its field. openFailure() says which (see OpenFailure.h).
+//  - One copy per folder: open() holds an flock() on "<name>.lock" beside the
+//    file until close() or destruction. The kernel drops it when the process
+//    dies, so a crashed or killed copy never locks the user out.
+//  - After a statement reports a damaged file (SQLITE_CORRUPT), writes stop:
+//    forChange() throws DbErrorKind::WritesStopped until the program ends, so
+//    nothing more is written into a file that can no longer be trusted.
+#include "OpenFailure.h"
+#include "orvelError.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
@@ -27,6 +40,13 @@ public:
     // on a network share.
     using FileSystemProbe = std::function<std::optional<std::int64_t>(const std::filesystem::path&)>;
 
+    // Runs on the database file once the folder is fixed and this process
+    // holds the folder's lock, before anything else reads the file: the
+    // place to convert a file of an older format into this one (it may
+    // replace the file by rename). A returned failure refuses the open; the
+    // checks of the file run on whatever the step leaves at the path.
+    using PreOpenStep = std::function<std::optional<OpenFailure>(const std::filesystem::path& file)>;
+
     static constexpr int kSchemaVersion = 1;
 
     orvelDatabase();
@@ -34,7 +54,9 @@ public:
     orvelDatabase(const orvelDatabase&) = delete;
     orvelDatabase& operator=(const orvelDatabase&) = delete;
 
+    // False when the database is not usable; openFailure() says why.
     bool open(const std::string& name);
+    const OpenFailure& openFailure() const { return m_failure; }
     bool isOpen() const { return m_db != nullptr; }
     // Ends the open write transaction, if any.
     void commit();
@@ -43,6 +65,7 @@ public:
     // Exclusive access until the next commit(): no other process can read or
     // write the file meanwhile.
     void lock();
+    // Closes the file and gives up the folder's lock.
     void close();
     // Sets the database file's last-write time to now.
     void stampFileTime();
@@ -50,22 +73,40 @@ public:
     const std::string& databaseFolder() const { return m_folder; }
     const std::string& databaseName() const { return m_name; }
     std::filesystem::path filePath() const;
+    std::filesystem::path lockFilePath() const;
 
     // For the layer's own cursors and table helpers: opens the write
     // transaction if none is open, then hands out the connection.
     SQLite::Database& forChange();
     SQLite::Database& forRead();
     bool inTransaction() const;
+    bool writesStopped() const { return m_writesStopped; }
+
+    // After a handler failed with an error of this kind: rolls back the open
+    // transaction of every open database (nothing half-done stays) and,
+    // when the file was found damaged, stops all further writes. Errors of
+    // the rollback itself are swallowed: the first error is the one to tell.
+    static void recoverAfterFailure(DbErrorKind kind);
 
     void setFileSystemProbe(FileSystemProbe probe) { m_probe = std::move(probe); }
+    void setPreOpenStep(PreOpenStep step) { m_preOpen = std::move(step); }
     static std::optional<std::int64_t> probeFileSystem(const std::filesystem::path& folder);
     static bool isRefusedFileSystem(std::int64_t fsType);
 
 private:
+    std::optional<OpenFailure> fixFolder();
+    std::optional<OpenFailure> takeFolderLock();
+    std::optional<OpenFailure> checkWritable() const;
+    std::optional<OpenFailure> connect();
+    void releaseFolderLock();
     void migrate();
 
     std::unique_ptr<SQLite::Database> m_db;
     std::string m_folder;
     std::string m_name;
     FileSystemProbe m_probe;
+    PreOpenStep m_preOpen;
+    OpenFailure m_failure;
+    int m_lockFd = -1;
+    bool m_writesStopped = false;
 };

@@ -93,15 +93,6 @@ protected:
         return out;
     }
 
-    std::vector<MarkRecord> storedBets() const
-    {
-        orvelDatabase reader;
-        EXPECT_TRUE(reader.open("Pelorin"));
-        std::vector<MarkRecord> out;
-        BetTable(reader).scan([&](const MarkRecord& r) { out.push_back(r); });
-        return out;
-    }
-
     std::vector<int> storedFirstNumbers() const
     {
         std::vector<int> out;
@@ -316,11 +307,7 @@ TEST_F(BetListTest, CheckButtonPicksTheDrawShowsTheResultAndStoresTheDividends)
     EXPECT_EQ(hitsText, QStringLiteral("3.5 個字"));
     EXPECT_EQ(count35, QStringLiteral("1"));
     EXPECT_EQ(amount35, QStringLiteral("1,000"));
-    orvelDatabase reader;
-    ASSERT_TRUE(reader.open("Pelorin"));
-    orvelCursor<Config> config(reader);
-    ASSERT_EQ(config.select(), 1u);
-    EXPECT_EQ(config->g35, 1000);
+    EXPECT_EQ(storedConfig().g35, 1000);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -40,15 +42,6 @@ protected:
         ASSERT_TRUE(db.open("Pelorin"));
         BetTable(db).append(bets);
         db.commit();
-    }
-
-    Config storedConfig()
-    {
-        orvelDatabase db;
-        EXPECT_TRUE(db.open("Pelorin"));
-        orvelCursor<Config> c(db);
-        EXPECT_EQ(c.select(), 1u);
-        return c.get();
     }
 
     QString statusText(TMarkSixForm& form)
@@ -187,27 +180,58 @@ TEST_F(MainWindowTest, ADrawNumberThatIsNotAWholeNumberKeepsTheWindowOpenForCorr
     EXPECT_EQ(storedConfig().no, -42);
 }
 
-TEST_F(MainWindowTest, AFailedStoreAtCloseShowsTheErrorAndBringsTheWindowBack)
+// Answers the close question with yes, records the notice that follows and
+// answers the "close anyway?" question with `last`.
+void answerFailedClose(int last, QString* notice, QString* question, int timeoutMs = 5000)
+{
+    answerNextModal([=](QWidget* ask) {
+        answerNextModal(
+            [=](QWidget* box) {
+                *notice = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
+                answerYesNo(last, question);
+                QTest::keyClick(box, Qt::Key_Return);
+            },
+            timeoutMs);
+        QTest::keyClick(ask, Qt::Key_Y);
+    });
+}
+
+TEST_F(MainWindowTest, AFailedStoreAtCloseExplainsAndNoKeepsTheWindowAsItWas)
 {
     orvelDatabase db;
     TMarkSixForm form(db);
     form.show();
     child<QLineEdit>(&form, "no")->setText(QStringLiteral("77"));
     db.forRead().exec("PRAGMA query_only = 1"); // every write now fails
-    QString error;
-    answerModalChain({[](QWidget* question) { QTest::keyClick(question, Qt::Key_Y); },
-                      [&error](QWidget* box) {
-                          auto* message = qobject_cast<QMessageBox*>(box);
-                          ASSERT_NE(message, nullptr);
-                          error = message->text();
-                          message->accept();
-                      }});
+    QString notice, question;
+    answerFailedClose(Qt::Key_Return, &notice, &question); // Enter: No has the focus
     EXPECT_FALSE(form.close());
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("資料庫不能寫入"))) << notice.toStdString();
+    EXPECT_EQ(question, QStringLiteral("資料未能儲存. 仍要關閉系統?"));
     EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(child<QLineEdit>(&form, "no")->text(), QStringLiteral("77"));
+    EXPECT_FALSE(db.inTransaction()) << "nothing half-done stays";
     db.forRead().exec("PRAGMA query_only = 0");
     EXPECT_TRUE(closeAnswering(form, Qt::Key_Y));
     EXPECT_EQ(storedConfig().no, 77);
+}
+
+TEST_F(MainWindowTest, AWriteLockHeldByAnotherProgramAtCloseLetsTheUserQuitWithoutStoring)
+{
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    child<QLineEdit>(&form, "no")->setText(QStringLiteral("77"));
+    SQLite::Database other("Pelorin.mem", SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE");
+    QString notice, question;
+    answerFailedClose(Qt::Key_Y, &notice, &question, 20000); // the store waits out the busy timeout
+    EXPECT_TRUE(form.close());
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("資料庫正被其他程式使用."))) << notice.toStdString();
+    EXPECT_EQ(question, QStringLiteral("資料未能儲存. 仍要關閉系統?"));
+    EXPECT_FALSE(form.isVisible());
+    other.exec("ROLLBACK");
+    EXPECT_EQ(storedConfig().no, 1) << "nothing was stored";
 }
 
 TEST_F(MainWindowTest, ADatabaseThatCannotBeOpenedEndsWithExitCodeOne)
@@ -221,7 +245,7 @@ TEST_F(MainWindowTest, ADatabaseThatCannotBeOpenedEndsWithExitCodeOne)
     auto came = answerYesNo(Qt::Key_Return, &notice);
     EXPECT_EQ(runPelorin(db), 1);
     EXPECT_TRUE(*came);
-    EXPECT_EQ(notice, QStringLiteral("資料庫開啟錯誤."));
+    EXPECT_EQ(notice.section(QLatin1Char('\n'), 0, 0), QStringLiteral("資料庫開啟錯誤."));
     EXPECT_EQ(std::filesystem::file_size("Pelorin.mem"), 8192u) << "the file is left as it was";
 }
 
@@ -232,7 +256,7 @@ TEST_F(MainWindowTest, ARefusedFileSystemEndsWithExitCodeOne)
     QString notice;
     answerYesNo(Qt::Key_Escape, &notice);
     EXPECT_EQ(runPelorin(db), 1);
-    EXPECT_EQ(notice, QStringLiteral("資料庫開啟錯誤."));
+    EXPECT_EQ(notice.section(QLatin1Char('\n'), 0, 0), QStringLiteral("資料庫開啟錯誤."));
     EXPECT_FALSE(std::filesystem::exists("Pelorin.mem"));
 }
 

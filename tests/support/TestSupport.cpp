@@ -1,5 +1,10 @@
 #include "TestSupport.h"
 
+#include "RecordTraits.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -74,4 +79,24 @@ void answerModalChain(std::vector<std::function<void(QWidget*)>> acts)
         answerModalChain(acts);
         first(dialog);
     });
+}
+
+std::vector<MarkRecord> storedBets()
+{
+    SQLite::Database db("Pelorin.mem", SQLite::OPEN_READONLY);
+    SQLite::Statement st(db, "SELECT " + columnList<MarkRecord>(false) + " FROM MarkRecord ORDER BY id");
+    std::vector<MarkRecord> out;
+    while (st.executeStep())
+        out.push_back(RecordTraits<MarkRecord>::read(st, 0));
+    return out;
+}
+
+Config storedConfig()
+{
+    SQLite::Database db("Pelorin.mem", SQLite::OPEN_READONLY);
+    SQLite::Statement st(db, "SELECT " + columnList<Config>(false) + " FROM Config ORDER BY id");
+    EXPECT_TRUE(st.executeStep()) << "no Config record";
+    Config c = RecordTraits<Config>::read(st, 0);
+    EXPECT_FALSE(st.executeStep()) << "more than one Config record";
+    return c;
 }

@@ -2,6 +2,8 @@
 // Shared test helpers: every test runs in its own temporary folder (its
 // current folder and database folder), and modal dialogs are answered from
 // a timer while the code under test waits in exec().
+#include "Records.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -35,6 +37,12 @@ std::shared_ptr<bool> answerYesNo(int key, QString* message = nullptr);
 
 // Answers a chain of dialogs in order: each one waits for the one before.
 void answerModalChain(std::vector<std::function<void(QWidget*)>> acts);
+
+// What the folder's database holds, read as another program would (a plain
+// read-only SQLite connection): the program under test keeps the folder's
+// lock, so a second orvelDatabase could not open it meanwhile.
+std::vector<MarkRecord> storedBets();
+Config storedConfig();
 
 template <class T>
 T* child(QWidget* parent, const char* name)

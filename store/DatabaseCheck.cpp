@@ -1,0 +1,215 @@
+#include "DatabaseCheck.h"
+
+#include "RawStatement.h"
+#include "RecordTraits.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+using store_detail::Column;
+
+OpenFailure failure(OpenFailureKind kind, std::string detail = {})
+{
+    OpenFailure f;
+    f.kind = kind;
+    f.detail = std::move(detail);
+    return f;
+}
+
+// An SQLite error while checking: a damaged file unless SQLite says it could
+// not read it at all.
+OpenFailure fromError(const orvelError& e)
+{
+    const auto kind = e.kind() == DbErrorKind::Io || e.kind() == DbErrorKind::ReadOnly || e.kind() == DbErrorKind::Busy
+        ? OpenFailureKind::Unreadable
+        : OpenFailureKind::Damaged;
+    return failure(kind, e.what());
+}
+
+std::string text(sqlite3_stmt* st, int column)
+{
+    const auto* p = sqlite3_column_text(st, column);
+    return p ? reinterpret_cast<const char*>(p) : std::string();
+}
+
+std::optional<OpenFailure> quickCheck(sqlite3* db)
+{
+    RawStatement st(db, "PRAGMA quick_check(1)");
+    if (!st.step())
+        return failure(OpenFailureKind::Damaged, "quick_check returned nothing");
+    const std::string result = text(st.handle(), 0);
+    if (result != "ok")
+        return failure(OpenFailureKind::Damaged, result);
+    return std::nullopt;
+}
+
+template <class T>
+std::optional<OpenFailure> checkTable(sqlite3* db)
+{
+    const std::string table(RecordTraits<T>::table);
+    const std::string sql = "PRAGMA table_info(" + table + ")";
+    RawStatement st(db, sql.c_str());
+    struct Info {
+        std::string name, type;
+        int pk;
+    };
+    std::vector<Info> found;
+    while (st.step())
+        found.push_back({text(st.handle(), 1), text(st.handle(), 2), sqlite3_column_int(st.handle(), 5)});
+    if (found.empty())
+        return failure(OpenFailureKind::Foreign, "missing table " + table);
+    const auto& columns = RecordTraits<T>::columns;
+    if (found.size() != columns.size() + 1)
+        return failure(OpenFailureKind::Foreign, "table " + table + " has other columns");
+    if (found[0].name != "id" || sqlite3_stricmp(found[0].type.c_str(), "INTEGER") != 0 || found[0].pk != 1)
+        return failure(OpenFailureKind::Foreign, "table " + table + " has no id column");
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Info& have = found[i + 1];
+        const char* type = columns[i].kind == Column::Text ? "TEXT" : "INTEGER";
+        if (have.name != columns[i].name || sqlite3_stricmp(have.type.c_str(), type) != 0 || have.pk != 0)
+            return failure(OpenFailureKind::Foreign, "table " + table + " column " + have.name + " " + have.type);
+    }
+    return std::nullopt;
+}
+
+std::optional<OpenFailure> checkSchema(sqlite3* db, int schemaVersion, bool& fresh)
+{
+    std::set<std::string> tables;
+    {
+        RawStatement st(db, "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        while (st.step()) {
+            const std::string type = text(st.handle(), 0);
+            const std::string name = text(st.handle(), 1);
+            if (type == "table")
+                tables.insert(name);
+            else if (type != "index")
+                return failure(OpenFailureKind::Foreign, type + " " + name);
+        }
+    }
+    RawStatement version(db, "PRAGMA user_version");
+    version.step();
+    const int stored = sqlite3_column_int(version.handle(), 0);
+    if (stored > schemaVersion)
+        return failure(OpenFailureKind::Newer, "user_version " + std::to_string(stored));
+    fresh = tables.empty();
+    if (fresh)
+        return std::nullopt;
+    const std::set<std::string> ours{std::string(RecordTraits<Config>::table),
+                                     std::string(RecordTraits<MarkRecord>::table),
+                                     std::string(RecordTraits<Award>::table),
+                                     std::string(RecordTraits<BackupRecord>::table)};
+    for (const std::string& t : tables)
+        if (!ours.count(t))
+            return failure(OpenFailureKind::Foreign, "table " + t);
+    if (auto f = checkTable<Config>(db))
+        return f;
+    if (auto f = checkTable<MarkRecord>(db))
+        return f;
+    if (auto f = checkTable<Award>(db))
+        return f;
+    return checkTable<BackupRecord>(db);
+}
+
+std::string validPredicate(const Column& c)
+{
+    const std::string name(c.name);
+    if (c.kind == Column::Text)
+        return "typeof(" + name + ") = 'text'";
+    return "(typeof(" + name + ") = 'integer' AND " + name + " BETWEEN " + std::to_string(c.lo) + " AND "
+        + std::to_string(c.hi) + ")";
+}
+
+// One pass over the table finds the first row with a value its field cannot
+// hold; only that row is then looked at column by column.
+template <class T>
+std::optional<OpenFailure> checkValues(sqlite3* db)
+{
+    const auto& columns = RecordTraits<T>::columns;
+    std::string sql = "SELECT id";
+    for (const Column& c : columns)
+        sql += ", " + validPredicate(c) + ", quote(" + std::string(c.name) + ")";
+    sql += " FROM " + std::string(RecordTraits<T>::table) + " WHERE NOT (";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? " AND " : "") + validPredicate(columns[i]);
+    sql += ") ORDER BY id LIMIT 1";
+    RawStatement st(db, sql.c_str());
+    if (!st.step())
+        return std::nullopt;
+    OpenFailure f = failure(OpenFailureKind::BadValue);
+    f.table = RecordTraits<T>::table;
+    f.rowId = sqlite3_column_int64(st.handle(), 0);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int at = 1 + 2 * static_cast<int>(i);
+        if (sqlite3_column_int(st.handle(), at) == 0) {
+            f.column = columns[i].name;
+            f.value = text(st.handle(), at + 1);
+            break;
+        }
+    }
+    f.detail = f.table + " id " + std::to_string(f.rowId) + " " + f.column + " = " + f.value;
+    return f;
+}
+
+} // namespace
+
+FileCheck checkFileHeader(const std::filesystem::path& file)
+{
+    FileCheck result;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        if (ec == std::errc::no_such_file_or_directory) {
+            result.fresh = true;
+            return result;
+        }
+        result.failure = failure(OpenFailureKind::Unreadable, ec.message());
+        return result;
+    }
+    if (size == 0) {
+        result.fresh = true;
+        return result;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, 100> header{};
+    if (!in) {
+        result.failure = failure(OpenFailureKind::Unreadable, std::strerror(errno));
+        return result;
+    }
+    in.read(header.data(), header.size());
+    if (in.gcount() < static_cast<std::streamsize>(header.size())
+        || std::memcmp(header.data(), "SQLite format 3", 16) != 0) {
+        result.failure = failure(OpenFailureKind::Damaged, "not an SQLite database");
+        return result;
+    }
+    // Bytes 18 and 19: file format write/read version, 2 for WAL.
+    if (header[18] == 2 || header[19] == 2)
+        result.failure = failure(OpenFailureKind::Foreign, "write-ahead log database");
+    return result;
+}
+
+FileCheck checkOpenedFile(sqlite3* db, int schemaVersion)
+{
+    FileCheck result;
+    try {
+        if ((result.failure = quickCheck(db)))
+            return result;
+        if ((result.failure = checkSchema(db, schemaVersion, result.fresh)) || result.fresh)
+            return result;
+        if ((result.failure = checkValues<Config>(db)) || (result.failure = checkValues<MarkRecord>(db))
+            || (result.failure = checkValues<Award>(db)) || (result.failure = checkValues<BackupRecord>(db)))
+            return result;
+    } catch (const orvelError& e) {
+        result.failure = fromError(e);
+    }
+    return result;
+}

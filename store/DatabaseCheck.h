@@ -1,0 +1,36 @@
+#pragma once
+// The checks a database file passes before the program writes anything to
+// it. They only read, so a refused file stays byte for byte as it was.
+//
+//  1. checkFileHeader: an empty or missing file is a new database; anything
+//     else must start with SQLite's header and use a rollback journal (this
+//     program never makes WAL files, and merely opening one would leave
+//     -wal and -shm files beside it).
+//  2. checkOpenedFile, on a connection to the file:
+//     - PRAGMA quick_check: every page readable, b-trees and free list
+//       sound (not the index-content comparison of integrity_check, which
+//       costs several times as much and finds nothing this program's files
+//       could suffer: it keeps no index);
+//     - schema: a file with no tables is new; otherwise exactly this
+//       program's four tables with their columns in order (SQLite's own
+//       tables and indexes aside), no views or triggers, and a version not
+//       newer than this program's;
+//     - values: every column of every row has the type and range its field
+//       allows, so no row can be read as 0, wrapped around or hide the list.
+//  A new table or column comes with a new schema version and its entry in
+//  RecordTraits, from which these checks are generated.
+#include "OpenFailure.h"
+
+#include <filesystem>
+#include <optional>
+
+struct sqlite3;
+
+struct FileCheck {
+    std::optional<OpenFailure> failure;
+    // No tables yet: the file is to be made into a new database.
+    bool fresh = false;
+};
+
+FileCheck checkFileHeader(const std::filesystem::path& file);
+FileCheck checkOpenedFile(sqlite3* db, int schemaVersion);

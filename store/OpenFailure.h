@@ -1,0 +1,49 @@
+#pragma once
+// Why orvelDatabase::open() refused the database. The store reports the
+// reason; the windows choose the words (openFailureText in ui/).
+//
+// Every refusal leaves the file as it was: nothing is written to a file
+// that is refused (no table, no user_version, no journal).
+#include <cstdint>
+#include <string>
+
+enum class OpenFailureKind {
+    None,
+    // The current folder is on a network or optical file system, or cannot
+    // be determined.
+    RefusedFolder,
+    // Another running copy of the program holds this folder's database.
+    InUse,
+    // The file or its folder cannot be written by this user (or the file
+    // system is mounted read-only).
+    ReadOnly,
+    // The file cannot be read at all (no read permission, I/O error).
+    Unreadable,
+    // Not a database, or a database that fails its integrity check. The only
+    // kind for which restoring a backup can help.
+    Damaged,
+    // An SQLite database whose tables are not this program's.
+    Foreign,
+    // This program's database, written by a newer version of it.
+    Newer,
+    // A stored value the program cannot show faithfully (wrong type, out of
+    // the field's range); table, rowId, column and value name it.
+    BadValue,
+    // A step run before the checks (e.g. converting an older format) failed;
+    // detail says why.
+    PreOpenStep,
+};
+
+struct OpenFailure {
+    OpenFailureKind kind = OpenFailureKind::None;
+    // For BadValue: where the value is and what it is (as SQLite quotes it:
+    // 300, 'abc', X'00', NULL, 1.5).
+    std::string table;
+    std::int64_t rowId = 0;
+    std::string column;
+    std::string value;
+    // SQLite's or the system's own text, shown only as detail.
+    std::string detail;
+
+    explicit operator bool() const { return kind != OpenFailureKind::None; }
+};

@@ -1,0 +1,94 @@
+#include "DatabaseErrorText.h"
+
+#include <SQLiteCpp/Exception.h>
+
+QString openFailureReason(const OpenFailure& failure)
+{
+    switch (failure.kind) {
+    case OpenFailureKind::None:
+        return {};
+    case OpenFailureKind::RefusedFolder:
+        return QStringLiteral("資料庫不能放在網路磁碟或光碟上. 請在本機磁碟的資料夾中執行程式.");
+    case OpenFailureKind::InUse:
+        return QStringLiteral("Pelorin 已在使用這個資料庫. 請先關閉另一個 Pelorin.");
+    case OpenFailureKind::ReadOnly:
+        return QStringLiteral("資料庫或其資料夾不能寫入 (唯讀或沒有權限).");
+    case OpenFailureKind::Unreadable:
+        return QStringLiteral("資料庫檔案不能讀取.");
+    case OpenFailureKind::Damaged:
+        return QStringLiteral("資料庫檔案已損壞. 請從備份修復.");
+    case OpenFailureKind::Foreign:
+        return QStringLiteral("這個檔案不是 Pelorin 的資料庫.");
+    case OpenFailureKind::Newer:
+        return QStringLiteral("資料庫由較新版本的 Pelorin 建立, 請使用新版本開啟.");
+    case OpenFailureKind::BadValue:
+        return QStringLiteral("資料表 %1 第 %2 筆的 %3 值 %4 不是程式能正確顯示的數值.")
+            .arg(QString::fromStdString(failure.table))
+            .arg(failure.rowId)
+            .arg(QString::fromStdString(failure.column), QString::fromStdString(failure.value));
+    case OpenFailureKind::PreOpenStep:
+        return QStringLiteral("資料庫未能轉換: %1").arg(QString::fromStdString(failure.detail));
+    }
+    return {};
+}
+
+QString openFailureText(const OpenFailure& failure)
+{
+    const QString reason = openFailureReason(failure);
+    return reason.isEmpty() ? QStringLiteral("資料庫開啟錯誤.") : QStringLiteral("資料庫開啟錯誤.\n") + reason;
+}
+
+QString databaseErrorReason(DbErrorKind kind)
+{
+    switch (kind) {
+    case DbErrorKind::Full:
+        return QStringLiteral("磁碟已滿, 資料未能寫入.");
+    case DbErrorKind::Busy:
+        return QStringLiteral("資料庫正被其他程式使用.");
+    case DbErrorKind::ReadOnly:
+        return QStringLiteral("資料庫不能寫入 (唯讀或沒有權限).");
+    case DbErrorKind::Damaged:
+    case DbErrorKind::WritesStopped:
+        return QStringLiteral("資料庫檔案已損壞, 程式已停止寫入資料庫. 請關閉系統並從備份修復.");
+    case DbErrorKind::Io:
+        return QStringLiteral("讀寫磁碟時發生錯誤.");
+    case DbErrorKind::BadValue:
+        return QStringLiteral("資料庫中有程式不能正確顯示的數值.");
+    case DbErrorKind::Other:
+        break;
+    }
+    return QStringLiteral("資料庫錯誤.");
+}
+
+QString databaseErrorText(const QString& action, DbErrorKind kind, const QString& detail)
+{
+    QString text = action.isEmpty() ? QString() : QStringLiteral("%1未能完成, 已還原.\n").arg(action);
+    text += databaseErrorReason(kind);
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n(%1)").arg(detail);
+    return text;
+}
+
+std::optional<DbErrorKind> databaseErrorKind(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const orvelError& e) {
+        return e.kind();
+    } catch (const SQLite::Exception& e) {
+        return dbErrorKindOf(e.getErrorCode());
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+QString errorDetail(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return {};
+}
