@@ -1,5 +1,10 @@
 #include "HelpService.h"
 
+#include "DesktopOpen.h"
+#include "THelpForm.h"
+
+#include <QFileInfo>
+
 #include <utility>
 
 namespace {
@@ -8,9 +13,20 @@ QString& helpFilePath()
     static QString path;
     return path;
 }
+
+void programViewer(int topic)
+{
+    const QString file = helpFile();
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+        openWithDesktop(file);
+        return;
+    }
+    THelpForm::showTopic(topic);
+}
+
 HelpViewer& viewer()
 {
-    static HelpViewer v;
+    static HelpViewer v = programViewer;
     return v;
 }
 } // namespace
@@ -34,4 +50,12 @@ void ShowHelpTopic(int topic)
 {
     if (viewer())
         viewer()(topic);
+}
+
+void OpenHelpPages(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (QFileInfo(path).isFile())
+            openWithDesktop(path);
+    }
 }

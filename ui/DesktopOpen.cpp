@@ -1,0 +1,25 @@
+#include "DesktopOpen.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <utility>
+
+namespace {
+DesktopOpener& opener()
+{
+    static DesktopOpener o = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    return o;
+}
+} // namespace
+
+DesktopOpener setDesktopOpener(DesktopOpener o)
+{
+    return std::exchange(opener(), std::move(o));
+}
+
+void openWithDesktop(const QString& path)
+{
+    if (opener())
+        opener()(path);
+}
