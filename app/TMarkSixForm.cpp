@@ -11,6 +11,7 @@
 #include "RecordGrid.h"
 #include "DrawCheck.h"
 #include "DrawCheckRun.h"
+#include "TAnalysisForm.h"
 #include "TCombineForm.h"
 #include "TSelectNumberForm.h"
 #include "TYesNoForm.h"
@@ -141,6 +142,7 @@ void TMarkSixForm::buildLayout()
     connect(queryButton, &QPushButton::clicked, this, [this] { guarded([this] { queryButtonClick(); }); });
     connect(combineBitBtn, &QPushButton::clicked, this, [this] { guarded([this] { combineBitBtnClick(); }); });
     connect(helpButton, &QPushButton::clicked, this, [this] { guarded([this] { helpButtonClick(); }); });
+    connect(analysis, &QPushButton::clicked, this, [this] { guarded([this] { analysisClick(); }); });
     connect(exitButton, &QPushButton::clicked, this, [this] { guarded([this] { exitButtonClick(); }); });
 }
 
@@ -286,6 +288,12 @@ void TMarkSixForm::queryButtonClick()
     const PickedDraw picked = picker.pickedDraw();
     const Draw draw{picked.numbers, picked.special};
     runDrawCheck(m_db, this, draw, m_resultDate->dateTime(), m_no->text());
+}
+
+void TMarkSixForm::analysisClick()
+{
+    TAnalysisForm form(m_db, this);
+    form.exec();
 }
 
 void TMarkSixForm::helpButtonClick()

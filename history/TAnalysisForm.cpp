@@ -1,0 +1,243 @@
+#include "TAnalysisForm.h"
+
+#include "AwardListModel.h"
+#include "AwardTable.h"
+#include "BusyCursor.h"
+#include "ErrorDisplay.h"
+#include "Fonts.h"
+#include "FormWidgets.h"
+#include "RecordGrid.h"
+#include "TSelectNumberForm.h"
+#include "TYesNoForm.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kColumnWidth = 80;
+constexpr int kBarHeight = 41;
+
+} // namespace
+
+TAnalysisForm::TAnalysisForm(orvelDatabase& db, QWidget* owner)
+    : QDialog(owner)
+    , m_db(db)
+    , m_model(new AwardListModel(this))
+{
+    setObjectName(QStringLiteral("TAnalysisForm"));
+    setWindowTitle(QStringLiteral("過往中獎號碼分析"));
+    setFont(designFont(16));
+    buildLayout();
+    resize(800, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    loadDraws();
+}
+
+TAnalysisForm::~TAnalysisForm() = default;
+
+QPushButton* TAnalysisForm::addBarButton(const char* name, const QString& caption, int width)
+{
+    QPushButton* b = width > 0 ? makeFormButton(m_buttonBar->parentWidget(), name, caption, width)
+                               : makeFormButton(m_buttonBar->parentWidget(), name, caption);
+    m_buttonBar->addWidget(b);
+    return b;
+}
+
+void TAnalysisForm::buildLayout()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_markGrid = new QTableView(this);
+    m_markGrid->setObjectName(QStringLiteral("markGrid"));
+    m_markGrid->setModel(m_model);
+    setUpRecordGrid(m_markGrid, kColumnWidth);
+    column->addWidget(m_markGrid, 1);
+
+    auto* bottom = new QFrame(this);
+    bottom->setObjectName(QStringLiteral("Panel1"));
+    bottom->setFrameShape(QFrame::Panel);
+    bottom->setFrameShadow(QFrame::Sunken);
+    bottom->setFixedHeight(kBarHeight);
+    m_buttonBar = new QHBoxLayout(bottom);
+    m_buttonBar->setContentsMargins(4, 3, 4, 3);
+    m_buttonBar->setSpacing(2);
+    m_buttonBar->addStretch(1);
+    // Left to right as they stand in the bar, aligned to its right edge.
+    m_addButton = addBarButton("addButton", QStringLiteral("加期"));
+    m_deleteButton = addBarButton("deleteButton", QStringLiteral("減期"));
+    m_queryButton = addBarButton("queryButton", QStringLiteral("輸入核對"));
+    m_selectedCheck = addBarButton("selectedCheck", QStringLiteral("選擇核對"));
+    m_saveButton = addBarButton("saveButton", QStringLiteral("儲存"));
+    m_print = addBarButton("print", QStringLiteral("列印"));
+    m_helpButton = addBarButton("helpButton", QStringLiteral("說明"));
+    m_exitButton = addBarButton("exitButton", QStringLiteral("關閉"));
+    column->addWidget(bottom);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    m_drawCount = new QLabel(status);
+    m_drawCount->setObjectName(QStringLiteral("StatusBar1Panel0"));
+    status->addWidget(m_drawCount, 1);
+    column->addWidget(status);
+
+    connect(m_addButton, &QPushButton::clicked, this, [this] { guarded([this] { addButtonClick(); }); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteButtonClick(); }); });
+    connect(m_queryButton, &QPushButton::clicked, this, [this] { guarded([this] { queryButtonClick(); }); });
+    connect(m_selectedCheck, &QPushButton::clicked, this, [this] { guarded([this] { selectedCheckClick(); }); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { guarded([this] { exitButtonClick(); }); });
+}
+
+void TAnalysisForm::loadDraws()
+{
+    std::vector<StoredAward> draws;
+    {
+        BusyCursor busy;
+        draws = AwardTable(m_db).loadByNo();
+    }
+    // The last draw of the register's order has the largest number.
+    if (!draws.empty())
+        m_nextNo = draws.back().award.no + 1;
+    const int n = static_cast<int>(draws.size());
+    m_model->setDraws(std::move(draws));
+    m_deleteButton->setEnabled(n > 0);
+    m_drawCount->setText(QStringLiteral("總期數: %1").arg(n));
+}
+
+bool TAnalysisForm::selectedRows(int& top, int& bottom) const
+{
+    QModelIndexList rows = m_markGrid->selectionModel()->selectedRows();
+    if (rows.isEmpty() && m_markGrid->currentIndex().isValid())
+        rows.append(m_markGrid->currentIndex());
+    if (rows.isEmpty())
+        return false;
+    top = bottom = rows.front().row();
+    for (const QModelIndex& index : rows) {
+        top = std::min(top, index.row());
+        bottom = std::max(bottom, index.row());
+    }
+    return true;
+}
+
+void TAnalysisForm::selectRow(int row)
+{
+    if (row < 0 || row >= m_model->drawCount())
+        return;
+    const QModelIndex index = m_model->index(row, AwardListModel::LabelColumn);
+    m_markGrid->setCurrentIndex(index);
+    m_markGrid->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_markGrid->scrollTo(index);
+}
+
+void TAnalysisForm::addButtonClick()
+{
+    TSelectNumberForm picker(this);
+    picker.showDrawPanel(QString::number(m_nextNo));
+    picker.SetPickMode(1);
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    // The picker closes with OK only once the typed draw passed its checks,
+    // widths included, so nothing is truncated on the way in.
+    const std::optional<Award> draw = picker.typedDraw();
+    if (!draw)
+        return;
+    RecordId id = 0;
+    try {
+        id = insert(m_db, *draw);
+        loadDraws();
+        m_db.commit();
+    } catch (...) {
+        m_db.rollback();
+        loadDraws();
+        throw;
+    }
+    selectRow(m_model->rowOfId(id));
+}
+
+void TAnalysisForm::deleteButtonClick()
+{
+    int top = 0;
+    int bottom = 0;
+    if (!selectedRows(top, bottom))
+        return;
+    const QString first = m_model->index(top, AwardListModel::LabelColumn).data().toString();
+    const QString question = top == bottom
+        ? QStringLiteral("刪除%1?").arg(first)
+        : QStringLiteral("刪除%1至%2?").arg(first, m_model->index(bottom, AwardListModel::LabelColumn).data().toString());
+    // The dialog itself rather than YesNoBox: its label keeps its place
+    // whatever the length of the question.
+    {
+        TYesNoForm dialog(this);
+        dialog.msg()->setText(question);
+        if (dialog.exec() != TYesNoForm::Ok)
+            return;
+    }
+
+    bool matched = true;
+    try {
+        BusyCursor busy;
+        // Every id is taken from the table before anything is removed, and
+        // each must be the draw the grid shows in that row; a list that no
+        // longer matches would otherwise delete other draws than asked.
+        const std::vector<StoredAward> stored = AwardTable(m_db).loadByNo();
+        std::vector<RecordId> ids;
+        for (int row = top; row <= bottom && matched; ++row) {
+            const auto r = static_cast<std::size_t>(row);
+            matched = r < stored.size() && row < m_model->drawCount() && stored[r] == m_model->drawAt(row);
+            if (matched)
+                ids.push_back(stored[r].id);
+        }
+        if (matched)
+            matched = AwardTable(m_db).removeIds(ids) == ids.size();
+        if (matched) {
+            loadDraws();
+            m_db.commit();
+        } else {
+            m_db.rollback();
+            loadDraws();
+        }
+    } catch (...) {
+        m_db.rollback();
+        loadDraws();
+        throw;
+    }
+    if (!matched) {
+        InfoBox(QStringLiteral("過往中獎號碼已被更改, 沒有刪除任何一期. 請重新選擇."), this);
+        return;
+    }
+    selectRow(std::min(top, m_model->drawCount() - 1));
+}
+
+void TAnalysisForm::queryButtonClick()
+{
+}
+
+void TAnalysisForm::selectedCheckClick()
+{
+}
+
+void TAnalysisForm::runHistoryCheck(TSelectNumberForm&)
+{
+}
+
+void TAnalysisForm::exitButtonClick()
+{
+    reject();
+}
