@@ -5,6 +5,7 @@
 #include "BetTable.h"
 #include "BusyCursor.h"
 #include "CheckGridDelegate.h"
+#include "DrawBoxes.h"
 #include "ErrorDisplay.h"
 #include "FocusColourEdit.h"
 #include "Fonts.h"
@@ -35,7 +36,6 @@
 namespace {
 
 constexpr int kColumnWidth = 80;
-constexpr int kDrawBoxWidth = 32;
 const QColor kYellow(255, 255, 0);
 const QColor kTotalColour(128, 255, 255);
 const QColor kRed(255, 0, 0);
@@ -51,20 +51,6 @@ QString key(PrizeClass c)
     return QString::number(prizeClassKey(c));
 }
 
-QLineEdit* makeDrawBox(QWidget* parent, const QString& name, const QColor& background)
-{
-    auto* box = new QLineEdit(QStringLiteral("99"), parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    box->setFixedWidth(kDrawBoxWidth);
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, background);
-    p.setColor(QPalette::Text, Qt::white);
-    box->setPalette(p);
-    return box;
-}
-
 FocusColourEdit* makePrizeBox(QWidget* parent, const QString& name, const QColor& background, bool readOnly,
                               int width)
 {
@@ -73,17 +59,6 @@ FocusColourEdit* makePrizeBox(QWidget* parent, const QString& name, const QColor
     box->setReadOnly(readOnly);
     box->setFixedWidth(width);
     return box;
-}
-
-// A draw box holds a whole number; one that no bet number can equal (bet
-// numbers are 8-bit) behaves exactly like 0, which hits nothing.
-template <class Int>
-Int drawValue(const QLineEdit* box)
-{
-    const std::int32_t v = toIntOrThrow(box->text());
-    if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max())
-        return 0;
-    return static_cast<Int>(v);
 }
 
 } // namespace
@@ -285,15 +260,6 @@ int TResultForm::threshold() const
     return m_awardTotal->currentIndex();
 }
 
-Draw TResultForm::readDrawBoxes() const
-{
-    Draw draw;
-    for (std::size_t i = 0; i < 6; ++i)
-        draw.main[i] = drawValue<std::int8_t>(m_mainBoxes[i]);
-    draw.special = drawValue<std::int16_t>(m_special);
-    return draw;
-}
-
 template <class DrawSource>
 std::optional<BetScanResult> TResultForm::fillGrid(DrawSource&& drawSource)
 {
@@ -316,9 +282,7 @@ void TResultForm::checkDraw(const Draw& draw)
     BusyCursor busy;
     if (!fillGrid([&draw] { return draw; }))
         return;
-    for (std::size_t i = 0; i < 6; ++i)
-        m_mainBoxes[i]->setText(QString::number(draw.main[i]));
-    m_special->setText(QString::number(draw.special));
+    showDraw(draw, m_mainBoxes, m_special);
 }
 
 void TResultForm::recalculate()
@@ -326,7 +290,7 @@ void TResultForm::recalculate()
     std::optional<BetScanResult> scanned;
     {
         BusyCursor busy;
-        scanned = fillGrid([this] { return readDrawBoxes(); });
+        scanned = fillGrid([this] { return readDrawBoxes(m_mainBoxes, m_special); });
     }
     if (!scanned)
         return;

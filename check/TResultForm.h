@@ -70,7 +70,6 @@ private:
     // nothing at all is read or changed (and nothing is returned).
     template <class DrawSource>
     std::optional<BetScanResult> fillGrid(DrawSource&& drawSource);
-    Draw readDrawBoxes() const;
     int threshold() const;
 
     orvelDatabase& m_db;

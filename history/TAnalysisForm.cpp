@@ -7,6 +7,9 @@
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "RecordGrid.h"
+#include "DrawCheck.h"
+#include "NumberPanel.h"
+#include "TAnalysisResultForm.h"
 #include "TSelectNumberForm.h"
 #include "TYesNoForm.h"
 #include "orvelCursor.h"
@@ -227,14 +230,50 @@ void TAnalysisForm::deleteButtonClick()
 
 void TAnalysisForm::queryButtonClick()
 {
+    TSelectNumberForm picker(this);
+    picker.SetPickMode(1);
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    runHistoryCheck(picker);
 }
 
 void TAnalysisForm::selectedCheckClick()
 {
+    TSelectNumberForm picker(this);
+    picker.SetPickMode(1);
+    int top = 0;
+    int bottom = 0;
+    if (selectedRows(top, bottom)) {
+        // The draw's seven numbers are clicked in the order shown, as the
+        // user would: after the sixth main number the picker moves on to the
+        // special number by itself. A typed draw may hold numbers that have
+        // no panel; they are left out, and if that leaves the picker short
+        // of main numbers the special number is still picked as special.
+        const std::array<int, 7> numbers = AwardListModel::numbersOf(m_model->drawAt(top).award);
+        QStringList skipped;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const bool special = i + 1 == numbers.size();
+            if (special && picker.picker().pickMode() == NumberPicker::WinningNumbers && picker.NumberPanel(numbers[i]))
+                picker.specialButtonClick();
+            if (::NumberPanel* panel = picker.NumberPanel(numbers[i]))
+                picker.Panel1Click(panel);
+            else
+                skipped << QString::number(numbers[i]);
+        }
+        if (!skipped.isEmpty())
+            InfoBox(QStringLiteral("號碼 %1 不在 1 至 50 之內, 未能選上.").arg(skipped.join(QStringLiteral(", "))), this);
+    }
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    runHistoryCheck(picker);
 }
 
-void TAnalysisForm::runHistoryCheck(TSelectNumberForm&)
+void TAnalysisForm::runHistoryCheck(TSelectNumberForm& picker)
 {
+    const PickedDraw picked = picker.pickedDraw();
+    TAnalysisResultForm form(m_db, this);
+    form.checkHistory(Draw{picked.numbers, picked.special});
+    form.exec();
 }
 
 void TAnalysisForm::exitButtonClick()

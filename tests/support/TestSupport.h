@@ -2,6 +2,8 @@
 // Shared test helpers: every test runs in its own temporary folder (its
 // current folder and database folder), and modal dialogs are answered from
 // a timer while the code under test waits in exec().
+#include "TempFolderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,16 +16,6 @@
 #include <memory>
 #include <vector>
 
-class TempFolderTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    std::filesystem::path folder() const;
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::filesystem::path m_previous;
-};
 
 // Waits (up to the timeout) for a new modal dialog on top of the current one
 // and hands it to `act`. The returned flag tells whether it ever came.
