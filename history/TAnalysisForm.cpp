@@ -7,6 +7,7 @@
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "RecordGrid.h"
+#include "RegisterEditor.h"
 #include "DrawCheck.h"
 #include "NumberPanel.h"
 #include "TAnalysisResultForm.h"
@@ -40,6 +41,7 @@ TAnalysisForm::TAnalysisForm(orvelDatabase& db, QWidget* owner)
     : QDialog(owner)
     , m_db(db)
     , m_model(new AwardListModel(this))
+    , m_editor(std::make_unique<RegisterEditor>(db, *m_model))
 {
     setObjectName(QStringLiteral("TAnalysisForm"));
     setWindowTitle(QStringLiteral("過往中獎號碼分析"));
@@ -108,18 +110,23 @@ void TAnalysisForm::buildLayout()
     connect(m_exitButton, &QPushButton::clicked, this, [this] { guarded([this] { exitButtonClick(); }); });
 }
 
+int TAnalysisForm::nextNo() const
+{
+    return m_editor->nextNo();
+}
+
 void TAnalysisForm::loadDraws()
 {
-    std::vector<StoredAward> draws;
     {
         BusyCursor busy;
-        draws = AwardTable(m_db).loadByNo();
+        m_editor->load();
     }
-    // The last draw of the register's order has the largest number.
-    if (!draws.empty())
-        m_nextNo = draws.back().award.no + 1;
-    const int n = static_cast<int>(draws.size());
-    m_model->setDraws(std::move(draws));
+    showCount();
+}
+
+void TAnalysisForm::showCount()
+{
+    const int n = m_model->drawCount();
     m_deleteButton->setEnabled(n > 0);
     m_drawCount->setText(QStringLiteral("總期數: %1").arg(n));
 }
@@ -152,7 +159,7 @@ void TAnalysisForm::selectRow(int row)
 void TAnalysisForm::addButtonClick()
 {
     TSelectNumberForm picker(this);
-    picker.showDrawPanel(QString::number(m_nextNo));
+    picker.showDrawPanel(QString::number(nextNo()));
     picker.SetPickMode(1);
     if (picker.exec() != QDialog::Accepted)
         return;
@@ -162,15 +169,16 @@ void TAnalysisForm::addButtonClick()
     if (!draw)
         return;
     RecordId id = 0;
-    try {
-        id = insert(m_db, *draw);
-        loadDraws();
-        m_db.commit();
-    } catch (...) {
-        m_db.rollback();
-        loadDraws();
-        throw;
+    {
+        BusyCursor busy;
+        try {
+            id = m_editor->add(*draw);
+        } catch (...) {
+            showCount();
+            throw;
+        }
     }
+    showCount();
     selectRow(m_model->rowOfId(id));
 }
 
@@ -193,34 +201,18 @@ void TAnalysisForm::deleteButtonClick()
             return;
     }
 
-    bool matched = true;
-    try {
+    RegisterEditor::RemoveResult result{};
+    {
         BusyCursor busy;
-        // Every id is taken from the table before anything is removed, and
-        // each must be the draw the grid shows in that row; a list that no
-        // longer matches would otherwise delete other draws than asked.
-        const std::vector<StoredAward> stored = AwardTable(m_db).loadByNo();
-        std::vector<RecordId> ids;
-        for (int row = top; row <= bottom && matched; ++row) {
-            const auto r = static_cast<std::size_t>(row);
-            matched = r < stored.size() && row < m_model->drawCount() && stored[r] == m_model->drawAt(row);
-            if (matched)
-                ids.push_back(stored[r].id);
+        try {
+            result = m_editor->removeRows(top, bottom);
+        } catch (...) {
+            showCount();
+            throw;
         }
-        if (matched)
-            matched = AwardTable(m_db).removeIds(ids) == ids.size();
-        if (matched) {
-            loadDraws();
-            m_db.commit();
-        } else {
-            m_db.rollback();
-            loadDraws();
-        }
-    } catch (...) {
-        m_db.rollback();
-        loadDraws();
-        throw;
     }
+    showCount();
+    const bool matched = result == RegisterEditor::RemoveResult::Removed;
     if (!matched) {
         InfoBox(QStringLiteral("過往中獎號碼已被更改, 沒有刪除任何一期. 請重新選擇."), this);
         return;

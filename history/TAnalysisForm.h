@@ -3,19 +3,20 @@
 // of draw number, adding a draw, deleting one draw or a run of adjacent
 // ones, and the history check of seven numbers against all of them.
 //
-// The grid is never edited in place: every change is written, the list is
-// refilled from the database, then the change is committed. Deletion finds
-// its draws by their rows in the register's order, so it relies on the
-// list matching the table; when it does not, nothing is removed.
+// The grid is never edited in place: RegisterEditor writes each change,
+// refills the list from the database, then commits; the window asks, shows
+// and keeps the selection.
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 
 class AwardListModel;
 class QLabel;
 class QPushButton;
 class QTableView;
 class QHBoxLayout;
+class RegisterEditor;
 class TSelectNumberForm;
 class orvelDatabase;
 struct Draw;
@@ -36,12 +37,14 @@ public:
 
     // The draw number "加期" offers next: the largest stored draw number
     // plus 1, kept when every draw has been deleted.
-    int nextNo() const { return m_nextNo; }
+    int nextNo() const;
     AwardListModel* drawModel() const { return m_model; }
     QTableView* markGrid() const { return m_markGrid; }
 
 private:
     void buildLayout();
+    // The status bar and "減期" after the list changed.
+    void showCount();
     QPushButton* addBarButton(const char* name, const QString& caption, int width = 0);
     // The selected run of rows [top, bottom]; false when nothing is selected.
     bool selectedRows(int& top, int& bottom) const;
@@ -51,6 +54,7 @@ private:
 
     orvelDatabase& m_db;
     AwardListModel* m_model;
+    std::unique_ptr<RegisterEditor> m_editor;
     QTableView* m_markGrid = nullptr;
     QHBoxLayout* m_buttonBar = nullptr;
     QPushButton* m_addButton = nullptr;
@@ -62,5 +66,4 @@ private:
     QPushButton* m_helpButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     QLabel* m_drawCount = nullptr;
-    int m_nextNo = 1;
 };
