@@ -13,6 +13,7 @@
 #include "RecordGrid.h"
 #include "DrawCheck.h"
 #include "DrawCheckRun.h"
+#include "TAnalysisForm.h"
 #include "TCombineForm.h"
 #include "TSelectNumberForm.h"
 #include "TYesNoForm.h"
@@ -147,6 +148,7 @@ void TMarkSixForm::buildLayout()
     connectGuarded(queryButton, &QPushButton::clicked, this, &TMarkSixForm::queryButtonClick);
     connectGuarded(combineBitBtn, &QPushButton::clicked, this, &TMarkSixForm::combineBitBtnClick);
     connectGuarded(helpButton, &QPushButton::clicked, this, &TMarkSixForm::helpButtonClick);
+    connectGuarded(analysis, &QPushButton::clicked, this, &TMarkSixForm::analysisClick);
     connectGuarded(exitButton, &QPushButton::clicked, this, &TMarkSixForm::exitButtonClick);
 }
 
@@ -292,6 +294,12 @@ void TMarkSixForm::queryButtonClick()
     const PickedDraw picked = picker.pickedDraw();
     const Draw draw{picked.numbers, picked.special};
     runDrawCheck(m_db, this, draw, m_resultDate->dateTime(), m_no->text());
+}
+
+void TMarkSixForm::analysisClick()
+{
+    TAnalysisForm form(m_db, this);
+    form.exec();
 }
 
 void TMarkSixForm::helpButtonClick()

@@ -33,6 +33,7 @@ public:
     void deleteButtonClick();
     void combineBitBtnClick();
     void queryButtonClick();
+    void analysisClick();
     void helpButtonClick();
     void exitButtonClick();
 

@@ -1,14 +1,15 @@
 #include "CheckGridDelegate.h"
 
+#include "CheckRoles.h"
+#include "DrawCheck.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
 
-CheckGridDelegate::CheckGridDelegate(int labelColumn, int hitsColumn, int markerOffset, QObject* parent)
+CheckGridDelegate::CheckGridDelegate(int labelColumn, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_labelColumn(labelColumn)
-    , m_hitsColumn(hitsColumn)
-    , m_markerOffset(markerOffset)
 {
 }
 
@@ -19,19 +20,27 @@ CheckGridDelegate::CellColours CheckGridDelegate::cellColours(const QModelIndex&
         out.fill = palette.color(QPalette::Button);
         return out;
     }
-    const QString marker = index.siblingAtColumn(index.column() + m_markerOffset).data().toString();
-    if (index.column() == m_hitsColumn) {
+    const QVariant winning = index.data(WinningRole);
+    if (winning.isValid()) {
         // The winning flag marks the hit count; no other colour applies there.
-        if (marker == QLatin1String("1"))
+        if (winning.toBool())
             out.fill = QColor(255, 255, 0);
         return out;
     }
-    if (marker == QLatin1String("1")) {
+    const QVariant marker = index.data(HitMarkerRole);
+    if (!marker.isValid())
+        return out;
+    switch (static_cast<HitMarker>(marker.toInt())) {
+    case HitMarker::Main:
         out.fill = QColor(255, 0, 0);
         out.text = Qt::white;
-    } else if (marker == QLatin1String("2")) {
+        break;
+    case HitMarker::Special:
         out.fill = QColor(0, 0, 128);
         out.text = Qt::white;
+        break;
+    case HitMarker::None:
+        break;
     }
     return out;
 }

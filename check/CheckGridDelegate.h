@@ -1,10 +1,10 @@
 #pragma once
-// Paints the cells of a checking grid: the label column like the caption
-// row, a winning hit count yellow, a number that hit a main number red and
-// one that hit the special number navy (both with white text), everything
-// else black on the grid's own background. A shown cell finds its marker in
-// the cell `markerOffset` columns to its right (the hit count's marker being
-// the winning flag), so any grid that keeps its markers that way can use it.
+// Paints the cells of a checking grid, for both result windows: the label
+// column like the caption row, a winning hit count yellow, a number that hit
+// a main number red and one that hit the special number navy (both with
+// white text), everything else black on the grid's own background. It reads
+// the hit markers and the winning flag through the typed roles of
+// CheckRoles.h, so it does not care where a model keeps its hidden columns.
 #include <QColor>
 #include <QStyledItemDelegate>
 
@@ -18,7 +18,7 @@ public:
         QColor text;
     };
 
-    CheckGridDelegate(int labelColumn, int hitsColumn, int markerOffset, QObject* parent = nullptr);
+    explicit CheckGridDelegate(int labelColumn, QObject* parent = nullptr);
 
     // The colours of one model cell, as paint() uses them.
     CellColours cellColours(const QModelIndex& index, const QPalette& palette) const;
@@ -29,6 +29,4 @@ public:
 
 private:
     int m_labelColumn;
-    int m_hitsColumn;
-    int m_markerOffset;
 };

@@ -1,5 +1,7 @@
 #include "ResultModel.h"
 
+#include "CheckRoles.h"
+
 static_assert(sizeof(ResultModel::Row) <= 16, "result rows must stay compact");
 
 ResultModel::ResultModel(QObject* parent)
@@ -48,10 +50,24 @@ QString ResultModel::cellText(const Row& row, int column)
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shownCount()
-        || index.column() >= ColumnCount)
+    if (!index.isValid() || index.row() >= shownCount() || index.column() >= ColumnCount)
         return {};
-    return cellText(rowAt(index.row()), index.column());
+    const Row& row = rowAt(index.row());
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(row, column);
+    case HitMarkerRole:
+        if (column >= FirstNumberColumn && column <= LastNumberColumn)
+            return static_cast<int>(row.outcome.marker(column - FirstNumberColumn));
+        return {};
+    case WinningRole:
+        if (column == HitsColumn)
+            return row.outcome.winning();
+        return {};
+    default:
+        return {};
+    }
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,11 +1,12 @@
 #pragma once
 // The result grid of the check window: one row per bet that reached the
 // threshold. The caption row is the horizontal header; columns 8 to 14 hold
-// the hit markers and the winning flag that painting, saving and printing
-// read (the window hides them). Rows are kept compact (position, numbers,
+// the hit markers and the winning flag as texts for saving and printing (the
+// window hides them); the painting reads the same values through the typed
+// roles of CheckRoles.h on the shown cells. Rows are kept compact (position, numbers,
 // outcome: 16 bytes) and every text is made when asked for, so a list of a
 // million bets costs megabytes, not millions of strings.
-#include "DrawCheck.h"
+#include "BetScan.h"
 
 #include <QAbstractTableModel>
 
@@ -28,11 +29,7 @@ public:
     // A shown column c (1 to 7) finds its marker in column c + kMarkerOffset.
     static constexpr int kMarkerOffset = 7;
 
-    struct Row {
-        std::uint32_t position = 0; // the bet's place in the table, from 1
-        MarkRecord bet;
-        BetOutcome outcome;
-    };
+    using Row = CheckedBet;
 
     explicit ResultModel(QObject* parent = nullptr);
 

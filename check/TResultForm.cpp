@@ -1,14 +1,18 @@
 #include "TResultForm.h"
 
 #include "AmountFormat.h"
+#include "BetScan.h"
 #include "BetTable.h"
 #include "BusyCursor.h"
 #include "CheckGridDelegate.h"
 #include "GuardedConnect.h"
+#include "DrawBoxes.h"
+#include "ErrorDisplay.h"
 #include "FocusColourEdit.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "IntegerText.h"
+#include "Pricing.h"
 #include "RecordGrid.h"
 #include "ResultModel.h"
 
@@ -25,6 +29,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -32,7 +37,6 @@
 namespace {
 
 constexpr int kColumnWidth = 80;
-constexpr int kDrawBoxWidth = 32;
 const QColor kYellow(255, 255, 0);
 const QColor kTotalColour(128, 255, 255);
 const QColor kRed(255, 0, 0);
@@ -48,20 +52,6 @@ QString key(PrizeClass c)
     return QString::number(prizeClassKey(c));
 }
 
-QLineEdit* makeDrawBox(QWidget* parent, const QString& name, const QColor& background)
-{
-    auto* box = new QLineEdit(QStringLiteral("99"), parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    box->setFixedWidth(kDrawBoxWidth);
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, background);
-    p.setColor(QPalette::Text, Qt::white);
-    box->setPalette(p);
-    return box;
-}
-
 FocusColourEdit* makePrizeBox(QWidget* parent, const QString& name, const QColor& background, bool readOnly,
                               int width)
 {
@@ -70,17 +60,6 @@ FocusColourEdit* makePrizeBox(QWidget* parent, const QString& name, const QColor
     box->setReadOnly(readOnly);
     box->setFixedWidth(width);
     return box;
-}
-
-// A draw box holds a whole number; one that no bet number can equal (bet
-// numbers are 8-bit) behaves exactly like 0, which hits nothing.
-template <class Int>
-Int drawValue(const QLineEdit* box)
-{
-    const std::int32_t v = toIntOrThrow(box->text());
-    if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max())
-        return 0;
-    return static_cast<Int>(v);
 }
 
 } // namespace
@@ -194,8 +173,7 @@ void TResultForm::buildGrid()
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setModel(m_model);
-    m_delegate = new CheckGridDelegate(ResultModel::LabelColumn, ResultModel::HitsColumn,
-                                       ResultModel::kMarkerOffset, m_grid);
+    m_delegate = new CheckGridDelegate(ResultModel::LabelColumn, m_grid);
     m_grid->setItemDelegate(m_delegate);
     setUpRecordGrid(m_grid, kColumnWidth);
     QPalette p = m_grid->palette();
@@ -283,73 +261,62 @@ int TResultForm::threshold() const
     return m_awardTotal->currentIndex();
 }
 
-Draw TResultForm::readDrawBoxes() const
-{
-    Draw draw;
-    for (std::size_t i = 0; i < 6; ++i)
-        draw.main[i] = drawValue<std::int8_t>(m_mainBoxes[i]);
-    draw.special = drawValue<std::int16_t>(m_special);
-    return draw;
-}
-
 template <class DrawSource>
-bool TResultForm::fillGrid(DrawSource&& drawSource, std::array<std::int64_t, kPrizeClassCount + 1>* counts)
+std::optional<BetScanResult> TResultForm::fillGrid(DrawSource&& drawSource)
 {
-    std::optional<DrawChecker> checker;
-    const int shownFrom = threshold();
-    std::vector<ResultModel::Row> rows;
-    std::uint32_t position = 0;
+    std::optional<BetScan> scan;
     BetTable(m_db).scan([&](const MarkRecord& bet) {
-        if (!checker)
-            checker.emplace(drawSource());
-        ++position;
-        const BetOutcome outcome = checker->check(bet);
-        if (counts)
-            ++(*counts)[slot(outcome.prizeClass())];
-        if (outcome.hits >= shownFrom)
-            rows.push_back({position, bet, outcome});
+        if (!scan)
+            scan.emplace(drawSource(), threshold());
+        scan->add(bet);
     });
-    if (position == 0)
-        return false;
-    m_model->setRows(std::move(rows));
-    return true;
+    if (!scan)
+        return std::nullopt;
+    BetScanResult result = scan->take();
+    m_model->setRows(std::move(result.rows));
+    result.rows = {};
+    return result;
 }
 
 void TResultForm::checkDraw(const Draw& draw)
 {
     BusyCursor busy;
-    if (!fillGrid([&draw] { return draw; }, nullptr))
+    if (!fillGrid([&draw] { return draw; }))
         return;
-    for (std::size_t i = 0; i < 6; ++i)
-        m_mainBoxes[i]->setText(QString::number(draw.main[i]));
-    m_special->setText(QString::number(draw.special));
+    showDraw(draw, m_mainBoxes, m_special);
 }
 
 void TResultForm::recalculate()
 {
-    std::array<std::int64_t, kPrizeClassCount + 1> counts{};
+    std::optional<BetScanResult> scanned;
     {
         BusyCursor busy;
-        if (!fillGrid([this] { return readDrawBoxes(); }, &counts))
-            return;
+        scanned = fillGrid([this] { return readDrawBoxes(m_mainBoxes, m_special); });
     }
+    if (!scanned)
+        return;
     m_total->setText(QString::number(m_model->shownCount()));
 
-    // Amounts and the total are kept in 64 bits: a dividend near the 32-bit
-    // limit times a count of thousands must not wrap into a wrong figure.
-    // The total adds the amounts themselves rather than the amount boxes
-    // read back, which only hold 32 bits. Past 10^14 FormatAmount shows
-    // "NAN" rather than a wrong number.
-    std::int64_t running = 0;
-    for (PrizeClass c : kPrizeClasses) {
-        const std::size_t i = slot(c);
-        const std::int64_t dividend = ParseAmount(m_dividends[i]->text());
-        const std::int64_t amount = dividend * counts[i];
-        m_amounts[i]->setText(FormatAmount(static_cast<double>(amount)));
-        m_counts[i]->setText(QString::number(counts[i]));
-        running += amount;
+    // The dividends are read in class order; a box that holds no whole
+    // number stops the update there, after the classes before it are shown.
+    Dividends dividends{};
+    std::size_t read = 0;
+    std::exception_ptr failure;
+    try {
+        for (; read < kPrizeClassCount; ++read)
+            dividends[read] = ParseAmount(m_dividends[read]->text());
+    } catch (...) {
+        failure = std::current_exception();
     }
-    m_totalAmount->setText(FormatAmount(static_cast<double>(running)));
+    // Past 10^14 FormatAmount shows "NAN" rather than a wrong number.
+    const Pricing pricing = priceCounts(scanned->counts, dividends);
+    for (std::size_t i = 0; i < read; ++i) {
+        m_amounts[i]->setText(FormatAmount(static_cast<double>(pricing.amounts[i])));
+        m_counts[i]->setText(QString::number(scanned->counts[i]));
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    m_totalAmount->setText(FormatAmount(static_cast<double>(pricing.total)));
 }
 
 void TResultForm::awardTotalChange()

@@ -7,12 +7,14 @@
 // prices and totals, and it reads every bet from the database again; what
 // keeps that affordable for a million bets is the compact check
 // (DrawChecker) and the compact model (ResultModel), not a cache.
+#include "BetScan.h"
 #include "DrawCheck.h"
 
 #include <QDialog>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class CheckGridDelegate;
 class FocusColourEdit;
@@ -62,14 +64,12 @@ private:
     QWidget* buildTopPanel();
     QWidget* buildPrizePanel();
     void buildGrid();
-    // Step A of both operations: fills the grid (rows at or above the
-    // threshold) and, when `counts` is given, counts every bet in its prize
-    // class. The draw is asked for only once the first bet has been read, so
-    // with no bet stored nothing at all is read or changed. Returns whether
-    // any bet was stored.
+    // Step A of both operations: scans every bet, shows the rows at or
+    // above the threshold and returns the scan's counts. The draw is asked
+    // for only once the first bet has been read, so with no bet stored
+    // nothing at all is read or changed (and nothing is returned).
     template <class DrawSource>
-    bool fillGrid(DrawSource&& drawSource, std::array<std::int64_t, kPrizeClassCount + 1>* counts);
-    Draw readDrawBoxes() const;
+    std::optional<BetScanResult> fillGrid(DrawSource&& drawSource);
     int threshold() const;
 
     orvelDatabase& m_db;

@@ -9,25 +9,6 @@
 #include <QTest>
 #include <QTimer>
 
-void TempFolderTest::SetUp()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(m_dir->isValid());
-    m_previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_dir->path().toStdString());
-}
-
-void TempFolderTest::TearDown()
-{
-    std::filesystem::current_path(m_previous);
-    m_dir.reset();
-}
-
-std::filesystem::path TempFolderTest::folder() const
-{
-    return m_dir->path().toStdString();
-}
-
 namespace {
 
 void poll(QPointer<QWidget> before, std::function<void(QWidget*)> act, std::shared_ptr<bool> seen, int left)

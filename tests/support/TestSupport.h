@@ -3,6 +3,7 @@
 // current folder and database folder), and modal dialogs are answered from
 // a timer while the code under test waits in exec().
 #include "Records.h"
+#include "TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,6 @@
 #include <memory>
 #include <vector>
 
-class TempFolderTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    std::filesystem::path folder() const;
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::filesystem::path m_previous;
-};
 
 // Waits (up to the timeout) for a new modal dialog on top of the current one
 // and hands it to `act`. The returned flag tells whether it ever came.

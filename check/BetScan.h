@@ -1,0 +1,54 @@
+#pragma once
+// One run of the bet check over every stored bet: each bet is checked
+// against the draw, counted in its prize class whatever the threshold, and
+// kept as a row when its hit count reaches the threshold. The result window,
+// the tests and the benchmarks all scan this way. No widgets here.
+#include "DrawCheck.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class orvelDatabase;
+
+using PrizeCounts = std::array<std::int64_t, kPrizeClassCount>;
+
+// A bet as the result grid shows it: its place in the table (from 1, bets
+// below the threshold counted too), its numbers and its outcome.
+struct CheckedBet {
+    std::uint32_t position = 0;
+    MarkRecord bet;
+    BetOutcome outcome;
+};
+
+struct BetScanResult {
+    std::vector<CheckedBet> rows; // the bets at or above the threshold, in table order
+    PrizeCounts counts{};         // every bet, in the order of kPrizeClasses
+    std::uint32_t scanned = 0;    // how many bets were read
+};
+
+class BetScan {
+public:
+    BetScan(const Draw& draw, int threshold);
+
+    void add(const MarkRecord& bet)
+    {
+        const BetOutcome outcome = m_checker.check(bet);
+        ++m_result.scanned;
+        const PrizeClass c = outcome.prizeClass();
+        if (c != PrizeClass::None)
+            ++m_result.counts[static_cast<std::size_t>(c)];
+        if (outcome.hits >= m_threshold)
+            m_result.rows.push_back({m_result.scanned, bet, outcome});
+    }
+
+    BetScanResult take() { return std::move(m_result); }
+
+private:
+    DrawChecker m_checker;
+    int m_threshold;
+    BetScanResult m_result;
+};
+
+// Every bet of the MarkRecord table, in list order.
+BetScanResult scanStoredBets(orvelDatabase& db, const Draw& draw, int threshold);

@@ -1,0 +1,48 @@
+#pragma once
+// The register's list of past draws: row r shows the r-th draw of the
+// register's order (draw number, then id). Rows keep the draw and its id so
+// that a deletion can tell whether the list still matches the table. The
+// caption row is the horizontal header; column 0 is the label "第 no 期".
+//
+// The list is only ever replaced as a whole from the database: rows depend
+// on the order of the whole table, so patching them in place after a change
+// could show a draw where the deletion would not find it.
+#include "AwardTable.h"
+
+#include <QAbstractTableModel>
+
+#include <array>
+#include <vector>
+
+class AwardListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        LabelColumn = 0,
+        FirstNumberColumn = 1,
+        LastNumberColumn = 6,
+        SpecialColumn = 7,
+        ColumnCount = 8,
+    };
+
+    explicit AwardListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void setDraws(std::vector<StoredAward> draws);
+    const StoredAward& drawAt(int row) const { return m_draws[static_cast<std::size_t>(row)]; }
+    int drawCount() const { return static_cast<int>(m_draws.size()); }
+    // The row showing the draw with this id, or -1.
+    int rowOfId(RecordId id) const;
+
+    // "第 123 期"
+    static QString drawLabel(int no);
+    // The seven numbers of a draw in the order shown: m1 to m6, special.
+    static std::array<int, 7> numbersOf(const Award& a);
+
+private:
+    std::vector<StoredAward> m_draws;
+};

@@ -1,0 +1,66 @@
+#include "RegisterEditor.h"
+
+#include "AwardListModel.h"
+#include "orvelCursor.h"
+
+#include <vector>
+
+RegisterEditor::RegisterEditor(orvelDatabase& db, AwardListModel& model)
+    : m_db(db)
+    , m_model(model)
+{
+}
+
+void RegisterEditor::load()
+{
+    std::vector<StoredAward> draws = AwardTable(m_db).loadByNo();
+    // The last draw of the register's order has the largest number.
+    if (!draws.empty())
+        m_nextNo = draws.back().award.no + 1;
+    m_model.setDraws(std::move(draws));
+}
+
+RecordId RegisterEditor::add(const Award& draw)
+{
+    try {
+        const RecordId id = insert(m_db, draw);
+        load();
+        m_db.commit();
+        return id;
+    } catch (...) {
+        m_db.rollback();
+        load();
+        throw;
+    }
+}
+
+RegisterEditor::RemoveResult RegisterEditor::removeRows(int top, int bottom)
+{
+    try {
+        // Every id is taken before anything is removed, and each row must
+        // still show the draw the table holds at that place.
+        const std::vector<StoredAward> stored = AwardTable(m_db).loadByNo();
+        std::vector<RecordId> ids;
+        bool matched = top >= 0 && top <= bottom;
+        for (int row = top; matched && row <= bottom; ++row) {
+            const auto r = static_cast<std::size_t>(row);
+            matched = r < stored.size() && row < m_model.drawCount() && stored[r] == m_model.drawAt(row);
+            if (matched)
+                ids.push_back(stored[r].id);
+        }
+        if (matched)
+            matched = AwardTable(m_db).removeIds(ids) == ids.size();
+        if (!matched) {
+            m_db.rollback();
+            load();
+            return RemoveResult::ListOutOfStep;
+        }
+        load();
+        m_db.commit();
+        return RemoveResult::Removed;
+    } catch (...) {
+        m_db.rollback();
+        load();
+        throw;
+    }
+}

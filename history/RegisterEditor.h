@@ -1,0 +1,34 @@
+#pragma once
+// Keeps the register's list and the Award table in step, the way the
+// register window changes them: write, refill the whole list from the
+// database in the register's order, commit. No widgets here.
+//
+// Deletion finds its draws by their rows, so it first checks that the rows
+// still show what the table holds in that order; if not, it removes nothing
+// and reloads, rather than removing other draws than the user saw.
+#include "AwardTable.h"
+
+class AwardListModel;
+
+class RegisterEditor {
+public:
+    RegisterEditor(orvelDatabase& db, AwardListModel& model);
+
+    // Refills the list from the table. nextNo becomes the largest stored
+    // draw number plus 1; an empty table leaves it as it was.
+    void load();
+    int nextNo() const { return m_nextNo; }
+
+    // Stores the draw, refills and commits; returns its id.
+    RecordId add(const Award& draw);
+
+    enum class RemoveResult { Removed, ListOutOfStep };
+    // Removes the draws of rows [top, bottom], refills and commits. When
+    // the list no longer matches the table, removes nothing and reloads.
+    RemoveResult removeRows(int top, int bottom);
+
+private:
+    orvelDatabase& m_db;
+    AwardListModel& m_model;
+    int m_nextNo = 1;
+};

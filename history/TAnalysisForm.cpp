@@ -1,0 +1,274 @@
+#include "TAnalysisForm.h"
+
+#include "AwardListModel.h"
+#include "AwardTable.h"
+#include "BusyCursor.h"
+#include "GuardedConnect.h"
+#include "Fonts.h"
+#include "FormWidgets.h"
+#include "RecordGrid.h"
+#include "RegisterEditor.h"
+#include "DrawCheck.h"
+#include "NumberPanel.h"
+#include "TAnalysisResultForm.h"
+#include "TSelectNumberForm.h"
+#include "TYesNoForm.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kColumnWidth = 80;
+constexpr int kBarHeight = 41;
+
+} // namespace
+
+TAnalysisForm::TAnalysisForm(orvelDatabase& db, QWidget* owner)
+    : QDialog(owner)
+    , m_db(db)
+    , m_model(new AwardListModel(this))
+    , m_editor(std::make_unique<RegisterEditor>(db, *m_model))
+{
+    setObjectName(QStringLiteral("TAnalysisForm"));
+    setWindowTitle(QStringLiteral("過往中獎號碼分析"));
+    setFont(designFont(16));
+    buildLayout();
+    resize(800, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    loadDraws();
+}
+
+TAnalysisForm::~TAnalysisForm() = default;
+
+QPushButton* TAnalysisForm::addBarButton(const char* name, const QString& caption, int width)
+{
+    QPushButton* b = width > 0 ? makeFormButton(m_buttonBar->parentWidget(), name, caption, width)
+                               : makeFormButton(m_buttonBar->parentWidget(), name, caption);
+    m_buttonBar->addWidget(b);
+    return b;
+}
+
+void TAnalysisForm::buildLayout()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_markGrid = new QTableView(this);
+    m_markGrid->setObjectName(QStringLiteral("markGrid"));
+    m_markGrid->setModel(m_model);
+    setUpRecordGrid(m_markGrid, kColumnWidth);
+    column->addWidget(m_markGrid, 1);
+
+    auto* bottom = new QFrame(this);
+    bottom->setObjectName(QStringLiteral("Panel1"));
+    bottom->setFrameShape(QFrame::Panel);
+    bottom->setFrameShadow(QFrame::Sunken);
+    bottom->setFixedHeight(kBarHeight);
+    m_buttonBar = new QHBoxLayout(bottom);
+    m_buttonBar->setContentsMargins(4, 3, 4, 3);
+    m_buttonBar->setSpacing(2);
+    m_buttonBar->addStretch(1);
+    // Left to right as they stand in the bar, aligned to its right edge.
+    m_addButton = addBarButton("addButton", QStringLiteral("加期"));
+    m_deleteButton = addBarButton("deleteButton", QStringLiteral("減期"));
+    m_queryButton = addBarButton("queryButton", QStringLiteral("輸入核對"));
+    m_selectedCheck = addBarButton("selectedCheck", QStringLiteral("選擇核對"));
+    m_saveButton = addBarButton("saveButton", QStringLiteral("儲存"));
+    m_print = addBarButton("print", QStringLiteral("列印"));
+    m_helpButton = addBarButton("helpButton", QStringLiteral("說明"));
+    m_exitButton = addBarButton("exitButton", QStringLiteral("關閉"));
+    column->addWidget(bottom);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    m_drawCount = new QLabel(status);
+    m_drawCount->setObjectName(QStringLiteral("StatusBar1Panel0"));
+    status->addWidget(m_drawCount, 1);
+    column->addWidget(status);
+
+    connectGuarded(m_addButton, &QPushButton::clicked, this, &TAnalysisForm::addButtonClick);
+    connectGuarded(m_deleteButton, &QPushButton::clicked, this, &TAnalysisForm::deleteButtonClick);
+    connectGuarded(m_queryButton, &QPushButton::clicked, this, &TAnalysisForm::queryButtonClick);
+    connectGuarded(m_selectedCheck, &QPushButton::clicked, this, &TAnalysisForm::selectedCheckClick);
+    connectGuarded(m_exitButton, &QPushButton::clicked, this, &TAnalysisForm::exitButtonClick);
+}
+
+int TAnalysisForm::nextNo() const
+{
+    return m_editor->nextNo();
+}
+
+void TAnalysisForm::loadDraws()
+{
+    {
+        BusyCursor busy;
+        m_editor->load();
+    }
+    showCount();
+}
+
+void TAnalysisForm::showCount()
+{
+    const int n = m_model->drawCount();
+    m_deleteButton->setEnabled(n > 0);
+    m_drawCount->setText(QStringLiteral("總期數: %1").arg(n));
+}
+
+bool TAnalysisForm::selectedRows(int& top, int& bottom) const
+{
+    QModelIndexList rows = m_markGrid->selectionModel()->selectedRows();
+    if (rows.isEmpty() && m_markGrid->currentIndex().isValid())
+        rows.append(m_markGrid->currentIndex());
+    if (rows.isEmpty())
+        return false;
+    top = bottom = rows.front().row();
+    for (const QModelIndex& index : rows) {
+        top = std::min(top, index.row());
+        bottom = std::max(bottom, index.row());
+    }
+    return true;
+}
+
+void TAnalysisForm::selectRow(int row)
+{
+    if (row < 0 || row >= m_model->drawCount())
+        return;
+    const QModelIndex index = m_model->index(row, AwardListModel::LabelColumn);
+    m_markGrid->setCurrentIndex(index);
+    m_markGrid->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_markGrid->scrollTo(index);
+}
+
+void TAnalysisForm::addButtonClick()
+{
+    TSelectNumberForm picker(this);
+    picker.showDrawPanel(QString::number(nextNo()));
+    picker.SetPickMode(1);
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    // The picker closes with OK only once the typed draw passed its checks,
+    // widths included, so nothing is truncated on the way in.
+    const std::optional<Award> draw = picker.typedDraw();
+    if (!draw)
+        return;
+    RecordId id = 0;
+    {
+        BusyCursor busy;
+        try {
+            id = m_editor->add(*draw);
+        } catch (...) {
+            showCount();
+            throw;
+        }
+    }
+    showCount();
+    selectRow(m_model->rowOfId(id));
+}
+
+void TAnalysisForm::deleteButtonClick()
+{
+    int top = 0;
+    int bottom = 0;
+    if (!selectedRows(top, bottom))
+        return;
+    const QString first = m_model->index(top, AwardListModel::LabelColumn).data().toString();
+    const QString question = top == bottom
+        ? QStringLiteral("刪除%1?").arg(first)
+        : QStringLiteral("刪除%1至%2?").arg(first, m_model->index(bottom, AwardListModel::LabelColumn).data().toString());
+    // The dialog itself rather than YesNoBox: its label keeps its place
+    // whatever the length of the question.
+    {
+        TYesNoForm dialog(this);
+        dialog.msg()->setText(question);
+        if (dialog.exec() != TYesNoForm::Ok)
+            return;
+    }
+
+    RegisterEditor::RemoveResult result{};
+    {
+        BusyCursor busy;
+        try {
+            result = m_editor->removeRows(top, bottom);
+        } catch (...) {
+            showCount();
+            throw;
+        }
+    }
+    showCount();
+    const bool matched = result == RegisterEditor::RemoveResult::Removed;
+    if (!matched) {
+        InfoBox(QStringLiteral("過往中獎號碼已被更改, 沒有刪除任何一期. 請重新選擇."), this);
+        return;
+    }
+    selectRow(std::min(top, m_model->drawCount() - 1));
+}
+
+void TAnalysisForm::queryButtonClick()
+{
+    TSelectNumberForm picker(this);
+    picker.SetPickMode(1);
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    runHistoryCheck(picker);
+}
+
+void TAnalysisForm::selectedCheckClick()
+{
+    TSelectNumberForm picker(this);
+    picker.SetPickMode(1);
+    int top = 0;
+    int bottom = 0;
+    if (selectedRows(top, bottom)) {
+        // The draw's seven numbers are clicked in the order shown, as the
+        // user would: after the sixth main number the picker moves on to the
+        // special number by itself. A typed draw may hold numbers that have
+        // no panel; they are left out, and if that leaves the picker short
+        // of main numbers the special number is still picked as special.
+        const std::array<int, 7> numbers = AwardListModel::numbersOf(m_model->drawAt(top).award);
+        QStringList skipped;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const bool special = i + 1 == numbers.size();
+            if (special && picker.picker().pickMode() == NumberPicker::WinningNumbers && picker.NumberPanel(numbers[i]))
+                picker.specialButtonClick();
+            if (::NumberPanel* panel = picker.NumberPanel(numbers[i]))
+                picker.Panel1Click(panel);
+            else
+                skipped << QString::number(numbers[i]);
+        }
+        if (!skipped.isEmpty())
+            InfoBox(QStringLiteral("號碼 %1 不在 1 至 50 之內, 未能選上.").arg(skipped.join(QStringLiteral(", "))), this);
+    }
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    runHistoryCheck(picker);
+}
+
+void TAnalysisForm::runHistoryCheck(TSelectNumberForm& picker)
+{
+    const PickedDraw picked = picker.pickedDraw();
+    TAnalysisResultForm form(m_db, this);
+    form.checkHistory(Draw{picked.numbers, picked.special});
+    form.exec();
+}
+
+void TAnalysisForm::exitButtonClick()
+{
+    reject();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Fast paths over the Award table (the register of past draws): one
+// prepared statement per scan in the register's order, and removal of
+// chosen draws by id.
+//
+// The register's order is "order by no" as the cursors define it: draw
+// number, then id, so equal draw numbers keep a stable order that the grid
+// and the deletion share.
+#include "Records.h"
+#include "RawStatement.h"
+#include "orvelDatabase.h"
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+struct StoredAward {
+    RecordId id = 0;
+    Award award;
+
+    friend bool operator==(const StoredAward&, const StoredAward&) = default;
+};
+
+class AwardTable {
+public:
+    explicit AwardTable(orvelDatabase& db)
+        : m_db(db)
+    {
+    }
+
+    // Calls f(const StoredAward&) for every draw in register order.
+    template <class F>
+    void scanByNo(F&& f)
+    {
+        RawStatement st(m_db.forRead().getHandle(),
+                        "SELECT id, no, m1, m2, m3, m4, m5, m6, special FROM Award ORDER BY no, id");
+        while (st.step())
+            f(StoredAward{sqlite3_column_int64(st.handle(), 0), readAward(st.handle(), 1)});
+    }
+
+    std::vector<StoredAward> loadByNo();
+
+    // Deletes the draws with these ids; returns how many rows went. Not
+    // committed.
+    std::size_t removeIds(std::span<const RecordId> ids);
+
+private:
+    static Award readAward(sqlite3_stmt* st, int first);
+
+    orvelDatabase& m_db;
+};

@@ -1,0 +1,438 @@
+// The checking logic, linked without Qt Widgets: the bet check, the history
+// check, the scans both result windows run, the pricing and the result
+// models with their typed roles.
+#include "AwardTable.h"
+#include "BetScan.h"
+#include "BetTable.h"
+#include "CheckRoles.h"
+#include "DrawCheck.h"
+#include "HistoryCheck.h"
+#include "HistoryResultModel.h"
+#include "HistoryScan.h"
+#include "Pricing.h"
+#include "ResultModel.h"
+#include "TempFolderTest.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QStringList>
+
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+MarkRecord bet(int a, int b, int c, int d, int e, int f)
+{
+    return {static_cast<std::int8_t>(a), static_cast<std::int8_t>(b), static_cast<std::int8_t>(c),
+            static_cast<std::int8_t>(d), static_cast<std::int8_t>(e), static_cast<std::int8_t>(f)};
+}
+
+Draw draw(int a, int b, int c, int d, int e, int f, int special)
+{
+    Draw out;
+    out.main = {static_cast<std::int8_t>(a), static_cast<std::int8_t>(b), static_cast<std::int8_t>(c),
+                static_cast<std::int8_t>(d), static_cast<std::int8_t>(e), static_cast<std::int8_t>(f)};
+    out.special = static_cast<std::int16_t>(special);
+    return out;
+}
+
+Award award(int no, int a, int b, int c, int d, int e, int f, int special)
+{
+    Award out;
+    out.no = static_cast<std::int16_t>(no);
+    out.m1 = static_cast<std::int8_t>(a);
+    out.m2 = static_cast<std::int8_t>(b);
+    out.m3 = static_cast<std::int8_t>(c);
+    out.m4 = static_cast<std::int8_t>(d);
+    out.m5 = static_cast<std::int8_t>(e);
+    out.m6 = static_cast<std::int8_t>(f);
+    out.special = static_cast<std::int8_t>(special);
+    return out;
+}
+
+std::string markers(const BetOutcome& o)
+{
+    std::string s;
+    for (int j = 0; j < 6; ++j)
+        s += static_cast<char>('0' + static_cast<int>(o.marker(j)));
+    return s;
+}
+
+// The rule as it reads, number by number; the fast checker must agree with
+// it on any data, odd data included.
+BetOutcome checkLiterally(const Draw& d, const MarkRecord& b)
+{
+    const int numbers[6] = {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6};
+    BetOutcome out;
+    int hits = 0;
+    for (int j = 0; j < 6; ++j) {
+        int marker = 0;
+        for (std::int8_t m : d.main) {
+            if (m != 0 && numbers[j] == m) {
+                ++hits;
+                marker = 1;
+            }
+        }
+        if (d.special != 0 && numbers[j] == d.special) {
+            out.specialHit = true;
+            marker = 2;
+        }
+        out.markers = static_cast<std::uint16_t>(out.markers | (marker << (2 * j)));
+    }
+    out.hits = static_cast<std::uint8_t>(hits);
+    return out;
+}
+
+
+// ---------------------------------------------------------------- the check
+
+struct CheckCase {
+    const char* name;
+    Draw draw;
+    MarkRecord bet;
+    int hits;
+    bool special;
+    const char* markers;
+    PrizeClass prize;
+};
+
+TEST(DrawCheck, CasesByName)
+{
+    const Draw d = draw(1, 2, 3, 4, 5, 6, 7);
+    const CheckCase cases[] = {
+        {"no hit", d, bet(11, 12, 13, 14, 15, 16), 0, false, "000000", PrizeClass::None},
+        {"six", d, bet(1, 2, 3, 4, 5, 6), 6, false, "111111", PrizeClass::Six},
+        {"five and special", d, bet(1, 2, 3, 4, 5, 7), 5, true, "111112", PrizeClass::FiveSpecial},
+        {"five", d, bet(1, 2, 3, 4, 5, 40), 5, false, "111110", PrizeClass::Five},
+        {"four and special", d, bet(1, 2, 3, 4, 7, 40), 4, true, "111120", PrizeClass::FourSpecial},
+        {"four", d, bet(1, 2, 3, 4, 39, 40), 4, false, "111100", PrizeClass::Four},
+        {"three and special", d, bet(1, 2, 3, 7, 20, 21), 3, true, "111200", PrizeClass::ThreeSpecial},
+        {"three", d, bet(4, 5, 6, 20, 21, 22), 3, false, "111000", PrizeClass::Three},
+        {"two and special is no class", d, bet(1, 2, 7, 20, 21, 22), 2, true, "112000", PrizeClass::None},
+        {"special alone", d, bet(7, 20, 21, 22, 23, 24), 0, true, "200000", PrizeClass::None},
+        {"missing main numbers hit nothing", draw(1, 2, 0, 0, 0, 0, 7), bet(1, 2, 3, 4, 5, 6), 2, false,
+         "110000", PrizeClass::None},
+        {"a zero in the bet meets no zero of the draw", draw(0, 0, 0, 0, 0, 9, 0), bet(0, 9, 10, 11, 12, 13), 1,
+         false, "010000", PrizeClass::None},
+        {"no special number, no special hit", draw(1, 2, 3, 4, 5, 6, 0), bet(1, 2, 3, 20, 21, 22), 3, false,
+         "111000", PrizeClass::Three},
+        {"duplicate in the draw counts twice", draw(5, 5, 8, 9, 10, 11, 0), bet(5, 20, 21, 22, 23, 24), 2, false,
+         "100000", PrizeClass::None},
+        {"duplicate in the bet counts twice", d, bet(1, 1, 1, 20, 21, 22), 3, false, "111000", PrizeClass::Three},
+        {"all duplicates: 36 hits, winning, no class", draw(5, 5, 5, 5, 5, 5, 0), bet(5, 5, 5, 5, 5, 5), 36, false,
+         "111111", PrizeClass::None},
+        {"special also drawn as main: hit and marker 2", draw(1, 2, 3, 4, 5, 7, 7), bet(7, 20, 21, 22, 23, 24), 1,
+         true, "200000", PrizeClass::None},
+        {"special beyond 8 bits equals no bet number", draw(1, 2, 3, 4, 5, 6, 300), bet(44, 1, 2, 3, 20, 21), 3,
+         false, "011100", PrizeClass::Three},
+        {"negative numbers compare as numbers", draw(-5, 1, 2, 3, 4, 6, -1), bet(-5, -1, 20, 21, 22, 23), 1, true,
+         "120000", PrizeClass::None},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BetOutcome o = DrawChecker(c.draw).check(c.bet);
+        EXPECT_EQ(o.hits, c.hits);
+        EXPECT_EQ(o.specialHit, c.special);
+        EXPECT_EQ(markers(o), c.markers);
+        EXPECT_EQ(o.winning(), c.hits >= 3);
+        EXPECT_EQ(o.prizeClass(), c.prize);
+    }
+}
+
+TEST(DrawCheck, AgreesWithTheLiteralRuleOnRandomOddData)
+{
+    std::mt19937 rng(20240611);
+    // A narrow range makes duplicates and zeros frequent; a few draws get
+    // numbers and specials at the edges of their types.
+    std::uniform_int_distribution<int> small(-2, 9);
+    std::uniform_int_distribution<int> any8(-128, 127);
+    std::uniform_int_distribution<int> any16(-32768, 32767);
+    for (int round = 0; round < 2000; ++round) {
+        const bool wide = round % 10 == 0;
+        auto pick = [&] { return wide ? any8(rng) : small(rng); };
+        const Draw d = draw(pick(), pick(), pick(), pick(), pick(), pick(), wide ? any16(rng) : small(rng));
+        const DrawChecker checker(d);
+        for (int i = 0; i < 50; ++i) {
+            const MarkRecord b = bet(pick(), pick(), pick(), pick(), pick(), pick());
+            ASSERT_EQ(checker.check(b), checkLiterally(d, b)) << "round " << round;
+        }
+    }
+}
+
+TEST(DrawCheck, PrizeClassesInTheirFixedOrder)
+{
+    const int keys[] = {6, 55, 5, 45, 4, 35, 3};
+    const char* labels[] = {"6個字", "5.5個字", "5個字", "4.5個字", "4個字", "3.5個字", "3個字"};
+    for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
+        EXPECT_EQ(prizeClassKey(kPrizeClasses[i]), keys[i]);
+        EXPECT_EQ(prizeClassLabel(kPrizeClasses[i]), labels[i]);
+    }
+}
+
+// ---------------------------------------------------------------- the model
+
+TEST(ResultModel, CellTextsMarkersAndCaptions)
+{
+    ResultModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const DrawChecker checker(draw(1, 2, 3, 4, 5, 6, 7));
+    const MarkRecord b = bet(1, 2, 3, 7, 20, 21);
+    const MarkRecord miss = bet(11, 12, 13, 14, 15, 16);
+    model.setRows({{2, b, checker.check(b)}, {7, miss, checker.check(miss)}});
+
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 15);
+    const QStringList first{"第 2 注", "1", "2", "3", "7", "20", "21", "3.5 個字",
+                            "1", "1", "1", "2", "0", "0", "1"};
+    const QStringList second{"第 7 注", "11", "12", "13", "14", "15", "16", "0 個字",
+                             "0", "0", "0", "0", "0", "0", "0"};
+    for (int c = 0; c < 15; ++c) {
+        EXPECT_EQ(model.index(0, c).data().toString(), first[c]) << c;
+        EXPECT_EQ(model.index(1, c).data().toString(), second[c]) << c;
+    }
+    const QStringList captions{"注數", "第 1 個", "第 2 個", "第 3 個", "第 4 個", "第 5 個", "第 6 個", "中獎數目"};
+    for (int c = 0; c < 15; ++c)
+        EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), c < 8 ? captions[c] : QString()) << c;
+
+    model.setRows({});
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+
+// ---------------------------------------------------------------- the history check
+
+std::string markers(const DrawOutcome& o)
+{
+    std::string s;
+    for (int p = 0; p < 7; ++p)
+        s += static_cast<char>('0' + static_cast<int>(o.marker(p)));
+    return s;
+}
+
+// The rule as it reads: each of the draw's seven numbers against the seven
+// query numbers in turn, every equality counting; a 0 in the query is a
+// number not picked and equals nothing.
+DrawOutcome checkHistoryLiterally(const Draw& q, const Award& a)
+{
+    const int numbers[7] = {a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special};
+    const int query[7] = {q.main[0], q.main[1], q.main[2], q.main[3], q.main[4], q.main[5], q.special};
+    DrawOutcome out;
+    int hits = 0;
+    for (int p = 0; p < 7; ++p) {
+        int marker = 0;
+        for (int k = 0; k < 7; ++k) {
+            if (query[k] != 0 && numbers[p] == query[k]) {
+                ++hits;
+                marker = k == 6 ? 2 : 1;
+            }
+        }
+        out.markers = static_cast<std::uint16_t>(out.markers | (marker << (2 * p)));
+    }
+    out.hits = static_cast<std::uint8_t>(hits);
+    return out;
+}
+
+struct HistoryCase {
+    const char* name;
+    Draw query;
+    Award past;
+    int hits;
+    const char* markers;
+};
+
+TEST(HistoryCheck, CasesByName)
+{
+    const Draw q = draw(1, 2, 3, 4, 5, 6, 7);
+    const HistoryCase cases[] = {
+        {"nothing in common", q, award(1, 11, 12, 13, 14, 15, 16, 17), 0, "0000000"},
+        {"all seven in the same roles", q, award(1, 1, 2, 3, 4, 5, 6, 7), 7, "1111112"},
+        {"all seven in other roles", q, award(1, 7, 6, 5, 4, 3, 2, 1), 7, "2111111"},
+        {"past special equal to a query main number is red and counts", q, award(1, 11, 12, 13, 14, 15, 16, 3), 1,
+         "0000001"},
+        {"past main number equal to the query special is navy and counts", q, award(1, 7, 12, 13, 14, 15, 16, 17),
+         1, "2000000"},
+        {"two in common, not winning", q, award(1, 1, 12, 13, 14, 15, 16, 2), 2, "1000001"},
+        {"three in common, winning", q, award(1, 1, 12, 13, 14, 15, 2, 3), 3, "1000011"},
+        {"no special in the query: at most six, no navy", draw(1, 2, 3, 4, 5, 6, 0),
+         award(1, 1, 2, 3, 4, 5, 6, 7), 6, "1111110"},
+        {"a query 0 is not picked: it meets no 0 of a typed draw", draw(0, 0, 0, 0, 0, 9, 0),
+         award(1, 0, 9, 10, 11, 12, 13, 0), 1, "0100000"},
+        {"query special beyond 8 bits equals nothing", draw(1, 2, 3, 4, 5, 6, 300),
+         award(1, 44, 1, 2, 3, 20, 21, 44), 3, "0111000"},
+        {"negative numbers compare as numbers", draw(-5, 1, 2, 3, 4, 6, -1), award(1, -5, -1, 20, 21, 22, 23, 24),
+         2, "1200000"},
+    };
+    for (const HistoryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DrawOutcome o = HistoryChecker(c.query).check(c.past);
+        EXPECT_EQ(o.hits, c.hits);
+        EXPECT_EQ(markers(o), c.markers);
+        EXPECT_EQ(o.winning(), c.hits >= 3);
+    }
+}
+
+TEST(HistoryCheck, AgreesWithTheLiteralRuleOnRandomOddData)
+{
+    std::mt19937 rng(20240612);
+    std::uniform_int_distribution<int> small(-2, 9);
+    std::uniform_int_distribution<int> any8(-128, 127);
+    std::uniform_int_distribution<int> any16(-32768, 32767);
+    for (int round = 0; round < 2000; ++round) {
+        const bool wide = round % 10 == 0;
+        auto pick = [&] { return wide ? any8(rng) : small(rng); };
+        const Draw q = draw(pick(), pick(), pick(), pick(), pick(), pick(), wide ? any16(rng) : small(rng));
+        const HistoryChecker checker(q);
+        for (int i = 0; i < 50; ++i) {
+            const Award a = award(i, pick(), pick(), pick(), pick(), pick(), pick(), pick());
+            ASSERT_EQ(checker.check(a), checkHistoryLiterally(q, a)) << "round " << round;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- scans and pricing
+
+class ScanTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ASSERT_TRUE(db.open("Pelorin"));
+    }
+    orvelDatabase db;
+};
+
+TEST_F(ScanTest, BetScanCountsEveryBetAndKeepsTheRowsAtTheThreshold)
+{
+    const MarkRecord bets[] = {
+        bet(11, 12, 13, 14, 15, 16), // 1: 0
+        bet(1, 2, 3, 7, 20, 21),     // 2: 3 + special, class 35
+        bet(1, 2, 7, 20, 21, 22),    // 3: 2 + special, no class
+        bet(1, 2, 3, 4, 5, 6),       // 4: 6, class 6
+        bet(1, 2, 3, 4, 5, 7),       // 5: 5 + special, class 55
+        bet(1, 2, 3, 20, 21, 22),    // 6: 3, class 3
+    };
+    BetTable(db).append(bets);
+    db.commit();
+    const Draw d = draw(1, 2, 3, 4, 5, 6, 7);
+    PrizeCounts expected{};
+    expected[static_cast<std::size_t>(PrizeClass::Six)] = 1;
+    expected[static_cast<std::size_t>(PrizeClass::FiveSpecial)] = 1;
+    expected[static_cast<std::size_t>(PrizeClass::ThreeSpecial)] = 1;
+    expected[static_cast<std::size_t>(PrizeClass::Three)] = 1;
+    const struct {
+        int threshold;
+        std::vector<std::uint32_t> positions;
+    } rows[] = {{0, {1, 2, 3, 4, 5, 6}}, {2, {2, 3, 4, 5, 6}}, {3, {2, 4, 5, 6}}, {6, {4}}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.threshold);
+        const BetScanResult scan = scanStoredBets(db, d, r.threshold);
+        EXPECT_EQ(scan.scanned, 6u);
+        EXPECT_EQ(scan.counts, expected) << "counts do not depend on the threshold";
+        std::vector<std::uint32_t> positions;
+        for (const CheckedBet& b : scan.rows)
+            positions.push_back(b.position);
+        EXPECT_EQ(positions, r.positions);
+    }
+    const BetScanResult none = scanStoredBets(db, draw(40, 41, 42, 43, 44, 45, 46), 3);
+    EXPECT_TRUE(none.rows.empty());
+    EXPECT_EQ(none.counts, PrizeCounts{});
+}
+
+TEST_F(ScanTest, HistoryScanFollowsTheRegisterOrderAndTheThreshold)
+{
+    // Stored out of order, with draw 3 twice: the scan lists by draw number,
+    // equal numbers in the order they were stored.
+    insert(db, award(5, 1, 2, 3, 4, 5, 6, 7));
+    insert(db, award(3, 7, 6, 5, 4, 3, 2, 1));
+    insert(db, award(1, 1, 2, 10, 11, 12, 13, 14));
+    insert(db, award(3, 1, 2, 3, 10, 11, 12, 13));
+    db.commit();
+    const Draw q = draw(1, 2, 3, 4, 5, 6, 7);
+    auto summary = [&](int threshold) {
+        std::vector<std::string> out;
+        for (const CheckedDraw& d : scanStoredDraws(db, q, threshold).rows)
+            out.push_back(std::to_string(d.draw.no) + ":" + std::to_string(d.outcome.hits));
+        return out;
+    };
+    EXPECT_EQ(summary(0), (std::vector<std::string>{"1:2", "3:7", "3:3", "5:7"}));
+    EXPECT_EQ(summary(3), (std::vector<std::string>{"3:7", "3:3", "5:7"}));
+    EXPECT_EQ(summary(7), (std::vector<std::string>{"3:7", "5:7"}));
+    EXPECT_EQ(scanStoredDraws(db, q, 7).scanned, 4u);
+}
+
+TEST(Pricing, AmountsAndTotalInSixtyFourBits)
+{
+    PrizeCounts counts{};
+    counts[static_cast<std::size_t>(PrizeClass::Six)] = 2;
+    counts[static_cast<std::size_t>(PrizeClass::Three)] = 100000;
+    Dividends dividends{};
+    dividends[static_cast<std::size_t>(PrizeClass::Six)] = std::numeric_limits<std::int32_t>::max();
+    dividends[static_cast<std::size_t>(PrizeClass::FiveSpecial)] = 1000; // no bets in that class
+    dividends[static_cast<std::size_t>(PrizeClass::Three)] = -40;
+    const Pricing p = priceCounts(counts, dividends);
+    EXPECT_EQ(p.amounts[static_cast<std::size_t>(PrizeClass::Six)], 4294967294LL);
+    EXPECT_EQ(p.amounts[static_cast<std::size_t>(PrizeClass::FiveSpecial)], 0);
+    EXPECT_EQ(p.amounts[static_cast<std::size_t>(PrizeClass::Three)], -4000000);
+    EXPECT_EQ(p.total, 4294967294LL - 4000000);
+}
+
+// ---------------------------------------------------------------- the models' roles
+
+TEST(ResultModel, RolesCarryTheMarkersAndTheWinningFlag)
+{
+    ResultModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const DrawChecker checker(draw(1, 2, 3, 4, 5, 6, 7));
+    const MarkRecord b = bet(1, 2, 3, 7, 20, 21);
+    const MarkRecord two = bet(1, 7, 20, 21, 22, 23);
+    model.setRows({{2, b, checker.check(b)}, {3, two, checker.check(two)}});
+    const int expected[] = {1, 1, 1, 2, 0, 0};
+    for (int c = ResultModel::FirstNumberColumn; c <= ResultModel::LastNumberColumn; ++c) {
+        EXPECT_EQ(model.index(0, c).data(HitMarkerRole).toInt(), expected[c - 1]) << c;
+        EXPECT_FALSE(model.index(0, c).data(WinningRole).isValid()) << c;
+    }
+    EXPECT_EQ(model.index(0, ResultModel::HitsColumn).data(WinningRole), QVariant(true));
+    EXPECT_EQ(model.index(1, ResultModel::HitsColumn).data(WinningRole), QVariant(false));
+    EXPECT_FALSE(model.index(0, ResultModel::HitsColumn).data(HitMarkerRole).isValid());
+    EXPECT_FALSE(model.index(0, ResultModel::LabelColumn).data(HitMarkerRole).isValid());
+}
+
+TEST(HistoryResultModel, CellTextsMarkersRolesAndCaptions)
+{
+    HistoryResultModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const HistoryChecker checker(draw(1, 2, 3, 4, 5, 6, 7));
+    const Award a = award(123, 7, 12, 2, 30, 31, 32, 3);
+    const Award b = award(124, 40, 41, 42, 43, 44, 45, 46);
+    model.setRows({{a, checker.check(a)}, {b, checker.check(b)}});
+
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 17);
+    const QStringList first{"第 123 期", "7", "12", "2", "30", "31", "32", "3", "3 個字",
+                            "2",         "0", "1",  "0", "0",  "0",  "1", "1"};
+    const QStringList second{"第 124 期", "40", "41", "42", "43", "44", "45", "46", "0 個字",
+                             "0",         "0",  "0",  "0",  "0",  "0",  "0",  "0"};
+    for (int c = 0; c < 17; ++c) {
+        EXPECT_EQ(model.index(0, c).data().toString(), first[c]) << c;
+        EXPECT_EQ(model.index(1, c).data().toString(), second[c]) << c;
+    }
+    // The roles say what the hidden texts say.
+    for (int c = HistoryResultModel::FirstNumberColumn; c <= HistoryResultModel::SpecialColumn; ++c)
+        EXPECT_EQ(QString::number(model.index(0, c).data(HitMarkerRole).toInt()),
+                  first[c + HistoryResultModel::kMarkerOffset])
+            << c;
+    EXPECT_EQ(model.index(0, HistoryResultModel::HitsColumn).data(WinningRole), QVariant(true));
+    EXPECT_EQ(model.index(1, HistoryResultModel::HitsColumn).data(WinningRole), QVariant(false));
+
+    const QStringList captions{"期數", "第 1 個", "第 2 個", "第 3 個", "第 4 個",
+                               "第 5 個", "第 6 個", "特別號碼", "中獎數目"};
+    for (int c = 0; c < 17; ++c)
+        EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), c < 9 ? captions[c] : QString()) << c;
+    model.setRows({});
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+} // namespace

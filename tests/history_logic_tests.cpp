@@ -1,0 +1,123 @@
+// The register's list and its editor, linked without Qt Widgets.
+#include "AwardListModel.h"
+#include "AwardTable.h"
+#include "RegisterEditor.h"
+#include "TempFolderTest.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QAbstractItemModelTester>
+
+namespace {
+
+Award draw(int no, int first)
+{
+    Award a;
+    a.no = static_cast<std::int16_t>(no);
+    a.m1 = static_cast<std::int8_t>(first);
+    a.m2 = static_cast<std::int8_t>(first + 1);
+    a.m3 = static_cast<std::int8_t>(first + 2);
+    a.m4 = static_cast<std::int8_t>(first + 3);
+    a.m5 = static_cast<std::int8_t>(first + 4);
+    a.m6 = static_cast<std::int8_t>(first + 5);
+    a.special = static_cast<std::int8_t>(first + 6);
+    return a;
+}
+
+class RegisterEditorTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ASSERT_TRUE(db.open("Pelorin"));
+        tester = std::make_unique<QAbstractItemModelTester>(&model,
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    std::vector<int> listed() const
+    {
+        std::vector<int> out;
+        for (int r = 0; r < model.drawCount(); ++r)
+            out.push_back(model.drawAt(r).award.no);
+        return out;
+    }
+    std::vector<int> stored()
+    {
+        std::vector<int> out;
+        for (const StoredAward& a : AwardTable(db).loadByNo())
+            out.push_back(a.award.no);
+        return out;
+    }
+
+    orvelDatabase db;
+    AwardListModel model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    RegisterEditor editor{db, model};
+};
+
+TEST_F(RegisterEditorTest, AddsInDrawNumberOrderAndKeepsNextNumberAfterDeletingAll)
+{
+    editor.load();
+    EXPECT_EQ(editor.nextNo(), 1);
+    for (int no : {3, 9, 1})
+        editor.add(draw(no, no));
+    EXPECT_EQ(listed(), std::vector<int>({1, 3, 9}));
+    EXPECT_EQ(editor.nextNo(), 10);
+    // A number already stored comes after the one stored before it.
+    const RecordId second3 = editor.add(draw(3, 20));
+    EXPECT_EQ(listed(), std::vector<int>({1, 3, 3, 9}));
+    EXPECT_EQ(model.rowOfId(second3), 2);
+    EXPECT_FALSE(db.inTransaction()) << "every change is committed";
+
+    EXPECT_EQ(editor.removeRows(0, 3), RegisterEditor::RemoveResult::Removed);
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(model.drawCount(), 0);
+    EXPECT_EQ(editor.nextNo(), 10);
+}
+
+TEST_F(RegisterEditorTest, RemovesExactlyTheRowsOfTheRun)
+{
+    for (int no = 1; no <= 10; ++no)
+        insert(db, draw(no, no));
+    db.commit();
+    editor.load();
+    EXPECT_EQ(editor.removeRows(2, 4), RegisterEditor::RemoveResult::Removed);
+    EXPECT_EQ(stored(), std::vector<int>({1, 2, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(listed(), stored());
+    EXPECT_FALSE(db.inTransaction());
+}
+
+struct OutOfStepCase {
+    const char* name;
+    void (*change)(orvelDatabase&);
+};
+
+class RegisterOutOfStepTest : public RegisterEditorTest, public ::testing::WithParamInterface<OutOfStepCase> {};
+
+TEST_P(RegisterOutOfStepTest, RemovesNothingAndReloads)
+{
+    for (int no = 1; no <= 6; ++no)
+        insert(db, draw(no, no));
+    db.commit();
+    editor.load();
+    GetParam().change(db);
+    db.commit();
+    const std::vector<int> before = stored();
+    EXPECT_EQ(editor.removeRows(1, 2), RegisterEditor::RemoveResult::ListOutOfStep);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(listed(), before) << "the list was reloaded";
+    EXPECT_FALSE(db.inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RegisterOutOfStepTest,
+    ::testing::Values(
+        OutOfStepCase{"a_draw_inserted_before_the_run", [](orvelDatabase& d) { insert(d, draw(0, 30)); }},
+        OutOfStepCase{"a_draw_of_the_run_removed",
+                      [](orvelDatabase& d) { d.forChange().exec("DELETE FROM Award WHERE no = 3"); }},
+        OutOfStepCase{"a_number_of_the_run_changed",
+                      [](orvelDatabase& d) { d.forChange().exec("UPDATE Award SET m1 = 44 WHERE no = 2"); }},
+        OutOfStepCase{"rows_beyond_the_table",
+                      [](orvelDatabase& d) { d.forChange().exec("DELETE FROM Award WHERE no >= 2"); }}),
+    [](const ::testing::TestParamInfo<OutOfStepCase>& info) { return std::string(info.param.name); });
+
+} // namespace
