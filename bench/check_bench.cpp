@@ -7,13 +7,14 @@
 //  - Check/Reference: the floor, a bare sqlite3_* scan of the same table
 //    plus a popcount check of each bet, on a connection that is already
 //    open like the program's;
-//  - ScanAndCheck/*: where a rebuild's time goes: the store's scan plus the
-//    check without a window, and the same reading the columns with bare
+//  - ScanAndCheck/*: where a rebuild's time goes: the window's own scan
+//    (scanStoredBets) without a window, and the same reading the columns with bare
 //    sqlite3_* calls (on the program's connection, and on one opened
 //    without SQLite's connection mutex).
 // Every run also reports the process's peak resident set so far; run with
 // --benchmark_filter=bets:1000000 to see the peak of the largest list alone.
 #include "BenchSupport.h"
+#include "BetScan.h"
 #include "BetTable.h"
 #include "DrawCheck.h"
 #include "ResultModel.h"
@@ -123,17 +124,15 @@ void RecalculateAllListed_Program(benchmark::State& state)
 
 using ClassCounts = std::array<std::int64_t, kPrizeClassCount + 1>;
 
-// The store's scan and the check without any window: what a rebuild costs
-// before the model and the boxes.
+// The scan the result window runs (scanStoredBets: the store's scan, the
+// check, the class counts, the rows at the starting threshold 3) without
+// any window: what a rebuild costs before the model and the boxes.
 void ScanAndCheck_Store(benchmark::State& state)
 {
     BenchOpenDatabase open(betsOf(state));
-    const DrawChecker checker(kDraw);
     for (auto _ : state) {
-        ClassCounts counts{};
-        BetTable(open.db).scan(
-            [&](const MarkRecord& bet) { ++counts[static_cast<std::size_t>(checker.check(bet).prizeClass())]; });
-        benchmark::DoNotOptimize(counts);
+        const BetScanResult scan = scanStoredBets(open.db, kDraw, 3);
+        benchmark::DoNotOptimize(scan.counts);
     }
     finish(state);
 }
