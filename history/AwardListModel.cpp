@@ -1,5 +1,9 @@
 #include "AwardListModel.h"
 
+#include <QBrush>
+#include <QGuiApplication>
+#include <QPalette>
+
 AwardListModel::AwardListModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
@@ -27,7 +31,12 @@ std::array<int, 7> AwardListModel::numbersOf(const Award& a)
 
 QVariant AwardListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= drawCount() || index.column() >= ColumnCount)
+    if (!index.isValid() || index.row() >= drawCount() || index.column() >= ColumnCount)
+        return {};
+    // Column 0 is the grid's fixed column, painted like the caption row.
+    if (role == Qt::BackgroundRole && index.column() == LabelColumn)
+        return QGuiApplication::palette().brush(QPalette::Button);
+    if (role != Qt::DisplayRole)
         return {};
     const Award& a = drawAt(index.row()).award;
     if (index.column() == LabelColumn)
