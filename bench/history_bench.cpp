@@ -3,8 +3,9 @@
 //  - OpenRegister/Program: constructs TAnalysisForm (which loads every draw),
 //    shows it and paints it once, as "過往中獎號碼分析" does;
 //  - Refill/Program: one loadDraws(), the refill after every change;
-//  - Scan/Reference: a bare sqlite3_* scan of the same table in the same
-//    order (ORDER BY no, id) reading every column, on an open connection;
+//  - OpenRegister/Reference and Refill/Reference: a bare sqlite3_* scan of
+//    the same table in the same order (ORDER BY no, id) reading every
+//    column, on an open connection;
 //  - AddDraw/Program: RegisterEditor::add, the work of "加期" after the
 //    picker (insert, refill, commit); AddDraw/Reference: BEGIN, INSERT, the
 //    bare scan, COMMIT;
@@ -14,8 +15,11 @@
 //    bare scan, COMMIT;
 //  - HistoryCheck/Program: constructs TAnalysisResultForm and runs
 //    checkHistory (every draw listed at the starting threshold 0);
-//    Recheck/Program: a threshold change to 3; Check/Reference: the bare
-//    scan plus a popcount of each draw's seven numbers against the query.
+//    Recheck/Program: a threshold change to 3; HistoryCheck/Reference and
+//    Recheck/Reference: the bare scan plus a popcount of each draw's seven
+//    numbers against the query.
+// Each reference is registered under its program's scenario name, so the
+// benchmark table pairs them.
 #include "AwardListModel.h"
 #include "AwardTable.h"
 #include "BenchSupport.h"
@@ -343,15 +347,17 @@ int main(int argc, char** argv)
     benchApplication();
     const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
         {"OpenRegister/Program", OpenRegister_Program},
+        {"OpenRegister/Reference", Scan_Reference},
         {"Refill/Program", Refill_Program},
-        {"Scan/Reference", Scan_Reference},
+        {"Refill/Reference", Scan_Reference},
         {"AddDraw/Program", AddDraw_Program},
         {"AddDraw/Reference", AddDraw_Reference},
         {"DeleteRun/Program", DeleteRun_Program},
         {"DeleteRun/Reference", DeleteRun_Reference},
         {"HistoryCheck/Program", HistoryCheck_Program},
+        {"HistoryCheck/Reference", Check_Reference},
         {"Recheck/Program", Recheck_Program},
-        {"Check/Reference", Check_Reference},
+        {"Recheck/Reference", Check_Reference},
     };
     for (const auto& [name, fn] : cases)
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
