@@ -42,14 +42,21 @@ std::string text(sqlite3_stmt* st, int column)
     return p ? reinterpret_cast<const char*>(p) : std::string();
 }
 
+// quick_check also reports rows that break a CHECK or NOT NULL constraint;
+// those are values, not damage, and the value check names them precisely.
+bool isConstraintReport(const std::string& line)
+{
+    return line.rfind("CHECK constraint failed", 0) == 0 || line.rfind("NULL value in", 0) == 0;
+}
+
 std::optional<OpenFailure> quickCheck(sqlite3* db)
 {
-    RawStatement st(db, "PRAGMA quick_check(1)");
-    if (!st.step())
-        return failure(OpenFailureKind::Damaged, "quick_check returned nothing");
-    const std::string result = text(st.handle(), 0);
-    if (result != "ok")
-        return failure(OpenFailureKind::Damaged, result);
+    RawStatement st(db, "PRAGMA quick_check(100)");
+    while (st.step()) {
+        const std::string line = text(st.handle(), 0);
+        if (line != "ok" && !isConstraintReport(line))
+            return failure(OpenFailureKind::Damaged, line);
+    }
     return std::nullopt;
 }
 
