@@ -10,10 +10,12 @@
 #include "BenchSupport.h"
 #include "BetListEditor.h"
 #include "BetListModel.h"
+#include "DatabaseCheck.h"
 #include "TMarkSixForm.h"
 #include "Wheels.h"
 #include "orvelDatabase.h"
 
+#include <SQLiteCpp/Database.h>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -146,6 +148,26 @@ void Startup_ListOnly(benchmark::State& state)
         state.ResumeTiming();
         if (!complete) {
             state.SkipWithError("the list did not load every bet");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * bets));
+}
+
+// The checks open() runs on an existing file before anything is written
+// (quick_check, schema, every value's type and range), alone on a
+// connection set up as the program's. Startup/Program includes them; the
+// start-up without them is Startup/Program minus this.
+void Startup_OpenCheck(benchmark::State& state)
+{
+    const std::size_t bets = betsOf(state);
+    const auto file = benchDatabase(bets, kBenchPastDraws) / "Pelorin.mem";
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    db.exec("PRAGMA mmap_size=1073741824");
+    for (auto _ : state) {
+        const FileCheck check = checkOpenedFile(db.getHandle(), orvelDatabase::kSchemaVersion);
+        if (check.failure || check.fresh) {
+            state.SkipWithError("the generated database did not pass the open check");
             break;
         }
     }
@@ -326,7 +348,11 @@ int main(int argc, char** argv)
         std::vector<std::pair<const char*, Fn>> variants;
     };
     const Case cases[] = {
-        {"Startup", {{"Program", Startup_Program}, {"ListOnly", Startup_ListOnly}, {"Reference", Startup_Reference}}},
+        {"Startup",
+         {{"Program", Startup_Program},
+          {"ListOnly", Startup_ListOnly},
+          {"OpenCheck", Startup_OpenCheck},
+          {"Reference", Startup_Reference}}},
         {"AddOneBet", {{"Program", AddOneBet_Program}, {"Reference", AddOneBet_Reference}}},
         {"AppendWheel", {{"Program", AppendWheel_Program}, {"Reference", AppendWheel_Reference}}},
         {"DeleteRange", {{"Program", DeleteRange_Program}, {"Reference", DeleteRange_Reference}}},
