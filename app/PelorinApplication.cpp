@@ -6,7 +6,9 @@
 #include "TMarkSixForm.h"
 #include "orvelDatabase.h"
 
+#include <QAbstractButton>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLocale>
 
 PelorinApplication::PelorinApplication(int& argc, char** argv)
@@ -28,9 +30,34 @@ void PelorinApplication::configure()
     installFontSubstitutes();
 }
 
+namespace {
+
+// Enter on a focused button presses it, as Space does. The program's
+// buttons are never dialog defaults (Enter typed into a box must not press
+// one), so without this Enter on a button would do nothing at all.
+bool pressFocusedButton(QObject* receiver, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    auto* button = qobject_cast<QAbstractButton*>(receiver);
+    if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible())
+        return false;
+    if (!key->isAutoRepeat())
+        button->click();
+    return true;
+}
+
+} // namespace
+
 bool PelorinApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
+        if (pressFocusedButton(receiver, event))
+            return true;
         return QApplication::notify(receiver, event);
     } catch (...) {
         showEscapedError(std::current_exception());

@@ -7,6 +7,7 @@
 #include "ErrorDisplay.h"
 #include "GuardedConnect.h"
 #include "Fonts.h"
+#include "FixedColumnDelegate.h"
 #include "FormWidgets.h"
 #include "HelpService.h"
 #include "IntegerText.h"
@@ -105,6 +106,7 @@ void TMarkSixForm::buildLayout()
     m_markGrid->setObjectName(QStringLiteral("markGrid"));
     m_markGrid->setModel(m_model);
     setUpRecordGrid(m_markGrid, kColumnWidth);
+    m_markGrid->setItemDelegateForColumn(BetListModel::LabelColumn, new FixedColumnDelegate(m_markGrid));
     column->addWidget(m_markGrid, 1);
 
     auto* bottom = new QFrame(central);

@@ -69,7 +69,9 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     white.setColor(QPalette::Window, Qt::white);
     base->setPalette(white);
     buildNumberPanels(base);
-    work->addWidget(base, 0, Qt::AlignTop);
+    // Pinned to the top left: the instruction beside it changes length with
+    // every click, and the panels must not move under the user's pointer.
+    work->addWidget(base, 0, Qt::AlignTop | Qt::AlignLeft);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(12);

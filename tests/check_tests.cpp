@@ -148,7 +148,19 @@ TEST_F(ResultFormTest, FreshWindowWithNoBetsStaysAsCreated)
     for (const char* name : {"resultDate", "no", "total", "resultPanel", "BitBtn1", "BitBtn2", "saveButton"})
         EXPECT_NE(form.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 
+    EXPECT_EQ(boxes(&form, "c"), QStringList(7, "0"));
+    EXPECT_EQ(boxes(&form, "a"), QStringList(7, "0"));
+    EXPECT_EQ(text(&form, "totalAmount"), "0");
+    EXPECT_EQ(text(&form, "total"), "0");
+
+    // Computing with no bets would write zeros; doing nothing leaves these
+    // marks, which no computation writes.
     child<QLineEdit>(&form, "g6")->setText("500");
+    const char* computed[] = {"c6", "c55", "c5", "c45", "c4", "c35", "c3", "a6", "a55", "a5",
+                              "a45", "a4", "a35", "a3", "totalAmount"};
+    for (const char* name : computed)
+        child<QLineEdit>(&form, name)->setText("untouched");
+    child<QLabel>(&form, "total")->setText("untouched");
     form.checkDraw(kDraw);
     setThreshold(form, 0); // recalculates
     form.recalculate();
@@ -156,12 +168,18 @@ TEST_F(ResultFormTest, FreshWindowWithNoBetsStaysAsCreated)
         EXPECT_EQ(text(&form, name), "99") << name;
         EXPECT_TRUE(child<QLineEdit>(&form, name)->isReadOnly()) << name;
     }
-    EXPECT_EQ(boxes(&form, "c"), QStringList(7, "0"));
-    EXPECT_EQ(boxes(&form, "a"), QStringList(7, "0"));
+    for (const char* name : computed)
+        EXPECT_EQ(text(&form, name), "untouched") << name;
+    EXPECT_EQ(text(&form, "total"), "untouched");
     EXPECT_EQ(text(&form, "g6"), "500");
-    EXPECT_EQ(text(&form, "totalAmount"), "0");
-    EXPECT_EQ(text(&form, "total"), "0");
     EXPECT_EQ(form.resultModel()->rowCount(), 0);
+
+    // The same window with one bet does compute: the marks are replaced.
+    BetTable(db).append(std::vector<MarkRecord>{kFixture[0]});
+    db.commit();
+    form.recalculate();
+    EXPECT_EQ(text(&form, "total"), "1");
+    EXPECT_EQ(text(&form, "c6"), "0");
 }
 
 TEST_F(ResultFormTest, ChecksEveryBetCountsTheClassesAndListsTheWinners)
@@ -457,13 +475,15 @@ TEST_F(DrawCheckRunTest, NoBetsShowsTheWindowUntouched)
             draws << text(w, name);
         counts = boxes(w, "c");
         totalAmount = text(w, "totalAmount");
+        typeInto(w, "g6", "11"); // the dividends are stored at close all the same
         QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
     });
     runDrawCheck(db, nullptr, kDraw, QDateTime::currentDateTime(), "1");
     EXPECT_EQ(draws, QStringList(7, "99"));
     EXPECT_EQ(counts, QStringList(7, "0"));
     EXPECT_EQ(totalAmount, "0");
-    EXPECT_EQ(config().g6, 10);
+    EXPECT_EQ(config().g6, 11);
+    EXPECT_EQ(config().g35, 20);
 }
 
 } // namespace

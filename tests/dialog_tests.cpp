@@ -33,19 +33,40 @@ std::function<void(QWidget*)> lookThenPress(Seen& seen, Qt::Key key)
     };
 }
 
-TEST(YesNoBox, KeysAnswerWhereverTheFocusIsAndEnterAnswersNo)
+TEST(YesNoBox, OpensWithNoFocusedSoEnterAnswersNo)
 {
-    const std::pair<Qt::Key, bool> cases[] = {
-        {Qt::Key_Y, true}, {Qt::Key_F4, true}, {Qt::Key_N, false}, {Qt::Key_Escape, false},
-        {Qt::Key_Return, false}, {Qt::Key_Enter, false},
-    };
-    for (auto [key, answer] : cases) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         Seen seen;
         answerNextModal(lookThenPress(seen, key));
-        EXPECT_EQ(YesNoBox(QStringLiteral("關閉系統?"), nullptr), answer) << key;
+        EXPECT_FALSE(YesNoBox(QStringLiteral("關閉系統?"), nullptr)) << key;
         EXPECT_EQ(seen.focusName, QStringLiteral("NoButton"));
         EXPECT_TRUE(seen.noVisible);
         EXPECT_EQ(seen.yesCaption, QStringLiteral("是 F4 (&Y)"));
+    }
+}
+
+TEST(YesNoBox, KeysAnswerWhereverTheFocusIs)
+{
+    struct Case {
+        Qt::Key key;
+        const char* focus;
+        bool answer;
+    };
+    const Case cases[] = {
+        {Qt::Key_Y, "NoButton", true},       {Qt::Key_F4, "NoButton", true},
+        {Qt::Key_N, "YesButton", false},     {Qt::Key_Escape, "YesButton", false},
+        {Qt::Key_Y, "YesButton", true},      {Qt::Key_N, "NoButton", false},
+        {Qt::Key_Return, "YesButton", true}, // Enter presses the focused button
+    };
+    for (const Case& c : cases) {
+        QString focused;
+        answerNextModal([&c, &focused](QWidget* dialog) {
+            dialog->findChild<QPushButton*>(QLatin1String(c.focus))->setFocus();
+            focused = dialog->focusWidget()->objectName();
+            QTest::keyClick(dialog->focusWidget(), c.key);
+        });
+        EXPECT_EQ(YesNoBox(QStringLiteral("關閉系統?"), nullptr), c.answer) << c.key << " on " << c.focus;
+        EXPECT_EQ(focused, QLatin1String(c.focus));
     }
 }
 

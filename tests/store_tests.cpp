@@ -92,17 +92,28 @@ TEST_F(StoreTest, RemovalKeepsInsertionOrderAndNewRecordsComeLast)
     EXPECT_EQ(firstNumbers(), (std::vector<int>{1, 3, 4}));
 }
 
-TEST_F(StoreTest, RemovingTheLastRecordOfTheTableLeavesTheOrderIntact)
+TEST_F(StoreTest, EveryReaderGivesInsertionOrderWhateverOrderSQLiteScansIn)
 {
-    // SQLite may hand a removed last id out again; order must still hold.
-    insertBets({1, 2, 3});
+    // SQLite returns a select without ORDER BY in whatever order its plan
+    // gives; this pragma makes that order the reverse of the table's, so
+    // only the layer's own ordering can make these pass.
+    db.forRead().exec("PRAGMA reverse_unordered_selects = 1");
+    insertBets({1, 2, 3, 4});
     orvelCursor<MarkRecord> c(db, CursorType::forUpdate);
     c.select();
-    c.seek(2);
+    c.seek(3);
+    c.remove(); // the last id, which SQLite may hand out again
+    c.seek(1);
     c.remove();
     db.commit();
     insertBets({9});
-    EXPECT_EQ(firstNumbers(), (std::vector<int>{1, 2, 9}));
+    EXPECT_EQ(firstNumbers(), (std::vector<int>{1, 3, 9}));
+    std::vector<int> scanned, loaded;
+    BetTable(db).scan([&](const MarkRecord& r) { scanned.push_back(r.m1); });
+    for (const StoredBet& b : BetTable(db).loadAll())
+        loaded.push_back(b.bet.m1);
+    EXPECT_EQ(scanned, (std::vector<int>{1, 3, 9}));
+    EXPECT_EQ(loaded, (std::vector<int>{1, 3, 9}));
 }
 
 TEST_F(StoreTest, SeekMovesBothWaysAndFailsPastTheEnd)

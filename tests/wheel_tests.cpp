@@ -16,7 +16,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <fstream>
+#include <map>
 #include <numeric>
+#include <sstream>
 #include <ostream>
 #include <set>
 #include <string_view>
@@ -108,6 +111,42 @@ TEST(Wheels, TwentyChosenNumbersIndexTheSortedChoice)
     EXPECT_EQ(bets.front(), bet(31, 32, 33, 34, 35, 36));
     EXPECT_EQ(bets[50], bet(36, 38, 39, 47, 48, 50)); // row 51: 6 8 9 17 18 20
     EXPECT_EQ(bets.back(), bet(45, 46, 47, 48, 49, 50));
+}
+
+// Every row of the three wheels against a copy of their tables kept as
+// test data, apart from the program's own: all 148 rows, in order.
+TEST(Wheels, EveryRowMatchesTheTablesKeptAsTestData)
+{
+    std::ifstream in(PELORIN_TEST_DATA "/wheels.txt");
+    ASSERT_TRUE(in) << "test data missing";
+    std::map<int, std::vector<WheelRow>> expected;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        int k = 0, row = 0;
+        WheelRow r{};
+        fields >> k >> row;
+        for (auto& index : r) {
+            int v = 0;
+            fields >> v;
+            index = static_cast<std::int8_t>(v);
+        }
+        ASSERT_FALSE(fields.fail()) << line;
+        ASSERT_EQ(row, static_cast<int>(expected[k].size()) + 1) << "rows out of order: " << line;
+        expected[k].push_back(r);
+    }
+    std::size_t total = 0;
+    for (int k : kWheelSizes) {
+        const auto wheel = wheelFor(k);
+        const auto& rows = expected[k];
+        ASSERT_EQ(wheel.size(), rows.size()) << k;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(wheel[i], rows[i]) << "wheel " << k << " row " << i + 1;
+        total += rows.size();
+    }
+    EXPECT_EQ(total, 148u);
 }
 
 TEST(Wheels, RefusesSizesAndChoicesThatDoNotFit)
