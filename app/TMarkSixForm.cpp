@@ -14,6 +14,7 @@
 #include "RecordGrid.h"
 #include "DrawCheck.h"
 #include "DrawCheckRun.h"
+#include "EntryRun.h"
 #include "TAnalysisForm.h"
 #include "TCombineForm.h"
 #include "TSelectNumberForm.h"
@@ -271,6 +272,12 @@ void TMarkSixForm::combineBitBtnClick()
     TCombineForm sizeForm(this);
     if (sizeForm.exec() != QDialog::Accepted)
         return;
+    if (sizeForm.entry() != EntryKind::Wheel) {
+        if (runEntry(this, sizeForm.entry(), *m_editor, static_cast<std::size_t>(m_model->betCount())) > 0)
+            selectAndShowRow(m_model->betCount() - 1);
+        updateBetCountDisplay();
+        return;
+    }
     const int k = sizeForm.chosenCount();
     TSelectNumberForm picker(this);
     picker.SetPickMode(k);

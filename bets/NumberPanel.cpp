@@ -41,6 +41,9 @@ void NumberPanel::paintEvent(QPaintEvent*)
     } else if (m_colour == PanelColour::Navy) {
         fill = QColor(0, 0, 128);
         text = Qt::white;
+    } else if (m_colour == PanelColour::Green) {
+        fill = QColor(0, 128, 0);
+        text = Qt::white;
     }
     // Raised when free; both bevels lowered when picked, so a picked panel
     // reads as pressed in.

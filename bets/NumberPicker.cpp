@@ -1,7 +1,9 @@
 #include "NumberPicker.h"
 
+#include "Combinations.h"
 #include "IntegerText.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -23,6 +25,8 @@ constexpr std::array<NumberPicker::Box, NumberPicker::kMainNumbers + 1> kScreenO
 
 const QString kSpecialCaption = QStringLiteral("特別號碼");
 const QString kWinningCaption = QStringLiteral("中獎號碼");
+const QString kToLegsCaption = QStringLiteral("選擇拖腳");
+const QString kToBankersCaption = QStringLiteral("選擇膽碼");
 
 QString betInstruction(int count)
 {
@@ -81,10 +85,32 @@ void NumberPicker::SetPickMode(int n)
     }
 }
 
+void NumberPicker::setMultipleMode()
+{
+    m_pickMode = MultipleNumbers;
+    m_specialVisible = true;
+    m_specialEnabled = false;
+    m_specialCaption = kSpecialCaption;
+    showEntryState();
+}
+
+void NumberPicker::setBankerMode()
+{
+    m_pickMode = BankerNumbers;
+    m_specialVisible = true;
+    m_specialEnabled = true;
+    m_specialCaption = kToLegsCaption;
+    showEntryState();
+}
+
 void NumberPicker::Panel1Click(int number)
 {
     if (!hasPanel(number))
         return;
+    if (inEntryMode()) {
+        entryClick(number);
+        return;
+    }
     const QString caption = QString::number(number);
     Panel& p = panel(number);
     if (p.colour != PanelColour::Face) {
@@ -111,7 +137,9 @@ void NumberPicker::Panel1Click(int number)
 
 void NumberPicker::specialButtonClick()
 {
-    if (m_pickMode == WinningNumbers) {
+    if (m_pickMode == BankerNumbers || m_pickMode == LegNumbers) {
+        switchBankersAndLegs();
+    } else if (m_pickMode == WinningNumbers) {
         bool navyPicked = false;
         for (Panel& p : m_panels) {
             if (p.colour == PanelColour::Red)
@@ -281,6 +309,97 @@ void NumberPicker::showInstruction()
         m_helpLabel = specialInstruction(m_remaining);
     else
         m_helpLabel = betInstruction(m_remaining);
+}
+
+std::uint64_t NumberPicker::entryBetCount() const
+{
+    if (m_pickMode == MultipleNumbers)
+        return multipleBetCount(static_cast<int>(pickedNumbers().size()));
+    if (m_pickMode == BankerNumbers || m_pickMode == LegNumbers)
+        return bankerBetCount(countPanels(PanelColour::Green), countPanels(PanelColour::Red));
+    return 0;
+}
+
+void NumberPicker::entryClick(int number)
+{
+    Panel& p = panel(number);
+    if (p.colour != PanelColour::Face)
+        p.colour = PanelColour::Face;
+    else if (m_remaining > 0)
+        p.colour = m_pickMode == BankerNumbers ? PanelColour::Green : PanelColour::Red;
+    // The draw panel has no place in an entry, so the boxes stay as they are.
+
+    if (m_pickMode == BankerNumbers && countPanels(PanelColour::Green) == kBankersMaximum)
+        switchBankersAndLegs();
+    else
+        showEntryState();
+}
+
+// As between winning and special numbers: only the kind being picked can be
+// clicked, so a click meant for a leg never takes a banker away.
+void NumberPicker::switchBankersAndLegs()
+{
+    const bool toLegs = m_pickMode == BankerNumbers;
+    for (Panel& p : m_panels) {
+        if (p.colour == PanelColour::Green)
+            p.enabled = !toLegs;
+        else if (p.colour == PanelColour::Red)
+            p.enabled = toLegs;
+    }
+    m_pickMode = toLegs ? LegNumbers : BankerNumbers;
+    m_specialCaption = toLegs ? kToBankersCaption : kToLegsCaption;
+    showEntryState();
+}
+
+void NumberPicker::showEntryState()
+{
+    const int picked = countPanels(PanelColour::Red) + countPanels(PanelColour::Green);
+    const int free = kLastNumber - kFirstNumber + 1 - picked;
+    const std::uint64_t bets = entryBetCount();
+    if (m_pickMode == MultipleNumbers) {
+        m_remaining = free;
+        m_helpLabel = bets > 0
+            ? QStringLiteral("已選 %1 個號碼, 共 %2 注. 可再選或按[確定].").arg(picked).arg(bets)
+            : QStringLiteral("請選擇 %1 至 %2 個號碼 (已選 %3 個):").arg(kMultipleMinimum).arg(kLastNumber).arg(picked);
+    } else {
+        const int bankers = countPanels(PanelColour::Green);
+        const int legs = countPanels(PanelColour::Red);
+        if (m_pickMode == BankerNumbers) {
+            m_remaining = std::min(kBankersMaximum - bankers, free);
+            m_helpLabel = QStringLiteral("請選擇 %1 至 %2 個膽碼 (已選 %3 個):")
+                              .arg(kBankersMinimum)
+                              .arg(kBankersMaximum)
+                              .arg(bankers);
+        } else {
+            m_remaining = free;
+            if (bankers == 0)
+                m_helpLabel = QStringLiteral("請先按[%1]選擇 %2 至 %3 個膽碼.")
+                                  .arg(kToBankersCaption)
+                                  .arg(kBankersMinimum)
+                                  .arg(kBankersMaximum);
+            else if (bets == 0)
+                m_helpLabel = QStringLiteral("膽碼 %1 個, 請選擇至少 %2 個拖腳 (已選 %3 個):")
+                                  .arg(bankers)
+                                  .arg(kMultipleMinimum - bankers)
+                                  .arg(legs);
+            else
+                m_helpLabel = QStringLiteral("膽碼 %1 個, 拖腳 %2 個, 共 %3 注. 可再選或按[確定].")
+                                  .arg(bankers)
+                                  .arg(legs)
+                                  .arg(bets);
+        }
+    }
+    m_okEnabled = bets > 0;
+}
+
+std::vector<int> NumberPicker::numbersColoured(PanelColour c) const
+{
+    std::vector<int> out;
+    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
+        if (colour(n) == c)
+            out.push_back(n);
+    }
+    return out;
 }
 
 int NumberPicker::countPanels(PanelColour c) const

@@ -14,9 +14,10 @@
 #include <optional>
 #include <vector>
 
-// How a panel looks: not picked (button face), picked as a bet or winning
-// number (red), or picked as the special number (navy).
-enum class PanelColour { Face, Red, Navy };
+// How a panel looks: not picked (button face), picked as a bet, winning
+// number or leg of a banker entry (red), picked as the special number
+// (navy), or picked as a banker (green).
+enum class PanelColour { Face, Red, Navy, Green };
 
 // The seven numbers a caller takes from the panels: the first six red
 // panels ascending and the first navy one; 0 where none was picked.
@@ -36,7 +37,16 @@ public:
     enum class Box { no, m1, m2, m3, m4, m5, m6, special };
     static constexpr int kBoxCount = 8;
 
-    enum PickMode : std::int16_t { BetNumbers = 0, WinningNumbers = 1, SpecialNumber = 2 };
+    // The last three are the entries of the smart combination: the numbers
+    // of a multiple entry, and the bankers or the legs of a banker entry.
+    enum PickMode : std::int16_t {
+        BetNumbers = 0,
+        WinningNumbers = 1,
+        SpecialNumber = 2,
+        MultipleNumbers = 3,
+        BankerNumbers = 4,
+        LegNumbers = 5,
+    };
 
     static constexpr int kFirstNumber = 1;
     static constexpr int kLastNumber = 50;
@@ -47,13 +57,21 @@ public:
     // 0: a six-number bet; 1: six winning numbers and then the special
     // number; any other n: a bet of n numbers.
     void SetPickMode(int n);
+    // A multiple entry (複式): 7 to 50 numbers, OK from the seventh.
+    void setMultipleMode();
+    // A banker entry (膽拖): 1 to 5 bankers (green), then the legs (red);
+    // the special-number button switches between the two, and picking the
+    // fifth banker moves on to the legs by itself. OK once the numbers make
+    // an entry (isBankerEntry).
+    void setBankerMode();
     // A click on the panel of `number`, whether by the user or by a caller
     // replaying a draw. Numbers without a panel are ignored. A disabled
     // panel is kept from the user by the window, not here: callers may
     // still click it on purpose.
     void Panel1Click(int number);
-    // Switches between picking winning numbers and the special number;
-    // does nothing in bet mode, where the button is never usable.
+    // Switches between picking winning numbers and the special number, or
+    // between bankers and legs; does nothing in bet mode and in a multiple
+    // entry, where the button is never usable.
     void specialButtonClick();
     // Shows the draw panel for a whole draw to be typed or picked, with the
     // draw number preset, and makes OK usable at once.
@@ -85,6 +103,12 @@ public:
 
     // Every picked number, ascending.
     std::vector<int> pickedNumbers() const;
+    // A banker entry's bankers and legs, each ascending.
+    std::vector<int> pickedBankers() const { return numbersColoured(PanelColour::Green); }
+    std::vector<int> pickedLegs() const { return numbersColoured(PanelColour::Red); }
+    // The bets the entry picked so far gives; 0 outside the entry modes and
+    // while the picks make no entry yet.
+    std::uint64_t entryBetCount() const;
     PickedDraw pickedDraw() const;
     // The typed draw as the register stores it; none unless every check
     // passes, so nothing is ever truncated into the record's widths.
@@ -103,6 +127,12 @@ private:
     void putIntoFirstEmptyNumberBox(const QString& text);
     void showInstruction();
     int countPanels(PanelColour c) const;
+    std::vector<int> numbersColoured(PanelColour c) const;
+    bool inEntryMode() const { return m_pickMode >= MultipleNumbers; }
+    void entryClick(int number);
+    void switchBankersAndLegs();
+    // remaining, the instruction and OK of an entry, from the picks.
+    void showEntryState();
 
     std::int16_t m_pickMode = BetNumbers;
     int m_remaining = kMainNumbers;

@@ -1,11 +1,16 @@
 #pragma once
-// Asks how many numbers the smart combination uses (12, 16 or 20). The
-// caller reads chosenCount() after an accept and does the rest: picking the
-// numbers and appending the wheel's bets.
+// Asks how the smart combination makes its bets: one of the fixed wheels of
+// 12, 16 or 20 numbers, a multiple entry (複式) or a banker entry (膽拖).
+// Beside each wheel stands what it guarantees, worked out from its table.
+// The caller reads entry() and chosenCount() after an accept and does the
+// rest: picking the numbers and appending the bets.
+#include "Combinations.h"
+
 #include <QDialog>
 
 #include <cstdint>
 
+class QLabel;
 class QPushButton;
 
 class TCombineForm : public QDialog {
@@ -13,16 +18,21 @@ class TCombineForm : public QDialog {
 public:
     explicit TCombineForm(QWidget* owner);
 
-    // 12, 16 or 20 after an accept; 0 while nothing was chosen.
+    // 12, 16 or 20 after a wheel was chosen; 0 otherwise.
     std::int32_t chosenCount() const { return m_chosenCount; }
+    // What was chosen; Wheel also while nothing was.
+    EntryKind entry() const { return m_entry; }
 
     void Button12Click();
     void Button16Click();
     void Button20Click();
+    void multipleButtonClick();
+    void bankerButtonClick();
     void LMD3DCaptionButton3Click();
 
 private:
-    void choose(std::int32_t count);
+    void choose(EntryKind entry, std::int32_t count);
 
     std::int32_t m_chosenCount = 0;
+    EntryKind m_entry = EntryKind::Wheel;
 };

@@ -77,6 +77,7 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     right->setSpacing(12);
     m_helpLabel = new QLabel(this);
     m_helpLabel->setObjectName(QStringLiteral("helpLabel"));
+    m_helpLabel->setWordWrap(true); // the entries' instructions run longer
     right->addWidget(m_helpLabel);
     m_specialButton = new QPushButton(this);
     m_specialButton->setObjectName(QStringLiteral("specialButton"));
@@ -163,6 +164,18 @@ QWidget* TSelectNumberForm::buildDrawPanel()
 void TSelectNumberForm::SetPickMode(int n)
 {
     m_picker.SetPickMode(n);
+    showState();
+}
+
+void TSelectNumberForm::setMultipleMode()
+{
+    m_picker.setMultipleMode();
+    showState();
+}
+
+void TSelectNumberForm::setBankerMode()
+{
+    m_picker.setBankerMode();
     showState();
 }
 

@@ -25,6 +25,10 @@ public:
     // 0: a six-number bet (the start), 1: six winning numbers and then the
     // special number, any other n: a bet of n numbers.
     void SetPickMode(int n);
+    // The entries of the smart combination: a multiple entry (複式) and a
+    // banker entry (膽拖), as NumberPicker describes them.
+    void setMultipleMode();
+    void setBankerMode();
     // For a whole draw to be typed or picked: shows the draw panel with the
     // draw number preset and makes OK usable. OK then runs the checks of the
     // typed draw before it closes the dialog.
@@ -41,6 +45,8 @@ public:
 
     // Results, read after OK.
     std::vector<int> pickedNumbers() const { return m_picker.pickedNumbers(); }
+    std::vector<int> pickedBankers() const { return m_picker.pickedBankers(); }
+    std::vector<int> pickedLegs() const { return m_picker.pickedLegs(); }
     PickedDraw pickedDraw() const { return m_picker.pickedDraw(); }
     // The typed draw of the draw panel; present whenever OK could close the
     // dialog with the draw panel shown.

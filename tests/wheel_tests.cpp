@@ -191,7 +191,9 @@ TEST_P(CombineFormChoice, ButtonSetsTheCountAndClosesTheDialog)
 
     TCombineForm form(&owner);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("智慧組合"));
-    EXPECT_EQ(form.size(), QSize(412, 294));
+    // Wider and taller than the first design: two more choices, and each
+    // wheel's guarantee beside its button.
+    EXPECT_EQ(form.size(), QSize(628, 426));
     QPoint centre;
     QString caption;
     const auto seen = answerNextModal([&](QWidget* dialog) {
@@ -222,7 +224,7 @@ TEST(CombineForm, ButtonsStandOneAboveTheOther)
 {
     TCombineForm form(nullptr);
     int lastBottom = -1;
-    for (const char* name : {"Button12", "Button16", "Button20", "LMD3DCaptionButton3"}) {
+    for (const char* name : {"Button12", "Button16", "Button20", "multipleButton", "bankerButton", "LMD3DCaptionButton3"}) {
         auto* b = child<QPushButton>(&form, name);
         ASSERT_NE(b, nullptr);
         EXPECT_GT(b->geometry().top(), lastBottom) << name;
