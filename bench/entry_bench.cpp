@@ -3,20 +3,22 @@
 // editor in one commit, against a bare sqlite3_* bulk insert of the same
 // rows into the same file with the same durability, in the same run.
 //
-// "Program" also has the list shown in a table view and lets it repaint,
-// as the main window would; "ListOnly" leaves the view out. Each iteration
-// removes what it appended outside the timed part, so every one starts
-// from the same list.
+// "Program" also has the list shown in a table view set up as the main
+// window's, selects the last new bet and lets the view repaint; "ListOnly"
+// leaves the view out. Each iteration removes what it appended outside the
+// timed part, so every one starts from the same list.
 #include "BenchSupport.h"
 #include "BetListEditor.h"
 #include "BetListModel.h"
 #include "Combinations.h"
+#include "RecordGrid.h"
 #include "orvelDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 #include <memory>
@@ -48,6 +50,7 @@ void appendEntry(benchmark::State& state, bool withView)
     if (withView) {
         view = std::make_unique<QTableView>();
         view->setModel(&model);
+        setUpRecordGrid(view.get(), 60); // as the main window sets up its list
         view->resize(640, 480);
         view->show();
         QApplication::processEvents();
@@ -58,7 +61,11 @@ void appendEntry(benchmark::State& state, bool withView)
         const std::vector<MarkRecord> bets = expandMultiple(numbers);
         const int first = editor.append(bets);
         if (view) {
-            view->scrollToBottom();
+            // The main window selects the last new bet and shows it.
+            const QModelIndex last = model.index(model.rowCount() - 1, BetListModel::FirstNumberColumn);
+            view->setCurrentIndex(last);
+            view->selectionModel()->select(last, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->scrollTo(last);
             QApplication::processEvents();
         }
         state.PauseTiming();

@@ -359,7 +359,7 @@ void NumberPicker::showEntryState()
     if (m_pickMode == MultipleNumbers) {
         m_remaining = free;
         m_helpLabel = bets > 0
-            ? QStringLiteral("已選 %1 個號碼, 共 %2 注. 可再選或按[確定].").arg(picked).arg(bets)
+            ? QStringLiteral("已選 %1 個號碼, 共 %2 注.\n可再選或按[確定].").arg(picked).arg(bets)
             : QStringLiteral("請選擇 %1 至 %2 個號碼 (已選 %3 個):").arg(kMultipleMinimum).arg(kLastNumber).arg(picked);
     } else {
         const int bankers = countPanels(PanelColour::Green);
@@ -378,12 +378,12 @@ void NumberPicker::showEntryState()
                                   .arg(kBankersMinimum)
                                   .arg(kBankersMaximum);
             else if (bets == 0)
-                m_helpLabel = QStringLiteral("膽碼 %1 個, 請選擇至少 %2 個拖腳 (已選 %3 個):")
+                m_helpLabel = QStringLiteral("膽碼 %1 個.\n請選擇至少 %2 個拖腳 (已選 %3 個):")
                                   .arg(bankers)
                                   .arg(kMultipleMinimum - bankers)
                                   .arg(legs);
             else
-                m_helpLabel = QStringLiteral("膽碼 %1 個, 拖腳 %2 個, 共 %3 注. 可再選或按[確定].")
+                m_helpLabel = QStringLiteral("膽碼 %1 個, 拖腳 %2 個, 共 %3 注.\n可再選或按[確定].")
                                   .arg(bankers)
                                   .arg(legs)
                                   .arg(bets);

@@ -77,7 +77,6 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     right->setSpacing(12);
     m_helpLabel = new QLabel(this);
     m_helpLabel->setObjectName(QStringLiteral("helpLabel"));
-    m_helpLabel->setWordWrap(true); // the entries' instructions run longer
     right->addWidget(m_helpLabel);
     m_specialButton = new QPushButton(this);
     m_specialButton->setObjectName(QStringLiteral("specialButton"));

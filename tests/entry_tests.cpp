@@ -125,7 +125,8 @@ TEST(MultipleEntry, TenNumbersGiveTwoHundredTenBetsInLexicographicOrder)
     ASSERT_EQ(bets.size(), 210u);
     EXPECT_EQ(bets.front(), bet(2, 7, 11, 19, 23, 30));
     EXPECT_EQ(bets[1], bet(2, 7, 11, 19, 23, 34));
-    EXPECT_EQ(bets[4], bet(2, 7, 11, 19, 30, 34));
+    EXPECT_EQ(bets[4], bet(2, 7, 11, 19, 23, 49));
+    EXPECT_EQ(bets[5], bet(2, 7, 11, 19, 30, 34));
     EXPECT_EQ(bets.back(), bet(23, 30, 34, 41, 45, 49));
     expectValidLexicographicBets(bets);
 }
@@ -219,7 +220,7 @@ TEST(MultiplePicking, OkFromTheSeventhNumberUpToAllFifty)
     EXPECT_TRUE(p.okEnabled());
     EXPECT_EQ(p.colour(50), PanelColour::Red);
     EXPECT_EQ(p.entryBetCount(), 7u);
-    EXPECT_EQ(p.helpLabel(), "已選 7 個號碼, 共 7 注. 可再選或按[確定].");
+    EXPECT_EQ(p.helpLabel(), "已選 7 個號碼, 共 7 注.\n可再選或按[確定].");
     EXPECT_EQ(p.pickedNumbers(), (Numbers{3, 9, 17, 25, 31, 40, 50}));
 
     for (int n = 1; n <= 50; ++n) {
@@ -258,7 +259,7 @@ TEST(BankerPicking, BankersThenLegsInTwoColoursWithTheButtonSwitching)
     EXPECT_EQ(p.specialButtonCaption(), "選擇膽碼");
     EXPECT_FALSE(p.isEnabled(5)) << "bankers are kept from a click meant for a leg";
     EXPECT_FALSE(p.isEnabled(12));
-    EXPECT_EQ(p.helpLabel(), "膽碼 2 個, 請選擇至少 5 個拖腳 (已選 0 個):");
+    EXPECT_EQ(p.helpLabel(), "膽碼 2 個.\n請選擇至少 5 個拖腳 (已選 0 個):");
 
     click(p, {1, 2, 3, 4});
     EXPECT_EQ(p.colour(4), PanelColour::Red);
@@ -266,7 +267,7 @@ TEST(BankerPicking, BankersThenLegsInTwoColoursWithTheButtonSwitching)
     click(p, {7});
     EXPECT_TRUE(p.okEnabled());
     EXPECT_EQ(p.entryBetCount(), 5u);
-    EXPECT_EQ(p.helpLabel(), "膽碼 2 個, 拖腳 5 個, 共 5 注. 可再選或按[確定].");
+    EXPECT_EQ(p.helpLabel(), "膽碼 2 個, 拖腳 5 個, 共 5 注.\n可再選或按[確定].");
     EXPECT_EQ(p.pickedBankers(), (Numbers{5, 12}));
     EXPECT_EQ(p.pickedLegs(), (Numbers{1, 2, 3, 4, 7}));
 
@@ -294,7 +295,7 @@ TEST(BankerPicking, TheFifthBankerMovesOnToTheLegs)
     click(p, {50});
     EXPECT_EQ(p.pickMode(), NumberPicker::LegNumbers);
     EXPECT_EQ(p.specialButtonCaption(), "選擇膽碼");
-    EXPECT_EQ(p.helpLabel(), "膽碼 5 個, 請選擇至少 2 個拖腳 (已選 0 個):");
+    EXPECT_EQ(p.helpLabel(), "膽碼 5 個.\n請選擇至少 2 個拖腳 (已選 0 個):");
     click(p, {1, 2});
     EXPECT_EQ(p.pickedLegs(), (Numbers{1, 2}));
     EXPECT_EQ(p.entryBetCount(), 2u);

@@ -147,7 +147,7 @@ TEST(EntryPicker, BankersAndLegsShowInTheirColoursAndTheButtonSwitches)
     clickPanels(&form, {7});
     EXPECT_EQ(form.NumberPanel(7)->colourRole(), PanelColour::Red);
     EXPECT_TRUE(form.okButton()->isEnabled());
-    EXPECT_EQ(form.helpLabel()->text(), QStringLiteral("膽碼 2 個, 拖腳 5 個, 共 5 注. 可再選或按[確定]."));
+    EXPECT_EQ(form.helpLabel()->text(), QStringLiteral("膽碼 2 個, 拖腳 5 個, 共 5 注.\n可再選或按[確定]."));
 }
 
 // ---- the main window -------------------------------------------------------
