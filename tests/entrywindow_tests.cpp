@@ -181,16 +181,6 @@ protected:
         grid = child<QTableView>(form.get(), "markGrid");
     }
 
-    // What another connection sees: only what was committed.
-    std::vector<MarkRecord> storedBets() const
-    {
-        orvelDatabase reader;
-        EXPECT_TRUE(reader.open("Pelorin"));
-        std::vector<MarkRecord> out;
-        BetTable(reader).scan([&](const MarkRecord& r) { out.push_back(r); });
-        return out;
-    }
-
     Six listed(int row) const
     {
         Six n{};

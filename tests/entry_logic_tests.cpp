@@ -1,6 +1,6 @@
-// Multiple and banker entries without a window: counting and making their
-// bets, the size limits, the picker's rules for picking them, and what the
-// wheels guarantee.
+// Multiple and banker entries, linked without Qt Widgets: counting and
+// making their bets, the size limits, the picker's rules for picking them,
+// and what the wheels guarantee.
 #include "Combinations.h"
 #include "NumberPicker.h"
 #include "WheelGuarantee.h"
