@@ -12,6 +12,7 @@
 #include "HelpService.h"
 #include "IntegerText.h"
 #include "RecordGrid.h"
+#include "TBackupForm.h"
 #include "DrawCheck.h"
 #include "DrawCheckRun.h"
 #include "TAnalysisForm.h"
@@ -149,6 +150,7 @@ void TMarkSixForm::buildLayout()
     connectGuarded(m_deleteButton, &QPushButton::clicked, this, &TMarkSixForm::deleteButtonClick);
     connectGuarded(queryButton, &QPushButton::clicked, this, &TMarkSixForm::queryButtonClick);
     connectGuarded(combineBitBtn, &QPushButton::clicked, this, &TMarkSixForm::combineBitBtnClick);
+    connectGuarded(backupButton, &QPushButton::clicked, this, &TMarkSixForm::XiButton1Click);
     connectGuarded(helpButton, &QPushButton::clicked, this, &TMarkSixForm::helpButtonClick);
     connectGuarded(analysis, &QPushButton::clicked, this, &TMarkSixForm::analysisClick);
     connectGuarded(exitButton, &QPushButton::clicked, this, &TMarkSixForm::exitButtonClick);
@@ -199,6 +201,10 @@ void TMarkSixForm::FormShow()
     else
         selectAndShowRow(0); // as in a grid, the first bet starts out selected
     updateBetCountDisplay();
+    {
+        TBackupForm backup(m_db, this);
+        backup.RunStartupBackup();
+    }
     m_db.commit();
 }
 
@@ -304,6 +310,15 @@ void TMarkSixForm::analysisClick()
     form.exec();
 }
 
+void TMarkSixForm::XiButton1Click()
+{
+    {
+        TBackupForm backup(m_db, this);
+        backup.exec();
+    }
+    m_db.commit();
+}
+
 void TMarkSixForm::helpButtonClick()
 {
     ShowHelpTopic(0);
@@ -350,6 +365,14 @@ bool TMarkSixForm::FormClose()
         InfoBox(databaseErrorText({}, kind, errorDetail(error)), this);
         return YesNoBox(QStringLiteral("資料未能儲存. 仍要關閉系統?"), this);
     }
+    // The draw is stored; whatever happens to the exit backup, closing goes on.
+    guarded([this] {
+        {
+            TBackupForm backup(m_db, this);
+            backup.RunExitBackup();
+        }
+        m_db.commit();
+    });
     return true;
 }
 
