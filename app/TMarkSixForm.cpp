@@ -12,6 +12,7 @@
 #include "HelpService.h"
 #include "IntegerText.h"
 #include "RecordGrid.h"
+#include "RescueOffer.h"
 #include "TBackupForm.h"
 #include "DrawCheck.h"
 #include "DrawCheckRun.h"
@@ -170,6 +171,8 @@ void TMarkSixForm::FormShow()
     if (!m_db.open("Pelorin")) {
         m_openFailed = true;
         InfoBox(openFailureText(m_db.openFailure()), this);
+        if (m_db.openFailure().kind == OpenFailureKind::Damaged)
+            offerRestoreOfDamaged(this, m_db.filePath());
         // runPelorin() sees openFailed() right after show() and ends the
         // process with exit code 1 without entering the message loop.
         hide();
@@ -366,7 +369,7 @@ bool TMarkSixForm::FormClose()
         return YesNoBox(QStringLiteral("資料未能儲存. 仍要關閉系統?"), this);
     }
     // The draw is stored; whatever happens to the exit backup, closing goes on.
-    guarded([this] {
+    runGuarded(this, QStringLiteral("自動備份"), [this] {
         {
             TBackupForm backup(m_db, this);
             backup.RunExitBackup();

@@ -1,6 +1,7 @@
 #include "DatabaseBackup.h"
 
 #include "ArchiveWriter.h"
+#include "DatabaseCheck.h"
 #include "DatabaseSnapshot.h"
 #include "orvelDatabase.h"
 #include "orvelError.h"
@@ -55,6 +56,10 @@ struct ConnectionCloser {
 // holds the program's bet table; returns the number of bets.
 std::optional<std::int64_t> checkedBetCount(const fs::path& file, std::string& detail)
 {
+    if (const FileCheck header = checkFileHeader(file); header.failure || header.fresh) {
+        detail = header.failure ? header.failure->detail : "empty file";
+        return std::nullopt;
+    }
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     std::unique_ptr<sqlite3, ConnectionCloser> db(raw);
@@ -80,6 +85,13 @@ std::optional<std::int64_t> checkedBetCount(const fs::path& file, std::string& d
     if (!integrity || *integrity != "ok") {
         if (integrity)
             detail = *integrity;
+        return std::nullopt;
+    }
+    // The checks every open makes: this program's tables, a version it
+    // reads, values that fit their fields. A restored file must open.
+    const FileCheck content = checkOpenedFile(db.get(), orvelDatabase::kSchemaVersion);
+    if (content.failure || content.fresh) {
+        detail = content.failure ? content.failure->detail : "no tables";
         return std::nullopt;
     }
     const auto bets = single("SELECT count(*) FROM MarkRecord");

@@ -2,7 +2,7 @@
 
 #include "BusyCursor.h"
 #include "DatabaseBackup.h"
-#include "ErrorDisplay.h"
+#include "GuardedConnect.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "HelpService.h"
@@ -193,14 +193,14 @@ void TBackupForm::buildLayout()
 
     QAction* noAction = makeAction(this, "NoAction", QKeySequence(Qt::Key_Escape));
     QAction* helpAction = makeAction(this, "helpAction", QKeySequence(Qt::Key_F1));
-    connect(noAction, &QAction::triggered, this, [this] { guarded([this] { NoActionExecute(); }); });
-    connect(helpAction, &QAction::triggered, this, [this] { guarded([this] { helpActionExecute(); }); });
+    connectGuarded(noAction, &QAction::triggered, this, &TBackupForm::NoActionExecute);
+    connectGuarded(helpAction, &QAction::triggered, this, &TBackupForm::helpActionExecute);
     connect(m_noButton, &QPushButton::clicked, noAction, &QAction::trigger);
     connect(m_helpButton, &QPushButton::clicked, helpAction, &QAction::trigger);
-    connect(m_backup, &QPushButton::clicked, this, [this] { guarded([this] { backupClick(); }); });
-    connect(m_restore, &QPushButton::clicked, this, [this] { guarded([this] { restoreClick(); }); });
-    connect(m_pathButton, &QToolButton::clicked, this, [this] { guarded([this] { pathButtonClick(); }); });
-    connect(m_path2Button, &QToolButton::clicked, this, [this] { guarded([this] { path2ButtonClick(); }); });
+    connectGuarded(m_backup, &QPushButton::clicked, this, &TBackupForm::backupClick);
+    connectGuarded(m_restore, &QPushButton::clicked, this, &TBackupForm::restoreClick);
+    connectGuarded(m_pathButton, &QToolButton::clicked, this, &TBackupForm::pathButtonClick);
+    connectGuarded(m_path2Button, &QToolButton::clicked, this, &TBackupForm::path2ButtonClick);
 }
 
 void TBackupForm::showSettings(const BackupRecord& settings)
@@ -389,7 +389,7 @@ void TBackupForm::done(int result)
 {
     bool mayClose = !isVisible();
     if (!mayClose)
-        guarded([&] { mayClose = FormClose(); });
+        runGuarded(this, windowTitle(), [&] { mayClose = FormClose(); });
     if (mayClose)
         QDialog::done(result);
 }

@@ -365,8 +365,10 @@ TEST_P(RestoreRefuses, AndLeavesTheDatabaseUntouched)
     const ArchiveResult result = restoreDatabase(reader, folder() / "bad.mbf", target);
     EXPECT_EQ(result.failure, GetParam().expected) << result.detail;
     EXPECT_EQ(readBytes(target), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder() / "live"), fs::directory_iterator()), 1)
-        << "nothing else left in the database folder";
+    for (const auto& item : fs::directory_iterator(folder() / "live")) {
+        const std::string name = item.path().filename().string();
+        EXPECT_TRUE(name == "Pelorin.mem" || name == "Pelorin.lock") << "left behind: " << name;
+    }
 }
 
 std::string databaseBytes(const fs::path& good)

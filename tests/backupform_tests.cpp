@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -371,5 +372,65 @@ TEST_F(BackupFormTest, MainWindowBacksUpOnTheFirstStartOfADayAndAtEveryExit)
     ASSERT_TRUE(extractDatabase(reader, folder() / "Pelorin1.mbf", "Pelorin.mem", folder() / "x.mem", &found).ok());
     EXPECT_EQ(found.bets, 300);
 }
+
+// ---- the way back from a damaged database ----------------------------------
+
+class DamagedDatabaseTest : public BackupFormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DamagedDatabaseTest, RefusalOffersTheNewestArchiveAndKeepsTheDamagedFile)
+{
+    const bool accept = GetParam();
+    makeArchive(folder() / "Pelorin3.mbf");
+    writeBytes(folder() / "older.mbf", "not an archive at all");
+    fs::last_write_time(folder() / "older.mbf", fs::file_time_type::clock::now() - std::chrono::hours(48));
+    db.close();
+    std::mt19937 rng(5);
+    std::string damaged(8192, '\0');
+    for (char& ch : damaged)
+        ch = static_cast<char>(rng());
+    writeBytes(databaseFile(), damaged);
+
+    {
+        orvelDatabase programDb;
+        TMarkSixForm window(programDb);
+        std::vector<std::function<void(QWidget*)>> answers{pressKey(Qt::Key_Return, &messages),
+                                                            pressKey(accept ? Qt::Key_Y : Qt::Key_N, &messages)};
+        if (accept)
+            answers.push_back(pressKey(Qt::Key_Return, &messages));
+        answerModalChain(answers);
+        window.show();
+        EXPECT_TRUE(window.openFailed());
+    }
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Pelorin3.mbf"))) << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("共 300 注"))) << messages[1].toStdString();
+
+    std::vector<fs::path> kept;
+    for (const auto& item : fs::directory_iterator(folder()))
+        if (item.path().filename().string().starts_with("Pelorin.damaged"))
+            kept.push_back(item.path());
+    if (!accept) {
+        EXPECT_EQ(messages.size(), 2);
+        EXPECT_TRUE(readBytes(databaseFile()) == damaged) << "nothing changes";
+        EXPECT_TRUE(kept.empty());
+        EXPECT_FALSE(fs::exists(folder() / "Pelorin.mem.rescue"));
+        return;
+    }
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[2].startsWith(QStringLiteral("修復完成."))) << messages[2].toStdString();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(readBytes(kept[0]) == damaged);
+    // The next start opens the restored bets.
+    orvelDatabase next;
+    ASSERT_TRUE(next.open("Pelorin"));
+    std::vector<MarkRecord> bets;
+    BetTable(next).scan([&](const MarkRecord& b) { bets.push_back(b); });
+    EXPECT_EQ(bets, someBets(300, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answer, DamagedDatabaseTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Yes" : "No");
+                         });
 
 } // namespace
