@@ -68,6 +68,16 @@ QFileDialog* makeFileDialog(QWidget* owner, const char* name, QFileDialog::Accep
     return dialog;
 }
 
+// The file dialogs are made when first needed: a dialog saves its state
+// into the user's settings when it goes, and the hidden instances of the
+// automatic backups must leave nothing behind.
+QFileDialog* makeFileDialog(QWidget* owner, const char* name, QFileDialog::AcceptMode mode, const QString& proposed)
+{
+    QFileDialog* dialog = makeFileDialog(owner, name, mode);
+    dialog->selectFile(proposed);
+    return dialog;
+}
+
 QAction* makeAction(QWidget* owner, const char* name, const QKeySequence& key)
 {
     auto* a = new QAction(owner);
@@ -99,9 +109,6 @@ TBackupForm::TBackupForm(orvelDatabase& db, QWidget* owner, AutoBackup::Clock cl
         move(screen->availableGeometry().center() - rect().center());
 
     showSettings(m_auto.loadOrCreate());
-    const QString name = QString::fromStdString(m_db.databaseName());
-    m_saveDialog->selectFile(name);
-    m_openDialog->selectFile(name);
 
     m_writer.events.onProgress = [this](int percent) { BackupFile1Progress(percent); };
     m_writer.events.onNeedDisk = [this](int volume) { return BackupFile1NeedDisk(volume); };
@@ -187,9 +194,6 @@ void TBackupForm::buildLayout()
     m_progress->setGeometry(0, kHeight - 24, kWidth, 24);
     m_progress->hide();
 
-    m_saveDialog = makeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave);
-    m_saveDialog->setWindowTitle(QStringLiteral("請輸入備份檔案"));
-    m_openDialog = makeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
 
     QAction* noAction = makeAction(this, "NoAction", QKeySequence(Qt::Key_Escape));
     QAction* helpAction = makeAction(this, "helpAction", QKeySequence(Qt::Key_F1));
@@ -287,6 +291,11 @@ ArchiveResult TBackupForm::withProgress(const std::function<ArchiveResult()>& wo
 
 void TBackupForm::backupClick()
 {
+    if (!m_saveDialog) {
+        m_saveDialog = makeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave,
+                                      QString::fromStdString(m_db.databaseName()));
+        m_saveDialog->setWindowTitle(QStringLiteral("請輸入備份檔案"));
+    }
     const QString folder = startFolder(false);
     if (!folder.isEmpty())
         m_saveDialog->setDirectory(folder);
@@ -331,6 +340,9 @@ void TBackupForm::BackupFile1Progress(int percent)
 
 void TBackupForm::restoreClick()
 {
+    if (!m_openDialog)
+        m_openDialog = makeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen,
+                                      QString::fromStdString(m_db.databaseName()));
     m_openDialog->setDirectory(startFolder(true));
     if (m_openDialog->exec() != QDialog::Accepted || m_openDialog->selectedFiles().isEmpty())
         return;

@@ -136,7 +136,7 @@ TEST_F(BackupFormTest, ShowsEveryControlWithTheStoredSettings)
     for (const char* name : {"backup", "restore", "NoButton", "helpButton", "GroupBox4", "everytime", "everyday",
                              "Label24", "remainEdit", "totalBackup", "backupPath", "path", "pathButton",
                              "backupPath2", "path2", "path2Button", "timePanel", "backupTime", "Label1",
-                             "ProgressBar1", "SaveDialog1", "OpenDialog1"})
+                             "ProgressBar1"})
         EXPECT_NE(form.findChild<QObject*>(QLatin1String(name)), nullptr) << name;
     EXPECT_TRUE(child<QCheckBox>(&form, "everyday")->isChecked());
     EXPECT_FALSE(child<QCheckBox>(&form, "everytime")->isChecked());
