@@ -12,6 +12,8 @@
 #include "HelpService.h"
 #include "IntegerText.h"
 #include "RecordGrid.h"
+#include "RescueOffer.h"
+#include "TBackupForm.h"
 #include "DrawCheck.h"
 #include "DrawCheckRun.h"
 #include "EntryRun.h"
@@ -150,6 +152,7 @@ void TMarkSixForm::buildLayout()
     connectGuarded(m_deleteButton, &QPushButton::clicked, this, &TMarkSixForm::deleteButtonClick);
     connectGuarded(queryButton, &QPushButton::clicked, this, &TMarkSixForm::queryButtonClick);
     connectGuarded(combineBitBtn, &QPushButton::clicked, this, &TMarkSixForm::combineBitBtnClick);
+    connectGuarded(backupButton, &QPushButton::clicked, this, &TMarkSixForm::XiButton1Click);
     connectGuarded(helpButton, &QPushButton::clicked, this, &TMarkSixForm::helpButtonClick);
     connectGuarded(analysis, &QPushButton::clicked, this, &TMarkSixForm::analysisClick);
     connectGuarded(exitButton, &QPushButton::clicked, this, &TMarkSixForm::exitButtonClick);
@@ -169,6 +172,8 @@ void TMarkSixForm::FormShow()
     if (!m_db.open("Pelorin")) {
         m_openFailed = true;
         InfoBox(openFailureText(m_db.openFailure()), this);
+        if (m_db.openFailure().kind == OpenFailureKind::Damaged)
+            offerRestoreOfDamaged(this, m_db.filePath());
         // runPelorin() sees openFailed() right after show() and ends the
         // process with exit code 1 without entering the message loop.
         hide();
@@ -200,6 +205,10 @@ void TMarkSixForm::FormShow()
     else
         selectAndShowRow(0); // as in a grid, the first bet starts out selected
     updateBetCountDisplay();
+    {
+        TBackupForm backup(m_db, this);
+        backup.RunStartupBackup();
+    }
     m_db.commit();
 }
 
@@ -311,6 +320,15 @@ void TMarkSixForm::analysisClick()
     form.exec();
 }
 
+void TMarkSixForm::XiButton1Click()
+{
+    {
+        TBackupForm backup(m_db, this);
+        backup.exec();
+    }
+    m_db.commit();
+}
+
 void TMarkSixForm::helpButtonClick()
 {
     ShowHelpTopic(0);
@@ -357,6 +375,14 @@ bool TMarkSixForm::FormClose()
         InfoBox(databaseErrorText({}, kind, errorDetail(error)), this);
         return YesNoBox(QStringLiteral("資料未能儲存. 仍要關閉系統?"), this);
     }
+    // The draw is stored; whatever happens to the exit backup, closing goes on.
+    runGuarded(this, QStringLiteral("自動備份"), [this] {
+        {
+            TBackupForm backup(m_db, this);
+            backup.RunExitBackup();
+        }
+        m_db.commit();
+    });
     return true;
 }
 

@@ -34,6 +34,7 @@ public:
     void combineBitBtnClick();
     void queryButtonClick();
     void analysisClick();
+    void XiButton1Click();
     void helpButtonClick();
     void exitButtonClick();
 

@@ -1,0 +1,14 @@
+#include "ArchiveCommon.h"
+
+#include <cstdio>
+
+std::filesystem::path volumePath(const std::filesystem::path& archive, int volume)
+{
+    if (volume <= 1)
+        return archive;
+    char extension[16];
+    std::snprintf(extension, sizeof extension, ".%03d", volume);
+    std::filesystem::path path = archive;
+    path.replace_extension(extension);
+    return path;
+}

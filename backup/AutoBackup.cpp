@@ -1,0 +1,124 @@
+#include "AutoBackup.h"
+
+#include "BackupTime.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool folderExists(const std::string& folder)
+{
+    std::error_code ec;
+    return !folder.empty() && fs::is_directory(folder, ec);
+}
+
+} // namespace
+
+AutoBackup::AutoBackup(orvelDatabase& db, Clock clock)
+    : m_db(db)
+    , m_clock(std::move(clock))
+{
+}
+
+BackupRecord AutoBackup::loadOrCreate()
+{
+    orvelCursor<BackupRecord> cursor(m_db, CursorType::forUpdate);
+    BackupRecord settings;
+    if (cursor.select() > 0) {
+        settings = cursor.get();
+    } else {
+        settings.lastBackupDate = TodayMidnight(m_clock());
+        settings.everytime = false;
+        settings.everyday = true;
+        settings.lastBackup = 0;
+        const std::string& folder = m_db.databaseFolder();
+        const bool endsWithDb = folder.size() >= 2 && folder.compare(folder.size() - 2, 2, "db") == 0;
+        settings.totalBackup = endsWithDb ? 3 : 7;
+        insert(m_db, settings);
+    }
+    m_db.commit();
+    return settings;
+}
+
+int AutoBackup::takeSlot(BackupRecord& settings)
+{
+    // A record edited outside the program could hold 0; the rotation then
+    // keeps a single archive rather than dividing by zero.
+    const int total = std::clamp<int>(settings.totalBackup, kLeastBackups, kMostBackups);
+    const int slot = std::max<int>(0, settings.lastBackup);
+    settings.lastBackup = static_cast<std::int8_t>((slot + 1) % total);
+    return slot;
+}
+
+fs::path AutoBackup::archiveName(const fs::path& folder, const std::string& name, int slot)
+{
+    return folder / (name + std::to_string(slot) + ".mbf");
+}
+
+std::vector<fs::path> AutoBackup::runTargets(const BackupRecord& settings, int slot) const
+{
+    std::vector<fs::path> targets;
+    for (const auto& [ticked, text] : {std::pair{settings.backupPath, settings.path},
+                                       std::pair{settings.backupPath2, settings.path2}}) {
+        const std::string folder = trimmed(text);
+        if (ticked && folderExists(folder))
+            targets.push_back(archiveName(folder, m_db.databaseName(), slot));
+    }
+    if (!settings.backupPath && !settings.backupPath2)
+        targets.push_back(archiveName(m_db.databaseFolder(), m_db.databaseName(), slot));
+    return targets;
+}
+
+void AutoBackup::runStartup(const WriteArchive& write)
+{
+    orvelCursor<BackupRecord> cursor(m_db, CursorType::forUpdate);
+    if (cursor.select() > 0 && cursor->everyday) {
+        DateTime day = cursor->lastBackupDate;
+        const std::string timeOfDay = TimeOfDayText(day);
+        const DateTime now = m_clock();
+        ApplyTimeOfDay(day, "00:00", now);
+        const DateTime today = TodayMidnight(now);
+        if (day != today) {
+            const int slot = takeSlot(cursor.get());
+            DateTime stamp = today;
+            ApplyTimeOfDay(stamp, timeOfDay, now);
+            cursor->lastBackupDate = stamp;
+            cursor.update();
+            m_db.commit();
+            writeRun(cursor.get(), slot, write);
+        }
+    }
+    m_db.commit();
+}
+
+void AutoBackup::runExit(const WriteArchive& write)
+{
+    orvelCursor<BackupRecord> cursor(m_db, CursorType::forUpdate);
+    if (cursor.select() > 0 && cursor->everytime) {
+        const int slot = takeSlot(cursor.get());
+        cursor.update();
+        m_db.commit();
+        writeRun(cursor.get(), slot, write);
+    }
+    m_db.commit();
+}
+
+void AutoBackup::writeRun(const BackupRecord& settings, int slot, const WriteArchive& write)
+{
+    for (const fs::path& archive : runTargets(settings, slot))
+        write(archive);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The backup settings record and the automatic backups with their rotation.
+//
+// Rules:
+//  - `lastBackup` is the slot the next automatic archive takes; every run,
+//    daily or at exit, takes it and advances it modulo `totalBackup`, and
+//    the advanced counter (and for the daily run the date) is committed
+//    before any archive is written, so a failed run still counts.
+//  - A run writes the same slot into each ticked location whose folder
+//    exists; a ticked but missing folder is skipped without a word and
+//    the database folder is used only when neither location is ticked.
+//  - The daily run happens when the stored day is not today (a later day
+//    included, so a clock set back does not stop backups for good).
+#include "Records.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class orvelDatabase;
+
+// The least and most archives the rotation keeps.
+inline constexpr int kLeastBackups = 1;
+inline constexpr int kMostBackups = 100;
+
+class AutoBackup {
+public:
+    using Clock = std::function<DateTime()>;
+    // Writes one automatic archive; reports its own failure.
+    using WriteArchive = std::function<void(const std::filesystem::path& archive)>;
+
+    AutoBackup(orvelDatabase& db, Clock clock);
+
+    // The first record of the table, or a new one with the defaults
+    // (today at 00:00, daily on, exit off, 7 archives or 3 when the database
+    // folder ends with "db", no locations); commits.
+    BackupRecord loadOrCreate();
+
+    void runStartup(const WriteArchive& write);
+    void runExit(const WriteArchive& write);
+
+    // folder/<name><slot>.mbf
+    static std::filesystem::path archiveName(const std::filesystem::path& folder, const std::string& name, int slot);
+    // The archives one run writes for a slot.
+    std::vector<std::filesystem::path> runTargets(const BackupRecord& settings, int slot) const;
+    // Takes the next slot and advances the counter.
+    static int takeSlot(BackupRecord& settings);
+
+private:
+    void writeRun(const BackupRecord& settings, int slot, const WriteArchive& write);
+
+    orvelDatabase& m_db;
+    Clock m_clock;
+};

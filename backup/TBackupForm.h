@@ -1,0 +1,94 @@
+#pragma once
+// The backup window "備份": the automatic-backup settings, a manual backup
+// into an archive the user names, and a restore from one (after which the
+// program ends). The main window also makes a hidden instance for one call
+// of RunStartupBackup or RunExitBackup.
+//
+// The settings reach the database only through closing the window; the
+// hidden instances change only the rotation counter and the daily date.
+// While an archive is written or read the window paints and its progress
+// bar moves, but takes no input, so no second backup can start inside the
+// first.
+#include "ArchiveReader.h"
+#include "ArchiveWriter.h"
+#include "AutoBackup.h"
+#include "BackupTime.h"
+
+#include <QDialog>
+
+#include <filesystem>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class orvelDatabase;
+
+class TBackupForm : public QDialog {
+    Q_OBJECT
+public:
+    // How the program ends after a restore; tests replace it.
+    using ProgramExit = std::function<void(int code)>;
+    static ProgramExit setProgramExit(ProgramExit exit);
+
+    TBackupForm(orvelDatabase& db, QWidget* owner, AutoBackup::Clock clock = &currentDateTime);
+
+    void RunStartupBackup();
+    void RunExitBackup();
+    // Writes one automatic archive; "備份失敗." when it could not.
+    bool WriteAutoArchive(const std::filesystem::path& archive);
+
+    void backupClick();
+    void restoreClick();
+    bool BackupFile1NeedDisk(int volume);
+    void BackupFile1Progress(int percent);
+    void NoActionExecute();
+    void pathButtonClick();
+    void path2ButtonClick();
+    void helpActionExecute();
+    // Whether the window may close; stores the settings if so.
+    bool FormClose();
+
+    void done(int result) override;
+
+private:
+    void buildLayout();
+    void showSettings(const BackupRecord& settings);
+    // The folder a file dialog opens in, or empty to leave it as it is.
+    QString startFolder(bool fallBackToDatabaseFolder) const;
+    void setMaxSizeFromFreeSpace(const std::filesystem::path& archive);
+    // Runs archive work with the progress bar shown and input shut out.
+    ArchiveResult withProgress(const std::function<ArchiveResult()>& work);
+    std::filesystem::path databaseFile() const;
+
+    orvelDatabase& m_db;
+    AutoBackup m_auto;
+    ArchiveWriter m_writer;
+    ArchiveReader m_reader;
+    bool m_writing = false;
+    std::filesystem::path m_archivePath; // the archive being written, for naming volumes
+
+    QPushButton* m_backup = nullptr;
+    QPushButton* m_restore = nullptr;
+    QPushButton* m_noButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
+    QCheckBox* m_everytime = nullptr;
+    QCheckBox* m_everyday = nullptr;
+    QSpinBox* m_totalBackup = nullptr;
+    QCheckBox* m_backupPath = nullptr;
+    QLineEdit* m_path = nullptr;
+    QToolButton* m_pathButton = nullptr;
+    QCheckBox* m_backupPath2 = nullptr;
+    QLineEdit* m_path2 = nullptr;
+    QToolButton* m_path2Button = nullptr;
+    QLineEdit* m_backupTime = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QFileDialog* m_saveDialog = nullptr;
+    QFileDialog* m_openDialog = nullptr;
+};

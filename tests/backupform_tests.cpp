@@ -1,0 +1,436 @@
+// The backup window driven headless: settings, manual backup, restore and
+// the main window's automatic backups.
+#include "ArchiveReader.h"
+#include "ArchiveWriter.h"
+#include "AutoBackup.h"
+#include "BackupTime.h"
+#include "BetTable.h"
+#include "DatabaseBackup.h"
+#include "TBackupForm.h"
+#include "TMarkSixForm.h"
+#include "TestSupport.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::vector<MarkRecord> someBets(int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<MarkRecord> bets(static_cast<std::size_t>(count));
+    for (MarkRecord& b : bets) {
+        std::int8_t* n[] = {&b.m1, &b.m2, &b.m3, &b.m4, &b.m5, &b.m6};
+        for (int k = 0; k < 6; ++k)
+            *n[k] = static_cast<std::int8_t>(1 + k * 8 + rng() % 8);
+    }
+    return bets;
+}
+
+// Answers a file dialog with a path.
+std::function<void(QWidget*)> choosePath(const fs::path& path)
+{
+    return [path](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        // Typed into the name box, as a user would.
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path.string()));
+        QMetaObject::invokeMethod(files, "accept");
+    };
+}
+
+// Answers a TYesNoForm by key, recording its message.
+std::function<void(QWidget*)> pressKey(Qt::Key key, QStringList* messages)
+{
+    return [key, messages](QWidget* dialog) {
+        if (auto* msg = dialog->findChild<QLabel*>(QStringLiteral("msg")))
+            messages->append(msg->text());
+        QTest::keyClick(dialog, key);
+    };
+}
+
+class BackupFormTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ASSERT_TRUE(db.open("Pelorin"));
+        BetTable(db).append(someBets(300, 1));
+        db.commit();
+        m_previousExit = TBackupForm::setProgramExit([this](int code) { exitCodes.push_back(code); });
+    }
+    void TearDown() override
+    {
+        TBackupForm::setProgramExit(m_previousExit);
+        TempFolderTest::TearDown();
+    }
+    fs::path databaseFile() const { return folder() / "Pelorin.mem"; }
+    BackupRecord stored()
+    {
+        orvelCursor<BackupRecord> c(db);
+        EXPECT_EQ(c.select(), 1u);
+        return c.get();
+    }
+    std::vector<MarkRecord> betsOf(const fs::path& file)
+    {
+        fs::create_directories(folder() / "check");
+        fs::copy_file(file, folder() / "check" / "Pelorin.mem", fs::copy_options::overwrite_existing);
+        const fs::path here = fs::current_path();
+        fs::current_path(folder() / "check");
+        orvelDatabase other;
+        EXPECT_TRUE(other.open("Pelorin"));
+        fs::current_path(here);
+        std::vector<MarkRecord> bets;
+        BetTable(other).scan([&](const MarkRecord& b) { bets.push_back(b); });
+        return bets;
+    }
+    void makeArchive(const fs::path& archive, std::uint64_t maxSize = kNoVolumeLimit)
+    {
+        ArchiveWriter writer;
+        writer.setMaxSize(maxSize);
+        writer.events.onNeedDisk = [](int) { return true; };
+        ASSERT_TRUE(backupDatabase(db, archive, writer).ok());
+        db.commit();
+    }
+
+    orvelDatabase db;
+    std::vector<int> exitCodes;
+    QStringList messages;
+
+private:
+    TBackupForm::ProgramExit m_previousExit;
+};
+
+TEST_F(BackupFormTest, ShowsEveryControlWithTheStoredSettings)
+{
+    TBackupForm form(db, nullptr);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("備份"));
+    EXPECT_EQ(form.size(), QSize(750, 342));
+    for (const char* name : {"backup", "restore", "NoButton", "helpButton", "GroupBox4", "everytime", "everyday",
+                             "Label24", "remainEdit", "totalBackup", "backupPath", "path", "pathButton",
+                             "backupPath2", "path2", "path2Button", "timePanel", "backupTime", "Label1",
+                             "ProgressBar1"})
+        EXPECT_NE(form.findChild<QObject*>(QLatin1String(name)), nullptr) << name;
+    EXPECT_TRUE(child<QCheckBox>(&form, "everyday")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&form, "everytime")->isChecked());
+    EXPECT_EQ(child<QSpinBox>(&form, "totalBackup")->value(), 7);
+    EXPECT_EQ(child<QLineEdit>(&form, "backupTime")->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(stored().totalBackup, 7);
+}
+
+struct CloseCase {
+    const char* name;
+    bool tick1;
+    const char* path1; // relative to the test folder; "" stays empty
+    bool tick2;
+    const char* path2;
+    const char* message; // nullptr: closes and stores
+};
+
+class BackupFormClose : public BackupFormTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(BackupFormClose, ChecksTheTickedFoldersBeforeStoring)
+{
+    const CloseCase& c = GetParam();
+    for (const char* dir : {"one", "two", "One"})
+        fs::create_directory(folder() / dir);
+    auto full = [this](const char* p) {
+        return *p ? QString::fromStdString((folder() / p).string()) : QString();
+    };
+    TBackupForm form(db, nullptr);
+    form.show();
+    child<QCheckBox>(&form, "backupPath")->setChecked(c.tick1);
+    child<QLineEdit>(&form, "path")->setText(full(c.path1));
+    child<QCheckBox>(&form, "backupPath2")->setChecked(c.tick2);
+    // Blanks around an unticked folder are trimmed when stored.
+    child<QLineEdit>(&form, "path2")->setText(full(c.path2) + (c.tick2 ? QString() : QStringLiteral("  ")));
+    child<QSpinBox>(&form, "totalBackup")->setValue(12);
+    child<QCheckBox>(&form, "everytime")->setChecked(true);
+    if (c.message)
+        answerModalChain({pressKey(Qt::Key_Escape, &messages)});
+    QTest::keyClick(&form, Qt::Key_Escape);
+    if (c.message) {
+        EXPECT_TRUE(form.isVisible());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].endsWith(QString::fromUtf8(c.message))) << messages[0].toStdString();
+        EXPECT_EQ(stored().totalBackup, 7) << "nothing stored";
+        return;
+    }
+    EXPECT_FALSE(form.isVisible());
+    const BackupRecord r = stored();
+    EXPECT_EQ(r.totalBackup, 12);
+    EXPECT_TRUE(r.everytime);
+    EXPECT_EQ(r.backupPath, c.tick1);
+    EXPECT_EQ(r.backupPath2, c.tick2);
+    EXPECT_EQ(QString::fromStdString(r.path2), full(c.path2)) << "blanks trimmed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, BackupFormClose,
+    ::testing::Values(CloseCase{"TickedEmptyFolder", true, "", false, "", "資料夾不存在."},
+                      CloseCase{"TickedMissingSecond", false, "", true, "gone", "gone資料夾不存在."},
+                      CloseCase{"SameFolderTwice", true, "one", true, "one", "兩個備份位置不能相同."},
+                      CloseCase{"SameFolderOtherCase", true, "one", true, "One", nullptr},
+                      CloseCase{"UntickedMissingIsStored", false, "gone", false, "gone", nullptr},
+                      CloseCase{"TwoFolders", true, "one", true, "two", nullptr}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BackupFormTest, ManualBackupAsksBeforeReplacingAndRestoresIntoAFreshFolder)
+{
+    TBackupForm form(db, nullptr);
+    form.show();
+    const fs::path archive = folder() / "mine.mbf";
+    writeBytes(archive, "older archive");
+
+    answerModalChain({choosePath(archive), pressKey(Qt::Key_N, &messages)});
+    QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QString::fromStdString(archive.string()) + QStringLiteral("已存在, 取代它嗎?"));
+    EXPECT_EQ(readBytes(archive), "older archive");
+
+    answerModalChain({choosePath(archive), pressKey(Qt::Key_Y, &messages), pressKey(Qt::Key_Return, &messages)});
+    QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[2], QStringLiteral("備份完成."));
+    EXPECT_FALSE(child<QProgressBar>(&form, "ProgressBar1")->isVisible());
+
+    ArchiveReader reader;
+    fs::create_directory(folder() / "fresh");
+    ASSERT_TRUE(restoreDatabase(reader, archive, folder() / "fresh" / "Pelorin.mem").ok());
+    EXPECT_EQ(betsOf(folder() / "fresh" / "Pelorin.mem"), someBets(300, 1));
+
+    // Cancelling the dialog does nothing at all.
+    answerModalChain({[](QWidget* d) { static_cast<QDialog*>(d)->reject(); }});
+    QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
+    EXPECT_EQ(messages.size(), 3);
+}
+
+TEST_F(BackupFormTest, RestoreReplacesTheDatabaseAndEndsTheProgram)
+{
+    const fs::path archive = folder() / "saved.mbf";
+    makeArchive(archive);
+    BetTable(db).append(someBets(5, 2)); // after the backup: undone by the restore
+    db.commit();
+    TBackupForm form(db, nullptr);
+    form.show();
+    answerModalChain({choosePath(archive), pressKey(Qt::Key_Y, &messages), pressKey(Qt::Key_Return, &messages)});
+    QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral("修復會取代現有的資料庫, 確定嗎?"));
+    EXPECT_EQ(messages[1], QStringLiteral("修復完成. 請重新執行程式."));
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(betsOf(databaseFile()), someBets(300, 1));
+}
+
+TEST_F(BackupFormTest, SplitArchiveRestoreAsksForEachVolume)
+{
+    const fs::path archive = folder() / "split.mbf";
+    makeArchive(archive, kSmallestVolume);
+    ASSERT_TRUE(fs::exists(folder() / "split.002"));
+    int volumes = 1;
+    while (fs::exists(volumePath(archive, volumes + 1)))
+        ++volumes;
+    TBackupForm form(db, nullptr);
+    form.show();
+    std::vector<std::function<void(QWidget*)>> answers{choosePath(archive), pressKey(Qt::Key_Y, &messages)};
+    for (int v = 2; v <= volumes; ++v)
+        answers.push_back(pressKey(Qt::Key_F4, &messages));
+    answers.push_back(pressKey(Qt::Key_Return, &messages));
+    answerModalChain(answers);
+    QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), volumes + 1);
+    EXPECT_EQ(messages[1], QStringLiteral("請輸入磁碟片#2"));
+    EXPECT_EQ(messages.back(), QStringLiteral("修復完成. 請重新執行程式."));
+    EXPECT_TRUE(fs::exists(folder() / "split.002")) << "no volume deleted";
+    EXPECT_EQ(betsOf(databaseFile()), someBets(300, 1));
+}
+
+struct BadRestore {
+    const char* name;
+    std::function<void(const fs::path& good, const fs::path& bad)> make;
+    bool asksForVolume2;
+};
+
+class BackupFormBadRestore : public BackupFormTest, public ::testing::WithParamInterface<BadRestore> {};
+
+TEST_P(BackupFormBadRestore, FailsAndLeavesTheDatabaseByteForByte)
+{
+    const fs::path good = folder() / "good.mbf";
+    const fs::path bad = folder() / "bad.mbf";
+    makeArchive(good);
+    GetParam().make(good, bad);
+    TBackupForm form(db, nullptr);
+    form.show();
+    db.commit();
+    const std::string before = readBytes(databaseFile());
+    std::vector<std::function<void(QWidget*)>> answers{choosePath(bad), pressKey(Qt::Key_Y, &messages)};
+    if (GetParam().asksForVolume2)
+        answers.push_back(pressKey(Qt::Key_Escape, &messages));
+    answers.push_back(pressKey(Qt::Key_Return, &messages));
+    answerModalChain(answers);
+    QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.back(), QStringLiteral("修復失敗. 請重新執行程式."));
+    EXPECT_EQ(exitCodes, std::vector<int>{0}) << "the program ends all the same";
+    EXPECT_TRUE(readBytes(databaseFile()) == before) << "database changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, BackupFormBadRestore,
+    ::testing::Values(
+        BadRestore{"RandomFile",
+                   [](const fs::path&, const fs::path& bad) {
+                       std::mt19937 rng(3);
+                       std::string bytes(20000, '\0');
+                       for (char& ch : bytes)
+                           ch = static_cast<char>(rng());
+                       writeBytes(bad, bytes);
+                   },
+                   false},
+        BadRestore{"Truncated",
+                   [](const fs::path& good, const fs::path& bad) {
+                       const std::string bytes = readBytes(good);
+                       writeBytes(bad, bytes.substr(0, bytes.size() * 2 / 3));
+                   },
+                   true},
+        BadRestore{"ParentFolderEntry",
+                   [](const fs::path& good, const fs::path& bad) {
+                       // The good archive's bytes with the entry renamed in
+                       // both headers: "Pelorin.mem" -> "../orin.mem".
+                       std::string bytes = readBytes(good);
+                       for (std::size_t at = 0; (at = bytes.find("Pelorin.mem", at)) != std::string::npos;)
+                           bytes.replace(at, 3, "../");
+                       writeBytes(bad, bytes);
+                   },
+                   false}),
+    [](const ::testing::TestParamInfo<BadRestore>& info) { return std::string(info.param.name); });
+
+TEST_F(BackupFormTest, RestoreOfAMissingFileSaysSoAndKeepsTheDatabaseOpen)
+{
+    TBackupForm form(db, nullptr);
+    form.show();
+    answerModalChain({choosePath(folder() / "nothing.mbf"), pressKey(Qt::Key_Return, &messages)});
+    QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("檔案不存在.")});
+    EXPECT_TRUE(exitCodes.empty());
+    EXPECT_TRUE(db.isOpen());
+}
+
+// ---- the main window's automatic backups ----------------------------------
+
+TEST_F(BackupFormTest, MainWindowBacksUpOnTheFirstStartOfADayAndAtEveryExit)
+{
+    {
+        AutoBackup(db, &currentDateTime).loadOrCreate();
+        orvelCursor<BackupRecord> c(db, CursorType::forUpdate);
+        ASSERT_EQ(c.select(), 1u);
+        c->lastBackupDate = TodayMidnight(currentDateTime()) - 86400 * 2;
+        c->everytime = true;
+        c.update();
+        db.commit();
+    }
+    db.close();
+    orvelDatabase programDb;
+    TMarkSixForm window(programDb);
+    window.show();
+    EXPECT_TRUE(fs::exists(folder() / "Pelorin0.mbf"));
+    EXPECT_FALSE(fs::exists(folder() / "Pelorin1.mbf"));
+    auto asked = answerYesNo(Qt::Key_Y);
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(*asked);
+    EXPECT_TRUE(fs::exists(folder() / "Pelorin1.mbf"));
+    ArchiveReader reader;
+    ArchivedDatabase found;
+    ASSERT_TRUE(extractDatabase(reader, folder() / "Pelorin1.mbf", "Pelorin.mem", folder() / "x.mem", &found).ok());
+    EXPECT_EQ(found.bets, 300);
+}
+
+// ---- the way back from a damaged database ----------------------------------
+
+class DamagedDatabaseTest : public BackupFormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DamagedDatabaseTest, RefusalOffersTheNewestArchiveAndKeepsTheDamagedFile)
+{
+    const bool accept = GetParam();
+    makeArchive(folder() / "Pelorin3.mbf");
+    writeBytes(folder() / "older.mbf", "not an archive at all");
+    fs::last_write_time(folder() / "older.mbf", fs::file_time_type::clock::now() - std::chrono::hours(48));
+    db.close();
+    std::mt19937 rng(5);
+    std::string damaged(8192, '\0');
+    for (char& ch : damaged)
+        ch = static_cast<char>(rng());
+    writeBytes(databaseFile(), damaged);
+
+    {
+        orvelDatabase programDb;
+        TMarkSixForm window(programDb);
+        std::vector<std::function<void(QWidget*)>> answers{pressKey(Qt::Key_Return, &messages),
+                                                            pressKey(accept ? Qt::Key_Y : Qt::Key_N, &messages)};
+        if (accept)
+            answers.push_back(pressKey(Qt::Key_Return, &messages));
+        answerModalChain(answers);
+        window.show();
+        EXPECT_TRUE(window.openFailed());
+    }
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Pelorin3.mbf"))) << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("共 300 注"))) << messages[1].toStdString();
+
+    std::vector<fs::path> kept;
+    for (const auto& item : fs::directory_iterator(folder()))
+        if (item.path().filename().string().starts_with("Pelorin.damaged"))
+            kept.push_back(item.path());
+    if (!accept) {
+        EXPECT_EQ(messages.size(), 2);
+        EXPECT_TRUE(readBytes(databaseFile()) == damaged) << "nothing changes";
+        EXPECT_TRUE(kept.empty());
+        EXPECT_FALSE(fs::exists(folder() / "Pelorin.mem.rescue"));
+        return;
+    }
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[2].startsWith(QStringLiteral("修復完成."))) << messages[2].toStdString();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(readBytes(kept[0]) == damaged);
+    // The next start opens the restored bets.
+    orvelDatabase next;
+    ASSERT_TRUE(next.open("Pelorin"));
+    std::vector<MarkRecord> bets;
+    BetTable(next).scan([&](const MarkRecord& b) { bets.push_back(b); });
+    EXPECT_EQ(bets, someBets(300, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answer, DamagedDatabaseTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Yes" : "No");
+                         });
+
+} // namespace
