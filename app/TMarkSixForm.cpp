@@ -10,6 +10,7 @@
 #include "FixedColumnDelegate.h"
 #include "FormWidgets.h"
 #include "HelpService.h"
+#include "LegacyStartup.h"
 #include "IntegerText.h"
 #include "RecordGrid.h"
 #include "DrawCheck.h"
@@ -165,7 +166,10 @@ void TMarkSixForm::showEvent(QShowEvent* event)
 
 void TMarkSixForm::FormShow()
 {
-    if (!m_db.open("Pelorin")) {
+    // A database left by the earlier generation of the program is converted
+    // before anything opens or checks the file.
+    LegacyStartup legacy;
+    if (!legacy.convertIfNeeded(std::filesystem::current_path() / "Pelorin.mem") || !m_db.open("Pelorin")) {
         m_openFailed = true;
         InfoBox(openFailureText(m_db.openFailure()), this);
         // runPelorin() sees openFailed() right after show() and ends the
@@ -200,6 +204,7 @@ void TMarkSixForm::FormShow()
         selectAndShowRow(0); // as in a grid, the first bet starts out selected
     updateBetCountDisplay();
     m_db.commit();
+    legacy.showNotice(this);
 }
 
 void TMarkSixForm::updateBetCountDisplay()
