@@ -210,6 +210,31 @@ TEST(FastDbReader, BuildsAndVariantsOfTheSameDataReadAlike)
     }
 }
 
+// The fuzz seeds are the samples with the object index moved right after the
+// header and the records packed behind it: positions come from the header,
+// not from where a fresh file happens to put things.
+TEST(FastDbReader, RelocatedIndexAndRecordsReadAlike)
+{
+    std::size_t seeds = 0;
+    for (const auto& e : std::filesystem::directory_iterator(PELORIN_FUZZ_CORPUS)) {
+        const std::string file = e.path().filename().string();
+        if (!std::filesystem::exists(kData / file))
+            continue;
+        SCOPED_TRACE(file);
+        ++seeds;
+        const Bytes moved = fastdb::loadFile(e.path());
+        ASSERT_LT(moved.size(), 128u * 1024);
+        const LegacyDatabase a = fastdb::read(moved);
+        const LegacyDatabase b = fastdb::read(sample(file));
+        EXPECT_EQ(a.configs.rows, b.configs.rows);
+        EXPECT_EQ(a.bets.rows, b.bets.rows);
+        EXPECT_EQ(a.bets.oids, b.bets.oids);
+        EXPECT_EQ(a.awards.rows, b.awards.rows);
+        EXPECT_EQ(a.backups.rows, b.backups.rows);
+    }
+    EXPECT_GE(seeds, 8u);
+}
+
 TEST(FastDbReader, Cp950KeepsBackslashTrailBytesAndMarksBadBytes)
 {
     const Bytes paths{'C', ':', '\\', 0xB3, 0x5C, 0xA5, 0x5C, 0xBB, 0x5C, '\\'};
