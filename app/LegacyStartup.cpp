@@ -5,6 +5,7 @@
 #include "orvelDatabase.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <exception>
@@ -32,10 +33,10 @@ bool LegacyStartup::convertIfNeeded(const std::filesystem::path& file)
     }
 }
 
-void LegacyStartup::showNotice(QWidget* owner) const
+void LegacyStartup::showNoticeLater(QWidget* owner) const
 {
     if (m_result)
-        InfoBox(noticeText(*m_result), owner);
+        QTimer::singleShot(0, owner, [owner, text = noticeText(*m_result)] { InfoBox(text, owner); });
 }
 
 QString LegacyStartup::noticeText(const LegacyConversion& result)

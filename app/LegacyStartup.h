@@ -21,8 +21,9 @@ public:
     bool convertIfNeeded(const std::filesystem::path& file);
 
     bool converted() const { return m_result.has_value(); }
-    // The notice for a conversion that took place; shown over `owner`.
-    void showNotice(QWidget* owner) const;
+    // The notice for a conversion that took place, shown over `owner` as
+    // soon as the event loop runs, so the converted bets are in view behind it.
+    void showNoticeLater(QWidget* owner) const;
 
     static QString noticeText(const LegacyConversion& result);
 

@@ -204,7 +204,7 @@ void TMarkSixForm::FormShow()
         selectAndShowRow(0); // as in a grid, the first bet starts out selected
     updateBetCountDisplay();
     m_db.commit();
-    legacy.showNotice(this);
+    legacy.showNoticeLater(this);
 }
 
 void TMarkSixForm::updateBetCountDisplay()
