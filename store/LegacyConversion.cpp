@@ -170,8 +170,14 @@ fs::path keepOldFile(const fs::path& file, const std::vector<std::uint8_t>& byte
         const fs::path kept = withSuffix(file, n == 1 ? ".fastdb" : ".fastdb." + std::to_string(n));
         if (::link(file.c_str(), kept.c_str()) == 0)
             return kept;
-        if (errno == EEXIST)
+        if (errno == EEXIST) {
+            // Already this very file: an earlier conversion stopped between
+            // keeping the old file and putting the new one in place.
+            std::error_code ec;
+            if (fs::equivalent(file, kept, ec))
+                return kept;
             continue;
+        }
         if (writeNewFile(kept, bytes))
             return kept;
     }

@@ -8,7 +8,9 @@
 //    file holds, and only then put in place by one rename.
 //  - Before that rename the old file gets a second name beside it
 //    ("Pelorin.mem.fastdb"; ".fastdb.2" and so on when that exists), which is
-//    never an existing file: nothing is overwritten.
+//    never another existing file: nothing is overwritten. A name that is
+//    already the old file itself (a conversion cut off right after this
+//    step) is used as it is.
 //  - Any failure leaves the folder as it was (no temporary file, the old
 //    file untouched under its own name).
 #include <cstddef>

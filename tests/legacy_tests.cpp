@@ -129,6 +129,15 @@ TEST_F(LegacyFileTest, AnExistingKeptFileIsNeverOverwritten)
     EXPECT_EQ(fileBytes("Pelorin.mem.fastdb.2"), fileBytes(kData / "fastdb375_b_basic.mem"));
 }
 
+TEST_F(LegacyFileTest, AConversionCutOffAfterKeepingTheOldFileIsFinishedWithoutASecondCopy)
+{
+    useSample("fastdb375_b_basic.mem");
+    fs::create_hard_link("Pelorin.mem", "Pelorin.mem.fastdb");
+    EXPECT_EQ(convertLegacyDatabase("Pelorin.mem").keptAs, fs::path("Pelorin.mem.fastdb"));
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem", "Pelorin.mem.fastdb"}));
+    EXPECT_EQ(fileBytes("Pelorin.mem.fastdb"), fileBytes(kData / "fastdb375_b_basic.mem"));
+}
+
 TEST_F(LegacyFileTest, ALeftoverTemporaryFileDoesNotStopTheConversion)
 {
     useSample("fastdb375_b_basic.mem");
