@@ -1,36 +1,50 @@
 #include "LegacyStartup.h"
 
 #include "BusyCursor.h"
+#include "FastDbReader.h"
 #include "TYesNoForm.h"
-#include "orvelDatabase.h"
 
 #include <QDir>
 #include <QTimer>
 #include <QtGlobal>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 
-bool LegacyStartup::convertIfNeeded(const std::filesystem::path& file)
+#include <unistd.h>
+
+std::optional<OpenFailure> LegacyStartup::convertIfNeeded(const std::filesystem::path& file)
 {
     m_result.reset();
     if (!isLegacyDatabaseFile(file))
-        return true;
-    // A folder the database may not live in is refused by the open that
-    // follows; nothing is written there before that.
-    std::error_code ec;
-    const auto folder = std::filesystem::absolute(file, ec).parent_path();
-    const auto fsType = orvelDatabase::probeFileSystem(folder);
-    if (!fsType || orvelDatabase::isRefusedFileSystem(*fsType))
-        return true;
+        return std::nullopt;
+    OpenFailure failure;
+    // The new file is written beside the old one: a folder this user cannot
+    // write is refused as such rather than as a failed conversion.
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (::access(folder.c_str(), W_OK) != 0) {
+        failure.kind = OpenFailureKind::ReadOnly;
+        failure.detail = std::strerror(errno);
+        return failure;
+    }
     try {
         BusyCursor busy;
         m_result = convertLegacyDatabase(file);
-        return true;
+        return std::nullopt;
+    } catch (const FastDbError& e) {
+        // An old file that cannot be read is refused like any damaged
+        // database: a backup is what can help.
+        failure.kind = e.reason() == FastDbError::Reason::Unreadable ? OpenFailureKind::Unreadable
+                                                                     : OpenFailureKind::Damaged;
+        failure.detail = e.what();
     } catch (const std::exception& e) {
-        // The window shows the general refusal; the reason goes to the log.
-        qWarning("Pelorin: the old database %s was not converted: %s", file.c_str(), e.what());
-        return false;
+        // Writing or putting the new file in place failed (a full disk, say).
+        failure.kind = OpenFailureKind::PreOpenStep;
+        failure.detail = e.what();
     }
+    qWarning("Pelorin: the old database %s was not converted: %s", file.c_str(), failure.detail.c_str());
+    return failure;
 }
 
 void LegacyStartup::showNoticeLater(QWidget* owner) const

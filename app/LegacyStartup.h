@@ -1,10 +1,12 @@
 #pragma once
 // The start-up step that turns a database left by the earlier generation of
-// the program (FastDB's file format) into this program's database, before
-// the database is opened and checked. The user does nothing: the data is
-// converted, the old file is kept beside the new one, and one notice says so
-// once the main window shows the converted bets.
+// the program (FastDB's file format) into this program's database. It runs
+// as the database's pre-open step: once the folder is fixed and this copy
+// holds its lock, before the file is checked. The user does nothing: the
+// data is converted, the old file is kept beside the new one, and one notice
+// says so once the main window shows the converted bets.
 #include "LegacyConversion.h"
+#include "OpenFailure.h"
 
 #include <QString>
 
@@ -15,10 +17,10 @@ class QWidget;
 
 class LegacyStartup {
 public:
-    // Converts `file` if it is an old-format database. False when it is one
-    // but could not be converted; the file is then exactly as it was and the
-    // caller refuses to start as for any unreadable database.
-    bool convertIfNeeded(const std::filesystem::path& file);
+    // Converts `file` if it is an old-format database. A failure means it is
+    // one but could not be converted; the file is then exactly as it was and
+    // the open is refused for that reason.
+    std::optional<OpenFailure> convertIfNeeded(const std::filesystem::path& file);
 
     bool converted() const { return m_result.has_value(); }
     // The notice for a conversion that took place, shown over `owner` as

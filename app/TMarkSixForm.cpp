@@ -167,9 +167,12 @@ void TMarkSixForm::showEvent(QShowEvent* event)
 void TMarkSixForm::FormShow()
 {
     // A database left by the earlier generation of the program is converted
-    // before anything opens or checks the file.
+    // once this copy holds the folder, before the file is checked.
     LegacyStartup legacy;
-    if (!legacy.convertIfNeeded(std::filesystem::current_path() / "Pelorin.mem") || !m_db.open("Pelorin")) {
+    m_db.setPreOpenStep([&legacy](const std::filesystem::path& file) { return legacy.convertIfNeeded(file); });
+    const bool opened = m_db.open("Pelorin");
+    m_db.setPreOpenStep({});
+    if (!opened) {
         m_openFailed = true;
         InfoBox(openFailureText(m_db.openFailure()), this);
         // runPelorin() sees openFailed() right after show() and ends the

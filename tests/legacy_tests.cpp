@@ -57,12 +57,14 @@ std::vector<T> storedRows(orvelDatabase& db)
     return rows;
 }
 
-// The files of the folder, by name.
+// The files of the folder, by name, apart from the lock file every open
+// leaves beside the database.
 std::vector<std::string> folderNames()
 {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator("."))
-        names.push_back(e.path().filename().string());
+        if (e.path().filename() != "Pelorin.lock")
+            names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -271,7 +273,7 @@ TEST_F(LegacyStartupTest, AnUnreadableOldFileEndsWithExitCodeOneAndIsLeftAsItWas
     auto came = answerYesNo(Qt::Key_Return, &notice);
     EXPECT_EQ(runPelorin(db), 1);
     EXPECT_TRUE(*came);
-    EXPECT_EQ(notice, QStringLiteral("資料庫開啟錯誤."));
+    EXPECT_EQ(notice, QStringLiteral("資料庫開啟錯誤.\n資料庫檔案已損壞. 請從備份修復."));
     EXPECT_EQ(fileBytes("Pelorin.mem"), bytes);
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem"}));
 }
