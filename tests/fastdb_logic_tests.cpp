@@ -1,6 +1,6 @@
-// The reader of old database files, linked to the store alone so that it
-// builds quickly under the sanitizers. The sample files are opened read-only
-// and never written; mutations work on copies in memory.
+// The reader of old database files, linked without widgets so that it
+// builds quickly under the sanitizers (PELORIN_SANITIZE). The sample files
+// are opened read-only and never written; mutations work on copies in memory.
 #include "FastDbReader.h"
 
 #include <gtest/gtest.h>
