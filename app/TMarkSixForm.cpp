@@ -10,6 +10,7 @@
 #include "FixedColumnDelegate.h"
 #include "FormWidgets.h"
 #include "HelpService.h"
+#include "LegacyStartup.h"
 #include "IntegerText.h"
 #include "RecordGrid.h"
 #include "RescueOffer.h"
@@ -169,7 +170,13 @@ void TMarkSixForm::showEvent(QShowEvent* event)
 
 void TMarkSixForm::FormShow()
 {
-    if (!m_db.open("Pelorin")) {
+    // A database left by the earlier generation of the program is converted
+    // once this copy holds the folder, before the file is checked.
+    LegacyStartup legacy;
+    m_db.setPreOpenStep([&legacy](const std::filesystem::path& file) { return legacy.convertIfNeeded(file); });
+    const bool opened = m_db.open("Pelorin");
+    m_db.setPreOpenStep({});
+    if (!opened) {
         m_openFailed = true;
         InfoBox(openFailureText(m_db.openFailure()), this);
         if (m_db.openFailure().kind == OpenFailureKind::Damaged)
@@ -210,6 +217,7 @@ void TMarkSixForm::FormShow()
         backup.RunStartupBackup();
     }
     m_db.commit();
+    legacy.showNoticeLater(this);
 }
 
 void TMarkSixForm::updateBetCountDisplay()

@@ -23,6 +23,8 @@ struct Config {
     std::int32_t g4 = 0;
     std::int32_t g35 = 0;
     std::int32_t g3 = 0;
+
+    friend bool operator==(const Config&, const Config&) = default;
 };
 
 // One bet: six numbers. Bets made by the program are six different numbers

@@ -255,12 +255,17 @@ void orvelDatabase::migrate()
     const int version = m_db->execAndGet("PRAGMA user_version").getInt();
     if (version == kSchemaVersion)
         return;
-    SQLite::Transaction tx(*m_db);
-    m_db->exec(createTableSql<Config>());
-    m_db->exec(createTableSql<MarkRecord>());
-    m_db->exec(createTableSql<Award>());
-    m_db->exec(createTableSql<BackupRecord>());
-    m_db->exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
+    createSchema(*m_db);
+}
+
+void orvelDatabase::createSchema(SQLite::Database& db)
+{
+    SQLite::Transaction tx(db);
+    db.exec(createTableSql<Config>());
+    db.exec(createTableSql<MarkRecord>());
+    db.exec(createTableSql<Award>());
+    db.exec(createTableSql<BackupRecord>());
+    db.exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
     tx.commit();
 }
 

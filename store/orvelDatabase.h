@@ -93,6 +93,10 @@ public:
     static std::optional<std::int64_t> probeFileSystem(const std::filesystem::path& folder);
     static bool isRefusedFileSystem(std::int64_t fsType);
 
+    // Creates the four tables and stamps the schema version, in one
+    // transaction. Also used to build a converted database from an old file.
+    static void createSchema(SQLite::Database& db);
+
 private:
     std::optional<OpenFailure> fixFolder();
     std::optional<OpenFailure> takeFolderLock();

@@ -29,8 +29,21 @@ QAction* makeAction(QWidget* owner, const char* name, const QString& text, const
 
 void placeShortMessages(TYesNoForm& form, const QString& text)
 {
-    if (cp950ByteLength(text) < kShortMessageBytes)
+    if (cp950ByteLength(text) < kShortMessageBytes) {
         form.msg()->move(form.msg()->x(), kShortMsgTop);
+        return;
+    }
+    // A message longer than the designed lines (a list of folders, say)
+    // makes the window taller instead of being cut off.
+    QLabel* msg = form.msg();
+    const int extra = msg->heightForWidth(msg->width()) - msg->height();
+    if (extra <= 0)
+        return;
+    msg->resize(msg->width(), msg->height() + extra);
+    for (QPushButton* button : {form.yesButton(), form.noButton()})
+        button->move(button->x(), button->y() + extra);
+    form.setFixedSize(form.width(), form.height() + extra);
+    form.move(form.x(), form.y() - extra / 2);
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+#include "LegacyConversion.h"
+
+#include "FastDbReader.h"
+#include "RecordTraits.h"
+#include "orvelDatabase.h"
+#include "orvelError.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
+
+fs::path withSuffix(const fs::path& file, const std::string& suffix)
+{
+    fs::path p = file;
+    p += suffix;
+    return p;
+}
+
+void removeQuietly(const fs::path& p)
+{
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+// Removes the half-written new database unless disarmed.
+class TempFileGuard {
+public:
+    explicit TempFileGuard(fs::path path)
+        : m_path(std::move(path))
+    {
+    }
+    ~TempFileGuard()
+    {
+        if (m_armed) {
+            removeQuietly(m_path);
+            removeQuietly(withSuffix(m_path, "-journal"));
+        }
+    }
+    void disarm() { m_armed = false; }
+
+private:
+    fs::path m_path;
+    bool m_armed = true;
+};
+
+template <class T>
+void insertAll(SQLite::Database& db, const std::vector<T>& rows)
+{
+    std::string marks;
+    for (std::size_t i = 0; i < RecordTraits<T>::columns.size(); ++i)
+        marks += i ? ", ?" : "?";
+    SQLite::Statement st(db, "INSERT INTO " + std::string(RecordTraits<T>::table) + " (" + columnList<T>(false)
+                                 + ") VALUES (" + marks + ")");
+    for (const T& row : rows) {
+        RecordTraits<T>::bind(st, row);
+        st.exec();
+        st.reset();
+    }
+}
+
+// Every row must come back equal and in the same order (ids 1, 2, ... in
+// insertion order are what keeps the order of bets and of draws).
+template <class T>
+void verifyTable(SQLite::Database& db, const std::vector<T>& expected)
+{
+    const std::string table(RecordTraits<T>::table);
+    SQLite::Statement st(db, "SELECT " + columnList<T>(true) + " FROM " + table + " ORDER BY id");
+    std::size_t i = 0;
+    while (st.executeStep()) {
+        if (i >= expected.size())
+            throw orvelError("converted table " + table + " holds more rows than the old file");
+        if (st.getColumn(0).getInt64() != static_cast<std::int64_t>(i + 1)
+            || !(RecordTraits<T>::read(st, 1) == expected[i]))
+            throw orvelError("converted table " + table + " differs at row " + std::to_string(i + 1));
+        ++i;
+    }
+    if (i != expected.size())
+        throw orvelError("converted table " + table + " lacks rows");
+}
+
+void writeDatabase(const fs::path& path, const LegacyDatabase& old)
+{
+    SQLite::Database db(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("PRAGMA journal_mode=DELETE");
+    db.exec("PRAGMA synchronous=FULL");
+    orvelDatabase::createSchema(db);
+    SQLite::Transaction tx(db);
+    insertAll(db, old.configs.rows);
+    insertAll(db, old.bets.rows);
+    insertAll(db, old.awards.rows);
+    insertAll(db, old.backups.rows);
+    tx.commit();
+}
+
+void verifyDatabase(const fs::path& path, const LegacyDatabase& old)
+{
+    SQLite::Database db(path.string(), SQLite::OPEN_READONLY);
+    const std::string integrity = db.execAndGet("PRAGMA integrity_check").getString();
+    if (integrity != "ok")
+        throw orvelError("converted database fails its integrity check: " + integrity);
+    if (db.execAndGet("PRAGMA user_version").getInt() != orvelDatabase::kSchemaVersion)
+        throw orvelError("converted database has the wrong schema version");
+    verifyTable(db, old.configs.rows);
+    verifyTable(db, old.bets.rows);
+    verifyTable(db, old.awards.rows);
+    verifyTable(db, old.backups.rows);
+}
+
+void syncFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes `bytes` to a file that must not exist yet. False when it exists.
+bool writeNewFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        throw orvelError("cannot create " + path.string() + ": " + std::strerror(errno));
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int err = errno;
+            ::close(fd);
+            removeQuietly(path);
+            throw orvelError("cannot write " + path.string() + ": " + std::strerror(err));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) {
+        removeQuietly(path);
+        throw orvelError("cannot write " + path.string());
+    }
+    return true;
+}
+
+// Gives the old file a second name that did not exist before: a hard link
+// where the file system has them (the old bytes stay exactly as they are),
+// otherwise a synced copy of the bytes that were converted.
+fs::path keepOldFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+{
+    for (int n = 1; n <= 100; ++n) {
+        const fs::path kept = withSuffix(file, n == 1 ? ".fastdb" : ".fastdb." + std::to_string(n));
+        if (::link(file.c_str(), kept.c_str()) == 0)
+            return kept;
+        if (errno == EEXIST) {
+            // Already this very file: an earlier conversion stopped between
+            // keeping the old file and putting the new one in place.
+            std::error_code ec;
+            if (fs::equivalent(file, kept, ec))
+                return kept;
+            continue;
+        }
+        if (writeNewFile(kept, bytes))
+            return kept;
+    }
+    throw orvelError("no free name to keep the old database under");
+}
+
+} // namespace
+
+bool isLegacyDatabaseFile(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::array<std::uint8_t, 4096> page{};
+    struct stat st {};
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        n = ::pread(fd, page.data(), page.size(), 0);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    const std::span<const std::uint8_t> head(page.data(), static_cast<std::size_t>(n));
+    if (head.size() >= kSqliteMagic.size()
+        && std::memcmp(head.data(), kSqliteMagic.data(), kSqliteMagic.size()) == 0)
+        return false;
+    return fastdb::looksLikeFastDb(head, static_cast<std::uint64_t>(st.st_size));
+}
+
+LegacyConversion convertLegacyDatabase(const fs::path& file)
+{
+    // One read: the conversion works from this copy even if something
+    // touches the file meanwhile.
+    const std::vector<std::uint8_t> bytes = fastdb::loadFile(file);
+    const LegacyDatabase old = fastdb::read(bytes);
+
+    const fs::path temp = withSuffix(file, ".converting");
+    removeQuietly(temp); // left by an earlier attempt that was cut off
+    removeQuietly(withSuffix(temp, "-journal"));
+    TempFileGuard guard(temp);
+    try {
+        writeDatabase(temp, old);
+        verifyDatabase(temp, old);
+    } catch (const SQLite::Exception& e) {
+        throw orvelError(std::string("writing the converted database failed: ") + e.what());
+    }
+
+    LegacyConversion result;
+    result.keptAs = keepOldFile(file, bytes);
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    if (ec) {
+        removeQuietly(result.keptAs);
+        throw orvelError("cannot put the converted database in place: " + ec.message());
+    }
+    guard.disarm();
+    syncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
+
+    result.configs = old.configs.rows.size();
+    result.bets = old.bets.rows.size();
+    result.awards = old.awards.rows.size();
+    result.backups = old.backups.rows.size();
+    std::set<std::string> reported;
+    for (const BackupRecord& b : old.backups.rows) {
+        for (const std::string& folder : {b.path, b.path2}) {
+            if (folder.empty() || reported.count(folder))
+                continue;
+            if (!fs::is_directory(fs::path(folder), ec)) {
+                reported.insert(folder);
+                result.missingBackupFolders.push_back(folder);
+            }
+        }
+    }
+    return result;
+}

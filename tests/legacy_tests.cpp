@@ -1,0 +1,281 @@
+// Converting an old database file at start-up: the file converted in place,
+// the old one kept beside it, nothing lost or overwritten on any failure,
+// and the main window showing the converted bets.
+#include "BetListModel.h"
+#include "FastDbReader.h"
+#include "LegacyConversion.h"
+#include "LegacyStartup.h"
+#include "PelorinApplication.h"
+#include "TMarkSixForm.h"
+#include "TestSupport.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData{PELORIN_LEGACY_DATA};
+
+std::vector<std::uint8_t> fileBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Places a copy of a sample as the database file (the sample itself is
+// never touched).
+void useSample(const std::string& sample)
+{
+    fs::copy_file(kData / sample, "Pelorin.mem", fs::copy_options::overwrite_existing);
+    fs::permissions("Pelorin.mem", fs::perms::owner_read | fs::perms::owner_write);
+}
+
+template <class T>
+std::vector<T> storedRows(orvelDatabase& db)
+{
+    orvelCursor<T> c(db);
+    std::vector<T> rows;
+    if (c.select() > 0) {
+        do
+            rows.push_back(c.get());
+        while (c.next());
+    }
+    return rows;
+}
+
+// The files of the folder, by name, apart from the lock file every open
+// leaves beside the database.
+std::vector<std::string> folderNames()
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator("."))
+        if (e.path().filename() != "Pelorin.lock")
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ConversionTest : public TempFolderTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ConversionTest, EveryRowArrivesInOrderAndTheOldFileIsKept)
+{
+    useSample(GetParam());
+    const LegacyDatabase old = fastdb::readFile(kData / GetParam());
+    ASSERT_TRUE(isLegacyDatabaseFile("Pelorin.mem"));
+
+    const LegacyConversion result = convertLegacyDatabase("Pelorin.mem");
+    EXPECT_EQ(result.bets, old.bets.rows.size());
+    EXPECT_EQ(result.awards, old.awards.rows.size());
+    EXPECT_EQ(result.configs, old.configs.rows.size());
+    EXPECT_EQ(result.backups, old.backups.rows.size());
+    EXPECT_EQ(result.keptAs, fs::path("Pelorin.mem.fastdb"));
+    EXPECT_EQ(fileBytes("Pelorin.mem.fastdb"), fileBytes(kData / GetParam())) << "the old file is kept as it was";
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem", "Pelorin.mem.fastdb"}));
+
+    // The new file is what the program opens, and a second start has
+    // nothing to convert.
+    EXPECT_FALSE(isLegacyDatabaseFile("Pelorin.mem"));
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    EXPECT_EQ(storedRows<Config>(db), old.configs.rows);
+    EXPECT_EQ(storedRows<MarkRecord>(db), old.bets.rows);
+    EXPECT_EQ(storedRows<Award>(db), old.awards.rows);
+    EXPECT_EQ(storedRows<BackupRecord>(db), old.backups.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ConversionTest,
+                         ::testing::Values("fastdb375_a_config_only.mem", "fastdb270_b_basic.mem",
+                                           "fastdb375_c_removals.mem", "fastdb375_d_large.mem",
+                                           "fastdb375_e_uncommitted.mem", "fastdb375ai_b_basic.mem"),
+                         [](const auto& info) { return fs::path(info.param).stem().string(); });
+
+class LegacyFileTest : public TempFolderTest {};
+
+TEST_F(LegacyFileTest, ConvertedBetsKeepTheirListOrderNotTheirOldIds)
+{
+    useSample("fastdb375_c_removals.mem");
+    const LegacyDatabase old = fastdb::readFile("Pelorin.mem");
+    ASSERT_EQ(old.bets.oids, (std::vector<std::uint32_t>{8199, 8201, 8203, 8202}));
+    convertLegacyDatabase("Pelorin.mem");
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    orvelCursor<MarkRecord> c(db);
+    ASSERT_EQ(c.select(), 4u);
+    EXPECT_EQ(c.get(), old.bets.rows[0]);
+    ASSERT_TRUE(c.seek(3));
+    EXPECT_EQ(c.get(), old.bets.rows[3]) << "F, inserted last, stays last";
+}
+
+TEST_F(LegacyFileTest, AnExistingKeptFileIsNeverOverwritten)
+{
+    useSample("fastdb375_b_basic.mem");
+    const std::vector<std::uint8_t> mine{'m', 'i', 'n', 'e'};
+    writeBytes("Pelorin.mem.fastdb", mine);
+    const LegacyConversion result = convertLegacyDatabase("Pelorin.mem");
+    EXPECT_EQ(result.keptAs, fs::path("Pelorin.mem.fastdb.2"));
+    EXPECT_EQ(fileBytes("Pelorin.mem.fastdb"), mine);
+    EXPECT_EQ(fileBytes("Pelorin.mem.fastdb.2"), fileBytes(kData / "fastdb375_b_basic.mem"));
+}
+
+TEST_F(LegacyFileTest, AConversionCutOffAfterKeepingTheOldFileIsFinishedWithoutASecondCopy)
+{
+    useSample("fastdb375_b_basic.mem");
+    fs::create_hard_link("Pelorin.mem", "Pelorin.mem.fastdb");
+    EXPECT_EQ(convertLegacyDatabase("Pelorin.mem").keptAs, fs::path("Pelorin.mem.fastdb"));
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem", "Pelorin.mem.fastdb"}));
+    EXPECT_EQ(fileBytes("Pelorin.mem.fastdb"), fileBytes(kData / "fastdb375_b_basic.mem"));
+}
+
+TEST_F(LegacyFileTest, ALeftoverTemporaryFileDoesNotStopTheConversion)
+{
+    useSample("fastdb375_b_basic.mem");
+    writeBytes("Pelorin.mem.converting", {'x', 'y'});
+    EXPECT_EQ(convertLegacyDatabase("Pelorin.mem").bets, 5u);
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem", "Pelorin.mem.fastdb"}));
+}
+
+TEST_F(LegacyFileTest, ADamagedOldFileIsLeftByteForByteAsItWas)
+{
+    std::vector<std::uint8_t> bytes = fileBytes(kData / "fastdb375_b_basic.mem");
+    // Break the bet chain: the second bet's `next` points nowhere.
+    std::uint32_t index;
+    std::memcpy(&index, bytes.data() + 16 + 24, 4); // root 1 is current in this sample
+    std::uint32_t bet2;
+    std::memcpy(&bet2, bytes.data() + index + 4 * 8200, 4);
+    std::memset(bytes.data() + bet2 + 4, 0, 4);
+    writeBytes("Pelorin.mem", bytes);
+
+    ASSERT_TRUE(isLegacyDatabaseFile("Pelorin.mem"));
+    try {
+        convertLegacyDatabase("Pelorin.mem");
+        FAIL() << "a damaged file was converted";
+    } catch (const FastDbError& e) {
+        EXPECT_EQ(e.reason(), FastDbError::Reason::Damaged) << e.what();
+    }
+    EXPECT_EQ(fileBytes("Pelorin.mem"), bytes);
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem"}));
+}
+
+TEST_F(LegacyFileTest, OnlyOldFormatFilesAreRecognised)
+{
+    EXPECT_FALSE(isLegacyDatabaseFile("Pelorin.mem")) << "missing";
+    writeBytes("Pelorin.mem", {});
+    EXPECT_FALSE(isLegacyDatabaseFile("Pelorin.mem")) << "empty";
+    writeBytes("Pelorin.mem", std::vector<std::uint8_t>(8192, 0));
+    EXPECT_FALSE(isLegacyDatabaseFile("Pelorin.mem")) << "zeros";
+    fs::remove("Pelorin.mem");
+    {
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin"));
+    }
+    EXPECT_FALSE(isLegacyDatabaseFile("Pelorin.mem")) << "SQLite";
+}
+
+TEST_F(LegacyFileTest, BackupFoldersMissingHereAreNamed)
+{
+    useSample("fastdb375_b_basic.mem");
+    // On this computer the second location exists (a folder by that name).
+    fs::create_directory("D:\\備份二\\");
+    const LegacyConversion result = convertLegacyDatabase("Pelorin.mem");
+    EXPECT_EQ(result.missingBackupFolders, (std::vector<std::string>{"C:\\樂透備份\\許功蓋"}));
+    const QString notice = LegacyStartup::noticeText(result);
+    EXPECT_TRUE(notice.contains(QStringLiteral("5 注"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("3 期"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("Pelorin.mem.fastdb"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("C:\\樂透備份\\許功蓋"))) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QStringLiteral("D:\\備份二"))) << notice.toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The real start-up.
+
+class LegacyStartupTest : public TempFolderTest {};
+
+TEST_F(LegacyStartupTest, FirstStartShowsTheConvertedBetsAndSaysWhereTheOldFileIs)
+{
+    useSample("fastdb375_b_basic.mem");
+    QString notice;
+    {
+        orvelDatabase db;
+        TMarkSixForm form(db);
+        auto came = answerYesNo(Qt::Key_Return, &notice);
+        form.show();
+        ASSERT_FALSE(form.openFailed());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *came; }, 5000));
+        ASSERT_EQ(form.betModel()->betCount(), 5);
+        EXPECT_EQ(form.betModel()->betAt(0).bet, (MarkRecord{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(form.betModel()->betAt(4).bet, (MarkRecord{5, 15, 25, 33, 40, 48}));
+        EXPECT_EQ(child<QLabel>(&form, "StatusBar1Panel0")->text(), QStringLiteral("總注數: 5"));
+    }
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("舊版資料庫已轉換: 5 注, 過往開獎號碼 3 期."))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QString::fromStdString((folder() / "Pelorin.mem.fastdb").string())))
+        << notice.toStdString();
+    EXPECT_EQ(fileBytes("Pelorin.mem.fastdb"), fileBytes(kData / "fastdb375_b_basic.mem"));
+
+    // Second start: the converted database opens as it is, no notice.
+    bool noticeAgain = false;
+    QTimer::singleShot(1000, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            noticeAgain = true;
+            modal->close();
+        }
+    });
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    QTest::qWait(1100);
+    EXPECT_FALSE(noticeAgain);
+    EXPECT_FALSE(form.openFailed());
+    EXPECT_EQ(form.betModel()->betCount(), 5);
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem", "Pelorin.mem.fastdb"}));
+}
+
+TEST_F(LegacyStartupTest, AnUnreadableOldFileEndsWithExitCodeOneAndIsLeftAsItWas)
+{
+    std::vector<std::uint8_t> bytes = fileBytes(kData / "fastdb375_d_large.mem");
+    // A bet chain that loops back to its first bet.
+    std::uint32_t index;
+    std::memcpy(&index, bytes.data() + 16, 4); // root 0 is current in this sample
+    const LegacyDatabase old = fastdb::read(bytes);
+    std::uint32_t last;
+    std::memcpy(&last, bytes.data() + index + 4 * old.bets.oids.back(), 4);
+    std::memcpy(bytes.data() + last + 4, &old.bets.oids.front(), 4);
+    const std::uint32_t none = 0xFFFFFFFF;
+    std::uint32_t table = 0;
+    for (std::uint32_t oid = 8194; oid < 8198 && !table; ++oid) {
+        std::uint32_t rec;
+        std::memcpy(&rec, bytes.data() + index + 4 * oid, 4);
+        std::uint32_t first;
+        std::memcpy(&first, bytes.data() + rec + 40, 4);
+        if (first == old.bets.oids.front())
+            table = rec;
+    }
+    ASSERT_NE(table, 0u);
+    std::memcpy(bytes.data() + table + 44, &none, 4); // the last row is never reached
+    writeBytes("Pelorin.mem", bytes);
+
+    orvelDatabase db;
+    QString notice;
+    auto came = answerYesNo(Qt::Key_Return, &notice);
+    EXPECT_EQ(runPelorin(db), 1);
+    EXPECT_TRUE(*came);
+    EXPECT_EQ(notice, QStringLiteral("資料庫開啟錯誤.\n資料庫檔案已損壞. 請從備份修復."));
+    EXPECT_EQ(fileBytes("Pelorin.mem"), bytes);
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem"}));
+}
+
+} // namespace
