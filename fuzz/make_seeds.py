@@ -4,7 +4,7 @@ file (object index right after the header, sized to what is used, records
 packed after it), so the fuzzer starts from complete, valid files of tens of
 kilobytes instead of mostly-empty mebibytes.
 
-    fuzz/make_seeds.py tests/data/legacy fuzz/corpus
+    fuzz/make_seeds.py tests/data/legacy fuzz/corpus/fastdb_fuzz
 """
 import pathlib
 import struct
