@@ -47,6 +47,11 @@ Layout layoutFor(const QPagedPaintDevice& device, const GridPrintJob& job)
     return l;
 }
 
+double columnWidth(const GridPrintJob& job, int c)
+{
+    return c < static_cast<int>(job.columnWidths.size()) ? job.columnWidths[static_cast<std::size_t>(c)] : 80;
+}
+
 QFont titleFont(bool plain)
 {
     QFont f = designFont(kTitlePixels);
@@ -55,32 +60,43 @@ QFont titleFont(bool plain)
     return f;
 }
 
-void paintRow(QPainter& p, const GridPrintJob& job, int row, double top, bool closeBelow)
+// The cells of one row: background and text.
+void paintCells(QPainter& p, const GridPrintJob& job, int row, double top)
 {
     const GridTable& table = *job.table;
-    const int lastRow = table.rowCount() - 1;
     double left = job.gridLeft;
     for (int c = 0; c < table.columnCount(); ++c) {
-        const double width = c < static_cast<int>(job.columnWidths.size()) ? job.columnWidths[c] : 80;
+        const double width = columnWidth(job, c);
         const QRectF cell(left, top, width, kPrintRowHeight);
         const bool fixed = row == 0 || c == 0;
         QColor fill = fixed ? kFixedColour : QColor(Qt::white);
         if (job.marked && !fixed && table.marker(row, c) != QLatin1String("0"))
             fill = kSilver;
         p.fillRect(cell, fill);
-        p.setPen(Qt::black);
         p.drawText(cell.adjusted(kTextInset, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    table.text(row, c));
-        p.setPen(QPen(Qt::black, 0, Qt::SolidLine));
+        left += width;
+    }
+}
+
+// The lines of one row, drawn after every fill of the page so that no
+// neighbour's background covers them.
+void paintLines(QPainter& p, const GridPrintJob& job, int row, double top, bool closeBelow)
+{
+    const GridTable& table = *job.table;
+    const int lastRow = table.rowCount() - 1;
+    const bool lineAbove = !job.marked || row == 0;
+    const bool lineBelow = !job.marked || row == 0 || row == lastRow || closeBelow;
+    double left = job.gridLeft;
+    for (int c = 0; c < table.columnCount(); ++c) {
+        const QRectF cell(left, top, columnWidth(job, c), kPrintRowHeight);
         p.drawLine(cell.topLeft(), cell.bottomLeft());
         p.drawLine(cell.topRight(), cell.bottomRight());
-        const bool lineAbove = !job.marked || row == 0;
-        const bool lineBelow = !job.marked || row == 0 || row == lastRow || closeBelow;
         if (lineAbove)
             p.drawLine(cell.topLeft(), cell.topRight());
         if (lineBelow)
             p.drawLine(cell.bottomLeft(), cell.bottomRight());
-        left += width;
+        left = cell.right();
     }
 }
 
@@ -113,13 +129,18 @@ bool paintGridPages(QPagedPaintDevice& device, const GridPrintJob& job, const st
             return false;
         }
         p.setFont(cellFont);
-        double top = page == 0 ? job.gridTop : 0;
-        paintRow(p, job, 0, top, false);
+        p.setPen(Qt::black);
+        const double gridTop = page == 0 ? job.gridTop : 0;
+        const int first = next;
         const int rows = std::min(page == 0 ? l.firstPageRows : l.laterPageRows, dataRows - next + 1);
-        for (int i = 0; i < rows; ++i, ++next) {
-            top += kPrintRowHeight;
-            paintRow(p, job, next, top, i == rows - 1);
-        }
+        paintCells(p, job, 0, gridTop);
+        for (int i = 0; i < rows; ++i)
+            paintCells(p, job, first + i, gridTop + (i + 1) * kPrintRowHeight);
+        p.setPen(QPen(Qt::black, 0, Qt::SolidLine));
+        paintLines(p, job, 0, gridTop, false);
+        for (int i = 0; i < rows; ++i)
+            paintLines(p, job, first + i, gridTop + (i + 1) * kPrintRowHeight, i == rows - 1);
+        next += rows;
         if (progress && !progress(page + 1, l.pageCount)) {
             p.end();
             return false;
