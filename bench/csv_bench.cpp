@@ -20,7 +20,9 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -192,7 +194,10 @@ int main(int argc, char** argv)
 {
     // Each size's program figure right before its reference.
     for (std::int64_t bets : {10'000, 100'000, 1'000'000}) {
-        for (auto [name, fn] : {std::pair{"CsvSave/Program", CsvSaveProgram}, std::pair{"CsvSave/Reference", CsvSaveReference}})
+        using Case = void (*)(benchmark::State&);
+        const std::pair<const char*, Case> cases[] = {{"CsvSave/Program", CsvSaveProgram},
+                                                      {"CsvSave/Reference", CsvSaveReference}};
+        for (const auto& [name, fn] : cases)
             benchmark::RegisterBenchmark(name, fn)->ArgName("bets")->Arg(bets)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     return runRegisteredBenchmarks(argc, argv);
