@@ -11,7 +11,10 @@
 #include "HelpService.h"
 #include "ResultModel.h"
 #include "TMarkSixForm.h"
+#include "TAnalysisForm.h"
+#include "TAnalysisResultForm.h"
 #include "TResultForm.h"
+#include "orvelCursor.h"
 #include "TestSupport.h"
 #include "orvelDatabase.h"
 
@@ -361,6 +364,52 @@ TEST_F(SaveButtonTest, TheResultWindowWritesItsTitlesAndMarks)
     EXPECT_EQ(readAll(file), big5(QStringLiteral("日期: ") + QLocale().toString(date, QLocale::ShortFormat)
                                   + QStringLiteral("\r\n期數: 123\r\n\r\n") + kResultCaption
                                   + QStringLiteral("第 1 注,* 3 *,5,* 12 *,20,* 33 *,41,* 3 個字 *\r\n")));
+}
+
+Award pastDraw(int no, std::array<int, 7> n)
+{
+    return Award{static_cast<std::int16_t>(no), static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
+                 static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]), static_cast<std::int8_t>(n[4]),
+                 static_cast<std::int8_t>(n[5]), static_cast<std::int8_t>(n[6])};
+}
+
+TEST_F(SaveButtonTest, TheRegisterSavesItsDrawsAndReportsWithANotice)
+{
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    insert(db, pastDraw(12, {1, 2, 3, 4, 5, 6, 7}));
+    insert(db, pastDraw(3, {10, 20, 30, 40, 45, 49, 50}));
+    db.commit();
+    TAnalysisForm form(db, nullptr);
+    form.show();
+    const QString file = path("draws.csv");
+    QString report;
+    answerModalChain({chooseFile(file), answer(Qt::Key_Return, &report)});
+    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+    EXPECT_EQ(report, QStringLiteral("2資料已成功存到") + file);
+    EXPECT_EQ(readAll(file), big5(QStringLiteral("期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼\r\n"
+                                                 "第 3 期,10,20,30,40,45,49,50\r\n"
+                                                 "第 12 期,1,2,3,4,5,6,7\r\n")));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(SaveButtonTest, TheHistoryCheckWritesNineFieldsAndNoMarks)
+{
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    insert(db, pastDraw(5, {1, 2, 3, 11, 12, 13, 7}));
+    db.commit();
+    TAnalysisResultForm form(db, nullptr);
+    form.checkHistory(Draw{{1, 2, 3, 4, 5, 6}, 7});
+    form.show();
+    const QString file = path("history.csv");
+    QString report;
+    answerModalChain({chooseFile(file), answer(Qt::Key_Return, &report)});
+    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+    EXPECT_EQ(report, QStringLiteral("1資料已成功存到") + file);
+    EXPECT_EQ(readAll(file),
+              big5(QStringLiteral("期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼,中獎數目\r\n"
+                                  "第 5 期,1,2,3,11,12,13,7,4 個字\r\n")));
 }
 
 } // namespace
