@@ -9,6 +9,7 @@
 #include "Fonts.h"
 #include "FixedColumnDelegate.h"
 #include "FormWidgets.h"
+#include "GridSheets.h"
 #include "HelpService.h"
 #include "LegacyStartup.h"
 #include "IntegerText.h"
@@ -157,6 +158,8 @@ void TMarkSixForm::buildLayout()
     connectGuarded(helpButton, &QPushButton::clicked, this, &TMarkSixForm::helpButtonClick);
     connectGuarded(analysis, &QPushButton::clicked, this, &TMarkSixForm::analysisClick);
     connectGuarded(exitButton, &QPushButton::clicked, this, &TMarkSixForm::exitButtonClick);
+    connectGuarded(saveButton, &QPushButton::clicked, this, &TMarkSixForm::saveButtonClick);
+    connectGuarded(print, &QPushButton::clicked, this, &TMarkSixForm::printClick);
 }
 
 void TMarkSixForm::showEvent(QShowEvent* event)
@@ -335,6 +338,16 @@ void TMarkSixForm::XiButton1Click()
         backup.exec();
     }
     m_db.commit();
+}
+
+void TMarkSixForm::saveButtonClick()
+{
+    saveGridAsCsv(this, betListSheet(*m_markGrid, m_resultDate->date(), m_no->text()));
+}
+
+void TMarkSixForm::printClick()
+{
+    printGrid(this, betListSheet(*m_markGrid, m_resultDate->date(), m_no->text()));
 }
 
 void TMarkSixForm::helpButtonClick()

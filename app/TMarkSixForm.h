@@ -35,6 +35,8 @@ public:
     void queryButtonClick();
     void analysisClick();
     void XiButton1Click();
+    void saveButtonClick();
+    void printClick();
     void helpButtonClick();
     void exitButtonClick();
 

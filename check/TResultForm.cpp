@@ -11,6 +11,7 @@
 #include "FocusColourEdit.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
+#include "GridSheets.h"
 #include "IntegerText.h"
 #include "Pricing.h"
 #include "RecordGrid.h"
@@ -106,6 +107,8 @@ void TResultForm::buildLayout()
         box->installEventFilter(this);
     connectGuarded(m_awardTotal, &QComboBox::currentIndexChanged, this, &TResultForm::awardTotalChange);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connectGuarded(m_saveButton, &QPushButton::clicked, this, &TResultForm::saveButtonClick);
+    connectGuarded(m_printButton, &QPushButton::clicked, this, &TResultForm::BitBtn2Click);
 }
 
 QWidget* TResultForm::buildTopPanel()
@@ -322,6 +325,25 @@ void TResultForm::recalculate()
 void TResultForm::awardTotalChange()
 {
     recalculate();
+}
+
+GridSheet TResultForm::exportSheet() const
+{
+    QStringList draw;
+    for (const QLineEdit* box : m_mainBoxes)
+        draw.append(box->text());
+    draw.append(m_special->text());
+    return checkResultSheet(*m_grid, m_resultDate->date(), m_no->text(), draw);
+}
+
+void TResultForm::saveButtonClick()
+{
+    saveGridAsCsv(this, exportSheet());
+}
+
+void TResultForm::BitBtn2Click()
+{
+    printGrid(this, exportSheet());
 }
 
 bool TResultForm::g6KeyPress(QLineEdit*, QKeyEvent* event)

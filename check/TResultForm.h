@@ -18,6 +18,7 @@
 
 class CheckGridDelegate;
 class FocusColourEdit;
+struct GridSheet;
 class QComboBox;
 class QDateTimeEdit;
 class QKeyEvent;
@@ -45,6 +46,8 @@ public:
     // the later ones and the total amount keep their texts.
     void recalculate();
     void awardTotalChange();
+    void saveButtonClick();
+    void BitBtn2Click();
     // Enter in a dividend box: swallowed, recalculates and moves the focus
     // on. Returns whether the key was handled; all other keys go on into
     // the box.
@@ -71,6 +74,7 @@ private:
     template <class DrawSource>
     std::optional<BetScanResult> fillGrid(DrawSource&& drawSource);
     int threshold() const;
+    GridSheet exportSheet() const;
 
     orvelDatabase& m_db;
     ResultModel* m_model;

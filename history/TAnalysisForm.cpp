@@ -6,6 +6,8 @@
 #include "GuardedConnect.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
+#include "GridSheets.h"
+#include "HelpService.h"
 #include "RecordGrid.h"
 #include "RegisterEditor.h"
 #include "DrawCheck.h"
@@ -107,6 +109,9 @@ void TAnalysisForm::buildLayout()
     connectGuarded(m_deleteButton, &QPushButton::clicked, this, &TAnalysisForm::deleteButtonClick);
     connectGuarded(m_queryButton, &QPushButton::clicked, this, &TAnalysisForm::queryButtonClick);
     connectGuarded(m_selectedCheck, &QPushButton::clicked, this, &TAnalysisForm::selectedCheckClick);
+    connectGuarded(m_saveButton, &QPushButton::clicked, this, &TAnalysisForm::saveButtonClick);
+    connectGuarded(m_print, &QPushButton::clicked, this, &TAnalysisForm::printClick);
+    connectGuarded(m_helpButton, &QPushButton::clicked, this, &TAnalysisForm::helpButtonClick);
     connectGuarded(m_exitButton, &QPushButton::clicked, this, &TAnalysisForm::exitButtonClick);
 }
 
@@ -266,6 +271,21 @@ void TAnalysisForm::runHistoryCheck(TSelectNumberForm& picker)
     TAnalysisResultForm form(m_db, this);
     form.checkHistory(Draw{picked.numbers, picked.special});
     form.exec();
+}
+
+void TAnalysisForm::saveButtonClick()
+{
+    saveGridAsCsv(this, drawRegisterSheet(*m_markGrid));
+}
+
+void TAnalysisForm::printClick()
+{
+    printGrid(this, drawRegisterSheet(*m_markGrid));
+}
+
+void TAnalysisForm::helpButtonClick()
+{
+    ShowHelpTopic(1);
 }
 
 void TAnalysisForm::exitButtonClick()

@@ -33,6 +33,9 @@ public:
     void deleteButtonClick();
     void queryButtonClick();
     void selectedCheckClick();
+    void saveButtonClick();
+    void printClick();
+    void helpButtonClick();
     void exitButtonClick();
 
     // The draw number "加期" offers next: the largest stored draw number

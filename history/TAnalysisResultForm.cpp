@@ -7,6 +7,7 @@
 #include "GuardedConnect.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
+#include "GridSheets.h"
 #include "HistoryResultModel.h"
 #include "HistoryScan.h"
 #include "RecordGrid.h"
@@ -52,6 +53,27 @@ TAnalysisResultForm::TAnalysisResultForm(orvelDatabase& db, QWidget* owner)
 
     connectGuarded(m_awardTotal, &QComboBox::currentIndexChanged, this, &TAnalysisResultForm::awardTotalChange);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connectGuarded(m_saveButton, &QPushButton::clicked, this, &TAnalysisResultForm::saveButtonClick);
+    connectGuarded(m_printButton, &QPushButton::clicked, this, &TAnalysisResultForm::BitBtn2Click);
+}
+
+GridSheet TAnalysisResultForm::exportSheet() const
+{
+    QStringList query;
+    for (const QLineEdit* box : m_mainBoxes)
+        query.append(box->text());
+    query.append(m_special->text());
+    return historyCheckSheet(*m_grid, query);
+}
+
+void TAnalysisResultForm::saveButtonClick()
+{
+    saveGridAsCsv(this, exportSheet());
+}
+
+void TAnalysisResultForm::BitBtn2Click()
+{
+    printGrid(this, exportSheet());
 }
 
 TAnalysisResultForm::~TAnalysisResultForm() = default;

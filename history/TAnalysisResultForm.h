@@ -20,6 +20,7 @@ class QPushButton;
 class QTableView;
 class orvelDatabase;
 struct Draw;
+struct GridSheet;
 struct HistoryScanResult;
 
 class TAnalysisResultForm : public QDialog {
@@ -35,6 +36,8 @@ public:
     // draw stored it does nothing at all.
     void recheckHistory();
     void awardTotalChange();
+    void saveButtonClick();
+    void BitBtn2Click();
 
     HistoryResultModel* resultModel() const { return m_model; }
     CheckGridDelegate* gridDelegate() const { return m_delegate; }
@@ -43,6 +46,7 @@ private:
     QWidget* buildTopPanel();
     QWidget* buildButtonPanel();
     void buildGrid();
+    GridSheet exportSheet() const;
     // Scans the register and shows the draws at or above the threshold. The
     // query is asked for only once the first draw has been read; returns
     // whether any draw was stored.

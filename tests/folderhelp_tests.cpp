@@ -4,6 +4,7 @@
 #include "HelpService.h"
 #include "TFolderSelectForm.h"
 #include "THelpForm.h"
+#include "TAnalysisForm.h"
 #include "TMarkSixForm.h"
 #include "TestSupport.h"
 #include "orvelDatabase.h"
@@ -209,6 +210,28 @@ TEST_F(FolderHelpTest, FirstStartWithAnEmptyListOpensTheHelpWindowAtTopicZero)
     ASSERT_EQ(helpWindows().size(), 1);
     EXPECT_EQ(helpWindows().front()->topic(), 0);
     form.hide(); // closing would ask
+}
+
+TEST_F(FolderHelpTest, TheRegistersHelpOpensTopicOneWhileTheRegisterRuns)
+{
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    TAnalysisForm form(db, nullptr);
+    int topic = -1;
+    bool usable = false;
+    QTimer::singleShot(0, &form, [&] {
+        QTest::mouseClick(child<QPushButton>(&form, "helpButton"), Qt::LeftButton);
+        const auto windows = helpWindows();
+        if (windows.size() == 1) {
+            topic = windows.front()->topic();
+            // Help belongs to the modal register, so it takes input meanwhile.
+            usable = !QApplication::activeModalWidget() || windows.front()->parentWidget() == &form;
+        }
+        form.reject();
+    });
+    form.exec();
+    EXPECT_EQ(topic, 1);
+    EXPECT_TRUE(usable);
 }
 
 } // namespace

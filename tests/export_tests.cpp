@@ -1,0 +1,415 @@
+// Saving grids as comma-separated files: the writer on its own (cells and
+// markers in, Big5 bytes out), the atomic replacement of the file, and the
+// "儲存" buttons of the windows.
+#include "BetListModel.h"
+#include "BetTable.h"
+#include "CsvWriter.h"
+#include "DesktopOpen.h"
+#include "DrawCheck.h"
+#include "GridTable.h"
+#include "GridExport.h"
+#include "HelpService.h"
+#include "ResultModel.h"
+#include "TMarkSixForm.h"
+#include "TAnalysisForm.h"
+#include "TAnalysisResultForm.h"
+#include "TResultForm.h"
+#include "orvelCursor.h"
+#include "TestSupport.h"
+#include "orvelDatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTest>
+
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+QByteArray big5(const QString& text)
+{
+    QStringEncoder e("Big5");
+    return e.encode(text);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A grid given cell by cell; markers[r][c] is the marker of cell (r, c).
+class VectorGrid : public GridTable {
+public:
+    VectorGrid(std::vector<QStringList> rows, std::vector<QStringList> markers = {})
+        : m_rows(std::move(rows))
+        , m_markers(std::move(markers))
+    {
+    }
+    int rowCount() const override { return static_cast<int>(m_rows.size()); }
+    int columnCount() const override { return static_cast<int>(m_rows.front().size()); }
+    QString text(int r, int c) const override { return m_rows[static_cast<std::size_t>(r)].value(c); }
+    QString marker(int r, int c) const override
+    {
+        return static_cast<std::size_t>(r) < m_markers.size() ? m_markers[static_cast<std::size_t>(r)].value(c)
+                                                                : QString();
+    }
+
+private:
+    std::vector<QStringList> m_rows;
+    std::vector<QStringList> m_markers;
+};
+
+std::vector<QStringList> rows(std::initializer_list<QStringList> r)
+{
+    return r;
+}
+
+// Bet 1 hits 3, 12 and 33 (main numbers); bet 2 hits the special number 7.
+std::vector<ResultModel::Row> exampleRows()
+{
+    const DrawChecker checker(Draw{{3, 12, 33, 44, 45, 46}, 7});
+    const MarkRecord first{3, 5, 12, 20, 33, 41};
+    const MarkRecord second{1, 7, 8, 9, 10, 11};
+    return {{1, first, checker.check(first)}, {2, second, checker.check(second)}};
+}
+
+const QString kResultCaption = QStringLiteral("注數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,中獎數目\r\n");
+
+TEST(CsvWriter, ResultLinesAreMarkedFromTheHiddenMarkersWhichAreNeverWritten)
+{
+    ResultModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows(exampleRows());
+    const ModelGridTable table(model, 8, ResultModel::kMarkerOffset);
+    const QByteArray bytes = csvBytes({table, {QStringLiteral("日期: 2026/3/14"), QStringLiteral("期數: 123"), {}}, true});
+
+    const QString expected = QStringLiteral("日期: 2026/3/14\r\n期數: 123\r\n\r\n") + kResultCaption
+        + QStringLiteral("第 1 注,* 3 *,5,* 12 *,20,* 33 *,41,* 3 個字 *\r\n")
+        + QStringLiteral("第 2 注,1,* 7 *,8,9,10,11,0.5 個字\r\n");
+    EXPECT_EQ(bytes, big5(expected));
+    // Big5 bytes, no byte-order mark: "日" is A4 E9, "第" is B2 C4.
+    EXPECT_TRUE(bytes.startsWith("\xA4\xE9"));
+    EXPECT_TRUE(bytes.contains("\xB2\xC4 1 \xAA\x60")); // 第 1 注
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+}
+
+TEST(CsvWriter, ACaptionOnlyGridGivesOneLineAfterItsTitles)
+{
+    ResultModel results;
+    EXPECT_EQ(csvBytes({ModelGridTable(results, 8, 7), {QStringLiteral("日期: 1"), QStringLiteral("期數: 2"), {}}, true}),
+              big5(QStringLiteral("日期: 1\r\n期數: 2\r\n\r\n") + kResultCaption));
+
+    BetListModel bets;
+    EXPECT_EQ(csvBytes({ModelGridTable(bets, 7), {}, false}),
+              big5(QStringLiteral("注數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個\r\n")));
+}
+
+TEST(CsvWriter, CommasAreDroppedAndNothingElseIsChanged)
+{
+    const VectorGrid grid({{"a", "b", "c", "d"}, {"第 1 注", "1,000,000", "say \"hi\"", ""}});
+    EXPECT_EQ(csvBytes({grid, {}, false}), big5(QStringLiteral("a,b,c,d\r\n第 1 注,1000000,say \"hi\",\r\n")));
+}
+
+TEST(CsvWriter, WithoutMarksNothingIsMarkedWhateverTheMarkers)
+{
+    // The history check: nine fields, hits coloured on screen, none marked.
+    const QStringList caption{"期數", "第 1 個", "第 2 個", "第 3 個", "第 4 個", "第 5 個", "第 6 個", "特別號碼", "中獎數目"};
+    const VectorGrid grid({caption, {"第 12 期", "1", "2", "3", "4", "5", "6", "7", "3 個字"}},
+                          {{}, {"", "1", "1", "2", "0", "0", "0", "0", "1"}});
+    const QByteArray bytes = csvBytes({grid, {}, false});
+    EXPECT_EQ(bytes, big5(caption.join(QLatin1Char(',')) + QStringLiteral("\r\n第 12 期,1,2,3,4,5,6,7,3 個字\r\n")));
+    for (const QByteArray& line : bytes.split('\n').mid(0, 2))
+        EXPECT_EQ(line.count(','), 8);
+}
+
+TEST(CsvWriter, CharactersBig5CannotHoldBecomeQuestionMarksAndAreCounted)
+{
+    const VectorGrid grid(rows({{QStringLiteral("雪☃人"), QStringLiteral("😀€"), QStringLiteral("ok")}}));
+    qint64 lost = -1;
+    const QByteArray bytes = csvBytes({grid, {}, false}, &lost);
+    EXPECT_EQ(lost, 2);
+    EXPECT_EQ(bytes, big5(QStringLiteral("雪")) + "?" + big5(QStringLiteral("人")) + ",?\xA3\xE1,ok\r\n");
+
+    qint64 none = -1;
+    csvBytes({VectorGrid(rows({{QStringLiteral("第 1 注")}})), {}, false}, &none);
+    EXPECT_EQ(none, 0);
+}
+
+// A grid that fails part-way, as a full disk or a crash would.
+class FailingGrid : public VectorGrid {
+public:
+    using VectorGrid::VectorGrid;
+    QString text(int r, int c) const override
+    {
+        if (r == 2)
+            throw std::runtime_error("interrupted");
+        return VectorGrid::text(r, c);
+    }
+};
+
+class CsvFileTest : public TempFolderTest {
+protected:
+    QString path(const char* name) const { return QString::fromStdString((folder() / name).string()); }
+    QStringList folderEntries() const
+    {
+        return QDir(QString::fromStdString(folder().string())).entryList(QDir::Files | QDir::Hidden);
+    }
+};
+
+TEST_F(CsvFileTest, AnExistingFileIsReplacedCompletelyShorterOrLonger)
+{
+    const QString file = path("a.csv");
+    const VectorGrid small(rows({{"1", "2"}}));
+    const VectorGrid large({{"1", "2"}, {"3", "4"}, {"5", "6"}});
+    writeFile(file, QByteArray(1000, 'x'));
+    ASSERT_TRUE(saveCsvFile(file, {small, {}, false}).ok());
+    EXPECT_EQ(readAll(file), "1,2\r\n");
+    ASSERT_TRUE(saveCsvFile(file, {large, {}, false}).ok());
+    EXPECT_EQ(readAll(file), "1,2\r\n3,4\r\n5,6\r\n");
+    EXPECT_EQ(folderEntries(), QStringList{"a.csv"}) << "no temporary file left behind";
+}
+
+TEST_F(CsvFileTest, AnInterruptedWriteLeavesTheOldFileAsItWas)
+{
+    const QString file = path("keep.csv");
+    writeFile(file, "old contents\r\n");
+    const FailingGrid grid({{"a"}, {"b"}, {"c"}, {"d"}});
+    EXPECT_THROW(saveCsvFile(file, {grid, {}, false}), std::runtime_error);
+    EXPECT_EQ(readAll(file), "old contents\r\n");
+    EXPECT_EQ(folderEntries(), QStringList{"keep.csv"});
+}
+
+// A folder this process cannot write to: a read-only folder for an ordinary
+// user; root writes anywhere on ordinary file systems, so it gets /proc.
+QString unwritableFolder(const std::filesystem::path& base)
+{
+    if (geteuid() == 0)
+        return QStringLiteral("/proc/1");
+    const auto locked = base / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    return QString::fromStdString(locked.string());
+}
+
+TEST_F(CsvFileTest, AFolderThatRefusesWritingIsAFailureWithTheReason)
+{
+    const QString file = unwritableFolder(folder()) + QStringLiteral("/pelorin.csv");
+    const CsvSaveResult r = saveCsvFile(file, {VectorGrid(rows({{"1"}})), {}, false});
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.failure, CsvSaveResult::Failure::Create);
+    EXPECT_FALSE(r.detail.isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// The windows' "儲存".
+class SaveButtonTest : public CsvFileTest {
+protected:
+    void SetUp() override
+    {
+        CsvFileTest::SetUp();
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        m_previousOpener = setDesktopOpener([this](const QString& p) { opened.append(p); });
+        m_previousViewer = setHelpViewer({});
+    }
+    void TearDown() override
+    {
+        setDesktopOpener(m_previousOpener);
+        setHelpViewer(m_previousViewer);
+        CsvFileTest::TearDown();
+    }
+
+    void storeBets(int count)
+    {
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin"));
+        std::vector<MarkRecord> bets;
+        for (int i = 0; i < count; ++i)
+            bets.push_back({static_cast<std::int8_t>(1 + i % 40), 41, 42, 43, 44, 45});
+        BetTable(db).append(bets);
+        db.commit();
+    }
+
+    // Answers the file dialog with `file`.
+    static std::function<void(QWidget*)> chooseFile(const QString& file)
+    {
+        return [file](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->objectName(), QStringLiteral("SaveDialog1"));
+            EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("csv"));
+            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Comma 分隔檔案 (*.csv)")});
+            EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            // Typed, as a user would: the file name box takes a whole path.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(file);
+            static_cast<QDialog*>(dialog)->accept();
+        };
+    }
+    static std::function<void(QWidget*)> answer(Qt::Key key, QString* message)
+    {
+        return [key, message](QWidget* box) {
+            *message = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
+            QTest::keyClick(box, key);
+        };
+    }
+
+    QStringList opened;
+
+private:
+    DesktopOpener m_previousOpener;
+    HelpViewer m_previousViewer;
+};
+
+TEST_F(SaveButtonTest, TheMainWindowSavesItsListAndOffersToOpenIt)
+{
+    storeBets(25);
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    const QString file = path("a");
+    QString report;
+    answerModalChain({chooseFile(file), answer(Qt::Key_Y, &report)});
+    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+
+    EXPECT_EQ(report, QStringLiteral("25資料已成功存到") + file + QStringLiteral(".csv, 開啟嗎?"));
+    EXPECT_EQ(opened, QStringList{file + QStringLiteral(".csv")});
+    const QByteArray bytes = readAll(file + QStringLiteral(".csv"));
+    EXPECT_EQ(bytes.count("\r\n"), 26);
+    EXPECT_TRUE(bytes.contains(big5(QStringLiteral("\r\n第 25 注,25,41,42,43,44,45\r\n"))));
+    form.hide();
+}
+
+TEST_F(SaveButtonTest, AnExistingFileIsKeptOnNoAndReplacedOnYes)
+{
+    storeBets(3);
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    const QString file = path("list.csv");
+    writeFile(file, QByteArray(5000, 'z'));
+
+    QString question;
+    answerModalChain({chooseFile(file), answer(Qt::Key_Return, &question)});
+    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+    EXPECT_EQ(question, QStringLiteral("檔案存在, 取代它嗎?"));
+    EXPECT_EQ(readAll(file), QByteArray(5000, 'z'));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing else is shown";
+
+    QString report;
+    answerModalChain({chooseFile(file), answer(Qt::Key_Y, &question), answer(Qt::Key_N, &report)});
+    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+    EXPECT_TRUE(report.startsWith(QStringLiteral("3資料已成功存到")));
+    EXPECT_EQ(readAll(file).count("\r\n"), 4);
+    EXPECT_TRUE(opened.isEmpty());
+    form.hide();
+}
+
+TEST_F(SaveButtonTest, AFileThatCannotBeCreatedIsReportedNeverAsSuccess)
+{
+    storeBets(2);
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    const QString file = unwritableFolder(folder()) + QStringLiteral("/x.csv");
+    QString notice;
+    answerModalChain({chooseFile(file), answer(Qt::Key_Return, &notice)});
+    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("無法建立檔案 ") + file + QStringLiteral("."))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("原因: "))) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QStringLiteral("成功")));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    form.hide();
+}
+
+TEST_F(SaveButtonTest, TheResultWindowWritesItsTitlesAndMarks)
+{
+    {
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin"));
+        BetTable(db).append(std::vector<MarkRecord>{{3, 5, 12, 20, 33, 41}, {1, 7, 8, 9, 10, 11}, {2, 4, 6, 8, 10, 14}});
+        db.commit();
+    }
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    TResultForm form(db, nullptr);
+    const QDate date(2026, 3, 14);
+    form.resultDateEdit()->setDate(date);
+    form.noEdit()->setText(QStringLiteral("123"));
+    form.checkDraw(Draw{{3, 12, 33, 44, 45, 46}, 7}); // the threshold 3 shows bet 1 only
+    form.show();
+
+    const QString file = path("result.csv");
+    QString report;
+    answerModalChain({chooseFile(file), answer(Qt::Key_N, &report)});
+    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+    EXPECT_EQ(report, QStringLiteral("1資料已成功存到") + file + QStringLiteral(", 開啟嗎?"));
+    EXPECT_EQ(readAll(file), big5(QStringLiteral("日期: ") + QLocale().toString(date, QLocale::ShortFormat)
+                                  + QStringLiteral("\r\n期數: 123\r\n\r\n") + kResultCaption
+                                  + QStringLiteral("第 1 注,* 3 *,5,* 12 *,20,* 33 *,41,* 3 個字 *\r\n")));
+}
+
+Award pastDraw(int no, std::array<int, 7> n)
+{
+    return Award{static_cast<std::int16_t>(no), static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
+                 static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]), static_cast<std::int8_t>(n[4]),
+                 static_cast<std::int8_t>(n[5]), static_cast<std::int8_t>(n[6])};
+}
+
+TEST_F(SaveButtonTest, TheRegisterSavesItsDrawsAndReportsWithANotice)
+{
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    insert(db, pastDraw(12, {1, 2, 3, 4, 5, 6, 7}));
+    insert(db, pastDraw(3, {10, 20, 30, 40, 45, 49, 50}));
+    db.commit();
+    TAnalysisForm form(db, nullptr);
+    form.show();
+    const QString file = path("draws.csv");
+    QString report;
+    answerModalChain({chooseFile(file), answer(Qt::Key_Return, &report)});
+    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+    EXPECT_EQ(report, QStringLiteral("2資料已成功存到") + file);
+    EXPECT_EQ(readAll(file), big5(QStringLiteral("期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼\r\n"
+                                                 "第 3 期,10,20,30,40,45,49,50\r\n"
+                                                 "第 12 期,1,2,3,4,5,6,7\r\n")));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(SaveButtonTest, TheHistoryCheckWritesNineFieldsAndNoMarks)
+{
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    insert(db, pastDraw(5, {1, 2, 3, 11, 12, 13, 7}));
+    db.commit();
+    TAnalysisResultForm form(db, nullptr);
+    form.checkHistory(Draw{{1, 2, 3, 4, 5, 6}, 7});
+    form.show();
+    const QString file = path("history.csv");
+    QString report;
+    answerModalChain({chooseFile(file), answer(Qt::Key_Return, &report)});
+    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+    EXPECT_EQ(report, QStringLiteral("1資料已成功存到") + file);
+    EXPECT_EQ(readAll(file),
+              big5(QStringLiteral("期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼,中獎數目\r\n"
+                                  "第 5 期,1,2,3,11,12,13,7,4 個字\r\n")));
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+// Printing the four grids: painted into PDF files and read back with
+// poppler's pdftotext (text and layout) and pdftoppm (shading and lines).
+#include "AwardListModel.h"
+#include "BetListModel.h"
+#include "DesktopOpen.h"
+#include "DrawCheck.h"
+#include "GridExport.h"
+#include "GridSheets.h"
+#include "GridTable.h"
+#include "HelpService.h"
+#include "HistoryResultModel.h"
+#include "HistoryScan.h"
+#include "ResultModel.h"
+#include "TMarkSixForm.h"
+#include "TestSupport.h"
+#include "orvelDatabase.h"
+#include "BetTable.h"
+
+#include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+QString squeeze(QString s)
+{
+    return s.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+}
+
+// The text of every page, spaces squeezed.
+QStringList pdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QStringList pages = squeeze(QString::fromUtf8(p.readAllStandardOutput())).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Page 1 rendered without anti-aliasing, so every pixel is a painted colour.
+QImage firstPage(const QString& pdf, const QString& prefix)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-aa"),
+                                         QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, prefix});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+int countColour(const QImage& image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour;
+    return n;
+}
+
+// Horizontal lines at least `length` pixels long; touching rows count once.
+int horizontalLines(const QImage& image, int length)
+{
+    int lines = 0;
+    bool previous = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0, best = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = qGray(image.pixel(x, y)) < 100 ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        const bool line = best >= length;
+        lines += line && !previous;
+        previous = line;
+    }
+    return lines;
+}
+
+const QDate kDrawDate(2026, 3, 14);
+
+// One of the four windows' grids, made from its real model, with `rows`
+// data rows.
+struct Printed {
+    std::unique_ptr<QAbstractItemModel> model;
+    std::unique_ptr<QTableView> view;
+    GridSheet sheet;
+};
+
+struct SheetCase {
+    const char* name;
+    std::function<Printed(int rows)> make;
+    QStringList titles;   // on page 1
+    QStringList captions; // on every page
+    QString lastLabel;    // column 0 of the last row, for 120 rows
+    bool shaded;
+};
+
+std::unique_ptr<QTableView> viewOf(QAbstractItemModel& model, int width)
+{
+    auto view = std::make_unique<QTableView>();
+    view->horizontalHeader()->setDefaultSectionSize(width);
+    view->setModel(&model);
+    return view;
+}
+
+Printed betList(int rows)
+{
+    auto model = std::make_unique<BetListModel>();
+    std::vector<StoredBet> bets;
+    for (int i = 0; i < rows; ++i)
+        bets.push_back({i + 1, {1, 2, 3, 4, 5, static_cast<std::int8_t>(6 + i % 40)}});
+    model->setBets(bets);
+    auto view = viewOf(*model, 90);
+    GridSheet sheet = betListSheet(*view, kDrawDate, QStringLiteral("123"));
+    return {std::move(model), std::move(view), sheet};
+}
+
+Printed checkResult(int rows)
+{
+    auto model = std::make_unique<ResultModel>();
+    const DrawChecker checker(Draw{{3, 12, 33, 44, 45, 46}, 7});
+    std::vector<ResultModel::Row> list;
+    for (int i = 0; i < rows; ++i) {
+        const MarkRecord bet{3, 5, 12, 20, 33, static_cast<std::int8_t>(41 + i % 3)};
+        list.push_back({static_cast<std::uint32_t>(i + 1), bet, checker.check(bet)});
+    }
+    model->setRows(std::move(list));
+    auto view = viewOf(*model, 80);
+    GridSheet sheet = checkResultSheet(*view, kDrawDate, QStringLiteral("123"),
+                                       {"3", "12", "33", "44", "45", "46", "7"});
+    return {std::move(model), std::move(view), sheet};
+}
+
+Printed drawRegister(int rows)
+{
+    auto model = std::make_unique<AwardListModel>();
+    std::vector<StoredAward> draws;
+    for (int i = 0; i < rows; ++i)
+        draws.push_back({i + 1, Award{static_cast<std::int16_t>(i + 1), 1, 2, 3, 4, 5, 6, 7}});
+    model->setDraws(draws);
+    auto view = viewOf(*model, 80);
+    GridSheet sheet = drawRegisterSheet(*view);
+    return {std::move(model), std::move(view), sheet};
+}
+
+Printed historyCheck(int rows)
+{
+    auto model = std::make_unique<HistoryResultModel>();
+    HistoryScan scan(Draw{{1, 2, 3, 4, 5, 6}, 7}, 0);
+    for (int i = 0; i < rows; ++i)
+        scan.add(Award{static_cast<std::int16_t>(i + 1), 1, 9, 10, 11, 12, 13, 7});
+    model->setRows(scan.take().rows);
+    auto view = viewOf(*model, 70);
+    GridSheet sheet = historyCheckSheet(*view, {"1", "2", "3", "4", "5", "6", "7"});
+    return {std::move(model), std::move(view), sheet};
+}
+
+// A title that names the number of rows carries it as %1, the draw date
+// (in the program's locale, set once the application runs) as %D.
+QString titleFor(QString title, int rows)
+{
+    title.replace(QLatin1String("%D"), QLocale().toString(kDrawDate, QLocale::ShortFormat));
+    return title.contains(QLatin1String("%1")) ? title.arg(rows) : title;
+}
+
+class PrintTest : public TempFolderTest, public ::testing::WithParamInterface<SheetCase> {
+protected:
+    QString path(const QString& name) const { return QString::fromStdString((folder() / name.toStdString()).string()); }
+
+    QString print(const GridSheet& sheet, int* pages = nullptr)
+    {
+        const QString file = path(QStringLiteral("out.pdf"));
+        QPdfWriter writer(file);
+        int last = 0;
+        EXPECT_TRUE(printGridOn(writer, sheet, [&last](int page, int) {
+            last = page;
+            return true;
+        }));
+        if (pages)
+            *pages = last;
+        return file;
+    }
+};
+
+TEST_P(PrintTest, TheFirstPageCarriesTitlesAndCaptions)
+{
+    const Printed p = GetParam().make(3);
+    const QStringList pages = pdfPages(print(p.sheet));
+    ASSERT_EQ(pages.size(), 1);
+    for (const QString& title : GetParam().titles)
+        EXPECT_TRUE(pages[0].contains(squeeze(titleFor(title, 3)))) << title.toStdString() << "\n"
+                                                                   << pages[0].toStdString();
+    for (const QString& caption : GetParam().captions)
+        EXPECT_TRUE(pages[0].contains(caption)) << caption.toStdString();
+    // The titles stand above the captions.
+    EXPECT_LT(pages[0].indexOf(squeeze(titleFor(GetParam().titles.front(), 3))),
+              pages[0].indexOf(GetParam().captions.front()));
+}
+
+TEST_P(PrintTest, OnlyTheTwoCheckResultsShadeTheirHitsAndDropTheInnerRowLines)
+{
+    const int rows = 4;
+    const Printed p = GetParam().make(rows);
+    const QString pdf = print(p.sheet);
+    if (qEnvironmentVariableIsSet("PELORIN_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("PELORIN_KEEP_PDF") + QLatin1String(GetParam().name) + QStringLiteral(".pdf"));
+    const QImage page = firstPage(pdf, path(QStringLiteral("page")));
+    ASSERT_FALSE(page.isNull());
+    const int silver = countColour(page, qRgb(192, 192, 192));
+    const int lines = horizontalLines(page, page.width() * 3 / 5); // the grid, not a title underline
+    if (GetParam().shaded) {
+        EXPECT_GT(silver, 100);
+        EXPECT_EQ(lines, 3) << "above and below the captions, under the last row";
+    } else {
+        EXPECT_EQ(silver, 0);
+        EXPECT_EQ(lines, rows + 2);
+    }
+}
+
+TEST_P(PrintTest, ALongGridRunsOverSeveralPagesWithTheCaptionsOnEach)
+{
+    const Printed p = GetParam().make(120);
+    int painted = 0;
+    const QStringList pages = pdfPages(print(p.sheet, &painted));
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_EQ(painted, pages.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        for (const QString& caption : GetParam().captions)
+            EXPECT_TRUE(pages[i].contains(caption)) << "page " << i + 1 << " " << caption.toStdString();
+        EXPECT_EQ(pages[i].contains(squeeze(titleFor(GetParam().titles.front(), 120))), i == 0)
+            << "titles on page 1 only";
+    }
+    EXPECT_TRUE(pages.back().contains(GetParam().lastLabel));
+}
+
+TEST_P(PrintTest, StoppingThePrintStopsAfterThatPage)
+{
+    const Printed p = GetParam().make(120);
+    QPdfWriter writer(path(QStringLiteral("stopped.pdf")));
+    int calls = 0;
+    EXPECT_FALSE(printGridOn(writer, p.sheet, [&calls](int, int) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PrintTest,
+    ::testing::Values(
+        SheetCase{"BetList", betList,
+                  {QStringLiteral("攪珠日期: %D 第123期 總注數 %1")},
+                  {"注數", "第 1 個", "第 6 個"}, "第 120 注", false},
+        SheetCase{"CheckResult", checkResult,
+                  {QStringLiteral("攪珠日期: %D 第123期"),
+                   QStringLiteral("攪珠結果: 3, 12, 33, 44, 45, 46 -- 7")},
+                  {"注數", "第 1 個", "第 6 個", "中獎數目"}, "第 120 注", true},
+        SheetCase{"DrawRegister", drawRegister, {QStringLiteral("總期數 %1")},
+                  {"期數", "第 1 個", "第 6 個", "特別號碼"}, "第 120 期", false},
+        SheetCase{"HistoryCheck", historyCheck, {QStringLiteral("攪珠結果: 1, 2, 3, 4, 5, 6 -- 7")},
+                  {"期數", "第 1 個", "特別號碼", "中獎數目"}, "第 120 期", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The main window's "列印" where no printer is installed: a PDF instead.
+class PrintButtonTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        m_previousOpener = setDesktopOpener([this](const QString& p) { opened.append(p); });
+        m_previousViewer = setHelpViewer({});
+    }
+    void TearDown() override
+    {
+        setDesktopOpener(m_previousOpener);
+        setHelpViewer(m_previousViewer);
+        TempFolderTest::TearDown();
+    }
+    QStringList opened;
+
+private:
+    DesktopOpener m_previousOpener;
+    HelpViewer m_previousViewer;
+};
+
+TEST_F(PrintButtonTest, WithoutAPrinterTheMainWindowOffersAPdfFile)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    {
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin"));
+        BetTable(db).append(std::vector<MarkRecord>{{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
+        db.commit();
+    }
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    child<QLineEdit>(&form, "no")->setText(QStringLiteral("88"));
+    const QString file = QString::fromStdString((folder() / "bets").string());
+    QString offer, report;
+    answerModalChain({[&offer](QWidget* box) {
+                          offer = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
+                          QTest::keyClick(box, Qt::Key_Y);
+                      },
+                      [&file](QWidget* w) {
+                          auto* dialog = qobject_cast<QFileDialog*>(w);
+                          ASSERT_TRUE(dialog);
+                          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+                          static_cast<QDialog*>(dialog)->accept();
+                      },
+                      [&report](QWidget* box) {
+                          report = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
+                          QTest::keyClick(box, Qt::Key_Y);
+                      }});
+    QTest::mouseClick(child<QPushButton>(&form, "print"), Qt::LeftButton);
+    EXPECT_EQ(offer, QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?"));
+    EXPECT_EQ(report, QStringLiteral("已存成 PDF 檔案 ") + file + QStringLiteral(".pdf, 開啟嗎?"));
+    EXPECT_EQ(opened, QStringList{file + QStringLiteral(".pdf")});
+    const QStringList pages = pdfPages(file + QStringLiteral(".pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    const QString date = QLocale().toString(child<QDateTimeEdit>(&form, "resultDate")->date(), QLocale::ShortFormat);
+    EXPECT_TRUE(pages[0].contains(squeeze(QStringLiteral("攪珠日期: ") + date + QStringLiteral(" 第88期 總注數 2"))))
+        << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("第 2 注")));
+    form.hide();
+}
+
+} // namespace

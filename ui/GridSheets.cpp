@@ -1,0 +1,76 @@
+#include "GridSheets.h"
+
+#include <QLocale>
+#include <QTableView>
+
+namespace {
+
+GridSheet sheetOf(const QTableView& grid, int columns)
+{
+    GridSheet s;
+    s.model = grid.model();
+    s.columns = columns;
+    for (int c = 0; c < columns; ++c)
+        s.columnWidths.push_back(grid.columnWidth(c));
+    return s;
+}
+
+QString shortDate(const QDate& date)
+{
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+QString drawText(const QStringList& draw)
+{
+    return QStringLiteral("攪珠結果: ") + draw.mid(0, 6).join(QStringLiteral(", ")) + QStringLiteral(" -- ")
+        + draw.value(6);
+}
+
+} // namespace
+
+GridSheet betListSheet(const QTableView& grid, const QDate& drawDate, const QString& no)
+{
+    GridSheet s = sheetOf(grid, 7);
+    s.report = GridSheet::SavedReport::OfferToOpen;
+    s.printTitle = {{QStringLiteral("攪珠日期: ") + shortDate(drawDate) + QStringLiteral("  第") + no
+                         + QStringLiteral("期  總注數 ") + QString::number(grid.model()->rowCount()),
+                     180, 80, false}};
+    s.printGridTop = 120;
+    return s;
+}
+
+GridSheet checkResultSheet(const QTableView& grid, const QDate& drawDate, const QString& no, const QStringList& draw)
+{
+    GridSheet s = sheetOf(grid, 8);
+    s.markerOffset = 7;
+    s.csvMarks = true;
+    s.csvTitle = {QStringLiteral("日期: ") + shortDate(drawDate), QStringLiteral("期數: ") + no, QString()};
+    s.report = GridSheet::SavedReport::OfferToOpen;
+    s.printTitle = {
+        {QStringLiteral("攪珠日期: ") + shortDate(drawDate) + QStringLiteral("  第") + no + QStringLiteral("期"), 200,
+         80, false},
+        {drawText(draw), 200, 110, true},
+    };
+    s.printGridTop = 140;
+    return s;
+}
+
+GridSheet drawRegisterSheet(const QTableView& grid)
+{
+    GridSheet s = sheetOf(grid, 8);
+    s.report = GridSheet::SavedReport::Notice;
+    s.printTitle = {{QStringLiteral("總期數 ") + QString::number(grid.model()->rowCount()), 80, 80, false}};
+    s.printGridTop = 120;
+    return s;
+}
+
+GridSheet historyCheckSheet(const QTableView& grid, const QStringList& query)
+{
+    GridSheet s = sheetOf(grid, 9);
+    s.markerOffset = 8;
+    s.csvMarks = false;
+    s.report = GridSheet::SavedReport::Notice;
+    s.printTitle = {{drawText(query), 200, 100, true}};
+    s.printGridTop = 140;
+    return s;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What each window's "儲存" and "列印" write: columns, title lines and
+// their places, marks and the success report. A window wires both buttons
+// with one of these and its grid view (the on-screen column widths are
+// printed as they are).
+#include "GridExport.h"
+
+#include <QDate>
+
+class QTableView;
+
+// The main window's bet list: 7 columns; printed title "攪珠日期: <date>
+// 第<no>期  總注數 <n>".
+GridSheet betListSheet(const QTableView& grid, const QDate& drawDate, const QString& no);
+
+// The check result: 8 columns written with marks from the markers 7 columns
+// to the right, "日期: " / "期數: " / empty line before the grid; printed
+// with the draw as a second, plain title line. `draw` holds the texts of
+// m1 .. m6 and s.
+GridSheet checkResultSheet(const QTableView& grid, const QDate& drawDate, const QString& no,
+                           const QStringList& draw);
+
+// The past-draw register: 8 columns; printed title "總期數 <n>".
+GridSheet drawRegisterSheet(const QTableView& grid);
+
+// The history check: 9 columns, no marks in the file, markers 8 columns to
+// the right shade the printout; the query as a plain title line.
+GridSheet historyCheckSheet(const QTableView& grid, const QStringList& query);

@@ -1,0 +1,29 @@
+#include "GridTable.h"
+
+#include <QAbstractItemModel>
+
+ModelGridTable::ModelGridTable(const QAbstractItemModel& model, int columns, int markerOffset)
+    : m_model(model)
+    , m_columns(columns)
+    , m_markerOffset(markerOffset)
+{
+}
+
+int ModelGridTable::rowCount() const
+{
+    return m_model.rowCount() + 1;
+}
+
+QString ModelGridTable::text(int row, int column) const
+{
+    if (row == 0)
+        return m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return m_model.data(m_model.index(row - 1, column), Qt::DisplayRole).toString();
+}
+
+QString ModelGridTable::marker(int row, int column) const
+{
+    if (m_markerOffset <= 0 || row == 0 || column == 0)
+        return {};
+    return m_model.data(m_model.index(row - 1, column + m_markerOffset), Qt::DisplayRole).toString();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A result grid as saving and printing see it: row 0 is the caption row,
+// rows 1 on the data rows, columns 0 .. columnCount() - 1 the columns that
+// are written and printed. Grids that mark hits keep, for each shown column
+// c from 1 on, a marker text ("0" for an unmarked cell) in column
+// c + markerOffset of the same row; those columns are read here and never
+// written or printed themselves.
+#include <QString>
+
+class QAbstractItemModel;
+
+class GridTable {
+public:
+    virtual ~GridTable() = default;
+    virtual int rowCount() const = 0;
+    virtual int columnCount() const = 0;
+    virtual QString text(int row, int column) const = 0;
+    // The marker of a data cell; empty for a grid without markers, for the
+    // caption row and for column 0.
+    virtual QString marker(int row, int column) const = 0;
+};
+
+// A table model seen as a grid: its horizontal header is the caption row,
+// model row r is grid row r + 1. markerOffset 0 means no markers.
+class ModelGridTable : public GridTable {
+public:
+    ModelGridTable(const QAbstractItemModel& model, int columns, int markerOffset = 0);
+
+    int rowCount() const override;
+    int columnCount() const override { return m_columns; }
+    QString text(int row, int column) const override;
+    QString marker(int row, int column) const override;
+
+private:
+    const QAbstractItemModel& m_model;
+    int m_columns;
+    int m_markerOffset;
+};
