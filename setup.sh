@@ -3,6 +3,9 @@
 #   ./setup.sh run    build and start Pelorin in the current folder
 #   ./setup.sh test   build and run every test
 #   ./setup.sh package  build the Debian package pelorin_<version>_<arch>.deb
+#   ./setup.sh checked  the tests again under AddressSanitizer and UndefinedBehavior-
+#                       Sanitizer, then every fuzz target for a bounded time (CI runs it
+#                       after the tests; FUZZ_SECONDS sets the time per target)
 set -euo pipefail
 
 mode=${1:-run}
@@ -21,6 +24,7 @@ fi
 case "$mode" in
   package) packages+=(dpkg-dev file) ;;
   test) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
+  checked) packages+=(clang libclang-rt-14-dev) ;;
 esac
 
 missing=()
@@ -49,8 +53,32 @@ case "$mode" in
     cd "$build"
     cpack -G DEB
     ;;
+  checked)
+    asan="$here/build-asan"
+    cmake -S "$here" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_SANITIZE=ON -DPELORIN_BUILD_BENCH=OFF
+    cmake --build "$asan" -j"$(nproc)"
+    # Packaging a sanitized build proves nothing; its checks run in "test".
+    (cd "$asan" && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --output-on-failure -j"$(nproc)" -E '^package\.')
+
+    fuzz="$here/build-fuzz"
+    cmake -S "$here" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DPELORIN_BUILD_FUZZ=ON -DPELORIN_BUILD_TESTS=OFF -DPELORIN_BUILD_BENCH=OFF
+    cmake --build "$fuzz" -j"$(nproc)" --target pelorin_fuzz_targets
+    for seeds in "$here"/fuzz/corpus/*/; do
+      target=$(basename "$seeds")
+      scratch=$(mktemp -d)
+      echo "fuzzing $target for ${FUZZ_SECONDS:-60} s"
+      # New inputs go to a scratch folder; the kept corpus stays as it is.
+      mkdir -p "$fuzz/findings"
+      "$fuzz/fuzz/$target" "$scratch" "$seeds" -max_total_time="${FUZZ_SECONDS:-60}" \
+          -max_len=131072 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+          -artifact_prefix="$fuzz/findings/$target-"
+      rm -rf "$scratch"
+    done
+    ;;
   *)
-    echo "usage: $0 run|test|package" >&2
+    echo "usage: $0 run|test|package|checked" >&2
     exit 2
     ;;
 esac
