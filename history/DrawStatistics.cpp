@@ -13,27 +13,28 @@ std::uint64_t bit(int n)
     return n >= kLowestDrawNumber && n <= kHighestDrawNumber ? std::uint64_t{1} << n : 0;
 }
 
-void markHeat(DrawStatistics& stats)
+} // namespace
+
+void markNumberHeat(DrawStatistics& stats)
 {
-    std::vector<int> totals;
-    totals.reserve(kNumberCount);
-    for (const NumberStats& s : stats.numbers)
-        totals.push_back(s.total());
+    std::array<int, kNumberCount> totals{};
+    for (std::size_t k = 0; k < totals.size(); ++k) {
+        totals[k] = stats.numbers[k].total();
+        stats.numbers[k].heat = NumberHeat::Normal;
+    }
     std::sort(totals.begin(), totals.end(), std::greater<>());
-    if (totals.front() == totals.back())
-        return;
-    const int hotFrom = totals[kHeatRank - 1];
-    const int coldFrom = totals[kNumberCount - kHeatRank];
+    // Strictly above the (k+1)-th highest total: at most k numbers, and a
+    // group tied across that border is left out whole.
+    const int aboveHot = totals[kHeatRank];
+    const int belowCold = totals[kNumberCount - 1 - kHeatRank];
     const double expected = stats.expectedTotal();
     for (NumberStats& s : stats.numbers) {
-        if (s.total() >= hotFrom && s.total() > expected)
+        if (s.total() > aboveHot && s.total() > expected)
             s.heat = NumberHeat::Hot;
-        else if (s.total() <= coldFrom && s.total() < expected)
+        else if (s.total() < belowCold && s.total() < expected)
             s.heat = NumberHeat::Cold;
     }
 }
-
-} // namespace
 
 DrawStatistics computeDrawStatistics(std::span<const Award> draws, int lastDraws)
 {
@@ -72,6 +73,6 @@ DrawStatistics computeDrawStatistics(std::span<const Award> draws, int lastDraws
         s.sinceLast = stats.drawCount - lastSeen[k] - 1;
         s.longestAbsence = std::max(s.longestAbsence, s.sinceLast);
     }
-    markHeat(stats);
+    markNumberHeat(stats);
     return stats;
 }

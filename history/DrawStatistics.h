@@ -8,10 +8,11 @@
 // did not come up. Numbers a draw holds outside 1 to 50 (only typed entries
 // make them) are not counted, and a number a draw holds twice counts once.
 //
-// Hot and cold: the kHeatRank numbers that came up most often (all numbers
-// tied with the last of them included) are hot when they came up more often
-// than expected; the kHeatRank least often, likewise, are cold when below
-// expectation. When every number came up equally often none is either.
+// Hot and cold: at most kHeatRank numbers each. Hot are those whose count
+// (main and special together) is above the (kHeatRank + 1)-th highest and
+// above expectation; cold likewise at the low end. A group of equal counts
+// that straddles the border is left out whole rather than picked from at
+// random, so with every number equal none is hot or cold.
 #include "Records.h"
 
 #include <array>
@@ -53,3 +54,6 @@ struct DrawStatistics {
 
 // lastDraws 0 (or more than there are) covers every draw.
 DrawStatistics computeDrawStatistics(std::span<const Award> draws, int lastDraws = 0);
+
+// Sets every number's heat from its counts (computeDrawStatistics does).
+void markNumberHeat(DrawStatistics& stats);
