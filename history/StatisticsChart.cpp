@@ -52,6 +52,7 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
     small.setPixelSize(10);
     m_axisX->setLabelsFont(small);
     m_axisX->setLabelsAngle(-90);
+    m_axisX->setTruncateLabels(false);
     m_axisY->setLabelFormat(QStringLiteral("%d"));
     addAxis(m_axisX, Qt::AlignBottom);
     addAxis(m_axisY, Qt::AlignLeft);

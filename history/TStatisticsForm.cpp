@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -33,17 +34,18 @@ TStatisticsForm::TStatisticsForm(QWidget* owner, std::vector<Award> draws)
     setObjectName(QStringLiteral("TStatisticsForm"));
     setWindowTitle(QStringLiteral("號碼統計"));
     setFont(designFont(16));
-    resize(1000, 680);
+    resize(1100, 700);
 
-    auto* range = makeFormLabel(this, QStringLiteral("統計範圍: 最近"));
+    auto* range = makeFormLabel(this, QStringLiteral("統計範圍:"));
     m_lastDraws = new QSpinBox(this);
     m_lastDraws->setObjectName(QStringLiteral("lastDraws"));
     m_lastDraws->setRange(0, static_cast<int>(std::min<std::size_t>(m_draws.size(), 1'000'000)));
-    m_lastDraws->setSpecialValueText(QStringLiteral("全部"));
+    m_lastDraws->setSpecialValueText(QStringLiteral("全部期數"));
+    m_lastDraws->setPrefix(QStringLiteral("最近 "));
     m_lastDraws->setSuffix(QStringLiteral(" 期"));
     m_lastDraws->setSingleStep(10);
     m_lastDraws->setValue(0);
-    m_lastDraws->setMinimumWidth(110);
+    m_lastDraws->setMinimumWidth(140);
     m_drawCount = makeFormLabel(this, QString(), "drawCount");
 
     auto* top = new QHBoxLayout;
@@ -74,7 +76,11 @@ TStatisticsForm::TStatisticsForm(QWidget* owner, std::vector<Award> draws)
     split->addWidget(m_chartView);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({420, 580});
+    // The table as wide as its columns, the chart takes the rest.
+    m_grid->resizeColumnsToContents();
+    const int tableWidth = m_grid->horizontalHeader()->length() + m_grid->verticalScrollBar()->sizeHint().width()
+        + 2 * m_grid->frameWidth();
+    split->setSizes({tableWidth, width() - tableWidth});
 
     auto* savePng = makeFormButton(this, "savePngButton", QStringLiteral("存圖"));
     auto* print = makeFormButton(this, "printButton", QStringLiteral("列印"));

@@ -162,7 +162,7 @@ TEST_F(StatisticsWindow, TableSortsByValueAndFollowsTheDrawCount)
     auto cell = [grid](int row, int column) { return grid->model()->index(row, column).data().toString(); };
     EXPECT_EQ(grid->model()->rowCount(), 50);
     EXPECT_EQ(cell(9, NumberStatsModel::NumberColumn), QStringLiteral("10"));
-    EXPECT_EQ(last->text(), QStringLiteral("全部"));
+    EXPECT_EQ(last->text(), QStringLiteral("全部期數"));
     EXPECT_EQ(child<QLabel>(&form, "drawCount")->text(), QStringLiteral("統計期數: 5    每個號碼平均出現 0.7 次"));
 
     // By total, highest first (numbers, not texts: 10 would sort before 9 as text).
