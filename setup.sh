@@ -11,7 +11,7 @@ build="$here/build"
 
 packages=(cmake g++ make pkg-config qt6-base-dev libsqlitecpp-dev libsqlite3-dev
           libarchive-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-arphic-uming)
+          fonts-arphic-uming qt6-charts-dev)
 if [ "$mode" = run ]; then
   packages+=(qt6-qpa-plugins)
 fi

@@ -82,29 +82,43 @@ bool hasDigit(const QString& text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
+bool allDigits(QStringView text)
+{
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 // An optional sign and ASCII digits, nothing else. Values too long for any
 // field come back as a number out of every range rather than as "not whole".
-std::optional<long long> wholeNumber(const QString& text)
+// (Checked by hand: it runs eight times per line of files of many thousand lines.)
+std::optional<long long> wholeNumber(QStringView text)
 {
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!whole.match(text).hasMatch())
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QStringView digits = negative || text.startsWith(QLatin1Char('+')) ? text.mid(1) : text;
+    if (!allDigits(digits))
         return std::nullopt;
-    bool ok = false;
-    const long long v = text.toLongLong(&ok);
-    if (!ok)
-        return text.startsWith(QLatin1Char('-')) ? -1'000'000'000LL : 1'000'000'000LL;
-    return v;
+    constexpr long long kTooLarge = 1'000'000'000LL;
+    long long v = 0;
+    for (QChar c : digits) {
+        v = v * 10 + (c.unicode() - '0');
+        if (v >= kTooLarge)
+            break;
+    }
+    return negative ? -v : v;
 }
 
 // "第 123 期" -> "123"; "24/123" -> "123".
-QString drawNumberText(QString text)
+QStringView drawNumberText(QStringView text)
 {
     if (text.startsWith(QStringLiteral("第")) && text.endsWith(QStringLiteral("期")))
         text = text.mid(1, text.size() - 2).trimmed();
-    static const QRegularExpression yearSlash(QStringLiteral("^[0-9]+\\s*/\\s*([0-9]+)$"));
-    const auto m = yearSlash.match(text);
-    if (m.hasMatch())
-        return m.captured(1);
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    if (slash > 0) {
+        const QStringView year = text.left(slash).trimmed();
+        const QStringView number = text.mid(slash + 1).trimmed();
+        if (allDigits(year) && allDigits(number))
+            return number;
+    }
     return text;
 }
 
