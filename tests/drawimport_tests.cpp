@@ -11,7 +11,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+#include <random>
 
 #include <string>
 #include <vector>
@@ -325,6 +331,48 @@ TEST_F(DrawImportFlow, TheRegistersOwnFileImportsIntoAnEmptyRegisterUnchanged)
     EXPECT_EQ(importDrawFile(nullptr, db, fixture("register_big5.csv")), 0);
     EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 0 期, 已存在 4 期 (略過), 衝突 0 期, 錯誤 0 行. 沒有新的期數可匯入."));
     EXPECT_EQ(stored().size(), 4u);
+}
+
+// The register's saved file as "儲存" lays it out: Big5, the caption line,
+// "第 n 期" labels, numbers as stored, CR LF after every line.
+QByteArray registerFile(const std::vector<Award>& draws)
+{
+    QString text = QStringLiteral("期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼\r\n");
+    for (const Award& a : draws)
+        text += QStringLiteral("第 %1 期,%2,%3,%4,%5,%6,%7,%8\r\n")
+                    .arg(a.no).arg(a.m1).arg(a.m2).arg(a.m3).arg(a.m4).arg(a.m5).arg(a.m6).arg(a.special);
+    QStringEncoder big5("Big5");
+    return big5.encode(text);
+}
+
+TEST_F(DrawImportFlow, ASavedRegisterOfAnyShapeRoundTrips)
+{
+    // Numbers in picked order, repeated and negative draw numbers, both ends of the range.
+    std::mt19937 rng(5);
+    std::vector<Award> source;
+    std::vector<int> pool(50);
+    for (int i = 0; i < 300; ++i) {
+        std::iota(pool.begin(), pool.end(), 1);
+        std::shuffle(pool.begin(), pool.end(), rng);
+        const int no = i == 0 ? -32768 : i == 1 ? 32767 : std::uniform_int_distribution<int>(-200, 200)(rng);
+        source.push_back(draw(no, pool[0], pool[1], pool[2], pool[3], pool[4], pool[5], pool[6]));
+    }
+    for (const Award& a : source)
+        insert(db, a);
+    db.commit();
+    const std::vector<Award> saved = stored();
+
+    QFile file(QStringLiteral("register.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(registerFile(saved));
+    file.close();
+
+    db.close();
+    std::filesystem::remove(folder() / "Pelorin.mem");
+    ASSERT_TRUE(db.open("Pelorin"));
+    answerYesNo(Qt::Key_Y);
+    EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("register.csv")), 300);
+    EXPECT_EQ(stored(), saved);
 }
 
 TEST_F(DrawImportFlow, ABadLineImportsNothingUnlessTheUserChooses)
