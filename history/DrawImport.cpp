@@ -12,9 +12,11 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 
 #include <exception>
 #include <optional>
@@ -22,6 +24,7 @@
 namespace {
 
 constexpr int kProgressDelayMs = 1000;
+constexpr int kListWidth = 700;
 
 // The question names faulty lines one by one, so it may need more room than
 // a short question: the dialog grows downward, its buttons below the text.
@@ -31,8 +34,15 @@ bool askToImport(QWidget* owner, const QString& question, bool canImport)
     form.setObjectName(QStringLiteral("importQuestion"));
     QLabel* msg = form.msg();
     msg->setText(question);
-    if (question.contains(QLatin1Char('\n')))
+    if (question.contains(QLatin1Char('\n'))) {
+        // A list of lines reads from the left, on lines long enough for one fault each.
         msg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const int widen = kListWidth - form.width();
+        form.setFixedSize(kListWidth, form.height());
+        msg->resize(msg->width() + widen, msg->height());
+        for (QPushButton* b : {form.yesButton(), form.noButton()})
+            b->move(b->x() + widen / 2, b->y());
+    }
     const int needed = msg->heightForWidth(msg->width());
     if (needed > msg->height()) {
         const int grow = needed - msg->height();
@@ -41,6 +51,8 @@ bool askToImport(QWidget* owner, const QString& question, bool canImport)
             b->move(b->x(), b->y() + grow);
         form.setFixedSize(form.width(), form.height() + grow);
     }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        form.move(screen->availableGeometry().center() - form.rect().center());
     if (!canImport) {
         form.noButton()->hide();
         form.yesButton()->setText(QStringLiteral("確定"));
