@@ -8,8 +8,9 @@
 //    transaction, into the same empty table, SQLite's defaults;
 //  - StatisticsWindow/Program: load the register and open the statistics
 //    window over it (table, chart, first paint), as "統計" does;
-//  - Statistics/Logic: the computation alone over the loaded draws;
-//  - Load/Reference: a bare sqlite3_* scan of the same 10,000 draws.
+//  - StatisticsWindow/Reference: a bare sqlite3_* scan of the same 10,000
+//    draws, the least any window over them costs;
+//  - StatisticsLogic/Program: the computation alone over the loaded draws.
 // Every iteration imports into a fresh database file, created outside the
 // timed part.
 #include "AwardTable.h"
@@ -186,7 +187,7 @@ void StatisticsWindow_Program(benchmark::State& state)
     finish(state);
 }
 
-void Statistics_Logic(benchmark::State& state)
+void StatisticsLogic_Program(benchmark::State& state)
 {
     const std::vector<Award> draws = AwardTable(filled().db).loadAll();
     for (auto _ : state) {
@@ -196,7 +197,7 @@ void Statistics_Logic(benchmark::State& state)
     finish(state);
 }
 
-void Load_Reference(benchmark::State& state)
+void StatisticsWindow_Reference(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(filled().db.filePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
@@ -226,8 +227,8 @@ int main(int argc, char** argv)
         {"Import/Program", Import_Program},
         {"Import/Reference", Import_Reference},
         {"StatisticsWindow/Program", StatisticsWindow_Program},
-        {"Statistics/Logic", Statistics_Logic},
-        {"Load/Reference", Load_Reference},
+        {"StatisticsWindow/Reference", StatisticsWindow_Reference},
+        {"StatisticsLogic/Program", StatisticsLogic_Program},
     };
     for (const auto& [name, fn] : cases)
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
