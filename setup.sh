@@ -14,7 +14,7 @@ build="$here/build"
 
 packages=(cmake g++ make pkg-config qt6-base-dev libsqlitecpp-dev libsqlite3-dev
           libarchive-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-arphic-uming poppler-utils)
+          fonts-arphic-uming poppler-utils qt6-charts-dev)
 if [ "$mode" = run ]; then
   packages+=(qt6-qpa-plugins)
 fi

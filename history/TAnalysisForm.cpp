@@ -11,9 +11,11 @@
 #include "RecordGrid.h"
 #include "RegisterEditor.h"
 #include "DrawCheck.h"
+#include "DrawImport.h"
 #include "NumberPanel.h"
 #include "TAnalysisResultForm.h"
 #include "TSelectNumberForm.h"
+#include "TStatisticsForm.h"
 #include "TYesNoForm.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
@@ -91,6 +93,8 @@ void TAnalysisForm::buildLayout()
     m_deleteButton = addBarButton("deleteButton", QStringLiteral("減期"));
     m_queryButton = addBarButton("queryButton", QStringLiteral("輸入核對"));
     m_selectedCheck = addBarButton("selectedCheck", QStringLiteral("選擇核對"));
+    m_importButton = addBarButton("importButton", QStringLiteral("匯入"));
+    m_statButton = addBarButton("statButton", QStringLiteral("統計"));
     m_saveButton = addBarButton("saveButton", QStringLiteral("儲存"));
     m_print = addBarButton("print", QStringLiteral("列印"));
     m_helpButton = addBarButton("helpButton", QStringLiteral("說明"));
@@ -109,6 +113,8 @@ void TAnalysisForm::buildLayout()
     connectGuarded(m_deleteButton, &QPushButton::clicked, this, &TAnalysisForm::deleteButtonClick);
     connectGuarded(m_queryButton, &QPushButton::clicked, this, &TAnalysisForm::queryButtonClick);
     connectGuarded(m_selectedCheck, &QPushButton::clicked, this, &TAnalysisForm::selectedCheckClick);
+    connectGuarded(m_importButton, &QPushButton::clicked, this, &TAnalysisForm::importButtonClick);
+    connectGuarded(m_statButton, &QPushButton::clicked, this, &TAnalysisForm::statButtonClick);
     connectGuarded(m_saveButton, &QPushButton::clicked, this, &TAnalysisForm::saveButtonClick);
     connectGuarded(m_print, &QPushButton::clicked, this, &TAnalysisForm::printClick);
     connectGuarded(m_helpButton, &QPushButton::clicked, this, &TAnalysisForm::helpButtonClick);
@@ -291,4 +297,23 @@ void TAnalysisForm::helpButtonClick()
 void TAnalysisForm::exitButtonClick()
 {
     reject();
+}
+
+void TAnalysisForm::importButtonClick()
+{
+    // The import writes and commits all of its draws at once; the list is
+    // refilled once, after it.
+    if (importDrawsFromChosenFile(this, m_db) > 0)
+        loadDraws();
+}
+
+void TAnalysisForm::statButtonClick()
+{
+    std::vector<Award> draws;
+    {
+        BusyCursor busy;
+        draws = AwardTable(m_db).loadAll();
+    }
+    TStatisticsForm form(this, std::move(draws));
+    form.exec();
 }

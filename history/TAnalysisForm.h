@@ -33,6 +33,10 @@ public:
     void deleteButtonClick();
     void queryButtonClick();
     void selectedCheckClick();
+    // "匯入": a results file into the register (DrawImport).
+    void importButtonClick();
+    // "統計": the number statistics over every stored draw.
+    void statButtonClick();
     void saveButtonClick();
     void printClick();
     void helpButtonClick();
@@ -64,6 +68,8 @@ private:
     QPushButton* m_deleteButton = nullptr;
     QPushButton* m_queryButton = nullptr;
     QPushButton* m_selectedCheck = nullptr;
+    QPushButton* m_importButton = nullptr;
+    QPushButton* m_statButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_helpButton = nullptr;

@@ -52,3 +52,31 @@ std::size_t AwardTable::removeIds(std::span<const RecordId> ids)
     }
     return removed;
 }
+
+std::vector<Award> AwardTable::loadAll()
+{
+    std::vector<Award> out;
+    out.reserve(count());
+    scanByNo([&out](const StoredAward& a) { out.push_back(a.award); });
+    return out;
+}
+
+std::size_t AwardTable::count()
+{
+    return static_cast<std::size_t>(m_db.forRead().execAndGet("SELECT count(*) FROM Award").getInt64());
+}
+
+void AwardTable::append(std::span<const Award> draws)
+{
+    sqlite3* db = m_db.forChange().getHandle();
+    RawStatement st(db, "INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* h = st.handle();
+    for (const Award& a : draws) {
+        const int values[8] = {a.no, a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special};
+        for (int i = 0; i < 8; ++i)
+            sqlite3_bind_int(h, i + 1, values[i]);
+        if (st.step())
+            throw orvelError("insert returned a row");
+        sqlite3_reset(h);
+    }
+}

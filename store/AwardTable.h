@@ -1,7 +1,7 @@
 #pragma once
 // Fast paths over the Award table (the register of past draws): one
-// prepared statement per scan in the register's order, and removal of
-// chosen draws by id.
+// prepared statement per scan in the register's order, removal of chosen
+// draws by id, and bulk appends for imports.
 //
 // The register's order is "order by no" as the cursors define it: draw
 // number, then id, so equal draw numbers keep a stable order that the grid
@@ -41,6 +41,14 @@ public:
     }
 
     std::vector<StoredAward> loadByNo();
+    // The draws alone, in register order.
+    std::vector<Award> loadAll();
+    std::size_t count();
+
+    // Appends the draws in order inside the open write transaction (opening
+    // one if needed). Not committed: the caller commits or rolls back the
+    // whole batch.
+    void append(std::span<const Award> draws);
 
     // Deletes the draws with these ids; returns how many rows went. Not
     // committed.

@@ -1,0 +1,67 @@
+#include "ChartPrint.h"
+
+#include "TYesNoForm.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+bool printChart(QPagedPaintDevice& device, QGraphicsView& chartView, const QString& title)
+{
+    device.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QRect page = painter.viewport();
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setUnderline(true);
+    font.setPointSize(18);
+    painter.setFont(font);
+    const QFontMetrics fm(font, &device);
+    painter.drawText(QPoint(0, fm.ascent()), title);
+
+    const int top = fm.height() * 2;
+    const QRectF space(0, top, page.width(), page.height() - top);
+    const QSizeF source = chartView.viewport()->size();
+    const double scale = std::min(space.width() / source.width(), space.height() / source.height());
+    const QRectF target(space.topLeft(), source * scale);
+    chartView.render(&painter, target, chartView.viewport()->rect());
+    return painter.end();
+}
+
+void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QString& title)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty()) {
+        QPrinter printer;
+        QPrintDialog dialog(&printer, owner);
+        if (dialog.exec() == QDialog::Accepted && !printChart(printer, chartView, title))
+            InfoBox(QStringLiteral("無法列印."), owner);
+        return;
+    }
+    QFileDialog dialog(owner, QStringLiteral("沒有印表機, 存成 PDF 檔案"));
+    dialog.setObjectName(QStringLiteral("pdfDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setNameFilter(QStringLiteral("PDF 檔案 (*.pdf)"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (QFileInfo::exists(path) && !YesNoBox(QStringLiteral("檔案存在, 取代它嗎?"), owner))
+        return;
+    QPdfWriter writer(path);
+    writer.setTitle(title);
+    if (!printChart(writer, chartView, title))
+        InfoBox(QStringLiteral("無法寫入檔案 %1.").arg(path), owner);
+    else
+        InfoBox(QStringLiteral("已存到 %1").arg(QFileInfo(path).absoluteFilePath()), owner);
+}

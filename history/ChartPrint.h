@@ -1,0 +1,18 @@
+#pragma once
+// Printing a chart the way the grids are printed: painted with QPainter on
+// any paged device (a printer, or a PDF file where no printer is
+// installed), a bold underlined title line first, the chart under it
+// scaled to the page width and kept in proportion. Painted as vectors, so
+// a PDF stays sharp at any zoom.
+#include <QString>
+
+class QGraphicsView;
+class QPagedPaintDevice;
+class QWidget;
+
+// False when the device cannot be painted on (a PDF path not writable).
+bool printChart(QPagedPaintDevice& device, QGraphicsView& chartView, const QString& title);
+
+// Prints through the usual print dialog, or, where no printer is
+// installed, offers to save a PDF file instead. Reports failures itself.
+void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QString& title);

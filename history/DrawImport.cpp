@@ -1,0 +1,154 @@
+#include "DrawImport.h"
+
+#include "AwardTable.h"
+// BusyCursor.h takes QCursor from its includer.
+#include <QCursor>
+#include "BusyCursor.h"
+#include "DrawFileParser.h"
+#include "DrawImportPlan.h"
+#include "DrawImportText.h"
+#include "DrawImportWriter.h"
+#include "TYesNoForm.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+constexpr int kProgressDelayMs = 1000;
+constexpr int kListWidth = 700;
+
+// The question names faulty lines one by one, so it may need more room than
+// a short question: the dialog grows downward, its buttons below the text.
+bool askToImport(QWidget* owner, const QString& question, bool canImport)
+{
+    TYesNoForm form(owner);
+    form.setObjectName(QStringLiteral("importQuestion"));
+    QLabel* msg = form.msg();
+    msg->setText(question);
+    if (question.contains(QLatin1Char('\n'))) {
+        // A list of lines reads from the left, on lines long enough for one fault each.
+        msg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const int widen = kListWidth - form.width();
+        form.setFixedSize(kListWidth, form.height());
+        msg->resize(msg->width() + widen, msg->height());
+        for (QPushButton* b : {form.yesButton(), form.noButton()})
+            b->move(b->x() + widen / 2, b->y());
+    }
+    const int needed = msg->heightForWidth(msg->width());
+    if (needed > msg->height()) {
+        const int grow = needed - msg->height();
+        msg->resize(msg->width(), needed);
+        for (QPushButton* b : {form.yesButton(), form.noButton()})
+            b->move(b->x(), b->y() + grow);
+        form.setFixedSize(form.width(), form.height() + grow);
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        form.move(screen->availableGeometry().center() - form.rect().center());
+    if (!canImport) {
+        form.noButton()->hide();
+        form.yesButton()->setText(QStringLiteral("確定"));
+        form.yesButton()->move((form.width() - form.yesButton()->width()) / 2, form.yesButton()->y());
+        form.yesButton()->setFocus();
+        form.exec();
+        return false;
+    }
+    return form.exec() == TYesNoForm::Ok;
+}
+
+std::optional<QByteArray> readFile(QWidget* owner, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        InfoBox(QStringLiteral("無法開啟檔案 %1: %2").arg(path, file.errorString()), owner);
+        return std::nullopt;
+    }
+    if (file.size() > kMaxDrawFileBytes) {
+        InfoBox(QStringLiteral("檔案 %1 太大, 不是開獎結果檔案.").arg(path), owner);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        InfoBox(QStringLiteral("無法讀取檔案 %1: %2").arg(path, file.errorString()), owner);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+int importDrawsFromChosenFile(QWidget* owner, orvelDatabase& db)
+{
+    QFileDialog dialog(owner, QStringLiteral("匯入過往中獎號碼"));
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("開獎結果 (*.csv *.txt)"), QStringLiteral("所有檔案 (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return 0;
+    return importDrawFile(owner, db, dialog.selectedFiles().constFirst());
+}
+
+int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path)
+{
+    const auto bytes = readFile(owner, path);
+    if (!bytes)
+        return 0;
+    DrawImportPlan plan;
+    {
+        BusyCursor busy;
+        const DrawFile file = parseDrawFile(*bytes);
+        const std::vector<Award> stored = AwardTable(db).loadAll();
+        plan = planDrawImport(file, stored);
+    }
+    if (plan.drawCount() == 0 && plan.errors.empty()) {
+        InfoBox(QStringLiteral("檔案 %1 中沒有開獎資料.").arg(path), owner);
+        return 0;
+    }
+
+    if (!askToImport(owner, drawImportQuestion(plan), !plan.toAdd.empty()))
+        return 0;
+
+    const std::vector<Award> draws = plan.drawsToAdd();
+    enum class Outcome { Written, Cancelled, Failed } outcome = Outcome::Failed;
+    QString failure;
+    {
+        BusyCursor busy;
+        QProgressDialog progress(QStringLiteral("匯入中..."), QStringLiteral("取消"), 0,
+                                 static_cast<int>(draws.size()), owner);
+        progress.setObjectName(QStringLiteral("importProgress"));
+        progress.setWindowTitle(QStringLiteral("匯入"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(kProgressDelayMs);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        try {
+            const bool done = writeImportedDraws(db, draws, [&progress](std::size_t n) {
+                progress.setValue(static_cast<int>(n));
+                return !progress.wasCanceled();
+            });
+            outcome = done ? Outcome::Written : Outcome::Cancelled;
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    switch (outcome) {
+    case Outcome::Written:
+        return static_cast<int>(draws.size());
+    case Outcome::Cancelled:
+        InfoBox(QStringLiteral("已取消匯入, 沒有寫入任何一期."), owner);
+        return 0;
+    case Outcome::Failed:
+        InfoBox(QStringLiteral("匯入失敗, 沒有寫入任何一期.\n%1").arg(failure), owner);
+        return 0;
+    }
+    return 0;
+}

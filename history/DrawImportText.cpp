@@ -1,0 +1,96 @@
+#include "DrawImportText.h"
+
+#include "AmountFormat.h"
+
+namespace {
+
+QString count(qsizetype n)
+{
+    return CommaGroup(QString::number(n));
+}
+
+QString numberName(int which)
+{
+    return which == 7 ? QStringLiteral("特別號碼") : QStringLiteral("第 %1 個號碼").arg(which);
+}
+
+QString shortened(const QString& text)
+{
+    constexpr qsizetype kMax = 30;
+    return text.size() <= kMax ? text : text.left(kMax) + QStringLiteral("…");
+}
+
+QString drawText(const Award& a)
+{
+    return QStringLiteral("%1, %2, %3, %4, %5, %6 -- %7")
+        .arg(a.m1).arg(a.m2).arg(a.m3).arg(a.m4).arg(a.m5).arg(a.m6).arg(a.special);
+}
+
+} // namespace
+
+QString drawLineErrorText(const DrawLineError& e)
+{
+    const QString t = shortened(e.text);
+    QString reason;
+    switch (e.fault) {
+    case DrawLineFault::FieldCount:
+        reason = QStringLiteral("有 %1 個欄位, 應為期數、(日期、) 六個號碼及特別號碼").arg(e.detail);
+        break;
+    case DrawLineFault::DrawNumberNotWhole:
+        reason = QStringLiteral("期數「%1」不是整數").arg(t);
+        break;
+    case DrawLineFault::DrawNumberRange:
+        reason = QStringLiteral("期數 %1 超出 -32768 至 32767").arg(t);
+        break;
+    case DrawLineFault::DateInvalid:
+        reason = QStringLiteral("日期「%1」無效").arg(t);
+        break;
+    case DrawLineFault::NumberNotWhole:
+        reason = QStringLiteral("%1「%2」不是整數").arg(numberName(e.detail), t);
+        break;
+    case DrawLineFault::NumberRange:
+        reason = QStringLiteral("%1 %2 不在 1 至 50 之間").arg(numberName(e.detail), t);
+        break;
+    case DrawLineFault::NumbersRepeated:
+        reason = QStringLiteral("號碼 %1 重複").arg(t);
+        break;
+    }
+    return QStringLiteral("第 %1 行: %2").arg(e.line).arg(reason);
+}
+
+QString drawImportCounts(const DrawImportPlan& plan)
+{
+    return QStringLiteral("共 %1 期: 新增 %2 期, 已存在 %3 期 (略過), 衝突 %4 期, 錯誤 %5 行.")
+        .arg(count(plan.drawCount()), count(static_cast<qsizetype>(plan.toAdd.size())), count(plan.existing),
+             count(static_cast<qsizetype>(plan.conflicts.size())),
+             count(static_cast<qsizetype>(plan.errors.size())));
+}
+
+QString drawImportQuestion(const DrawImportPlan& plan)
+{
+    QString text = drawImportCounts(plan);
+    const qsizetype errors = static_cast<qsizetype>(plan.errors.size());
+    for (qsizetype i = 0; i < errors && i < kListedLineErrors; ++i)
+        text += QLatin1Char('\n') + drawLineErrorText(plan.errors[static_cast<std::size_t>(i)]);
+    if (errors > kListedLineErrors)
+        text += QStringLiteral("\n(另有 %1 行錯誤)").arg(count(errors - kListedLineErrors));
+    const qsizetype conflicts = static_cast<qsizetype>(plan.conflicts.size());
+    for (qsizetype i = 0; i < conflicts && i < kListedConflicts; ++i) {
+        const DrawConflict& c = plan.conflicts[static_cast<std::size_t>(i)];
+        text += QStringLiteral("\n第 %1 行: 第 %2 期 %3 與已存的 %4 不同 (不匯入)")
+                    .arg(c.line)
+                    .arg(c.fromFile.no)
+                    .arg(drawText(c.fromFile), drawText(c.stored));
+    }
+    if (conflicts > kListedConflicts)
+        text += QStringLiteral("\n(另有 %1 期衝突)").arg(count(conflicts - kListedConflicts));
+    const bool listed = errors > 0 || conflicts > 0;
+    const QString gap = listed ? QStringLiteral("\n") : QStringLiteral(" ");
+    if (plan.toAdd.empty())
+        text += gap + QStringLiteral("沒有新的期數可匯入.");
+    else if (errors > 0)
+        text += gap + QStringLiteral("只匯入正確的 %1 期, 匯入嗎?").arg(count(static_cast<qsizetype>(plan.toAdd.size())));
+    else
+        text += gap + QStringLiteral("匯入嗎?");
+    return text;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The words the import shows the user: the one question before anything is
+// written, and a line fault in plain Traditional Chinese. Kept apart from
+// the dialogs so that the wording can be checked without a display.
+#include "DrawImportPlan.h"
+
+#include <QString>
+
+// How many faulty lines, and how many conflicts, the question names one by one.
+inline constexpr int kListedLineErrors = 5;
+inline constexpr int kListedConflicts = 3;
+
+// "第 12 行: 第 3 個號碼 51 不在 1 至 50 之間"
+QString drawLineErrorText(const DrawLineError& error);
+
+// "共 3,120 期: 新增 3,045 期, 已存在 70 期 (略過), 衝突 5 期, 錯誤 0 行."
+QString drawImportCounts(const DrawImportPlan& plan);
+
+// The counts, then the first faulty lines and conflicts, then "匯入嗎?"
+// (or, with nothing new to add, a closing sentence instead of a question).
+QString drawImportQuestion(const DrawImportPlan& plan);

@@ -1,0 +1,78 @@
+#include "DrawStatistics.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace {
+
+std::uint64_t bit(int n)
+{
+    return n >= kLowestDrawNumber && n <= kHighestDrawNumber ? std::uint64_t{1} << n : 0;
+}
+
+} // namespace
+
+void markNumberHeat(DrawStatistics& stats)
+{
+    std::array<int, kNumberCount> totals{};
+    for (std::size_t k = 0; k < totals.size(); ++k) {
+        totals[k] = stats.numbers[k].total();
+        stats.numbers[k].heat = NumberHeat::Normal;
+    }
+    std::sort(totals.begin(), totals.end(), std::greater<>());
+    // Strictly above the (k+1)-th highest total: at most k numbers, and a
+    // group tied across that border is left out whole.
+    const int aboveHot = totals[kHeatRank];
+    const int belowCold = totals[kNumberCount - 1 - kHeatRank];
+    const double expected = stats.expectedTotal();
+    for (NumberStats& s : stats.numbers) {
+        if (s.total() > aboveHot && s.total() > expected)
+            s.heat = NumberHeat::Hot;
+        else if (s.total() < belowCold && s.total() < expected)
+            s.heat = NumberHeat::Cold;
+    }
+}
+
+DrawStatistics computeDrawStatistics(std::span<const Award> draws, int lastDraws)
+{
+    if (lastDraws > 0 && static_cast<std::size_t>(lastDraws) < draws.size())
+        draws = draws.subspan(draws.size() - static_cast<std::size_t>(lastDraws));
+
+    DrawStatistics stats;
+    stats.drawCount = static_cast<int>(draws.size());
+    std::array<int, kNumberCount> lastSeen; // index of the draw it last came up in, -1 none yet
+    lastSeen.fill(-1);
+    for (int n = kLowestDrawNumber; n <= kHighestDrawNumber; ++n)
+        stats.numbers[static_cast<std::size_t>(n - kLowestDrawNumber)].number = n;
+
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const Award& a = draws[i];
+        const std::uint64_t main = bit(a.m1) | bit(a.m2) | bit(a.m3) | bit(a.m4) | bit(a.m5) | bit(a.m6);
+        const std::uint64_t special = bit(a.special);
+        std::uint64_t any = main | special;
+        while (any) {
+            const int n = std::countr_zero(any);
+            any &= any - 1;
+            const auto k = static_cast<std::size_t>(n - kLowestDrawNumber);
+            NumberStats& s = stats.numbers[k];
+            if (main & bit(n))
+                ++s.mainCount;
+            if (special & bit(n))
+                ++s.specialCount;
+            const int gap = static_cast<int>(i) - lastSeen[k] - 1;
+            s.longestAbsence = std::max(s.longestAbsence, gap);
+            lastSeen[k] = static_cast<int>(i);
+        }
+    }
+    for (std::size_t k = 0; k < stats.numbers.size(); ++k) {
+        NumberStats& s = stats.numbers[k];
+        s.seen = lastSeen[k] >= 0;
+        s.sinceLast = stats.drawCount - lastSeen[k] - 1;
+        s.longestAbsence = std::max(s.longestAbsence, s.sinceLast);
+    }
+    markNumberHeat(stats);
+    return stats;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// How each number from 1 to 50 fared over the register's draws.
+//
+// The draws come in the register's order (ascending draw number), oldest
+// first; the statistics cover all of them or only the last N. A number
+// "comes up" in a draw when it is one of the draw's seven numbers, as a
+// main number or as the special number; absences count draws in which it
+// did not come up. Numbers a draw holds outside 1 to 50 (only typed entries
+// make them) are not counted, and a number a draw holds twice counts once.
+//
+// Hot and cold: at most kHeatRank numbers each. Hot are those whose count
+// (main and special together) is above the (kHeatRank + 1)-th highest and
+// above expectation; cold likewise at the low end. A group of equal counts
+// that straddles the border is left out whole rather than picked from at
+// random, so with every number equal none is hot or cold.
+#include "Records.h"
+
+#include <array>
+#include <span>
+
+inline constexpr int kLowestDrawNumber = 1;
+inline constexpr int kHighestDrawNumber = 50;
+inline constexpr int kNumberCount = kHighestDrawNumber - kLowestDrawNumber + 1;
+inline constexpr int kHeatRank = 6;
+
+enum class NumberHeat { Normal, Hot, Cold };
+
+struct NumberStats {
+    int number = 0;
+    int mainCount = 0;    // draws in which it was a main number
+    int specialCount = 0; // draws in which it was the special number
+    // Draws after the last one it came up in (0: it came up in the latest);
+    // the number of draws covered when it never came up.
+    int sinceLast = 0;
+    bool seen = false;
+    // The longest run of draws without it, the runs before its first and
+    // after its last appearance included.
+    int longestAbsence = 0;
+    NumberHeat heat = NumberHeat::Normal;
+
+    int total() const { return mainCount + specialCount; }
+};
+
+struct DrawStatistics {
+    int drawCount = 0; // draws covered
+    std::array<NumberStats, kNumberCount> numbers{};
+
+    const NumberStats& of(int number) const { return numbers[static_cast<std::size_t>(number - kLowestDrawNumber)]; }
+    // What each number would show if every number were equally likely.
+    double expectedMain() const { return 6.0 * drawCount / kNumberCount; }
+    double expectedSpecial() const { return 1.0 * drawCount / kNumberCount; }
+    double expectedTotal() const { return 7.0 * drawCount / kNumberCount; }
+};
+
+// lastDraws 0 (or more than there are) covers every draw.
+DrawStatistics computeDrawStatistics(std::span<const Award> draws, int lastDraws = 0);
+
+// Sets every number's heat from its counts (computeDrawStatistics does).
+void markNumberHeat(DrawStatistics& stats);

@@ -1,0 +1,167 @@
+#include "TStatisticsForm.h"
+
+#include "ChartPrint.h"
+#include "Fonts.h"
+#include "FormWidgets.h"
+#include "NumberStatsModel.h"
+#include "StatisticsChart.h"
+#include "TYesNoForm.h"
+
+#include <QChartView>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TStatisticsForm::TStatisticsForm(QWidget* owner, std::vector<Award> draws)
+    : QDialog(owner)
+    , m_draws(std::move(draws))
+    , m_model(new NumberStatsModel(this))
+    , m_sorted(new QSortFilterProxyModel(this))
+    , m_chart(new StatisticsChart)
+{
+    setObjectName(QStringLiteral("TStatisticsForm"));
+    setWindowTitle(QStringLiteral("號碼統計"));
+    setFont(designFont(16));
+    resize(1100, 700);
+
+    auto* range = makeFormLabel(this, QStringLiteral("統計範圍:"));
+    m_lastDraws = new QSpinBox(this);
+    m_lastDraws->setObjectName(QStringLiteral("lastDraws"));
+    m_lastDraws->setRange(0, static_cast<int>(std::min<std::size_t>(m_draws.size(), 1'000'000)));
+    m_lastDraws->setSpecialValueText(QStringLiteral("全部期數"));
+    m_lastDraws->setPrefix(QStringLiteral("最近 "));
+    m_lastDraws->setSuffix(QStringLiteral(" 期"));
+    m_lastDraws->setSingleStep(10);
+    m_lastDraws->setValue(0);
+    m_lastDraws->setMinimumWidth(140);
+    m_drawCount = makeFormLabel(this, QString(), "drawCount");
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(range);
+    top->addWidget(m_lastDraws);
+    top->addSpacing(24);
+    top->addWidget(m_drawCount, 1);
+
+    m_sorted->setSourceModel(m_model);
+    m_sorted->setSortRole(NumberStatsModel::SortRole);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("statGrid"));
+    m_grid->setModel(m_sorted);
+    m_grid->setSortingEnabled(true);
+    m_grid->sortByColumn(NumberStatsModel::NumberColumn, Qt::AscendingOrder);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    m_chartView = new QChartView(m_chart, this);
+    m_chartView->setObjectName(QStringLiteral("chartView"));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(m_grid);
+    split->addWidget(m_chartView);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    // The table as wide as its columns, the chart takes the rest.
+    m_grid->resizeColumnsToContents();
+    const int tableWidth = m_grid->horizontalHeader()->length() + m_grid->verticalScrollBar()->sizeHint().width()
+        + 2 * m_grid->frameWidth();
+    split->setSizes({tableWidth, width() - tableWidth});
+
+    auto* savePng = makeFormButton(this, "savePngButton", QStringLiteral("存圖"));
+    auto* print = makeFormButton(this, "printButton", QStringLiteral("列印"));
+    auto* exit = makeFormButton(this, "exitButton", QStringLiteral("關閉"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(savePng);
+    bottom->addWidget(print);
+    bottom->addWidget(exit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(split, 1);
+    layout->addLayout(bottom);
+
+    connect(m_lastDraws, &QSpinBox::valueChanged, this, &TStatisticsForm::lastDrawsChange);
+    connect(savePng, &QPushButton::clicked, this, &TStatisticsForm::savePngButtonClick);
+    connect(print, &QPushButton::clicked, this, &TStatisticsForm::printButtonClick);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+
+    lastDrawsChange();
+}
+
+const DrawStatistics& TStatisticsForm::statistics() const
+{
+    return m_model->statistics();
+}
+
+void TStatisticsForm::lastDrawsChange()
+{
+    const int last = m_lastDraws->value();
+    const DrawStatistics stats = computeDrawStatistics(m_draws, last);
+    m_model->setStatistics(stats);
+    m_chart->setStatistics(stats, last);
+    m_drawCount->setText(QStringLiteral("統計期數: %1    每個號碼平均出現 %2 次")
+                             .arg(stats.drawCount)
+                             .arg(stats.expectedTotal(), 0, 'f', 1));
+}
+
+QString TStatisticsForm::printTitle() const
+{
+    return m_chart->title();
+}
+
+bool TStatisticsForm::saveChartPng(const QString& path) const
+{
+    QImage image(kPngSize, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_chartView->render(&painter, QRectF(QPointF(0, 0), QSizeF(kPngSize)), m_chartView->viewport()->rect());
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!image.save(&file, "PNG"))
+        return false;
+    return file.commit();
+}
+
+void TStatisticsForm::savePngButtonClick()
+{
+    QFileDialog dialog(this, QStringLiteral("存圖"));
+    dialog.setObjectName(QStringLiteral("pngDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.setNameFilter(QStringLiteral("PNG 圖檔 (*.png)"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (QFileInfo::exists(path) && !YesNoBox(QStringLiteral("檔案存在, 取代它嗎?"), this))
+        return;
+    if (saveChartPng(path))
+        InfoBox(QStringLiteral("圖表已存到 %1").arg(path), this);
+    else
+        InfoBox(QStringLiteral("無法寫入檔案 %1.").arg(path), this);
+}
+
+void TStatisticsForm::printButtonClick()
+{
+    printChartWithDialog(this, *m_chartView, printTitle());
+}

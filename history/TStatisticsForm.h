@@ -1,0 +1,53 @@
+#pragma once
+// The number statistics window ("號碼統計"): over the draws handed to it
+// (the register's, oldest first), all of them or the last N chosen in
+// `lastDraws`, a sortable table of every number and a bar chart of how
+// often each came up. It only shows what computeDrawStatistics works out
+// and changes nothing stored.
+#include "DrawStatistics.h"
+#include "Records.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class NumberStatsModel;
+class QChartView;
+class QLabel;
+class QPushButton;
+class QSortFilterProxyModel;
+class QSpinBox;
+class QTableView;
+class StatisticsChart;
+
+class TStatisticsForm : public QDialog {
+    Q_OBJECT
+public:
+    TStatisticsForm(QWidget* owner, std::vector<Award> draws);
+
+    const DrawStatistics& statistics() const;
+    StatisticsChart* chart() const { return m_chart; }
+    QChartView* chartView() const { return m_chartView; }
+    NumberStatsModel* model() const { return m_model; }
+
+    // The chart as a PNG file of kPngSize pixels, replacing the file
+    // whole or not at all. False when it cannot be written.
+    bool saveChartPng(const QString& path) const;
+    QString printTitle() const;
+
+    void lastDrawsChange();
+    void savePngButtonClick();
+    void printButtonClick();
+
+    static constexpr QSize kPngSize{1200, 700};
+
+private:
+    std::vector<Award> m_draws;
+    NumberStatsModel* m_model;
+    QSortFilterProxyModel* m_sorted;
+    StatisticsChart* m_chart;
+    QChartView* m_chartView;
+    QSpinBox* m_lastDraws;
+    QLabel* m_drawCount;
+    QTableView* m_grid;
+};

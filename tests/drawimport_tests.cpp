@@ -1,0 +1,422 @@
+#include "AwardTable.h"
+#include "DrawFileParser.h"
+#include "DrawImport.h"
+#include "DrawImportPlan.h"
+#include "DrawImportText.h"
+#include "DrawImportWriter.h"
+#include "TestSupport.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+#include <random>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+Award draw(int no, int a, int b, int c, int d, int e, int f, int special)
+{
+    auto n = [](int v) { return static_cast<std::int8_t>(v); };
+    return {static_cast<std::int16_t>(no), n(a), n(b), n(c), n(d), n(e), n(f), n(special)};
+}
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(PELORIN_FIXTURES "/draws/") + QLatin1String(name);
+}
+
+QByteArray fixtureBytes(const char* name)
+{
+    QFile f(fixture(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+std::vector<Award> drawsOf(const DrawFile& file)
+{
+    std::vector<Award> out;
+    for (const FileDraw& d : file.draws)
+        out.push_back(d.draw);
+    return out;
+}
+
+// ------------------------------------------------------------- layouts
+
+struct LayoutCase {
+    const char* name;
+    const char* file;
+    DrawFileEncoding encoding;
+    char separator;
+    bool header;
+    std::vector<Award> draws;
+    std::vector<int> lines;
+    std::vector<QDate> dates; // empty: the layout carries none
+};
+
+class DrawFileLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(DrawFileLayout, ReadsEveryDrawWithItsLineAndDate)
+{
+    const LayoutCase& c = GetParam();
+    const DrawFile file = parseDrawFile(fixtureBytes(c.file));
+    EXPECT_EQ(file.encoding, c.encoding);
+    EXPECT_EQ(file.separator, QLatin1Char(c.separator));
+    EXPECT_EQ(file.hasHeader, c.header);
+    EXPECT_TRUE(file.errors.empty()) << drawLineErrorText(file.errors.front()).toStdString();
+    EXPECT_EQ(drawsOf(file), c.draws);
+    std::vector<int> lines;
+    std::vector<QDate> dates;
+    for (const FileDraw& d : file.draws) {
+        lines.push_back(d.line);
+        if (d.date.isValid())
+            dates.push_back(d.date);
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(dates, c.dates);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, DrawFileLayout,
+    ::testing::Values(
+        // What the register's "儲存" writes: Big5, caption line, "第 n 期",
+        // numbers in picked order, a draw number held twice, both ends of 16 bits.
+        LayoutCase{"RegisterBig5", "register_big5.csv", DrawFileEncoding::Big5, ',', true,
+                   {draw(-3, 1, 2, 3, 4, 5, 6, 7), draw(12, 40, 3, 22, 9, 18, 31, 50),
+                    draw(12, 5, 6, 7, 8, 9, 10, 11), draw(32767, 44, 45, 46, 47, 48, 49, 50)},
+                   {2, 3, 4, 5}, {}},
+        LayoutCase{"Utf8BomDashDates", "utf8_bom_dash_dates.csv", DrawFileEncoding::Utf8WithBom, ',', true,
+                   {draw(101, 1, 9, 17, 25, 33, 41, 49), draw(102, 2, 10, 18, 26, 34, 42, 50)},
+                   {2, 3}, {QDate(2024, 1, 2), QDate(2024, 1, 4)}},
+        LayoutCase{"Big5SlashDates", "big5_slash_dates.csv", DrawFileEncoding::Big5, ',', true,
+                   {draw(201, 3, 11, 19, 27, 35, 43, 1), draw(202, 4, 12, 20, 28, 36, 44, 2)},
+                   {2, 3}, {QDate(2023, 12, 30), QDate(2023, 1, 2)}},
+        LayoutCase{"SemicolonDayFirst", "semicolon_day_first.csv", DrawFileEncoding::Utf8, ';', false,
+                   {draw(301, 5, 13, 21, 29, 37, 45, 3), draw(302, 6, 14, 22, 30, 38, 46, 4)},
+                   {1, 2}, {QDate(2022, 12, 31), QDate(2023, 1, 1)}},
+        // Tabs, year/number draw numbers, blank and separator-only lines,
+        // trailing separators, quoted fields.
+        LayoutCase{"TabYearNumbers", "tab_year_numbers.txt", DrawFileEncoding::Utf8, '\t', false,
+                   {draw(123, 7, 15, 23, 31, 39, 47, 5), draw(124, 8, 16, 24, 32, 40, 48, 6),
+                    draw(1, 1, 2, 3, 4, 5, 6, 7)},
+                   {1, 3, 5}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------- faults
+
+struct FaultCase {
+    const char* name;
+    const char* file;
+    DrawLineFault fault;
+    int detail;
+    const char* text;    // the offending field as reported
+    const char* message; // the words the user reads
+};
+
+class DrawFileFault : public ::testing::TestWithParam<FaultCase> {};
+
+// Each fixture: a caption, a good line, the bad line 3, another good line.
+TEST_P(DrawFileFault, NamesTheLineAndReasonAndKeepsTheGoodLines)
+{
+    const FaultCase& c = GetParam();
+    const DrawFile file = parseDrawFile(fixtureBytes(c.file));
+    ASSERT_EQ(file.errors.size(), 1u);
+    const DrawLineError& e = file.errors.front();
+    EXPECT_EQ(e.line, 3);
+    EXPECT_EQ(e.fault, c.fault);
+    EXPECT_EQ(e.detail, c.detail);
+    EXPECT_EQ(e.text, QString::fromUtf8(c.text));
+    EXPECT_EQ(drawLineErrorText(e), QString::fromUtf8(c.message));
+    EXPECT_EQ(drawsOf(file), (std::vector<Award>{draw(5, 10, 11, 12, 13, 14, 15, 16), draw(9, 20, 21, 22, 23, 24, 25, 26)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, DrawFileFault,
+    ::testing::Values(
+        FaultCase{"FieldCount", "error_field_count.csv", DrawLineFault::FieldCount, 7, "1,1,2,3,4,5,6",
+                  "第 3 行: 有 7 個欄位, 應為期數、(日期、) 六個號碼及特別號碼"},
+        FaultCase{"DrawNumber", "error_draw_number.csv", DrawLineFault::DrawNumberNotWhole, 0, "x1",
+                  "第 3 行: 期數「x1」不是整數"},
+        FaultCase{"DrawNumberRange", "error_draw_number_range.csv", DrawLineFault::DrawNumberRange, 0, "32768",
+                  "第 3 行: 期數 32768 超出 -32768 至 32767"},
+        FaultCase{"Date", "error_date.csv", DrawLineFault::DateInvalid, 0, "2023-02-30",
+                  "第 3 行: 日期「2023-02-30」無效"},
+        FaultCase{"NumberNotWhole", "error_number_not_whole.csv", DrawLineFault::NumberNotWhole, 3, "3.5",
+                  "第 3 行: 第 3 個號碼「3.5」不是整數"},
+        FaultCase{"NumberRange", "error_number_range.csv", DrawLineFault::NumberRange, 7, "51",
+                  "第 3 行: 特別號碼 51 不在 1 至 50 之間"},
+        FaultCase{"NumbersRepeated", "error_numbers_repeated.csv", DrawLineFault::NumbersRepeated, 7, "3",
+                  "第 3 行: 號碼 3 重複"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DrawFileParser, EdgesOfTheRangesAndForms)
+{
+    const DrawFile file = parseDrawFile(
+        "-32768,1,2,3,4,5,50,49\n"
+        "-32769,1,2,3,4,5,6,7\n"
+        "12345678901234567890,1,2,3,4,5,6,7\n"
+        "8,0,2,3,4,5,6,7\n"
+        "9,+1,2,3,4,5,6,-7\n"
+        "10,2024/02/29,1,2,3,4,5,6,7\n"
+        "11,2023/02/29,1,2,3,4,5,6,7\n"
+        "12,2024-02/01,1,2,3,4,5,6,7\n"
+        "第 13 期,1,2,3,4,5,6,7\n"
+        "第 期,1,2,3,4,5,6,7\n");
+    ASSERT_EQ(file.draws.size(), 3u);
+    EXPECT_EQ(file.draws[0].draw, draw(-32768, 1, 2, 3, 4, 5, 50, 49));
+    EXPECT_EQ(file.draws[1].date, QDate(2024, 2, 29));
+    EXPECT_EQ(file.draws[2].draw.no, 13);
+    std::vector<std::pair<int, DrawLineFault>> faults;
+    for (const DrawLineError& e : file.errors)
+        faults.emplace_back(e.line, e.fault);
+    EXPECT_EQ(faults, (std::vector<std::pair<int, DrawLineFault>>{
+                          {2, DrawLineFault::DrawNumberRange},
+                          {3, DrawLineFault::DrawNumberRange},
+                          {4, DrawLineFault::NumberRange},
+                          {5, DrawLineFault::NumberRange},
+                          {7, DrawLineFault::DateInvalid},
+                          {8, DrawLineFault::DateInvalid},
+                          {10, DrawLineFault::DrawNumberNotWhole},
+                      }));
+}
+
+TEST(DrawFileParser, ABadFirstLineIsReportedNotTakenForACaption)
+{
+    const DrawFile file = parseDrawFile("1x,1,2,3,4,5,6,7\r\n2,1,2,3,4,5,6,7\r\n");
+    EXPECT_FALSE(file.hasHeader);
+    ASSERT_EQ(file.errors.size(), 1u);
+    EXPECT_EQ(file.errors.front().line, 1);
+    EXPECT_EQ(file.draws.size(), 1u);
+}
+
+TEST(DrawFileParser, EmptyAndCaptionOnlyFilesHoldNothing)
+{
+    for (const char* bytes : {"", "\r\n\r\n", "期數,第 1 個\r\n"}) {
+        const DrawFile file = parseDrawFile(QByteArray(bytes));
+        EXPECT_TRUE(file.draws.empty()) << bytes;
+        EXPECT_TRUE(file.errors.empty()) << bytes;
+    }
+}
+
+// ------------------------------------------------------------- the plan
+
+TEST(DrawImportPlan, SortsDrawsIntoNewExistingAndConflicts)
+{
+    const std::vector<Award> stored{draw(1, 1, 2, 3, 4, 5, 6, 7), draw(2, 10, 11, 12, 13, 14, 15, 16),
+                                    draw(2, 20, 21, 22, 23, 24, 25, 26)};
+    DrawFile file;
+    file.draws = {
+        {1, draw(1, 6, 5, 4, 3, 2, 1, 7), {}},          // same numbers, other order: existing
+        {2, draw(1, 1, 2, 3, 4, 5, 6, 8), {}},          // other special: conflict
+        {3, draw(2, 20, 21, 22, 23, 24, 25, 26), {}},   // matches the second of two: existing
+        {4, draw(3, 1, 2, 3, 4, 5, 6, 7), {}},          // new
+        {5, draw(3, 1, 2, 3, 4, 5, 6, 7), {}},          // the file is not compared with itself
+    };
+    file.errors = {{6, DrawLineFault::NumberRange, 1, QStringLiteral("0")}};
+    const DrawImportPlan plan = planDrawImport(file, stored);
+    EXPECT_EQ(plan.drawCount(), 5);
+    EXPECT_EQ(plan.existing, 2);
+    ASSERT_EQ(plan.conflicts.size(), 1u);
+    EXPECT_EQ(plan.conflicts[0].line, 2);
+    EXPECT_EQ(plan.conflicts[0].stored, stored[0]);
+    EXPECT_EQ(plan.drawsToAdd(), (std::vector<Award>{draw(3, 1, 2, 3, 4, 5, 6, 7), draw(3, 1, 2, 3, 4, 5, 6, 7)}));
+    EXPECT_EQ(plan.errors.size(), 1u);
+}
+
+TEST(DrawImportText, TheQuestionInItsWordsAndWithFaultsListed)
+{
+    DrawImportPlan plan;
+    plan.toAdd.resize(3045);
+    plan.existing = 70;
+    plan.conflicts.resize(0);
+    EXPECT_EQ(drawImportQuestion(plan), QStringLiteral("共 3,115 期: 新增 3,045 期, 已存在 70 期 (略過), 衝突 0 期, 錯誤 0 行. 匯入嗎?"));
+
+    plan.conflicts.resize(5, DrawConflict{40, draw(7, 1, 2, 3, 4, 5, 6, 7), draw(7, 1, 2, 3, 4, 5, 6, 8)});
+    for (int i = 0; i < 7; ++i)
+        plan.errors.push_back({10 + i, DrawLineFault::NumberRange, 2, QStringLiteral("99")});
+    const QStringList lines = drawImportQuestion(plan).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QStringLiteral("共 3,120 期: 新增 3,045 期, 已存在 70 期 (略過), 衝突 5 期, 錯誤 7 行."));
+    EXPECT_EQ(lines.value(1), QStringLiteral("第 10 行: 第 2 個號碼 99 不在 1 至 50 之間"));
+    EXPECT_EQ(lines.value(5), QStringLiteral("第 14 行: 第 2 個號碼 99 不在 1 至 50 之間"));
+    EXPECT_EQ(lines.value(6), QStringLiteral("(另有 2 行錯誤)"));
+    EXPECT_EQ(lines.value(7), QStringLiteral("第 40 行: 第 7 期 1, 2, 3, 4, 5, 6 -- 7 與已存的 1, 2, 3, 4, 5, 6 -- 8 不同 (不匯入)"));
+    EXPECT_EQ(lines.value(10), QStringLiteral("(另有 2 期衝突)"));
+    EXPECT_EQ(lines.value(11), QStringLiteral("只匯入正確的 3,045 期, 匯入嗎?"));
+
+    plan.toAdd.clear();
+    EXPECT_TRUE(drawImportQuestion(plan).endsWith(QStringLiteral("\n沒有新的期數可匯入.")));
+}
+
+// ------------------------------------------------------------- writing
+
+class DrawImportStore : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ASSERT_TRUE(db.open("Pelorin"));
+    }
+    std::vector<Award> stored() { return AwardTable(db).loadAll(); }
+    static std::vector<Award> numbered(int from, int count)
+    {
+        std::vector<Award> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back(draw(from + i, 1, 2, 3, 4, 5, 6, 1 + (from + i) % 44 + 6));
+        return out;
+    }
+    orvelDatabase db;
+};
+
+TEST_F(DrawImportStore, WritesEveryDrawAndCommits)
+{
+    const auto draws = numbered(1, 1200);
+    std::vector<std::size_t> seen;
+    EXPECT_TRUE(writeImportedDraws(db, draws, [&seen](std::size_t n) {
+        seen.push_back(n);
+        return true;
+    }));
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(seen, (std::vector<std::size_t>{500, 1000, 1200}));
+    db.close();
+    ASSERT_TRUE(db.open("Pelorin"));
+    EXPECT_EQ(stored(), draws);
+}
+
+TEST_F(DrawImportStore, AbandonedOrFailedBatchLeavesNothingButWhatWasThere)
+{
+    insert(db, draw(7, 1, 2, 3, 4, 5, 6, 7));
+    db.commit();
+    const auto before = stored();
+
+    EXPECT_FALSE(writeImportedDraws(db, numbered(100, 1200), [](std::size_t n) { return n < 1000; }));
+    EXPECT_EQ(stored(), before);
+
+    // A failure after the first batch is already in the table.
+    db.forRead().exec("CREATE TRIGGER refuse BEFORE INSERT ON Award WHEN NEW.no = 700 "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(writeImportedDraws(db, numbered(100, 1200)), std::exception);
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(stored(), before);
+}
+
+// ------------------------------------------------------------- the whole import
+
+class DrawImportFlow : public DrawImportStore {};
+
+TEST_F(DrawImportFlow, TheRegistersOwnFileImportsIntoAnEmptyRegisterUnchanged)
+{
+    QString question;
+    answerYesNo(Qt::Key_Y, &question);
+    EXPECT_EQ(importDrawFile(nullptr, db, fixture("register_big5.csv")), 4);
+    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. 匯入嗎?"));
+    EXPECT_EQ(stored(), (std::vector<Award>{draw(-3, 1, 2, 3, 4, 5, 6, 7), draw(12, 40, 3, 22, 9, 18, 31, 50),
+                                            draw(12, 5, 6, 7, 8, 9, 10, 11), draw(32767, 44, 45, 46, 47, 48, 49, 50)}));
+    EXPECT_FALSE(db.inTransaction());
+
+    // Again: everything is there already, so there is nothing to ask.
+    answerNextModal([&question](QWidget* dialog) {
+        question = dialog->findChild<QLabel*>(QStringLiteral("msg"))->text();
+        EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("NoButton"))->isVisible());
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    EXPECT_EQ(importDrawFile(nullptr, db, fixture("register_big5.csv")), 0);
+    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 0 期, 已存在 4 期 (略過), 衝突 0 期, 錯誤 0 行. 沒有新的期數可匯入."));
+    EXPECT_EQ(stored().size(), 4u);
+}
+
+// The register's saved file as "儲存" lays it out: Big5, the caption line,
+// "第 n 期" labels, numbers as stored, CR LF after every line.
+QByteArray registerFile(const std::vector<Award>& draws)
+{
+    QString text = QStringLiteral("期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼\r\n");
+    for (const Award& a : draws)
+        text += QStringLiteral("第 %1 期,%2,%3,%4,%5,%6,%7,%8\r\n")
+                    .arg(a.no).arg(a.m1).arg(a.m2).arg(a.m3).arg(a.m4).arg(a.m5).arg(a.m6).arg(a.special);
+    QStringEncoder big5("Big5");
+    return big5.encode(text);
+}
+
+TEST_F(DrawImportFlow, ASavedRegisterOfAnyShapeRoundTrips)
+{
+    // Numbers in picked order, repeated and negative draw numbers, both ends of the range.
+    std::mt19937 rng(5);
+    std::vector<Award> source;
+    std::vector<int> pool(50);
+    for (int i = 0; i < 300; ++i) {
+        std::iota(pool.begin(), pool.end(), 1);
+        std::shuffle(pool.begin(), pool.end(), rng);
+        const int no = i == 0 ? -32768 : i == 1 ? 32767 : std::uniform_int_distribution<int>(-200, 200)(rng);
+        source.push_back(draw(no, pool[0], pool[1], pool[2], pool[3], pool[4], pool[5], pool[6]));
+    }
+    for (const Award& a : source)
+        insert(db, a);
+    db.commit();
+    const std::vector<Award> saved = stored();
+
+    QFile file(QStringLiteral("register.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(registerFile(saved));
+    file.close();
+
+    db.close();
+    std::filesystem::remove(folder() / "Pelorin.mem");
+    ASSERT_TRUE(db.open("Pelorin"));
+    answerYesNo(Qt::Key_Y);
+    EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("register.csv")), 300);
+    EXPECT_EQ(stored(), saved);
+}
+
+TEST_F(DrawImportFlow, ABadLineImportsNothingUnlessTheUserChooses)
+{
+    QString question;
+    answerYesNo(Qt::Key_Return, &question); // Enter answers no
+    EXPECT_EQ(importDrawFile(nullptr, db, fixture("error_number_range.csv")), 0);
+    EXPECT_EQ(question, QStringLiteral("共 2 期: 新增 2 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 1 行.\n"
+                                       "第 3 行: 特別號碼 51 不在 1 至 50 之間\n"
+                                       "只匯入正確的 2 期, 匯入嗎?"));
+    EXPECT_TRUE(stored().empty());
+
+    answerYesNo(Qt::Key_F4);
+    EXPECT_EQ(importDrawFile(nullptr, db, fixture("error_number_range.csv")), 2);
+    EXPECT_EQ(stored(), (std::vector<Award>{draw(5, 10, 11, 12, 13, 14, 15, 16), draw(9, 20, 21, 22, 23, 24, 25, 26)}));
+}
+
+TEST_F(DrawImportFlow, DuplicatesAreSkippedAndConflictsReportedNotImported)
+{
+    insert(db, draw(101, 41, 33, 25, 17, 9, 1, 49)); // same draw, other order
+    insert(db, draw(102, 2, 10, 18, 26, 34, 42, 1)); // same number, other special
+    db.commit();
+    QString question;
+    answerYesNo(Qt::Key_Y, &question);
+    EXPECT_EQ(importDrawFile(nullptr, db, fixture("utf8_bom_dash_dates.csv")), 0);
+    EXPECT_TRUE(question.startsWith(
+        QStringLiteral("共 2 期: 新增 0 期, 已存在 1 期 (略過), 衝突 1 期, 錯誤 0 行.\n第 3 行: 第 102 期")))
+        << question.toStdString();
+    EXPECT_EQ(stored(), (std::vector<Award>{draw(101, 41, 33, 25, 17, 9, 1, 49), draw(102, 2, 10, 18, 26, 34, 42, 1)}));
+}
+
+TEST_F(DrawImportFlow, AFileThatCannotBeReadOrHoldsNoDrawIsSaidSo)
+{
+    QString notice;
+    answerYesNo(Qt::Key_Return, &notice);
+    EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("missing.csv")), 0);
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("無法開啟檔案 missing.csv"))) << notice.toStdString();
+
+    QFile empty(QStringLiteral("empty.csv"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    answerYesNo(Qt::Key_Return, &notice);
+    EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("empty.csv")), 0);
+    EXPECT_EQ(notice, QStringLiteral("檔案 empty.csv 中沒有開獎資料."));
+}
+
+} // namespace

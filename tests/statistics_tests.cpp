@@ -1,0 +1,279 @@
+#include "ChartPrint.h"
+#include "DrawStatistics.h"
+#include "NumberStatsModel.h"
+#include "StatisticsChart.h"
+#include "TStatisticsForm.h"
+#include "TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QBarSet>
+#include <QChartView>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineSeries>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+Award draw(int no, int a, int b, int c, int d, int e, int f, int special)
+{
+    auto n = [](int v) { return static_cast<std::int8_t>(v); };
+    return {static_cast<std::int16_t>(no), n(a), n(b), n(c), n(d), n(e), n(f), n(special)};
+}
+
+// Five draws, oldest first, counted by hand below.
+const std::vector<Award> kRegister{
+    draw(1, 1, 2, 3, 4, 5, 6, 7),
+    draw(2, 1, 8, 9, 10, 11, 12, 2),
+    draw(3, 13, 14, 15, 16, 17, 18, 1),
+    draw(4, 22, 21, 20, 19, 2, 1, 23), // numbers as picked, not ascending
+    draw(5, 24, 25, 26, 27, 28, 29, 30),
+};
+
+struct Expected {
+    int number, main, special, sinceLast, longestAbsence;
+    bool seen;
+};
+
+void expectStats(const DrawStatistics& s, std::initializer_list<Expected> rows)
+{
+    for (const Expected& e : rows) {
+        const NumberStats& n = s.of(e.number);
+        EXPECT_EQ(n.number, e.number);
+        EXPECT_EQ(n.mainCount, e.main) << e.number;
+        EXPECT_EQ(n.specialCount, e.special) << e.number;
+        EXPECT_EQ(n.sinceLast, e.sinceLast) << e.number;
+        EXPECT_EQ(n.longestAbsence, e.longestAbsence) << e.number;
+        EXPECT_EQ(n.seen, e.seen) << e.number;
+    }
+}
+
+TEST(DrawStatistics, CountsAndGapsOfASmallRegisterMatchTheHandCount)
+{
+    const DrawStatistics all = computeDrawStatistics(kRegister);
+    EXPECT_EQ(all.drawCount, 5);
+    EXPECT_DOUBLE_EQ(all.expectedTotal(), 0.7);
+    expectStats(all, {
+                         {1, 3, 1, 1, 1, true},  // draws 1-4, away in 5
+                         {2, 2, 1, 1, 1, true},  // draws 1, 2, 4: away in 3 and 5
+                         {7, 0, 1, 4, 4, true},  // special in draw 1 only
+                         {13, 1, 0, 2, 2, true}, // draw 3: two away before, two after
+                         {30, 0, 1, 0, 4, true}, // special in the latest draw
+                         {50, 0, 0, 5, 5, false},
+                     });
+    int mains = 0, specials = 0;
+    for (const NumberStats& n : all.numbers) {
+        mains += n.mainCount;
+        specials += n.specialCount;
+    }
+    EXPECT_EQ(mains, 30);
+    EXPECT_EQ(specials, 5);
+    EXPECT_EQ(all.of(1).heat, NumberHeat::Hot);
+    EXPECT_EQ(all.of(2).heat, NumberHeat::Hot);
+    EXPECT_EQ(all.of(3).heat, NumberHeat::Normal); // one of 28 tied at 1
+    EXPECT_EQ(all.of(50).heat, NumberHeat::Normal); // one of 20 tied at 0
+
+    const DrawStatistics last2 = computeDrawStatistics(kRegister, 2);
+    EXPECT_EQ(last2.drawCount, 2);
+    expectStats(last2, {
+                           {1, 1, 0, 1, 1, true},
+                           {13, 0, 0, 2, 2, false},
+                           {24, 1, 0, 0, 1, true},
+                       });
+    EXPECT_EQ(computeDrawStatistics(kRegister, 99).drawCount, 5);
+}
+
+TEST(DrawStatistics, NumbersOutsideThePanelsAndRepeatsCountOnce)
+{
+    const std::vector<Award> odd{draw(1, 0, 51, -3, 4, 4, 5, 5)};
+    const DrawStatistics s = computeDrawStatistics(odd);
+    EXPECT_EQ(s.of(4).mainCount, 1);
+    EXPECT_EQ(s.of(5).mainCount, 1);
+    EXPECT_EQ(s.of(5).specialCount, 1);
+    EXPECT_EQ(s.of(1).sinceLast, 1);
+}
+
+TEST(DrawStatistics, EmptyRegister)
+{
+    const DrawStatistics s = computeDrawStatistics({});
+    EXPECT_EQ(s.drawCount, 0);
+    for (const NumberStats& n : s.numbers) {
+        EXPECT_EQ(n.total(), 0);
+        EXPECT_EQ(n.longestAbsence, 0);
+        EXPECT_EQ(n.heat, NumberHeat::Normal);
+    }
+}
+
+DrawStatistics withTotals(int drawCount, auto totalOf)
+{
+    DrawStatistics s;
+    s.drawCount = drawCount;
+    for (int n = 1; n <= kNumberCount; ++n) {
+        s.numbers[static_cast<std::size_t>(n - 1)].number = n;
+        s.numbers[static_cast<std::size_t>(n - 1)].mainCount = totalOf(n);
+    }
+    markNumberHeat(s);
+    return s;
+}
+
+std::vector<int> numbersOf(const DrawStatistics& s, NumberHeat heat)
+{
+    std::vector<int> out;
+    for (const NumberStats& n : s.numbers)
+        if (n.heat == heat)
+            out.push_back(n.number);
+    return out;
+}
+
+TEST(DrawStatistics, HotAndColdAreAtMostSixAndTiesAtTheBorderStayOut)
+{
+    // 1-4 at 5, 5-7 tied at 4 across the border, 45-50 at 0.
+    const auto s = withTotals(10, [](int n) { return n <= 4 ? 5 : n <= 7 ? 4 : n >= 45 ? 0 : 1; });
+    EXPECT_EQ(numbersOf(s, NumberHeat::Hot), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(numbersOf(s, NumberHeat::Cold), (std::vector<int>{45, 46, 47, 48, 49, 50}));
+
+    EXPECT_TRUE(numbersOf(withTotals(10, [](int) { return 3; }), NumberHeat::Hot).empty());
+    // Above every other number but below what 100 draws lead one to expect (14).
+    const auto low = withTotals(100, [](int n) { return n == 1 ? 12 : 10; });
+    EXPECT_TRUE(numbersOf(low, NumberHeat::Hot).empty());
+}
+
+// ------------------------------------------------------------- the window
+
+class StatisticsWindow : public TempFolderTest {};
+
+TEST_F(StatisticsWindow, TableSortsByValueAndFollowsTheDrawCount)
+{
+    TStatisticsForm form(nullptr, kRegister);
+    QAbstractItemModelTester tester(form.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    form.show();
+    auto* grid = child<QTableView>(&form, "statGrid");
+    auto* last = child<QSpinBox>(&form, "lastDraws");
+    ASSERT_TRUE(grid && last);
+    auto cell = [grid](int row, int column) { return grid->model()->index(row, column).data().toString(); };
+    EXPECT_EQ(grid->model()->rowCount(), 50);
+    EXPECT_EQ(cell(9, NumberStatsModel::NumberColumn), QStringLiteral("10"));
+    EXPECT_EQ(last->text(), QStringLiteral("全部期數"));
+    EXPECT_EQ(child<QLabel>(&form, "drawCount")->text(), QStringLiteral("統計期數: 5    每個號碼平均出現 0.7 次"));
+
+    // By total, highest first (numbers, not texts: 10 would sort before 9 as text).
+    grid->sortByColumn(NumberStatsModel::TotalColumn, Qt::DescendingOrder);
+    EXPECT_EQ(cell(0, NumberStatsModel::NumberColumn), QStringLiteral("1"));
+    EXPECT_EQ(cell(0, NumberStatsModel::MainColumn), QStringLiteral("3"));
+    EXPECT_EQ(cell(0, NumberStatsModel::SpecialColumn), QStringLiteral("1"));
+    EXPECT_EQ(cell(0, NumberStatsModel::HeatColumn), QStringLiteral("熱"));
+    EXPECT_EQ(cell(1, NumberStatsModel::NumberColumn), QStringLiteral("2"));
+    EXPECT_TRUE(grid->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+
+    grid->sortByColumn(NumberStatsModel::SinceLastColumn, Qt::DescendingOrder);
+    EXPECT_EQ(cell(0, NumberStatsModel::SinceLastColumn), QStringLiteral("5"));
+
+    last->setValue(2);
+    EXPECT_EQ(form.statistics().drawCount, 2);
+    EXPECT_EQ(form.statistics().of(13).sinceLast, 2);
+    EXPECT_EQ(child<QLabel>(&form, "drawCount")->text(), QStringLiteral("統計期數: 2    每個號碼平均出現 0.3 次"));
+    EXPECT_EQ(last->maximum(), 5);
+}
+
+TEST_F(StatisticsWindow, ChartShowsTheCountsByHeatAndTheMeanLine)
+{
+    TStatisticsForm form(nullptr, kRegister);
+    StatisticsChart* chart = form.chart();
+    EXPECT_EQ(chart->hotSet()->at(0), 3);    // number 1: main count, hot
+    EXPECT_EQ(chart->normalSet()->at(0), 0);
+    EXPECT_EQ(chart->specialSet()->at(0), 1);
+    EXPECT_EQ(chart->normalSet()->at(2), 1); // number 3
+    EXPECT_EQ(chart->specialSet()->at(29), 1); // number 30
+    ASSERT_EQ(chart->meanLine()->count(), 2);
+    EXPECT_DOUBLE_EQ(chart->meanLine()->at(0).y(), 0.7);
+    EXPECT_DOUBLE_EQ(chart->meanLine()->at(1).y(), 0.7);
+    EXPECT_EQ(chart->title(), QStringLiteral("全部 5 期各號碼出現次數"));
+    child<QSpinBox>(&form, "lastDraws")->setValue(1);
+    EXPECT_EQ(chart->title(), QStringLiteral("最近 1 期各號碼出現次數"));
+    EXPECT_EQ(chart->specialSet()->at(0), 0);
+}
+
+TEST_F(StatisticsWindow, SavesTheChartAsPngThroughItsButton)
+{
+    TStatisticsForm form(nullptr, kRegister);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QString path = QString::fromStdString((folder() / "chart.png").string());
+    QString notice;
+    answerModalChain({
+        [&path](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_TRUE(files);
+            files->selectFile(path);
+            static_cast<QDialog*>(files)->accept();
+        },
+        [&notice](QWidget* dialog) {
+            notice = dialog->findChild<QLabel*>(QStringLiteral("msg"))->text();
+            QTest::keyClick(dialog, Qt::Key_Return);
+        },
+    });
+    QTest::mouseClick(child<QPushButton>(&form, "savePngButton"), Qt::LeftButton);
+    EXPECT_EQ(notice, QStringLiteral("圖表已存到 ") + path);
+    QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), TStatisticsForm::kPngSize);
+    // The hot bars are red: the chart was drawn, not just a blank page.
+    int red = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (image.pixelColor(x, y) == QColor(216, 48, 48))
+                ++red;
+    EXPECT_GT(red, 50);
+}
+
+TEST_F(StatisticsWindow, PrintsTheChartOnAPagedDevice)
+{
+    TStatisticsForm form(nullptr, kRegister);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    {
+        QPdfWriter pdf(QStringLiteral("chart.pdf"));
+        EXPECT_TRUE(printChart(pdf, *form.chartView(), form.printTitle()));
+    }
+    QFile file(QStringLiteral("chart.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+    EXPECT_GT(bytes.size(), 5000);
+}
+
+TEST_F(StatisticsWindow, WithoutAPrinterThePrintButtonOffersAPdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    TStatisticsForm form(nullptr, kRegister);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QString path = QString::fromStdString((folder() / "out.pdf").string());
+    answerModalChain({
+        [&path](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_TRUE(files);
+            EXPECT_EQ(files->objectName(), QStringLiteral("pdfDialog"));
+            files->selectFile(path);
+            static_cast<QDialog*>(files)->accept();
+        },
+        [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); },
+    });
+    QTest::mouseClick(child<QPushButton>(&form, "printButton"), Qt::LeftButton);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+}
+
+} // namespace
