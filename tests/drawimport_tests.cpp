@@ -1,4 +1,7 @@
+#include "AwardListModel.h"
 #include "AwardTable.h"
+#include "CsvWriter.h"
+#include "GridTable.h"
 #include "DrawFileParser.h"
 #include "DrawImport.h"
 #include "DrawImportPlan.h"
@@ -333,16 +336,13 @@ TEST_F(DrawImportFlow, TheRegistersOwnFileImportsIntoAnEmptyRegisterUnchanged)
     EXPECT_EQ(stored().size(), 4u);
 }
 
-// The register's saved file as "儲存" lays it out: Big5, the caption line,
-// "第 n 期" labels, numbers as stored, CR LF after every line.
-QByteArray registerFile(const std::vector<Award>& draws)
+// The register's saved file, written by the same model and writer as "儲存".
+QByteArray registerFile(orvelDatabase& db)
 {
-    QString text = QStringLiteral("期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼\r\n");
-    for (const Award& a : draws)
-        text += QStringLiteral("第 %1 期,%2,%3,%4,%5,%6,%7,%8\r\n")
-                    .arg(a.no).arg(a.m1).arg(a.m2).arg(a.m3).arg(a.m4).arg(a.m5).arg(a.m6).arg(a.special);
-    QStringEncoder big5("Big5");
-    return big5.encode(text);
+    AwardListModel model;
+    model.setDraws(AwardTable(db).loadByNo());
+    const ModelGridTable table(model, AwardListModel::ColumnCount);
+    return csvBytes(CsvContent{table, {}, false});
 }
 
 TEST_F(DrawImportFlow, ASavedRegisterOfAnyShapeRoundTrips)
@@ -364,7 +364,7 @@ TEST_F(DrawImportFlow, ASavedRegisterOfAnyShapeRoundTrips)
 
     QFile file(QStringLiteral("register.csv"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(registerFile(saved));
+    file.write(registerFile(db));
     file.close();
 
     db.close();
