@@ -1,0 +1,29 @@
+// libFuzzer target for the parser of results files ("匯入"): any bytes must
+// end in draws and line faults, never a crash or a hang, and every draw it
+// accepts must hold what the register can store and check.
+#include "DrawFileParser.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <stdexcept>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const DrawFile file = parseDrawFile(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    for (const FileDraw& d : file.draws) {
+        const Award& a = d.draw;
+        const std::set<int> seven{a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special};
+        if (seven.size() != 7 || *seven.begin() < 1 || *seven.rbegin() > 50)
+            throw std::logic_error("the parser accepted a draw the register cannot hold");
+    }
+    int previous = 0;
+    for (const DrawLineError& e : file.errors) {
+        if (e.line < previous)
+            throw std::logic_error("line faults out of order");
+        previous = e.line;
+    }
+    return 0;
+}
