@@ -9,48 +9,69 @@
 
 namespace {
 
-// Text is gathered into chunks of about this many characters and encoded a
-// chunk at a time: few encoder calls, and bounded memory for any grid.
+// Cell texts are gathered into chunks of about this many characters and
+// encoded a chunk at a time (few encoder calls); bytes, whether encoded or
+// written straight by the grid, go out in blocks of about this many bytes
+// (few system calls). Memory stays bounded for any grid.
 constexpr qsizetype kChunkChars = 1 << 16;
+constexpr qsizetype kBlockBytes = 1 << 20;
 
-class Big5Sink {
+// Keeps the file's order while mixing the two ways a line arrives: text
+// waiting to be encoded is always encoded before bytes are added after it.
+class Big5Out {
 public:
-    explicit Big5Sink(std::function<bool(const QByteArray&)> write)
+    explicit Big5Out(std::function<bool(const QByteArray&)> write)
         : m_write(std::move(write))
     {
         m_text.reserve(kChunkChars + 1024);
+        m_bytes.reserve(kBlockBytes + 4096);
     }
 
     QString& text() { return m_text; }
+    QByteArray& bytes()
+    {
+        encodeText();
+        return m_bytes;
+    }
     qint64 unencodable() const { return m_unencodable; }
 
-    bool flushIfFull() { return m_text.size() >= kChunkChars ? flush() : true; }
+    bool flushIfFull()
+    {
+        if (m_text.size() >= kChunkChars)
+            encodeText();
+        return m_bytes.size() >= kBlockBytes ? writeBytes() : true;
+    }
 
     bool flush()
     {
-        if (m_text.isEmpty())
-            return true;
-        // ICU's "Big5" is Microsoft's code page 950 (euro sign included),
-        // writing "?" for what it cannot hold.
-        QStringEncoder big5("Big5");
-        QByteArray bytes = big5.isValid() ? QByteArray(big5.encode(m_text)) : QByteArray();
-        if (!big5.isValid() || big5.hasError())
-            bytes = encodeCounting();
-        m_text.clear();
-        return m_write(bytes);
+        encodeText();
+        return writeBytes();
     }
 
 private:
+    void encodeText()
+    {
+        if (m_text.isEmpty())
+            return;
+        // ICU's "Big5" is Microsoft's code page 950 (euro sign included),
+        // writing "?" for what it cannot hold.
+        QStringEncoder big5("Big5");
+        const QByteArray bytes = big5.isValid() ? QByteArray(big5.encode(m_text)) : QByteArray();
+        if (big5.isValid() && !big5.hasError())
+            m_bytes += bytes;
+        else
+            encodeCounting();
+        m_text.resize(0);
+    }
+
     // The slow way, only for chunks that hold a character Big5 lacks: one
     // character at a time, so each "?" is counted.
-    QByteArray encodeCounting()
+    void encodeCounting()
     {
-        QByteArray out;
-        out.reserve(m_text.size() * 2);
         for (qsizetype i = 0; i < m_text.size(); ++i) {
             const QChar c = m_text[i];
             if (c.unicode() < 0x80) {
-                out.append(static_cast<char>(c.unicode()));
+                m_bytes.append(static_cast<char>(c.unicode()));
                 continue;
             }
             qsizetype length = 1;
@@ -60,52 +81,81 @@ private:
             const QByteArray one = big5.isValid() ? QByteArray(big5.encode(QStringView(m_text).mid(i, length)))
                                                   : QByteArray();
             if (!big5.isValid() || big5.hasError() || one.isEmpty()) {
-                out.append('?');
+                m_bytes.append('?');
                 ++m_unencodable;
             } else {
-                out.append(one);
+                m_bytes.append(one);
             }
             i += length - 1;
         }
-        return out;
+    }
+
+    bool writeBytes()
+    {
+        if (m_bytes.isEmpty())
+            return true;
+        const bool written = m_write(m_bytes);
+        m_bytes.resize(0); // keeps the block's memory for the next one
+        return written;
     }
 
     std::function<bool(const QByteArray&)> m_write;
     QString m_text;
+    QByteArray m_bytes;
     qint64 m_unencodable = 0;
 };
 
-bool writeCsv(const CsvContent& content, Big5Sink& sink)
+void appendCells(const GridTable& table, int r, bool marks, QString& out)
 {
-    static const QString crlf = QStringLiteral("\r\n");
-    static const QString comma = QStringLiteral(",");
-    QString& out = sink.text();
+    const int columns = table.columnCount();
+    for (int c = 0; c < columns; ++c) {
+        QString text = table.text(r, c);
+        text.remove(QLatin1Char(','));
+        if (c > 0)
+            out += QLatin1Char(',');
+        if (marks && r > 0 && c > 0 && table.marker(r, c).toInt() > 0) {
+            out += QLatin1String("* ");
+            out += text;
+            out += QLatin1String(" *");
+        } else {
+            out += text;
+        }
+    }
+    out += QLatin1String("\r\n");
+}
+
+// A data row the grid writes itself, when it can: straight into the block,
+// or, while text waits to be encoded before it, by way of a line of its own.
+bool appendLine(const GridTable& table, int r, bool marks, Big5Out& out)
+{
+    if (out.text().isEmpty()) {
+        if (!table.appendCsvLine(r, marks, out.bytes()))
+            return false;
+    } else {
+        QByteArray line;
+        if (!table.appendCsvLine(r, marks, line))
+            return false;
+        out.bytes() += line;
+    }
+    out.bytes().append("\r\n", 2);
+    return true;
+}
+
+bool writeCsv(const CsvContent& content, Big5Out& out)
+{
     for (const QString& line : content.titleLines) {
-        out += line;
-        out += crlf;
+        out.text() += line;
+        out.text() += QLatin1String("\r\n");
     }
     const GridTable& table = content.table;
     const int rows = table.rowCount();
-    const int columns = table.columnCount();
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            QString text = table.text(r, c);
-            text.remove(QLatin1Char(','));
-            if (c > 0)
-                out += comma;
-            if (content.marks && r > 0 && c > 0 && table.marker(r, c).toInt() > 0) {
-                out += QLatin1String("* ");
-                out += text;
-                out += QLatin1String(" *");
-            } else {
-                out += text;
-            }
-        }
-        out += crlf;
-        if (!sink.flushIfFull())
+        if (r == 0 || !appendLine(table, r, content.marks, out))
+            appendCells(table, r, content.marks, out.text());
+        if (!out.flushIfFull())
             return false;
     }
-    return sink.flush();
+    return out.flush();
 }
 
 } // namespace
@@ -113,13 +163,13 @@ bool writeCsv(const CsvContent& content, Big5Sink& sink)
 QByteArray csvBytes(const CsvContent& content, qint64* unencodable)
 {
     QByteArray all;
-    Big5Sink sink([&all](const QByteArray& bytes) {
+    Big5Out out([&all](const QByteArray& bytes) {
         all.append(bytes);
         return true;
     });
-    writeCsv(content, sink);
+    writeCsv(content, out);
     if (unencodable)
-        *unencodable = sink.unencodable();
+        *unencodable = out.unencodable();
     return all;
 }
 
@@ -132,9 +182,9 @@ CsvSaveResult saveCsvFile(const QString& path, const CsvContent& content)
         result.detail = file.errorString();
         return result;
     }
-    Big5Sink sink([&file](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); });
-    const bool written = writeCsv(content, sink);
-    result.unencodable = sink.unencodable();
+    Big5Out out([&file](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); });
+    const bool written = writeCsv(content, out);
+    result.unencodable = out.unencodable();
     if (!written) {
         result.failure = CsvSaveResult::Failure::Write;
         result.detail = file.errorString();

@@ -1,11 +1,14 @@
 #include "GridTable.h"
 
+#include "CsvLineSource.h"
+
 #include <QAbstractItemModel>
 
 ModelGridTable::ModelGridTable(const QAbstractItemModel& model, int columns, int markerOffset)
     : m_model(model)
     , m_columns(columns)
     , m_markerOffset(markerOffset)
+    , m_lines(dynamic_cast<const CsvLineSource*>(&model))
 {
 }
 
@@ -26,4 +29,11 @@ QString ModelGridTable::marker(int row, int column) const
     if (m_markerOffset <= 0 || row == 0 || column == 0)
         return {};
     return m_model.data(m_model.index(row - 1, column + m_markerOffset), Qt::DisplayRole).toString();
+}
+
+bool ModelGridTable::appendCsvLine(int row, bool marks, QByteArray& out) const
+{
+    if (!m_lines || row <= 0)
+        return false;
+    return m_lines->appendCsvLine(out, row - 1, m_columns, marks ? m_markerOffset : 0);
 }

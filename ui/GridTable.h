@@ -5,8 +5,10 @@
 // c from 1 on, a marker text ("0" for an unmarked cell) in column
 // c + markerOffset of the same row; those columns are read here and never
 // written or printed themselves.
+#include <QByteArray>
 #include <QString>
 
+class CsvLineSource;
 class QAbstractItemModel;
 
 class GridTable {
@@ -18,10 +20,16 @@ public:
     // The marker of a data cell; empty for a grid without markers, for the
     // caption row and for column 0.
     virtual QString marker(int row, int column) const = 0;
+    // The comma-separated line of data row `row` (from 1), written straight
+    // into `out` by a grid that can do so faster than cell by cell; the
+    // bytes are those the writer would make from text() and marker().
+    // Returns false, appending nothing, when the writer has to read cells.
+    virtual bool appendCsvLine(int /*row*/, bool /*marks*/, QByteArray& /*out*/) const { return false; }
 };
 
 // A table model seen as a grid: its horizontal header is the caption row,
-// model row r is grid row r + 1. markerOffset 0 means no markers.
+// model row r is grid row r + 1. markerOffset 0 means no markers. A model
+// that is a CsvLineSource writes its own lines.
 class ModelGridTable : public GridTable {
 public:
     ModelGridTable(const QAbstractItemModel& model, int columns, int markerOffset = 0);
@@ -30,9 +38,11 @@ public:
     int columnCount() const override { return m_columns; }
     QString text(int row, int column) const override;
     QString marker(int row, int column) const override;
+    bool appendCsvLine(int row, bool marks, QByteArray& out) const override;
 
 private:
     const QAbstractItemModel& m_model;
     int m_columns;
     int m_markerOffset;
+    const CsvLineSource* m_lines;
 };

@@ -1,0 +1,72 @@
+#pragma once
+// What the two checking grids (the bet check's result and the history check)
+// have in common. A row shows a label "第 n 注" or "第 n 期", the numbers
+// that were checked and the hit count "h 個字" (".5 個字" when a bet hit the
+// special number). The hidden columns after the hit count hold, as texts
+// for saving and printing, a marker for every number ("0" none, "1" main,
+// "2" special) and the winning flag ("1"/"0"); the painting reads the same
+// values through the typed roles of CheckRoles.h on the shown cells. A
+// shown column c from 1 on finds its marker in column c + markerOffset().
+//
+// Subclasses keep their rows compact and describe one on demand (view());
+// every text is made when asked for, and saving writes each line straight
+// from the row, byte for byte what the texts give.
+#include "CsvLineSource.h"
+#include "DrawCheck.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class CheckGridModel : public QAbstractTableModel, public CsvLineSource {
+    Q_OBJECT
+public:
+    // One row as its cells show it.
+    struct RowView {
+        std::int64_t label = 0; // the n of the label
+        std::array<std::int8_t, 7> numbers{};
+        std::uint16_t markers = 0; // two bits per number, number p at bit 2p
+        std::uint8_t hits = 0;
+        bool halfHit = false; // ".5 個字"
+        bool winning = false;
+
+        HitMarker marker(int p) const { return static_cast<HitMarker>((markers >> (2 * p)) & 3u); }
+    };
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool appendCsvLine(QByteArray& out, int row, int columns, int markerOffset) const override;
+
+    virtual int shownCount() const = 0;
+    virtual RowView view(int row) const = 0;
+
+    // The text of any cell of a row, caption row excluded.
+    QString cellText(int row, int column) const;
+
+    int hitsColumn() const { return m_numbers + 1; }
+    int markerOffset() const { return m_numbers + 1; }
+
+protected:
+    // `numbers` shown numbers (6, or 7 with the special number captioned
+    // `specialCaption`), labelled "第 n" + `labelUnit`.
+    CheckGridModel(int numbers, const QString& labelCaption, const QString& labelUnit, const QString& specialCaption,
+                   QObject* parent);
+
+private:
+    QString hitsText(const RowView& v) const;
+
+    int m_numbers;
+    QString m_labelCaption;
+    QString m_specialCaption;
+    // Each word once as text and once as the bytes the file holds.
+    QString m_labelUnit;
+    QByteArray m_labelPrefixBytes;
+    QByteArray m_labelUnitBytes;
+    QByteArray m_hitsBytes;
+    QByteArray m_halfHitsBytes;
+};
