@@ -3,7 +3,9 @@
 #include "CheckRoles.h"
 #include "Cp950.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -11,11 +13,25 @@ const QString kLabelPrefix = QStringLiteral("第 ");
 const QString kHits = QStringLiteral(" 個字");
 const QString kHalfHits = QStringLiteral(".5 個字");
 
-void appendNumber(QByteArray& out, std::int64_t n)
+// The longest a number is written: "-9223372036854775808".
+constexpr qsizetype kNumberBytes = 20;
+
+char* put(char* p, const QByteArray& bytes)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end - digits);
+    std::memcpy(p, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return p + bytes.size();
+}
+
+template <std::size_t N>
+char* put(char* p, const char (&text)[N])
+{
+    std::memcpy(p, text, N - 1);
+    return p + N - 1;
+}
+
+char* putNumber(char* p, std::int64_t n)
+{
+    return std::to_chars(p, p + kNumberBytes, n).ptr;
 }
 
 } // namespace
@@ -31,6 +47,10 @@ CheckGridModel::CheckGridModel(int numbers, const QString& labelCaption, const Q
     , m_labelUnitBytes(cp950Bytes(labelUnit))
     , m_hitsBytes(cp950Bytes(kHits))
     , m_halfHitsBytes(cp950Bytes(kHalfHits))
+    // label, then per number and for the hit count ",* " n " *", then the
+    // longer hits word and the line end
+    , m_lineBytes(m_labelPrefixBytes.size() + kNumberBytes + m_labelUnitBytes.size()
+                  + (numbers + 1) * (5 + kNumberBytes) + std::max(m_hitsBytes.size(), m_halfHitsBytes.size()) + 2)
 {
 }
 
@@ -103,28 +123,35 @@ QVariant CheckGridModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 // The same bytes as the cells' texts give through the writer: none of them
-// holds a comma, and the words are encoded once.
+// holds a comma, and the words are encoded once. Written through a pointer
+// into room made beforehand: a million lines of appends would cost more than
+// the rest of the save.
 bool CheckGridModel::appendCsvLine(QByteArray& out, int row, int columns, int offset) const
 {
     if (columns != hitsColumn() + 1 || (offset != 0 && offset != markerOffset()) || row < 0 || row >= shownCount())
         return false;
     const RowView v = view(row);
     const bool marks = offset != 0;
-    out += m_labelPrefixBytes;
-    appendNumber(out, v.label);
-    out += m_labelUnitBytes;
+    const qsizetype start = out.size();
+    out.resize(start + m_lineBytes);
+    char* at = out.data() + start;
+    at = put(at, m_labelPrefixBytes);
+    at = putNumber(at, v.label);
+    at = put(at, m_labelUnitBytes);
     for (int p = 0; p < m_numbers; ++p) {
         const bool marked = marks && v.marker(p) != HitMarker::None;
-        out.append(marked ? ",* " : ",", marked ? 3 : 1);
-        appendNumber(out, v.numbers[static_cast<std::size_t>(p)]);
+        at = marked ? put(at, ",* ") : put(at, ",");
+        at = putNumber(at, v.numbers[static_cast<std::size_t>(p)]);
         if (marked)
-            out.append(" *", 2);
+            at = put(at, " *");
     }
     const bool marked = marks && v.winning;
-    out.append(marked ? ",* " : ",", marked ? 3 : 1);
-    appendNumber(out, v.hits);
-    out += v.halfHit ? m_halfHitsBytes : m_hitsBytes;
+    at = marked ? put(at, ",* ") : put(at, ",");
+    at = putNumber(at, v.hits);
+    at = put(at, v.halfHit ? m_halfHitsBytes : m_hitsBytes);
     if (marked)
-        out.append(" *", 2);
+        at = put(at, " *");
+    at = put(at, "\r\n");
+    out.resize(at - out.constData());
     return true;
 }

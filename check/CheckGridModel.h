@@ -69,4 +69,5 @@ private:
     QByteArray m_labelUnitBytes;
     QByteArray m_hitsBytes;
     QByteArray m_halfHitsBytes;
+    qsizetype m_lineBytes; // room enough for any line
 };

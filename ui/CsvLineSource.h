@@ -11,7 +11,7 @@ class CsvLineSource {
 public:
     virtual ~CsvLineSource() = default;
 
-    // Appends the line of model row `row` without its line end: the display
+    // Appends the line of model row `row`, CR LF included: the display
     // texts of columns 0 .. columns - 1 in Big5, and with markerOffset > 0
     // each data cell marked from the marker markerOffset columns to its
     // right. Returns false, appending nothing, for a layout it does not

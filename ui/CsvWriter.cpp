@@ -137,7 +137,6 @@ bool appendLine(const GridTable& table, int r, bool marks, Big5Out& out)
             return false;
         out.bytes() += line;
     }
-    out.bytes().append("\r\n", 2);
     return true;
 }
 

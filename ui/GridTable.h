@@ -20,9 +20,10 @@ public:
     // The marker of a data cell; empty for a grid without markers, for the
     // caption row and for column 0.
     virtual QString marker(int row, int column) const = 0;
-    // The comma-separated line of data row `row` (from 1), written straight
-    // into `out` by a grid that can do so faster than cell by cell; the
-    // bytes are those the writer would make from text() and marker().
+    // The comma-separated line of data row `row` (from 1), CR LF included,
+    // written straight into `out` by a grid that can do so faster than cell
+    // by cell; the bytes are those the writer would make from text() and
+    // marker().
     // Returns false, appending nothing, when the writer has to read cells.
     virtual bool appendCsvLine(int /*row*/, bool /*marks*/, QByteArray& /*out*/) const { return false; }
 };
