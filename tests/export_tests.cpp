@@ -9,6 +9,8 @@
 #include "GridTable.h"
 #include "GridExport.h"
 #include "HelpService.h"
+#include "HistoryResultModel.h"
+#include "HistoryCheck.h"
 #include "ResultModel.h"
 #include "TMarkSixForm.h"
 #include "TAnalysisForm.h"
@@ -150,6 +152,86 @@ TEST(CsvWriter, CharactersBig5CannotHoldBecomeQuestionMarksAndAreCounted)
     qint64 none = -1;
     csvBytes({VectorGrid(rows({{QStringLiteral("第 1 注")}})), {}, false}, &none);
     EXPECT_EQ(none, 0);
+}
+
+// Any grid read cell by cell, as the writer reads grids that do not write
+// their own lines.
+class CellByCell : public GridTable {
+public:
+    explicit CellByCell(const GridTable& grid)
+        : m_grid(grid)
+    {
+    }
+    int rowCount() const override { return m_grid.rowCount(); }
+    int columnCount() const override { return m_grid.columnCount(); }
+    QString text(int r, int c) const override { return m_grid.text(r, c); }
+    QString marker(int r, int c) const override { return m_grid.marker(r, c); }
+
+private:
+    const GridTable& m_grid;
+};
+
+TEST(CsvWriter, TheCheckGridsWriteTheirOwnLinesExactlyAsTheirCellsRead)
+{
+    // Bets with main hits, the special hit alone (".5"), winning with the
+    // special, positions past a million; enough rows for the lines to cross
+    // the writer's blocks.
+    const DrawChecker betChecker(Draw{{3, 12, 33, 44, 45, 46}, 7});
+    std::vector<ResultModel::Row> betRows = exampleRows();
+    for (std::uint32_t i = 0; i < 40'000; ++i) {
+        auto n = [i](unsigned j) { return static_cast<std::int8_t>(1 + (i * (j + 3) + j * 11) % 50); };
+        const MarkRecord bet{n(0), n(1), n(2), n(3), n(4), n(5)};
+        betRows.push_back({3 + i * 37, bet, betChecker.check(bet)});
+    }
+    ResultModel bets;
+    QAbstractItemModelTester betTester(&bets, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    bets.setRows(betRows);
+
+    const HistoryChecker drawChecker(Draw{{1, 2, 3, 4, 5, 6}, 7});
+    std::vector<HistoryResultModel::Row> drawRows;
+    for (int i = 0; i < 3'000; ++i) {
+        auto n = [i](int j) { return static_cast<std::int8_t>(1 + (i * (j + 2) + j) % 50); };
+        const Award draw{static_cast<std::int16_t>(i * 11), n(0), n(1), n(2), n(3), n(4), n(5), n(6)};
+        drawRows.push_back({draw, drawChecker.check(draw)});
+    }
+    HistoryResultModel draws;
+    QAbstractItemModelTester drawTester(&draws, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    draws.setRows(drawRows);
+
+    struct Case {
+        const char* name;
+        const QAbstractItemModel& model;
+        int columns;
+        int markerOffset;
+        bool marks;
+        bool ownLines; // whether the grid writes its lines itself
+    };
+    const Case cases[] = {
+        {"result as saved", bets, 8, ResultModel::kMarkerOffset, true, true},
+        {"result without marks", bets, 8, ResultModel::kMarkerOffset, false, true},
+        {"result without markers", bets, 8, 0, true, true},
+        {"result short of its hit count", bets, 7, ResultModel::kMarkerOffset, true, false},
+        {"history as saved", draws, 9, HistoryResultModel::kMarkerOffset, false, true},
+        {"history with marks", draws, 9, HistoryResultModel::kMarkerOffset, true, true},
+        {"history with another offset", draws, 9, 3, true, false},
+    };
+    // The title holds a character Big5 lacks: text still waiting to be
+    // encoded comes before the first line the grid writes itself.
+    const QStringList title{QStringLiteral("日期: ☃"), QStringLiteral("期數: 123"), {}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModelGridTable own(c.model, c.columns, c.markerOffset);
+        QByteArray line;
+        EXPECT_EQ(own.appendCsvLine(1, c.marks, line), c.ownLines);
+        qint64 ownLost = -1;
+        qint64 cellLost = -1;
+        const QByteArray ownBytes = csvBytes({own, title, c.marks}, &ownLost);
+        const QByteArray cellBytes = csvBytes({CellByCell(own), title, c.marks}, &cellLost);
+        EXPECT_EQ(ownBytes.count("\r\n"), title.size() + 1 + c.model.rowCount());
+        EXPECT_TRUE(ownBytes == cellBytes);
+        EXPECT_EQ(ownLost, 1);
+        EXPECT_EQ(cellLost, 1);
+    }
 }
 
 // A grid that fails part-way, as a full disk or a crash would.
