@@ -1,8 +1,9 @@
 // Saving the check result as a comma-separated file: every bet listed (the
 // threshold at 0), at 10,000, 100,000 and 1,000,000 bets.
 //  - CsvSave/Program: saveCsvFile on the result model through
-//    ModelGridTable, as "儲存" does (texts made by the model, commas
-//    dropped, marks, Big5 encoding, temporary file, fsync, rename);
+//    ModelGridTable, as "儲存" does (titles and caption encoded to Big5,
+//    each data line written by the model from its compact row, temporary
+//    file, fsync, rename);
 //  - CsvSave/Reference: the same bytes written by a plain loop: each line
 //    formatted straight into a buffer from the compact rows with the Big5
 //    pieces encoded once, written with fwrite, then fflush, fsync, close.

@@ -72,7 +72,7 @@ QString CheckGridModel::hitsText(const RowView& v) const
 
 QString CheckGridModel::cellText(int row, int column) const
 {
-    const RowView v = view(row);
+    const RowView v = rowView(row);
     if (column == 0)
         return kLabelPrefix + QString::number(v.label) + m_labelUnit;
     if (column <= m_numbers)
@@ -96,11 +96,11 @@ QVariant CheckGridModel::data(const QModelIndex& index, int role) const
         return cellText(index.row(), column);
     case HitMarkerRole:
         if (column >= 1 && column <= m_numbers)
-            return static_cast<int>(view(index.row()).marker(column - 1));
+            return static_cast<int>(rowView(index.row()).marker(column - 1));
         return {};
     case WinningRole:
         if (column == hitsColumn())
-            return view(index.row()).winning;
+            return rowView(index.row()).winning;
         return {};
     default:
         return {};
@@ -130,7 +130,7 @@ bool CheckGridModel::appendCsvLine(QByteArray& out, int row, int columns, int of
 {
     if (columns != hitsColumn() + 1 || (offset != 0 && offset != markerOffset()) || row < 0 || row >= shownCount())
         return false;
-    const RowView v = view(row);
+    const RowView v = rowView(row);
     const bool marks = offset != 0;
     const qsizetype start = out.size();
     out.resize(start + m_lineBytes);

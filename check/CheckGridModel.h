@@ -8,7 +8,7 @@
 // values through the typed roles of CheckRoles.h on the shown cells. A
 // shown column c from 1 on finds its marker in column c + markerOffset().
 //
-// Subclasses keep their rows compact and describe one on demand (view());
+// Subclasses keep their rows compact and describe one on demand (rowView());
 // every text is made when asked for, and saving writes each line straight
 // from the row, byte for byte what the texts give.
 #include "CsvLineSource.h"
@@ -43,7 +43,7 @@ public:
     bool appendCsvLine(QByteArray& out, int row, int columns, int markerOffset) const override;
 
     virtual int shownCount() const = 0;
-    virtual RowView view(int row) const = 0;
+    virtual RowView rowView(int row) const = 0;
 
     // The text of any cell of a row, caption row excluded.
     QString cellText(int row, int column) const;

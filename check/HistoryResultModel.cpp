@@ -5,7 +5,7 @@ HistoryResultModel::HistoryResultModel(QObject* parent)
 {
 }
 
-CheckGridModel::RowView HistoryResultModel::view(int row) const
+CheckGridModel::RowView HistoryResultModel::rowView(int row) const
 {
     const Row& r = rowAt(row);
     const Award& a = r.draw;

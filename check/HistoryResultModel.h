@@ -26,5 +26,5 @@ public:
 
     explicit HistoryResultModel(QObject* parent = nullptr);
 
-    RowView view(int row) const override;
+    RowView rowView(int row) const override;
 };

@@ -7,7 +7,7 @@ ResultModel::ResultModel(QObject* parent)
 {
 }
 
-CheckGridModel::RowView ResultModel::view(int row) const
+CheckGridModel::RowView ResultModel::rowView(int row) const
 {
     const Row& r = rowAt(row);
     const MarkRecord& b = r.bet;

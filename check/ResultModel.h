@@ -27,5 +27,5 @@ public:
 
     explicit ResultModel(QObject* parent = nullptr);
 
-    RowView view(int row) const override;
+    RowView rowView(int row) const override;
 };

@@ -9,6 +9,10 @@
 //
 // A character that Big5 cannot hold is written as "?" and counted, so the
 // user can be told; everything else is written byte for byte.
+//
+// A grid may write a data line itself (GridTable::appendCsvLine): the
+// million-row result grids do, from their compact rows, and must give the
+// very bytes of the cell-by-cell way.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
