@@ -6,6 +6,7 @@
 #include "BusyCursor.h"
 #include "CheckGridDelegate.h"
 #include "GuardedConnect.h"
+#include "DividendError.h"
 #include "DrawBoxes.h"
 #include "ErrorDisplay.h"
 #include "FocusColourEdit.h"
@@ -307,7 +308,8 @@ void TResultForm::recalculate()
     std::exception_ptr failure;
     try {
         for (; read < kPrizeClassCount; ++read)
-            dividends[read] = ParseAmount(m_dividends[read]->text());
+            dividends[read] =
+                readDividend(kPrizeClasses[read], *m_dividends[read], DividendError::When::Recalculating);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -41,9 +41,9 @@ public:
     // Rebuilds the grid from the database with the draw of the draw boxes,
     // counts the prize classes, then writes `total`, the counts, the amounts
     // and the total amount. With no bet stored it does nothing at all.
-    // Throws InvalidIntegerError for a dividend box that is not a whole
-    // number; the classes before it are updated by then, that class and
-    // the later ones and the total amount keep their texts.
+    // Throws DividendError for a dividend box that is not a whole number;
+    // the classes before it are updated by then, that class and the later
+    // ones and the total amount keep their texts.
     void recalculate();
     void awardTotalChange();
     void saveButtonClick();
