@@ -9,6 +9,7 @@
 // (DrawChecker) and the compact model (ResultModel), not a cache.
 #include "BetScan.h"
 #include "DrawCheck.h"
+#include "ResultWindowParts.h"
 
 #include <QDialog>
 
@@ -24,7 +25,6 @@ class QDateTimeEdit;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTableView;
 class ResultModel;
 class orvelDatabase;
@@ -90,7 +90,5 @@ private:
     std::array<FocusColourEdit*, kPrizeClassCount> m_dividends{};
     std::array<FocusColourEdit*, kPrizeClassCount> m_amounts{};
     FocusColourEdit* m_totalAmount = nullptr;
-    QPushButton* m_printButton = nullptr;
-    QPushButton* m_saveButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
+    ResultButtons m_buttons;
 };
