@@ -3,6 +3,7 @@
 #include "ChartPrint.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
+#include "GuardedConnect.h"
 #include "NumberStatsModel.h"
 #include "StatisticsChart.h"
 #include "TYesNoForm.h"
@@ -96,9 +97,9 @@ TStatisticsForm::TStatisticsForm(QWidget* owner, std::vector<Award> draws)
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
 
-    connect(m_lastDraws, &QSpinBox::valueChanged, this, &TStatisticsForm::lastDrawsChange);
-    connect(savePng, &QPushButton::clicked, this, &TStatisticsForm::savePngButtonClick);
-    connect(print, &QPushButton::clicked, this, &TStatisticsForm::printButtonClick);
+    connectGuarded(m_lastDraws, &QSpinBox::valueChanged, this, &TStatisticsForm::lastDrawsChange);
+    connectGuarded(savePng, &QPushButton::clicked, this, &TStatisticsForm::savePngButtonClick);
+    connectGuarded(print, &QPushButton::clicked, this, &TStatisticsForm::printButtonClick);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
     lastDrawsChange();
