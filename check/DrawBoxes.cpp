@@ -1,8 +1,12 @@
 #include "DrawBoxes.h"
 
+#include "FormWidgets.h"
 #include "IntegerText.h"
 
 #include <QColor>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <limits>
@@ -10,6 +14,8 @@
 namespace {
 
 constexpr int kDrawBoxWidth = 32;
+const QColor kRed(255, 0, 0);
+const QColor kNavy(0, 0, 128);
 
 template <class Int>
 Int drawValue(const QLineEdit* box)
@@ -34,6 +40,34 @@ QLineEdit* makeDrawBox(QWidget* parent, const QString& name, const QColor& backg
     p.setColor(QPalette::Text, Qt::white);
     box->setPalette(p);
     return box;
+}
+
+QFrame* makeDrawPanel(QWidget* parent, std::array<QLineEdit*, 6>& mainBoxes, QLineEdit*& specialBox)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("resultPanel"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    auto* row = new QHBoxLayout(panel);
+    row->setSpacing(2);
+    row->addWidget(makeFormLabel(panel, QStringLiteral("攪珠結果:")));
+    for (std::size_t i = 0; i < mainBoxes.size(); ++i) {
+        mainBoxes[i] = makeDrawBox(panel, QStringLiteral("m%1").arg(i + 1), kRed);
+        row->addWidget(mainBoxes[i]);
+    }
+    row->addSpacing(10);
+    specialBox = makeDrawBox(panel, QStringLiteral("s"), kNavy);
+    row->addWidget(specialBox);
+    return panel;
+}
+
+QStringList drawBoxTexts(const std::array<QLineEdit*, 6>& mainBoxes, const QLineEdit* specialBox)
+{
+    QStringList texts;
+    for (const QLineEdit* box : mainBoxes)
+        texts.append(box->text());
+    texts.append(specialBox->text());
+    return texts;
 }
 
 Draw readDrawBoxes(const std::array<QLineEdit*, 6>& mainBoxes, const QLineEdit* specialBox)

@@ -1,6 +1,7 @@
 #include "DrawCheckRun.h"
 
 #include "AmountFormat.h"
+#include "DividendError.h"
 #include "TResultForm.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
@@ -49,7 +50,8 @@ void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDa
     // none of them.
     std::array<std::int32_t, kPrizeClassCount> dividends{};
     for (std::size_t i = 0; i < kPrizeClassCount; ++i)
-        dividends[i] = ParseAmount(form.dividendBox(kPrizeClasses[i])->text());
+        dividends[i] =
+            readDividend(kPrizeClasses[i], *form.dividendBox(kPrizeClasses[i]), DividendError::When::Closing);
     for (std::size_t i = 0; i < kPrizeClassCount; ++i)
         stored.*dividendField(kPrizeClasses[i]) = dividends[i];
     try {

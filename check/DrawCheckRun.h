@@ -10,7 +10,7 @@ class QString;
 class QWidget;
 class orvelDatabase;
 
-// Throws InvalidIntegerError when a dividend box holds no whole number at
+// Throws DividendError when a dividend box holds no whole number at
 // close; none of the seven dividends is stored then. Throws orvelError when
 // the Config record is missing or cannot be written.
 void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDateTime& date,

@@ -5,7 +5,7 @@
 #include "BetTable.h"
 #include "BusyCursor.h"
 #include "CheckGridDelegate.h"
-#include "GuardedConnect.h"
+#include "DividendError.h"
 #include "DrawBoxes.h"
 #include "ErrorDisplay.h"
 #include "FocusColourEdit.h"
@@ -14,8 +14,8 @@
 #include "GridSheets.h"
 #include "IntegerText.h"
 #include "Pricing.h"
-#include "RecordGrid.h"
 #include "ResultModel.h"
+#include "ResultWindowParts.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -40,8 +40,6 @@ namespace {
 constexpr int kColumnWidth = 80;
 const QColor kYellow(255, 255, 0);
 const QColor kTotalColour(128, 255, 255);
-const QColor kRed(255, 0, 0);
-const QColor kNavy(0, 0, 128);
 
 std::size_t slot(PrizeClass c)
 {
@@ -74,7 +72,6 @@ TResultForm::TResultForm(orvelDatabase& db, QWidget* owner)
     setWindowTitle(QStringLiteral("查詢結果"));
     setFont(designFont(16));
     buildLayout();
-    resize(800, 600);
     m_dividends[slot(PrizeClass::Six)]->setFocus();
 }
 
@@ -82,21 +79,17 @@ TResultForm::~TResultForm() = default;
 
 void TResultForm::buildLayout()
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildTopPanel());
+    QWidget* top = buildTopPanel();
     buildGrid();
-    column->addWidget(m_grid, 1);
-    column->addWidget(buildPrizePanel());
+    stackResultWindow(*this, top, m_grid, buildPrizePanel());
 
     // The dividend boxes come first, in class order, so Enter walks through
     // them; the read-only boxes and the buttons follow.
     std::vector<QWidget*> order(m_dividends.begin(), m_dividends.end());
     order.insert(order.end(), m_counts.begin(), m_counts.end());
     order.insert(order.end(), m_amounts.begin(), m_amounts.end());
-    for (QWidget* w : std::initializer_list<QWidget*>{m_totalAmount, m_printButton, m_saveButton, m_closeButton,
-                                                      m_resultDate, m_no, m_awardTotal, m_grid})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_totalAmount, m_buttons.print, m_buttons.save,
+                                                      m_buttons.close, m_resultDate, m_no, m_awardTotal, m_grid})
         order.push_back(w);
     order.insert(order.end(), m_mainBoxes.begin(), m_mainBoxes.end());
     order.push_back(m_special);
@@ -106,9 +99,7 @@ void TResultForm::buildLayout()
     for (FocusColourEdit* box : m_dividends)
         box->installEventFilter(this);
     connectGuarded(m_awardTotal, &QComboBox::currentIndexChanged, this, &TResultForm::awardTotalChange);
-    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
-    connectGuarded(m_saveButton, &QPushButton::clicked, this, &TResultForm::saveButtonClick);
-    connectGuarded(m_printButton, &QPushButton::clicked, this, &TResultForm::BitBtn2Click);
+    connectResultButtons(this, m_buttons);
 }
 
 QWidget* TResultForm::buildTopPanel()
@@ -153,38 +144,19 @@ QWidget* TResultForm::buildTopPanel()
     left->addLayout(thresholdRow);
     row->addLayout(left, 1);
 
-    auto* resultPanel = new QFrame(top);
-    resultPanel->setObjectName(QStringLiteral("resultPanel"));
-    resultPanel->setFrameShape(QFrame::Panel);
-    resultPanel->setFrameShadow(QFrame::Raised);
-    auto* draw = new QHBoxLayout(resultPanel);
-    draw->setSpacing(2);
-    draw->addWidget(makeFormLabel(resultPanel, QStringLiteral("攪珠結果:")));
-    for (int i = 0; i < 6; ++i) {
-        m_mainBoxes[static_cast<std::size_t>(i)] = makeDrawBox(resultPanel, QStringLiteral("m%1").arg(i + 1), kRed);
-        draw->addWidget(m_mainBoxes[static_cast<std::size_t>(i)]);
-    }
-    draw->addSpacing(10);
-    m_special = makeDrawBox(resultPanel, QStringLiteral("s"), kNavy);
-    draw->addWidget(m_special);
-    row->addWidget(resultPanel, 0, Qt::AlignVCenter);
+    row->addWidget(makeDrawPanel(top, m_mainBoxes, m_special), 0, Qt::AlignVCenter);
     return top;
 }
 
 void TResultForm::buildGrid()
 {
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setModel(m_model);
-    m_delegate = new CheckGridDelegate(ResultModel::LabelColumn, m_grid);
-    m_grid->setItemDelegate(m_delegate);
-    setUpRecordGrid(m_grid, kColumnWidth);
+    const ResultGrid grid = makeResultGrid(this, m_model, ResultModel::LabelColumn, ResultModel::FirstMarkerColumn,
+                                           ResultModel::WinningFlagColumn, kColumnWidth);
+    m_grid = grid.view;
+    m_delegate = grid.delegate;
     QPalette p = m_grid->palette();
     p.setColor(QPalette::Base, Qt::white);
     m_grid->setPalette(p);
-    // The markers are there for painting, saving and printing only.
-    for (int c = ResultModel::FirstMarkerColumn; c <= ResultModel::WinningFlagColumn; ++c)
-        m_grid->setColumnHidden(c, true);
 }
 
 QWidget* TResultForm::buildPrizePanel()
@@ -243,12 +215,10 @@ QWidget* TResultForm::buildPrizePanel()
     row->addStretch(1);
 
     auto* buttons = new QVBoxLayout;
-    m_printButton = makeFormButton(panel, "BitBtn2", QStringLiteral("列印"));
-    m_saveButton = makeFormButton(panel, "saveButton", QStringLiteral("儲存"));
-    m_closeButton = makeFormButton(panel, "BitBtn1", QStringLiteral("關閉"));
-    buttons->addWidget(m_printButton);
-    buttons->addWidget(m_saveButton);
-    buttons->addWidget(m_closeButton);
+    m_buttons = makeResultButtons(panel);
+    buttons->addWidget(m_buttons.print);
+    buttons->addWidget(m_buttons.save);
+    buttons->addWidget(m_buttons.close);
     buttons->addStretch(1);
     row->addLayout(buttons);
     return panel;
@@ -307,7 +277,8 @@ void TResultForm::recalculate()
     std::exception_ptr failure;
     try {
         for (; read < kPrizeClassCount; ++read)
-            dividends[read] = ParseAmount(m_dividends[read]->text());
+            dividends[read] =
+                readDividend(kPrizeClasses[read], *m_dividends[read], DividendError::When::Recalculating);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -329,11 +300,7 @@ void TResultForm::awardTotalChange()
 
 GridSheet TResultForm::exportSheet() const
 {
-    QStringList draw;
-    for (const QLineEdit* box : m_mainBoxes)
-        draw.append(box->text());
-    draw.append(m_special->text());
-    return checkResultSheet(*m_grid, m_resultDate->date(), m_no->text(), draw);
+    return checkResultSheet(*m_grid, m_resultDate->date(), m_no->text(), drawBoxTexts(m_mainBoxes, m_special));
 }
 
 void TResultForm::saveButtonClick()

@@ -9,6 +9,7 @@
 // (DrawChecker) and the compact model (ResultModel), not a cache.
 #include "BetScan.h"
 #include "DrawCheck.h"
+#include "ResultWindowParts.h"
 
 #include <QDialog>
 
@@ -24,7 +25,6 @@ class QDateTimeEdit;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTableView;
 class ResultModel;
 class orvelDatabase;
@@ -41,9 +41,9 @@ public:
     // Rebuilds the grid from the database with the draw of the draw boxes,
     // counts the prize classes, then writes `total`, the counts, the amounts
     // and the total amount. With no bet stored it does nothing at all.
-    // Throws InvalidIntegerError for a dividend box that is not a whole
-    // number; the classes before it are updated by then, that class and
-    // the later ones and the total amount keep their texts.
+    // Throws DividendError for a dividend box that is not a whole number;
+    // the classes before it are updated by then, that class and the later
+    // ones and the total amount keep their texts.
     void recalculate();
     void awardTotalChange();
     void saveButtonClick();
@@ -90,7 +90,5 @@ private:
     std::array<FocusColourEdit*, kPrizeClassCount> m_dividends{};
     std::array<FocusColourEdit*, kPrizeClassCount> m_amounts{};
     FocusColourEdit* m_totalAmount = nullptr;
-    QPushButton* m_printButton = nullptr;
-    QPushButton* m_saveButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
+    ResultButtons m_buttons;
 };

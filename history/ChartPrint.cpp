@@ -1,8 +1,8 @@
 #include "ChartPrint.h"
 
+#include "SaveFileDialog.h"
 #include "TYesNoForm.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QPageLayout>
@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -47,21 +48,22 @@ void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QStrin
             InfoBox(QStringLiteral("無法列印."), owner);
         return;
     }
-    QFileDialog dialog(owner, QStringLiteral("沒有印表機, 存成 PDF 檔案"));
-    dialog.setObjectName(QStringLiteral("pdfDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setNameFilter(QStringLiteral("PDF 檔案 (*.pdf)"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = askFileToWrite(owner, {"pdfDialog", QStringLiteral("沒有印表機, 存成 PDF 檔案"),
+                                                QStringLiteral("pdf"), QStringLiteral("PDF 檔案 (*.pdf)")});
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
-    if (QFileInfo::exists(path) && !YesNoBox(QStringLiteral("檔案存在, 取代它嗎?"), owner))
-        return;
-    QPdfWriter writer(path);
-    writer.setTitle(title);
-    if (!printChart(writer, chartView, title))
+    // A new PDF replaces the old one only when complete.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        QPdfWriter writer(&file);
+        writer.setTitle(title);
+        written = printChart(writer, chartView, title);
+    }
+    if (!written || !file.commit()) {
+        file.cancelWriting();
         InfoBox(QStringLiteral("無法寫入檔案 %1.").arg(path), owner);
-    else
-        InfoBox(QStringLiteral("已存到 %1").arg(QFileInfo(path).absoluteFilePath()), owner);
+        return;
+    }
+    InfoBox(QStringLiteral("已存到 %1").arg(QFileInfo(path).absoluteFilePath()), owner);
 }

@@ -2,15 +2,13 @@
 
 #include "AwardTable.h"
 #include "BusyCursor.h"
-#include "CheckGridDelegate.h"
 #include "DrawBoxes.h"
-#include "GuardedConnect.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "GridSheets.h"
 #include "HistoryResultModel.h"
 #include "HistoryScan.h"
-#include "RecordGrid.h"
+#include "ResultWindowParts.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -18,9 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -28,8 +24,6 @@ constexpr int kLabelColumnWidth = 90;
 constexpr int kColumnWidth = 70;
 constexpr int kBarHeight = 41;
 constexpr int kHighestThreshold = 7;
-const QColor kRed(255, 0, 0);
-const QColor kNavy(0, 0, 128);
 
 } // namespace
 
@@ -42,28 +36,17 @@ TAnalysisResultForm::TAnalysisResultForm(orvelDatabase& db, QWidget* owner)
     setWindowTitle(QStringLiteral("查詢分析結果"));
     setFont(designFont(16));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildTopPanel());
+    QWidget* top = buildTopPanel();
     buildGrid();
-    column->addWidget(m_grid, 1);
-    column->addWidget(buildButtonPanel());
-    resize(800, 600);
+    stackResultWindow(*this, top, m_grid, buildButtonPanel());
 
     connectGuarded(m_awardTotal, &QComboBox::currentIndexChanged, this, &TAnalysisResultForm::awardTotalChange);
-    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
-    connectGuarded(m_saveButton, &QPushButton::clicked, this, &TAnalysisResultForm::saveButtonClick);
-    connectGuarded(m_printButton, &QPushButton::clicked, this, &TAnalysisResultForm::BitBtn2Click);
+    connectResultButtons(this, m_buttons);
 }
 
 GridSheet TAnalysisResultForm::exportSheet() const
 {
-    QStringList query;
-    for (const QLineEdit* box : m_mainBoxes)
-        query.append(box->text());
-    query.append(m_special->text());
-    return historyCheckSheet(*m_grid, query);
+    return historyCheckSheet(*m_grid, drawBoxTexts(m_mainBoxes, m_special));
 }
 
 void TAnalysisResultForm::saveButtonClick()
@@ -94,36 +77,18 @@ QWidget* TAnalysisResultForm::buildTopPanel()
     row->addWidget(makeFormLabel(top, QStringLiteral("個字以上的注數")));
     row->addStretch(1);
 
-    auto* resultPanel = new QFrame(top);
-    resultPanel->setObjectName(QStringLiteral("resultPanel"));
-    resultPanel->setFrameShape(QFrame::Panel);
-    resultPanel->setFrameShadow(QFrame::Raised);
-    auto* query = new QHBoxLayout(resultPanel);
-    query->setSpacing(2);
-    query->addWidget(makeFormLabel(resultPanel, QStringLiteral("攪珠結果:")));
-    for (std::size_t i = 0; i < m_mainBoxes.size(); ++i) {
-        m_mainBoxes[i] = makeDrawBox(resultPanel, QStringLiteral("m%1").arg(i + 1), kRed);
-        query->addWidget(m_mainBoxes[i]);
-    }
-    query->addSpacing(10);
-    m_special = makeDrawBox(resultPanel, QStringLiteral("s"), kNavy);
-    query->addWidget(m_special);
-    row->addWidget(resultPanel, 0, Qt::AlignVCenter);
+    row->addWidget(makeDrawPanel(top, m_mainBoxes, m_special), 0, Qt::AlignVCenter);
     return top;
 }
 
 void TAnalysisResultForm::buildGrid()
 {
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setModel(m_model);
-    m_delegate = new CheckGridDelegate(HistoryResultModel::LabelColumn, m_grid);
-    m_grid->setItemDelegate(m_delegate);
-    setUpRecordGrid(m_grid, kColumnWidth);
+    const ResultGrid grid = makeResultGrid(this, m_model, HistoryResultModel::LabelColumn,
+                                           HistoryResultModel::FirstMarkerColumn,
+                                           HistoryResultModel::WinningFlagColumn, kColumnWidth);
+    m_grid = grid.view;
+    m_delegate = grid.delegate;
     m_grid->setColumnWidth(HistoryResultModel::LabelColumn, kLabelColumnWidth);
-    // The markers are there for saving and printing only.
-    for (int c = HistoryResultModel::FirstMarkerColumn; c <= HistoryResultModel::WinningFlagColumn; ++c)
-        m_grid->setColumnHidden(c, true);
 }
 
 QWidget* TAnalysisResultForm::buildButtonPanel()
@@ -136,12 +101,10 @@ QWidget* TAnalysisResultForm::buildButtonPanel()
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(4, 3, 8, 3);
     row->addStretch(1);
-    m_printButton = makeFormButton(bottom, "BitBtn2", QStringLiteral("列印"));
-    m_saveButton = makeFormButton(bottom, "saveButton", QStringLiteral("儲存"));
-    m_closeButton = makeFormButton(bottom, "BitBtn1", QStringLiteral("關閉"));
-    row->addWidget(m_printButton);
-    row->addWidget(m_saveButton);
-    row->addWidget(m_closeButton);
+    m_buttons = makeResultButtons(bottom);
+    row->addWidget(m_buttons.print);
+    row->addWidget(m_buttons.save);
+    row->addWidget(m_buttons.close);
     return bottom;
 }
 

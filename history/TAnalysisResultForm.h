@@ -7,6 +7,8 @@
 // the history comparison, and caches nothing: every change of the threshold
 // reads the register again; the query boxes are its only record of the
 // query. It changes nothing stored.
+#include "ResultWindowParts.h"
+
 #include <QDialog>
 
 #include <array>
@@ -16,7 +18,6 @@ class CheckGridDelegate;
 class HistoryResultModel;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class QTableView;
 class orvelDatabase;
 struct Draw;
@@ -60,7 +61,5 @@ private:
     std::array<QLineEdit*, 6> m_mainBoxes{};
     QLineEdit* m_special = nullptr;
     QTableView* m_grid = nullptr;
-    QPushButton* m_printButton = nullptr;
-    QPushButton* m_saveButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
+    ResultButtons m_buttons;
 };

@@ -3,13 +3,13 @@
 #include "ChartPrint.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
+#include "GuardedConnect.h"
 #include "NumberStatsModel.h"
+#include "SaveFileDialog.h"
 #include "StatisticsChart.h"
 #include "TYesNoForm.h"
 
 #include <QChartView>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -96,9 +96,9 @@ TStatisticsForm::TStatisticsForm(QWidget* owner, std::vector<Award> draws)
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
 
-    connect(m_lastDraws, &QSpinBox::valueChanged, this, &TStatisticsForm::lastDrawsChange);
-    connect(savePng, &QPushButton::clicked, this, &TStatisticsForm::savePngButtonClick);
-    connect(print, &QPushButton::clicked, this, &TStatisticsForm::printButtonClick);
+    connectGuarded(m_lastDraws, &QSpinBox::valueChanged, this, &TStatisticsForm::lastDrawsChange);
+    connectGuarded(savePng, &QPushButton::clicked, this, &TStatisticsForm::savePngButtonClick);
+    connectGuarded(print, &QPushButton::clicked, this, &TStatisticsForm::printButtonClick);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
     lastDrawsChange();
@@ -144,16 +144,9 @@ bool TStatisticsForm::saveChartPng(const QString& path) const
 
 void TStatisticsForm::savePngButtonClick()
 {
-    QFileDialog dialog(this, QStringLiteral("存圖"));
-    dialog.setObjectName(QStringLiteral("pngDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.setNameFilter(QStringLiteral("PNG 圖檔 (*.png)"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-    if (QFileInfo::exists(path) && !YesNoBox(QStringLiteral("檔案存在, 取代它嗎?"), this))
+    const QString path = askFileToWrite(
+        this, {"pngDialog", QStringLiteral("存圖"), QStringLiteral("png"), QStringLiteral("PNG 圖檔 (*.png)")});
+    if (path.isEmpty())
         return;
     if (saveChartPng(path))
         InfoBox(QStringLiteral("圖表已存到 %1").arg(path), this);

@@ -1,7 +1,7 @@
 #pragma once
-// How each record type maps onto its table. The column lists are in the
-// order the records are described to the database; the cursors and the
-// schema are both generated from them so they cannot drift apart.
+// How each record type maps onto its table. One list of fields per record,
+// in the order the records are described to the database, gives the schema,
+// the bindings and the reads, so they cannot drift apart.
 #include "Records.h"
 #include "orvelError.h"
 
@@ -12,6 +12,8 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 
 namespace store_detail {
 
@@ -74,157 +76,150 @@ struct Column {
 // The column definition after its name in CREATE TABLE.
 std::string columnDefinition(const Column& c);
 
-constexpr Column int1(std::string_view name) { return {name, Column::Integer, -128, 127}; }
-constexpr Column int2(std::string_view name) { return {name, Column::Integer, -32768, 32767}; }
-constexpr Column int4(std::string_view name) { return {name, Column::Integer, -2147483648LL, 2147483647LL}; }
 constexpr Column boolean(std::string_view name) { return {name, Column::Integer, 0, 1}; }
 constexpr Column dateTime(std::string_view name) { return {name, Column::DateTime, kMinDateTime, kMaxDateTime}; }
 constexpr Column text(std::string_view name) { return {name, Column::Text}; }
 
+// The only 64-bit integer field a record has is a date (DateTime); every
+// other integer is 8, 16 or 32 bits wide and its column takes its range.
+template <class M>
+constexpr Column columnFor(std::string_view name)
+{
+    if constexpr (std::is_same_v<M, bool>)
+        return boolean(name);
+    else if constexpr (std::is_same_v<M, std::string>)
+        return text(name);
+    else if constexpr (std::is_same_v<M, DateTime>)
+        return dateTime(name);
+    else {
+        static_assert(std::is_integral_v<M> && std::is_signed_v<M> && sizeof(M) <= 4, "no column for this field");
+        return {name, Column::Integer, std::numeric_limits<M>::min(), std::numeric_limits<M>::max()};
+    }
+}
+
+template <class M>
+void bindValue(SQLite::Statement& st, int index, const M& value)
+{
+    if constexpr (std::is_same_v<M, bool>)
+        st.bind(index, value ? 1 : 0);
+    else if constexpr (std::is_same_v<M, std::string>)
+        st.bind(index, value);
+    else if constexpr (std::is_same_v<M, DateTime>)
+        st.bind(index, static_cast<std::int64_t>(value));
+    else
+        st.bind(index, static_cast<int>(value));
+}
+
+template <class M>
+M readValue(const SQLite::Statement& st, int index)
+{
+    if constexpr (std::is_same_v<M, bool>)
+        return readBool(st, index);
+    else if constexpr (std::is_same_v<M, std::string>)
+        return readText(st, index);
+    else if constexpr (std::is_same_v<M, DateTime>)
+        return readDateTime(st, index);
+    else
+        return readInt<M>(st, index);
+}
+
+// One field of a record: its column's name and the member that holds it.
+// The column's kind and range follow from the member's type, so a column
+// can never be declared narrower or wider than its field.
+template <class R, class M>
+struct Field {
+    std::string_view name;
+    M R::*member;
+
+    constexpr Column column() const { return columnFor<M>(name); }
+};
+
+template <class R, class M>
+constexpr Field<R, M> field(std::string_view name, M R::*member)
+{
+    return {name, member};
+}
+
 } // namespace store_detail
 
+// Each record type's table and its fields in column order: the one list
+// the schema, the open check, the statements' bindings and the reads are
+// all made from.
 template <class T>
-struct RecordTraits;
+struct RecordFields;
 
 template <>
-struct RecordTraits<Config> {
+struct RecordFields<Config> {
     static constexpr std::string_view table = "Config";
-    static constexpr std::array<store_detail::Column, 9> columns{{
-        store_detail::int4("no"), store_detail::dateTime("resultDate"), store_detail::int4("g6"),
-        store_detail::int4("g55"), store_detail::int4("g5"), store_detail::int4("g45"),
-        store_detail::int4("g4"), store_detail::int4("g35"), store_detail::int4("g3"),
-    }};
-    static void bind(SQLite::Statement& st, const Config& r)
+    static constexpr auto fields = std::make_tuple(
+        store_detail::field("no", &Config::no), store_detail::field("resultDate", &Config::resultDate),
+        store_detail::field("g6", &Config::g6), store_detail::field("g55", &Config::g55),
+        store_detail::field("g5", &Config::g5), store_detail::field("g45", &Config::g45),
+        store_detail::field("g4", &Config::g4), store_detail::field("g35", &Config::g35),
+        store_detail::field("g3", &Config::g3));
+};
+
+template <>
+struct RecordFields<MarkRecord> {
+    static constexpr std::string_view table = "MarkRecord";
+    static constexpr auto fields = std::make_tuple(
+        store_detail::field("m1", &MarkRecord::m1), store_detail::field("m2", &MarkRecord::m2),
+        store_detail::field("m3", &MarkRecord::m3), store_detail::field("m4", &MarkRecord::m4),
+        store_detail::field("m5", &MarkRecord::m5), store_detail::field("m6", &MarkRecord::m6));
+};
+
+template <>
+struct RecordFields<Award> {
+    static constexpr std::string_view table = "Award";
+    static constexpr auto fields = std::make_tuple(
+        store_detail::field("no", &Award::no), store_detail::field("m1", &Award::m1),
+        store_detail::field("m2", &Award::m2), store_detail::field("m3", &Award::m3),
+        store_detail::field("m4", &Award::m4), store_detail::field("m5", &Award::m5),
+        store_detail::field("m6", &Award::m6), store_detail::field("special", &Award::special));
+};
+
+template <>
+struct RecordFields<BackupRecord> {
+    static constexpr std::string_view table = "BackupRecord";
+    static constexpr auto fields = std::make_tuple(
+        store_detail::field("lastBackupDate", &BackupRecord::lastBackupDate),
+        store_detail::field("everytime", &BackupRecord::everytime),
+        store_detail::field("everyday", &BackupRecord::everyday),
+        store_detail::field("lastBackup", &BackupRecord::lastBackup),
+        store_detail::field("totalBackup", &BackupRecord::totalBackup),
+        store_detail::field("path", &BackupRecord::path), store_detail::field("path2", &BackupRecord::path2),
+        store_detail::field("backupPath", &BackupRecord::backupPath),
+        store_detail::field("backupPath2", &BackupRecord::backupPath2));
+};
+
+template <class T>
+struct RecordTraits {
+    static constexpr std::string_view table = RecordFields<T>::table;
+    static constexpr auto columns = std::apply(
+        [](const auto&... f) { return std::array<store_detail::Column, sizeof...(f)>{f.column()...}; },
+        RecordFields<T>::fields);
+
+    // Parameters 1 .. columns.size(), in column order.
+    static void bind(SQLite::Statement& st, const T& r)
     {
-        st.bind(1, r.no);
-        st.bind(2, static_cast<std::int64_t>(r.resultDate));
-        st.bind(3, r.g6);
-        st.bind(4, r.g55);
-        st.bind(5, r.g5);
-        st.bind(6, r.g45);
-        st.bind(7, r.g4);
-        st.bind(8, r.g35);
-        st.bind(9, r.g3);
+        std::apply(
+            [&](const auto&... f) {
+                int index = 0;
+                (store_detail::bindValue(st, ++index, r.*(f.member)), ...);
+            },
+            RecordFields<T>::fields);
     }
     // Columns start at `first` (the id comes before them in selects).
-    static Config read(const SQLite::Statement& st, int first)
+    static T read(const SQLite::Statement& st, int first)
     {
-        using store_detail::readInt;
-        Config r;
-        r.no = readInt<std::int32_t>(st, first);
-        r.resultDate = store_detail::readDateTime(st, first + 1);
-        r.g6 = readInt<std::int32_t>(st, first + 2);
-        r.g55 = readInt<std::int32_t>(st, first + 3);
-        r.g5 = readInt<std::int32_t>(st, first + 4);
-        r.g45 = readInt<std::int32_t>(st, first + 5);
-        r.g4 = readInt<std::int32_t>(st, first + 6);
-        r.g35 = readInt<std::int32_t>(st, first + 7);
-        r.g3 = readInt<std::int32_t>(st, first + 8);
-        return r;
-    }
-};
-
-template <>
-struct RecordTraits<MarkRecord> {
-    static constexpr std::string_view table = "MarkRecord";
-    static constexpr std::array<store_detail::Column, 6> columns{{
-        store_detail::int1("m1"), store_detail::int1("m2"), store_detail::int1("m3"),
-        store_detail::int1("m4"), store_detail::int1("m5"), store_detail::int1("m6"),
-    }};
-    static void bind(SQLite::Statement& st, const MarkRecord& r)
-    {
-        st.bind(1, r.m1);
-        st.bind(2, r.m2);
-        st.bind(3, r.m3);
-        st.bind(4, r.m4);
-        st.bind(5, r.m5);
-        st.bind(6, r.m6);
-    }
-    static MarkRecord read(const SQLite::Statement& st, int first)
-    {
-        using store_detail::readInt;
-        MarkRecord r;
-        r.m1 = readInt<std::int8_t>(st, first);
-        r.m2 = readInt<std::int8_t>(st, first + 1);
-        r.m3 = readInt<std::int8_t>(st, first + 2);
-        r.m4 = readInt<std::int8_t>(st, first + 3);
-        r.m5 = readInt<std::int8_t>(st, first + 4);
-        r.m6 = readInt<std::int8_t>(st, first + 5);
-        return r;
-    }
-};
-
-template <>
-struct RecordTraits<Award> {
-    static constexpr std::string_view table = "Award";
-    static constexpr std::array<store_detail::Column, 8> columns{{
-        store_detail::int2("no"),
-        store_detail::int1("m1"), store_detail::int1("m2"), store_detail::int1("m3"),
-        store_detail::int1("m4"), store_detail::int1("m5"), store_detail::int1("m6"),
-        store_detail::int1("special"),
-    }};
-    static void bind(SQLite::Statement& st, const Award& r)
-    {
-        st.bind(1, r.no);
-        st.bind(2, r.m1);
-        st.bind(3, r.m2);
-        st.bind(4, r.m3);
-        st.bind(5, r.m4);
-        st.bind(6, r.m5);
-        st.bind(7, r.m6);
-        st.bind(8, r.special);
-    }
-    static Award read(const SQLite::Statement& st, int first)
-    {
-        using store_detail::readInt;
-        Award r;
-        r.no = readInt<std::int16_t>(st, first);
-        r.m1 = readInt<std::int8_t>(st, first + 1);
-        r.m2 = readInt<std::int8_t>(st, first + 2);
-        r.m3 = readInt<std::int8_t>(st, first + 3);
-        r.m4 = readInt<std::int8_t>(st, first + 4);
-        r.m5 = readInt<std::int8_t>(st, first + 5);
-        r.m6 = readInt<std::int8_t>(st, first + 6);
-        r.special = readInt<std::int8_t>(st, first + 7);
-        return r;
-    }
-};
-
-template <>
-struct RecordTraits<BackupRecord> {
-    static constexpr std::string_view table = "BackupRecord";
-    static constexpr std::array<store_detail::Column, 9> columns{{
-        store_detail::dateTime("lastBackupDate"), store_detail::boolean("everytime"),
-        store_detail::boolean("everyday"), store_detail::int1("lastBackup"), store_detail::int1("totalBackup"),
-        store_detail::text("path"), store_detail::text("path2"), store_detail::boolean("backupPath"),
-        store_detail::boolean("backupPath2"),
-    }};
-    static void bind(SQLite::Statement& st, const BackupRecord& r)
-    {
-        st.bind(1, static_cast<std::int64_t>(r.lastBackupDate));
-        st.bind(2, r.everytime ? 1 : 0);
-        st.bind(3, r.everyday ? 1 : 0);
-        st.bind(4, r.lastBackup);
-        st.bind(5, r.totalBackup);
-        st.bind(6, r.path);
-        st.bind(7, r.path2);
-        st.bind(8, r.backupPath ? 1 : 0);
-        st.bind(9, r.backupPath2 ? 1 : 0);
-    }
-    static BackupRecord read(const SQLite::Statement& st, int first)
-    {
-        using store_detail::readBool;
-        using store_detail::readInt;
-        BackupRecord r;
-        r.lastBackupDate = store_detail::readDateTime(st, first);
-        r.everytime = readBool(st, first + 1);
-        r.everyday = readBool(st, first + 2);
-        r.lastBackup = readInt<std::int8_t>(st, first + 3);
-        r.totalBackup = readInt<std::int8_t>(st, first + 4);
-        r.path = store_detail::readText(st, first + 5);
-        r.path2 = store_detail::readText(st, first + 6);
-        r.backupPath = readBool(st, first + 7);
-        r.backupPath2 = readBool(st, first + 8);
+        T r;
+        std::apply(
+            [&](const auto&... f) {
+                int index = first;
+                ((r.*(f.member) = store_detail::readValue<std::remove_cvref_t<decltype(r.*(f.member))>>(st, index++)),
+                 ...);
+            },
+            RecordFields<T>::fields);
         return r;
     }
 };

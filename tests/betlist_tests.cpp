@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -308,6 +309,26 @@ TEST_F(BetListTest, CheckButtonPicksTheDrawShowsTheResultAndStoresTheDividends)
     EXPECT_EQ(count35, QStringLiteral("1"));
     EXPECT_EQ(amount35, QStringLiteral("1,000"));
     EXPECT_EQ(storedConfig().g35, 1000);
+}
+
+TEST_F(BetListTest, ABadDividendAtCloseIsToldInChineseAndStoresNoDividend)
+{
+    start({{1, 2, 3, 10, 30, 40}});
+    QString message;
+    answerModalChain({pick({6, 5, 4, 3, 2, 1, 10}),
+                      [](QWidget* result) {
+                          child<QLineEdit>(result, "g6")->setText(QStringLiteral("5,000"));
+                          child<QLineEdit>(result, "g45")->setText(QStringLiteral("1.5"));
+                          QTest::mouseClick(child<QPushButton>(result, "BitBtn1"), Qt::LeftButton);
+                      },
+                      [&message](QWidget* box) {
+                          if (auto* mb = qobject_cast<QMessageBox*>(box))
+                              message = mb->text();
+                          QTest::keyClick(box, Qt::Key_Escape);
+                      }});
+    click("queryButton");
+    EXPECT_EQ(message, QStringLiteral("4.5個字的每注派彩「1.5」不是整數.\n七項每注派彩都沒有儲存."));
+    EXPECT_EQ(storedConfig().g6, 0) << "the good box before the bad one is not stored either";
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "BetTable.h"
 #include "CheckGridDelegate.h"
 #include "DrawCheck.h"
+#include "DividendError.h"
 #include "DrawCheckRun.h"
-#include "IntegerText.h"
 #include "ResultModel.h"
 #include "TResultForm.h"
 #include "TestSupport.h"
@@ -355,7 +355,7 @@ TEST_F(ResultFormTest, BadDividendStopsAtItsClassAndKeepsTheRest)
     });
     pressEnter(&form, "g5");
     EXPECT_TRUE(*seen);
-    EXPECT_EQ(message, "'1.5' is not a valid integer value");
+    EXPECT_EQ(message, QStringLiteral("5個字的每注派彩「1.5」不是整數."));
 
     EXPECT_EQ(boxes(&form, "c"), QStringList({"2", "1", "0", "0", "1", "1", "1"}));
     EXPECT_EQ(boxes(&form, "a"), QStringList({"200", "200", "0", "0", "10", "10", "10"}));
@@ -456,8 +456,8 @@ TEST_F(DrawCheckRunTest, BadDividendAtCloseStoresNone)
     try {
         runDrawCheck(db, nullptr, kDraw, QDateTime::currentDateTime(), "1");
         ADD_FAILURE() << "no error";
-    } catch (const InvalidIntegerError& e) {
-        EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
+    } catch (const DividendError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("4個字的每注派彩「12a」不是整數.\n七項每注派彩都沒有儲存."));
     }
     const Config c = config();
     EXPECT_EQ(c.g6, 100);

@@ -17,17 +17,21 @@
 #include "BetTable.h"
 
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPdfWriter>
+#include <QProgressDialog>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -334,6 +338,75 @@ TEST_F(PrintButtonTest, WithoutAPrinterTheMainWindowOffersAPdfFile)
     EXPECT_TRUE(pages[0].contains(squeeze(QStringLiteral("攪珠日期: ") + date + QStringLiteral(" 第88期 總注數 2"))))
         << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("第 2 注")));
+    form.hide();
+}
+
+TEST_F(PrintButtonTest, APdfCancelledWhilePrintingLeavesTheOldFileAsItWas)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    {
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin"));
+        // Enough pages that the progress dialog shows and can be cancelled.
+        std::vector<MarkRecord> bets(40000, MarkRecord{1, 2, 3, 4, 5, 6});
+        BetTable(db).append(bets);
+        db.commit();
+    }
+    const QString file = QString::fromStdString((folder() / "bets.pdf").string());
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+    }
+    const QDir dir(QString::fromStdString(folder().string()));
+    const QStringList before = dir.entryList({QStringLiteral("bets*")}, QDir::Files | QDir::Hidden);
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+
+    // The progress dialog stops the job once it shows; the timer finds it
+    // while painting lets events through. Anything asked or told after that
+    // is recorded and dismissed: a cancelled job is no failure.
+    int pagesWhenCancelled = -1;
+    QString toldAfter;
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        auto* progress = form.findChild<QProgressDialog*>(QStringLiteral("printProgress"));
+        if (progress && !progress->wasCanceled()) {
+            pagesWhenCancelled = progress->value();
+            progress->cancel();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (pagesWhenCancelled >= 0 && modal && modal != progress) {
+            if (auto* msg = modal->findChild<QLabel*>(QStringLiteral("msg")))
+                toldAfter = msg->text();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    answerModalChain({[](QWidget* offer) { QTest::keyClick(offer, Qt::Key_Y); },
+                      [&file](QWidget* w) {
+                          auto* dialog = qobject_cast<QFileDialog*>(w);
+                          ASSERT_TRUE(dialog);
+                          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+                          static_cast<QDialog*>(dialog)->accept();
+                      },
+                      [](QWidget* replace) { QTest::keyClick(replace, Qt::Key_Y); },
+                      [&canceller](QWidget* pages) {
+                          canceller.start(0);
+                          QTest::keyClick(pages, Qt::Key_Y);
+                      }});
+    QTest::mouseClick(child<QPushButton>(&form, "print"), Qt::LeftButton);
+    canceller.stop();
+    EXPECT_EQ(toldAfter, QString());
+    EXPECT_GE(pagesWhenCancelled, 0) << "the job was under way";
+
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the old file"));
+    EXPECT_EQ(dir.entryList({QStringLiteral("bets*")}, QDir::Files | QDir::Hidden), before)
+        << "no unfinished PDF left beside it";
     form.hide();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 
 #include <algorithm>
 #include <numeric>
@@ -100,6 +101,17 @@ void paintLines(QPainter& p, const GridPrintJob& job, int row, double top, bool 
     }
 }
 
+// Ends a job that stops part-way. A printer is told to drop the job first:
+// ending the painter alone would send the pages painted so far to paper. A
+// PDF writer just ends; its caller throws the unfinished file away.
+bool stopPainting(QPainter& p, QPagedPaintDevice& device)
+{
+    if (auto* printer = dynamic_cast<QPrinter*>(&device))
+        printer->abort();
+    p.end();
+    return false;
+}
+
 } // namespace
 
 int gridPageCount(const QPagedPaintDevice& device, const GridPrintJob& job)
@@ -124,10 +136,8 @@ bool paintGridPages(QPagedPaintDevice& device, const GridPrintJob& job, const st
     const int dataRows = std::max(0, job.table->rowCount() - 1);
     int next = 1; // the next data row to print
     for (int page = 0; page < l.pageCount; ++page) {
-        if (page > 0 && !device.newPage()) {
-            p.end();
-            return false;
-        }
+        if (page > 0 && !device.newPage())
+            return stopPainting(p, device);
         p.setFont(cellFont);
         p.setPen(Qt::black);
         const double gridTop = page == 0 ? job.gridTop : 0;
@@ -141,10 +151,8 @@ bool paintGridPages(QPagedPaintDevice& device, const GridPrintJob& job, const st
         for (int i = 0; i < rows; ++i)
             paintLines(p, job, first + i, gridTop + (i + 1) * kPrintRowHeight, i == rows - 1);
         next += rows;
-        if (progress && !progress(page + 1, l.pageCount)) {
-            p.end();
-            return false;
-        }
+        if (progress && !progress(page + 1, l.pageCount))
+            return stopPainting(p, device);
     }
     return p.end();
 }

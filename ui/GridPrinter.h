@@ -43,7 +43,8 @@ inline constexpr int kPrintRowHeight = 24;
 int gridPageCount(const QPagedPaintDevice& device, const GridPrintJob& job);
 
 // Paints every page. `progress(pagesDone, pageCount)` is asked after each
-// page; when it returns false painting stops. Returns false when stopped
-// or when the device could not be painted on.
+// page; when it returns false painting stops, and a printer's job is
+// aborted so that no part of it is printed. Returns false when stopped or
+// when the device could not be painted on.
 bool paintGridPages(QPagedPaintDevice& device, const GridPrintJob& job,
                     const std::function<bool(int, int)>& progress = {});

@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "FormWidgets.h"
+#include "GuardedConnect.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,7 +40,7 @@ TFolderSelectForm::TFolderSelectForm(QWidget* owner, QStringList drives)
         m_driveBox->setCurrentIndex(drive);
         showFolder(start);
     }
-    connect(m_driveBox, &QComboBox::currentIndexChanged, this, &TFolderSelectForm::DriveComboBox1Change);
+    connectGuarded(m_driveBox, &QComboBox::currentIndexChanged, this, &TFolderSelectForm::DriveComboBox1Change);
 }
 
 QStringList TFolderSelectForm::mountedDrives()
@@ -114,15 +115,17 @@ void TFolderSelectForm::buildLayout()
     m_exitAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_exitAction);
 
+    // Accepting, leaving and the buttons that stand for the actions go
+    // straight to Qt's own slots; the form's handlers run guarded.
     connect(m_saveAction, &QAction::triggered, this, &QDialog::accept);
     connect(m_exitAction, &QAction::triggered, this, &QDialog::reject);
     connect(m_okButton, &QPushButton::clicked, m_saveAction, &QAction::trigger);
     connect(m_cancelButton, &QPushButton::clicked, m_exitAction, &QAction::trigger);
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    folderChosen(m_model->filePath(current));
-            });
+    connectGuarded(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                   [this](const QModelIndex& current, const QModelIndex&) {
+                       if (current.isValid())
+                           folderChosen(m_model->filePath(current));
+                   });
 }
 
 int TFolderSelectForm::driveIndexFor(const QString& path) const

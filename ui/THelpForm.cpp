@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "FormWidgets.h"
+#include "GuardedConnect.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -59,8 +60,8 @@ THelpForm::THelpForm(QWidget* owner)
     buttons->addStretch(1);
     buttons->addWidget(close);
     column->addLayout(buttons);
-    connect(topic0, &QPushButton::clicked, this, [this] { setTopic(0); });
-    connect(topic1, &QPushButton::clicked, this, [this] { setTopic(1); });
+    connectGuarded(topic0, &QPushButton::clicked, this, [this] { setTopic(0); });
+    connectGuarded(topic1, &QPushButton::clicked, this, [this] { setTopic(1); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     resize(640, 560);
 }

@@ -1,0 +1,36 @@
+#include "DividendError.h"
+
+#include "AmountFormat.h"
+#include "IntegerText.h"
+
+#include <QLineEdit>
+
+namespace {
+
+QString messageFor(PrizeClass c, const QString& typed, DividendError::When when)
+{
+    const std::string_view label = prizeClassLabel(c);
+    QString text = QStringLiteral("%1的每注派彩「%2」不是整數.")
+                       .arg(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())), typed);
+    if (when == DividendError::When::Closing)
+        text += QStringLiteral("\n七項每注派彩都沒有儲存.");
+    return text;
+}
+
+} // namespace
+
+DividendError::DividendError(PrizeClass c, const QString& typed, When when)
+    : std::runtime_error(messageFor(c, typed, when).toStdString())
+    , m_class(c)
+    , m_typed(typed)
+{
+}
+
+std::int32_t readDividend(PrizeClass c, const QLineEdit& box, DividendError::When when)
+{
+    try {
+        return ParseAmount(box.text());
+    } catch (const InvalidIntegerError&) {
+        throw DividendError(c, box.text(), when);
+    }
+}

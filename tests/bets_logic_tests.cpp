@@ -1,0 +1,353 @@
+// The wheels and the bet list editor that appends generated bets and
+// deletes ranges of them, linked without Qt Widgets.
+#include "BetListEditor.h"
+#include "BetListModel.h"
+#include "TempFolderTest.h"
+#include "Wheels.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+#include "orvelError.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QAbstractItemModelTester>
+
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <sstream>
+#include <ostream>
+#include <set>
+#include <string_view>
+
+// Lets gtest print bets in failure messages.
+void PrintTo(const MarkRecord& r, std::ostream* os)
+{
+    *os << int(r.m1) << ' ' << int(r.m2) << ' ' << int(r.m3) << ' ' << int(r.m4) << ' ' << int(r.m5) << ' '
+        << int(r.m6);
+}
+
+namespace {
+
+MarkRecord bet(int a, int b, int c, int d, int e, int f)
+{
+    auto n = [](int v) { return static_cast<std::int8_t>(v); };
+    return {n(a), n(b), n(c), n(d), n(e), n(f)};
+}
+
+std::vector<int> range(int first, int last)
+{
+    std::vector<int> v(static_cast<std::size_t>(last - first + 1));
+    std::iota(v.begin(), v.end(), first);
+    return v;
+}
+
+// ---- the wheels ----------------------------------------------------------
+
+struct WheelSize {
+    int k;
+    std::size_t rows;
+};
+
+class WheelShape : public ::testing::TestWithParam<WheelSize> {};
+
+TEST_P(WheelShape, EveryRowIsSixDifferentAscendingIndexesWithinTheChosenNumbers)
+{
+    const auto [k, rows] = GetParam();
+    const auto wheel = wheelFor(k);
+    ASSERT_EQ(wheel.size(), rows);
+    std::set<WheelRow> distinct;
+    for (std::size_t r = 0; r < wheel.size(); ++r) {
+        const WheelRow& row = wheel[r];
+        SCOPED_TRACE("row " + std::to_string(r + 1));
+        EXPECT_GE(row.front(), 1);
+        EXPECT_LE(row.back(), k);
+        for (std::size_t i = 1; i < row.size(); ++i)
+            EXPECT_LT(row[i - 1], row[i]);
+        distinct.insert(row);
+    }
+    EXPECT_EQ(distinct.size(), rows) << "a row repeats";
+
+    // Expanding over 1..k gives the indexes themselves as bet numbers.
+    const auto bets = expandWheel(k, range(1, k));
+    ASSERT_EQ(bets.size(), rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const WheelRow& w = wheel[r];
+        EXPECT_EQ(bets[r], bet(w[0], w[1], w[2], w[3], w[4], w[5])) << "row " << r + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllWheels, WheelShape,
+                         ::testing::Values(WheelSize{12, 10}, WheelSize{16, 38}, WheelSize{20, 100}),
+                         [](const auto& info) { return "k" + std::to_string(info.param.k); });
+
+TEST(Wheels, TwelveChosenNumbersGiveTheDocumentedBets)
+{
+    const std::vector<int> chosen{5, 8, 13, 17, 21, 26, 30, 33, 38, 41, 44, 47};
+    const auto bets = expandWheel(12, chosen);
+    ASSERT_EQ(bets.size(), 10u);
+    EXPECT_EQ(bets[0], bet(5, 8, 13, 17, 21, 26));
+    EXPECT_EQ(bets[1], bet(5, 8, 13, 30, 33, 38));
+    EXPECT_EQ(bets[9], bet(13, 21, 26, 30, 41, 44));
+}
+
+TEST(Wheels, SixteenChosenNumbersGiveTheDocumentedBets)
+{
+    const auto bets = expandWheel(16, range(1, 16));
+    ASSERT_EQ(bets.size(), 38u);
+    EXPECT_EQ(bets[7], bet(1, 2, 3, 12, 13, 16));
+    EXPECT_EQ(bets.back(), bet(11, 12, 13, 14, 15, 16));
+}
+
+TEST(Wheels, TwentyChosenNumbersIndexTheSortedChoice)
+{
+    // The highest chosen numbers, so an index off by one would leave 1..50.
+    const auto bets = expandWheel(20, range(31, 50));
+    ASSERT_EQ(bets.size(), 100u);
+    EXPECT_EQ(bets.front(), bet(31, 32, 33, 34, 35, 36));
+    EXPECT_EQ(bets[50], bet(36, 38, 39, 47, 48, 50)); // row 51: 6 8 9 17 18 20
+    EXPECT_EQ(bets.back(), bet(45, 46, 47, 48, 49, 50));
+}
+
+// Every row of the three wheels against a copy of their tables kept as
+// test data, apart from the program's own: all 148 rows, in order.
+TEST(Wheels, EveryRowMatchesTheTablesKeptAsTestData)
+{
+    std::ifstream in(PELORIN_TEST_DATA "/wheels.txt");
+    ASSERT_TRUE(in) << "test data missing";
+    std::map<int, std::vector<WheelRow>> expected;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        int k = 0, row = 0;
+        WheelRow r{};
+        fields >> k >> row;
+        for (auto& index : r) {
+            int v = 0;
+            fields >> v;
+            index = static_cast<std::int8_t>(v);
+        }
+        ASSERT_FALSE(fields.fail()) << line;
+        ASSERT_EQ(row, static_cast<int>(expected[k].size()) + 1) << "rows out of order: " << line;
+        expected[k].push_back(r);
+    }
+    std::size_t total = 0;
+    for (int k : kWheelSizes) {
+        const auto wheel = wheelFor(k);
+        const auto& rows = expected[k];
+        ASSERT_EQ(wheel.size(), rows.size()) << k;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(wheel[i], rows[i]) << "wheel " << k << " row " << i + 1;
+        total += rows.size();
+    }
+    EXPECT_EQ(total, 148u);
+}
+
+TEST(Wheels, RefusesSizesAndChoicesThatDoNotFit)
+{
+    for (int k : {0, 6, 13, 50})
+        EXPECT_THROW((void)wheelFor(k), WheelError) << k;
+
+    EXPECT_THROW((void)expandWheel(12, range(1, 11)), WheelError);
+    EXPECT_THROW((void)expandWheel(12, range(1, 16)), WheelError);
+    std::vector<int> unsorted = range(1, 12);
+    std::swap(unsorted[3], unsorted[4]);
+    EXPECT_THROW((void)expandWheel(12, unsorted), WheelError);
+    std::vector<int> repeated = range(1, 12);
+    repeated[5] = repeated[4];
+    EXPECT_THROW((void)expandWheel(12, repeated), WheelError);
+    EXPECT_THROW((void)expandWheel(12, range(40, 51)), WheelError);
+    EXPECT_THROW((void)expandWheel(12, range(0, 11)), WheelError);
+}
+
+// ---- the bet list editor -------------------------------------------------
+
+// QAbstractItemModelTester whose findings fail the running test. One finding
+// is expected and let through: column 0 is the row label "第 r 注", made from
+// the row's position, so after a removal the row that moves up shows its new
+// number where the tester wants the old label.
+class CheckedModelTester {
+public:
+    explicit CheckedModelTester(QAbstractItemModel* model)
+    {
+        s_previous = qInstallMessageHandler(&CheckedModelTester::handle);
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+    ~CheckedModelTester()
+    {
+        m_tester.reset();
+        qInstallMessageHandler(s_previous);
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && std::string_view(context.category) == "qt.modeltest") {
+            if (!message.contains(QLatin1String("Expected (c.next)")))
+                ADD_FAILURE() << message.toStdString();
+            return;
+        }
+        s_previous(type, context, message);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+class BetListEditorTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ASSERT_TRUE(db.open("Pelorin"));
+        tester = std::make_unique<CheckedModelTester>(&model);
+    }
+
+    // Stores bets the way an earlier session would have, then loads the list.
+    void storeAndLoad(const std::vector<MarkRecord>& bets)
+    {
+        for (const MarkRecord& b : bets)
+            insert(db, b);
+        db.commit();
+        editor.load();
+    }
+
+    // What another connection sees: only committed bets, in table order.
+    std::vector<MarkRecord> committedBets()
+    {
+        SQLite::Database other((folder() / "Pelorin.mem").string());
+        SQLite::Statement st(other, "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id");
+        std::vector<MarkRecord> out;
+        while (st.executeStep())
+            out.push_back(bet(st.getColumn(0), st.getColumn(1), st.getColumn(2), st.getColumn(3),
+                              st.getColumn(4), st.getColumn(5)));
+        return out;
+    }
+
+    // What the list shows, read through the model's cell texts.
+    std::vector<MarkRecord> listedBets()
+    {
+        std::vector<MarkRecord> out;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            EXPECT_EQ(model.index(r, BetListModel::LabelColumn).data().toString(),
+                      QStringLiteral("第 %1 注").arg(r + 1));
+            int n[6];
+            for (int c = 0; c < 6; ++c)
+                n[c] = model.index(r, BetListModel::FirstNumberColumn + c).data().toString().toInt();
+            out.push_back(bet(n[0], n[1], n[2], n[3], n[4], n[5]));
+        }
+        return out;
+    }
+
+    void expectListAndTable(const std::vector<MarkRecord>& expected)
+    {
+        EXPECT_FALSE(db.inTransaction()) << "left uncommitted";
+        EXPECT_EQ(listedBets(), expected);
+        EXPECT_EQ(committedBets(), expected);
+    }
+
+    orvelDatabase db;
+    BetListModel model;
+    BetListEditor editor{db, model};
+    std::unique_ptr<CheckedModelTester> tester;
+};
+
+const MarkRecord A = bet(1, 2, 3, 4, 5, 6);
+const MarkRecord B = bet(7, 8, 9, 10, 11, 12);
+const MarkRecord C = bet(13, 14, 15, 16, 17, 18);
+const MarkRecord D = bet(19, 20, 21, 22, 23, 24);
+const MarkRecord E = bet(25, 26, 27, 28, 29, 30);
+
+TEST_F(BetListEditorTest, AppendedWheelComesAfterTheExistingBetsInListAndTable)
+{
+    std::vector<MarkRecord> existing;
+    for (int i = 0; i < 30; ++i)
+        existing.push_back(i % 2 ? B : A);
+    storeAndLoad(existing);
+
+    const auto wheel = expandWheel(20, range(11, 30));
+    EXPECT_EQ(editor.append(wheel), 30);
+
+    std::vector<MarkRecord> expected = existing;
+    expected.insert(expected.end(), wheel.begin(), wheel.end());
+    ASSERT_EQ(model.rowCount(), 130);
+    EXPECT_EQ(model.index(129, BetListModel::LabelColumn).data().toString(), QStringLiteral("第 130 注"));
+    expectListAndTable(expected);
+}
+
+TEST_F(BetListEditorTest, AppendingTheSameWheelTwiceAddsItsBetsTwice)
+{
+    const std::vector<int> chosen{5, 8, 13, 17, 21, 26, 30, 33, 38, 41, 44, 47};
+    const auto wheel = expandWheel(12, chosen);
+    EXPECT_EQ(editor.append(wheel), 0);
+    EXPECT_EQ(editor.append(wheel), 10);
+    std::vector<MarkRecord> expected = wheel;
+    expected.insert(expected.end(), wheel.begin(), wheel.end());
+    expectListAndTable(expected);
+}
+
+struct RemoveCase {
+    const char* name;
+    int top;
+    int count;
+    std::vector<MarkRecord> left;
+};
+
+void PrintTo(const RemoveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BetListEditorRemove : public BetListEditorTest, public ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(BetListEditorRemove, RemovesExactlyTheGivenRows)
+{
+    const RemoveCase& c = GetParam();
+    storeAndLoad({A, B, C, D, E});
+    editor.removeRows(c.top, c.count);
+    expectListAndTable(c.left);
+
+    // Later bets still come after the survivors.
+    editor.append(std::vector<MarkRecord>{A});
+    std::vector<MarkRecord> after = c.left;
+    after.push_back(A);
+    expectListAndTable(after);
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveBets, BetListEditorRemove,
+                         ::testing::Values(RemoveCase{"ThirdAlone", 2, 1, {A, B, D, E}},
+                                           RemoveCase{"SecondToThird", 1, 2, {A, D, E}},
+                                           RemoveCase{"LastTwo", 3, 2, {A, B, C}},
+                                           RemoveCase{"First", 0, 1, {B, C, D, E}},
+                                           RemoveCase{"All", 0, 5, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BetListEditorTest, RemovingRowsOutsideTheListChangesNothing)
+{
+    storeAndLoad({A, B, C});
+    EXPECT_THROW(editor.removeRows(2, 2), std::out_of_range);
+    EXPECT_THROW(editor.removeRows(-1, 1), std::out_of_range);
+    EXPECT_THROW(editor.removeRows(0, 0), std::out_of_range);
+    expectListAndTable({A, B, C});
+}
+
+TEST_F(BetListEditorTest, ListOutOfStepWithTheTableIsReloadedInsteadOfDeletingOtherBets)
+{
+    storeAndLoad({A, B, C, D, E});
+    // Another hand removes C behind the list's back.
+    {
+        orvelCursor<MarkRecord> cursor(db, CursorType::forUpdate);
+        ASSERT_EQ(cursor.select(), 5u);
+        ASSERT_TRUE(cursor.seek(2));
+        cursor.remove();
+        db.commit();
+    }
+    EXPECT_THROW(editor.removeRows(1, 3), orvelError); // rows B..D of the stale list
+    expectListAndTable({A, B, D, E});
+}
+
+} // namespace

@@ -1,0 +1,423 @@
+// The number picker's rules, linked without Qt Widgets: what each pick
+// mode counts and shows, the instruction, the special number switch, the
+// boxes, and the checks of a typed draw in the order they run.
+#include "NumberPicker.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+void PrintTo(const ConfirmError& e, std::ostream* os)
+{
+    *os << '"' << e.message.toStdString() << '"';
+    if (e.focus)
+        *os << " focus box " << static_cast<int>(*e.focus);
+}
+
+namespace {
+
+using Box = NumberPicker::Box;
+
+void click(NumberPicker& p, std::initializer_list<int> numbers)
+{
+    for (int n : numbers)
+        p.Panel1Click(n);
+}
+
+std::vector<int> numbersColoured(const NumberPicker& p, PanelColour c)
+{
+    std::vector<int> out;
+    for (int n = 1; n <= 50; ++n) {
+        if (p.colour(n) == c)
+            out.push_back(n);
+    }
+    return out;
+}
+
+std::vector<QString> numberBoxes(const NumberPicker& p)
+{
+    return {p.box(Box::m1), p.box(Box::m2), p.box(Box::m3), p.box(Box::m4), p.box(Box::m5), p.box(Box::m6)};
+}
+
+// ---------------------------------------------------------------- bet mode
+
+TEST(NumberPicker, StartsAsASixNumberBetWithTheSpecialButtonVisibleButDisabled)
+{
+    NumberPicker p;
+    EXPECT_EQ(p.pickMode(), NumberPicker::BetNumbers);
+    EXPECT_EQ(p.remaining(), 6);
+    EXPECT_EQ(p.helpLabel(), "請選擇 6 個號碼:");
+    EXPECT_TRUE(p.specialButtonVisible());
+    EXPECT_FALSE(p.specialButtonEnabled());
+    EXPECT_EQ(p.specialButtonCaption(), "特別號碼");
+    EXPECT_FALSE(p.okEnabled());
+    EXPECT_FALSE(p.drawPanelVisible());
+    EXPECT_TRUE(p.pickedNumbers().empty());
+}
+
+TEST(NumberPicker, BetModeEnablesOkOnlyWithSixPickedAndRefusesASeventh)
+{
+    NumberPicker p;
+    click(p, {40, 3, 17, 25, 9});
+    EXPECT_FALSE(p.okEnabled());
+    EXPECT_EQ(p.remaining(), 1);
+    EXPECT_EQ(p.helpLabel(), "請選擇 1 個號碼:");
+
+    p.Panel1Click(31);
+    EXPECT_TRUE(p.okEnabled());
+    EXPECT_EQ(p.remaining(), 0);
+    EXPECT_EQ(p.helpLabel(), "請按[確定]完成選擇.");
+
+    p.Panel1Click(44);
+    EXPECT_FALSE(p.isPicked(44));
+    EXPECT_EQ(p.remaining(), 0);
+    EXPECT_TRUE(p.okEnabled());
+    EXPECT_EQ(p.pickedNumbers(), (std::vector<int>{3, 9, 17, 25, 31, 40}));
+    EXPECT_EQ(numbersColoured(p, PanelColour::Red), p.pickedNumbers());
+    EXPECT_EQ(p.pickMode(), NumberPicker::BetNumbers) << "bet mode never turns into special mode";
+
+    p.Panel1Click(17);
+    EXPECT_FALSE(p.isPicked(17));
+    EXPECT_FALSE(p.okEnabled());
+    EXPECT_EQ(p.remaining(), 1);
+    EXPECT_EQ(p.helpLabel(), "請選擇 1 個號碼:");
+}
+
+TEST(NumberPicker, SetPickModeChoosesModeCountInstructionAndButton)
+{
+    struct Case {
+        int n;
+        std::int16_t mode;
+        int remaining;
+        const char* help;
+        bool buttonVisible;
+        bool buttonEnabled;
+    };
+    const Case cases[] = {
+        {0, NumberPicker::BetNumbers, 6, "請選擇 6 個號碼:", false, false},
+        {1, NumberPicker::WinningNumbers, 6, "請選擇 6 個中獎號碼:", true, true},
+        {12, NumberPicker::BetNumbers, 12, "請選擇 12 個號碼:", true, false},
+        {16, NumberPicker::BetNumbers, 16, "請選擇 16 個號碼:", true, false},
+        {20, NumberPicker::BetNumbers, 20, "請選擇 20 個號碼:", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        NumberPicker p;
+        p.SetPickMode(c.n);
+        EXPECT_EQ(p.pickMode(), c.mode);
+        EXPECT_EQ(p.remaining(), c.remaining);
+        EXPECT_EQ(p.helpLabel(), QString::fromUtf8(c.help));
+        EXPECT_EQ(p.specialButtonVisible(), c.buttonVisible);
+        EXPECT_EQ(p.specialButtonEnabled(), c.buttonEnabled);
+        EXPECT_FALSE(p.okEnabled());
+    }
+}
+
+TEST(NumberPicker, SixteenNumbersEnableOkOnlyWhenExactlySixteenArePicked)
+{
+    NumberPicker p;
+    p.SetPickMode(16);
+    for (int n = 1; n <= 16; ++n) {
+        EXPECT_FALSE(p.okEnabled()) << "before pick " << n;
+        p.Panel1Click(n * 3);
+    }
+    EXPECT_TRUE(p.okEnabled());
+    p.Panel1Click(1);
+    EXPECT_FALSE(p.isPicked(1)) << "the seventeenth click does nothing";
+    EXPECT_EQ(p.pickedNumbers().size(), 16u);
+    p.Panel1Click(48);
+    EXPECT_FALSE(p.okEnabled());
+    EXPECT_EQ(p.helpLabel(), "請選擇 1 個號碼:");
+}
+
+TEST(NumberPicker, NumberFiftyIsPickedAndReturnedLikeAnyOtherAndOthersHaveNoPanel)
+{
+    NumberPicker p;
+    click(p, {50, 1});
+    EXPECT_EQ(p.pickedNumbers(), (std::vector<int>{1, 50}));
+    EXPECT_EQ(p.box(Box::m1), "50");
+    click(p, {0, 51, -1});
+    EXPECT_EQ(p.remaining(), 4);
+    EXPECT_EQ(p.pickedNumbers(), (std::vector<int>{1, 50}));
+}
+
+// --------------------------------------------------------- winning numbers
+
+TEST(NumberPicker, SixthWinningNumberSwitchesToTheSpecialNumberOnItsOwn)
+{
+    NumberPicker p;
+    p.SetPickMode(1);
+    p.Panel1Click(50);
+    EXPECT_TRUE(p.okEnabled()) << "any click enables OK in winning mode";
+    EXPECT_EQ(p.helpLabel(), "請選擇 5 個中獎號碼:");
+    click(p, {3, 17, 9, 31, 25});
+
+    EXPECT_EQ(p.pickMode(), NumberPicker::SpecialNumber);
+    EXPECT_EQ(p.remaining(), 1);
+    EXPECT_EQ(p.helpLabel(), "請選擇 1 個特別號碼:");
+    EXPECT_EQ(p.specialButtonCaption(), "中獎號碼");
+    for (int n : {3, 9, 17, 25, 31, 50})
+        EXPECT_FALSE(p.isEnabled(n)) << n;
+    EXPECT_TRUE(p.isEnabled(1));
+
+    p.Panel1Click(1);
+    EXPECT_EQ(p.colour(1), PanelColour::Navy);
+    EXPECT_EQ(p.box(Box::special), "1");
+    EXPECT_EQ(p.remaining(), 0);
+    EXPECT_EQ(p.helpLabel(), "請按[確定]完成選擇.");
+    EXPECT_TRUE(p.okEnabled());
+    EXPECT_EQ(p.pickedDraw(), (PickedDraw{{3, 9, 17, 25, 31, 50}, 1}));
+    p.Panel1Click(2);
+    EXPECT_FALSE(p.isPicked(2)) << "only one special number";
+
+    // Releasing the special number asks for it again.
+    p.Panel1Click(1);
+    EXPECT_EQ(p.box(Box::special), "");
+    EXPECT_EQ(p.helpLabel(), "請選擇 1 個特別號碼:");
+    EXPECT_EQ(p.pickedDraw().special, 0);
+}
+
+TEST(NumberPicker, SpecialButtonSwitchesBothWays)
+{
+    NumberPicker p;
+    p.SetPickMode(1);
+    click(p, {4, 8, 15});
+    p.specialButtonClick();
+    EXPECT_EQ(p.pickMode(), NumberPicker::SpecialNumber);
+    EXPECT_EQ(p.remaining(), 1);
+    EXPECT_EQ(p.helpLabel(), "請選擇 1 個特別號碼:");
+    EXPECT_EQ(p.specialButtonCaption(), "中獎號碼");
+    EXPECT_FALSE(p.isEnabled(4));
+
+    p.Panel1Click(42);
+    EXPECT_EQ(p.colour(42), PanelColour::Navy);
+    p.specialButtonClick();
+    EXPECT_EQ(p.pickMode(), NumberPicker::WinningNumbers);
+    EXPECT_EQ(p.remaining(), 3);
+    EXPECT_EQ(p.helpLabel(), "請選擇 3 個中獎號碼:");
+    EXPECT_EQ(p.specialButtonCaption(), "特別號碼");
+    EXPECT_TRUE(p.isEnabled(4) && p.isEnabled(8) && p.isEnabled(15));
+    EXPECT_FALSE(p.isEnabled(42)) << "the special number rests while winning numbers are picked";
+
+    p.Panel1Click(16);
+    EXPECT_EQ(p.colour(16), PanelColour::Red);
+    EXPECT_EQ(p.helpLabel(), "請選擇 2 個中獎號碼:");
+
+    // Back to the special number with one already picked: nothing left to
+    // pick, and the instruction still shows the count.
+    p.specialButtonClick();
+    EXPECT_EQ(p.remaining(), 0);
+    EXPECT_TRUE(p.isEnabled(42));
+    EXPECT_EQ(p.helpLabel(), "請選擇 0 個特別號碼:");
+    EXPECT_EQ(p.pickedDraw(), (PickedDraw{{4, 8, 15, 16, 0, 0}, 42}));
+}
+
+TEST(NumberPicker, SixthWinningNumberWithTheSpecialAlreadyPickedLeavesNothingToPick)
+{
+    NumberPicker p;
+    p.SetPickMode(1);
+    p.specialButtonClick();
+    p.Panel1Click(7);
+    p.specialButtonClick();
+    click(p, {1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(p.pickMode(), NumberPicker::SpecialNumber);
+    EXPECT_EQ(p.remaining(), 0);
+    EXPECT_EQ(p.helpLabel(), "請選擇 0 個特別號碼:");
+    EXPECT_TRUE(p.isEnabled(7));
+    EXPECT_EQ(p.pickedDraw(), (PickedDraw{{1, 2, 3, 4, 5, 6}, 7}));
+}
+
+TEST(NumberPicker, ReplayingAStoredDrawLeavesNothingToPick)
+{
+    // The register preloads a draw by clicking its six numbers and then its
+    // special number, in the stored (unsorted) order.
+    NumberPicker p;
+    p.SetPickMode(1);
+    click(p, {33, 2, 18, 47, 9, 26, 14});
+    EXPECT_EQ(p.remaining(), 0);
+    EXPECT_EQ(p.pickedDraw(), (PickedDraw{{2, 9, 18, 26, 33, 47}, 14}));
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"33", "2", "18", "47", "9", "26"}));
+}
+
+// ------------------------------------------------------------- draw boxes
+
+TEST(NumberPicker, PickingFillsAndReleasingEmptiesTheBoxes)
+{
+    NumberPicker p;
+    p.SetPickMode(1);
+    p.showDrawPanel(QStringLiteral("12"));
+    click(p, {5, 12, 7});
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"5", "12", "7", "", "", ""}));
+    p.Panel1Click(12);
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"5", "7", "", "", "", ""}));
+
+    click(p, {30, 31, 32, 33});
+    EXPECT_EQ(p.box(Box::m6), "33");
+    p.Panel1Click(33);
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"5", "7", "30", "31", "32", ""}));
+    EXPECT_EQ(p.box(Box::no), "12");
+}
+
+TEST(NumberPicker, BoxesAreComparedAsTextsExactly)
+{
+    NumberPicker p;
+    p.SetPickMode(1);
+    p.showDrawPanel(QStringLiteral("1"));
+    p.Panel1Click(5);
+    p.setBox(Box::m1, QStringLiteral("05"));
+    p.Panel1Click(5);
+    EXPECT_FALSE(p.isPicked(5));
+    EXPECT_EQ(p.box(Box::m1), "05") << "05 is not the text 5";
+
+    // A typed text equal to a released number is the one that goes.
+    p.setBox(Box::m1, QStringLiteral("9"));
+    p.Panel1Click(9);
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"9", "9", "", "", "", ""}));
+    p.Panel1Click(9);
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"9", "", "", "", "", ""}));
+
+    // With every box typed full, a pick changes no box.
+    for (Box b : {Box::m2, Box::m3, Box::m4, Box::m5, Box::m6})
+        p.setBox(b, QStringLiteral("x"));
+    p.Panel1Click(20);
+    EXPECT_TRUE(p.isPicked(20));
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"9", "x", "x", "x", "x", "x"}));
+}
+
+// ------------------------------------------------------------ confirming
+
+class PickerConfirm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        p.SetPickMode(1);
+        p.showDrawPanel(QStringLiteral("12"));
+        const char* texts[] = {"1", "2", "3", "4", "5", "6"};
+        const Box boxes[] = {Box::m1, Box::m2, Box::m3, Box::m4, Box::m5, Box::m6};
+        for (int i = 0; i < 6; ++i)
+            p.setBox(boxes[i], QString::fromUtf8(texts[i]));
+        p.setBox(Box::special, QStringLiteral("7"));
+    }
+    NumberPicker p;
+};
+
+TEST_F(PickerConfirm, ShowingTheDrawPanelEnablesOkAndPresetsTheDrawNumber)
+{
+    NumberPicker fresh;
+    fresh.SetPickMode(1);
+    fresh.showDrawPanel(QStringLiteral("31"));
+    EXPECT_TRUE(fresh.drawPanelVisible());
+    EXPECT_TRUE(fresh.okEnabled());
+    EXPECT_EQ(fresh.box(Box::no), "31");
+}
+
+// A draw the checks refuse: the edits made to a draw that passes, the
+// message of the first check that fails (they run in a fixed order), and
+// the box that gets the focus.
+struct RefusedDraw {
+    const char* name;
+    std::vector<std::pair<Box, const char*>> edits;
+    const char* message;
+    std::optional<Box> focus;
+};
+
+void PrintTo(const RefusedDraw& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::optional<Box> none;
+const RefusedDraw kRefusedDraws[] = {
+    {"a number box empty", {{Box::m3, ""}}, "請選擇六個中獎號碼.", none},
+    {"numbers before special", {{Box::m6, ""}, {Box::special, ""}}, "請選擇六個中獎號碼.", none},
+    {"a blank is not empty", {{Box::m3, " "}}, "號碼必須是數值.", Box::no},
+    {"special empty", {{Box::special, ""}}, "請選擇特別號碼.", none},
+    {"special empty before not numeric", {{Box::special, ""}, {Box::m4, "x"}}, "請選擇特別號碼.", none},
+    {"not numeric", {{Box::m4, "x"}}, "號碼必須是數值.", Box::no},
+    {"trailing blank", {{Box::special, "7 "}}, "號碼必須是數值.", Box::no},
+    {"not numeric before equal", {{Box::m1, "2"}, {Box::m6, "4.5"}}, "號碼必須是數值.", Box::no},
+    {"special equals m2", {{Box::m2, "7"}}, "0和2不能相同.", none},
+    {"m5 equals m6", {{Box::m5, "6"}}, "5和6不能相同.", none},
+    {"equal as numbers", {{Box::m1, "03"}}, "1和3不能相同.", none},
+    {"i ascending first", {{Box::m2, "1"}, {Box::special, "3"}}, "0和3不能相同.", none},
+    {"equal before range", {{Box::m1, "200"}, {Box::m2, "200"}}, "1和2不能相同.", none},
+    {"m3 above 8 bits", {{Box::m3, "128"}}, "號碼必須在 -128 至 127 之間.", Box::m3},
+    {"special below 8 bits", {{Box::special, "-129"}}, "號碼必須在 -128 至 127 之間.", Box::special},
+    {"first offender on screen", {{Box::special, "300"}, {Box::m5, "400"}}, "號碼必須在 -128 至 127 之間.", Box::m5},
+    {"range before draw number", {{Box::m1, "1000"}, {Box::no, ""}}, "號碼必須在 -128 至 127 之間.", Box::m1},
+    {"numbers before draw number", {{Box::m1, "x"}, {Box::no, ""}}, "號碼必須是數值.", Box::no},
+    {"no empty", {{Box::no, ""}}, "請輸入期數.", Box::no},
+    {"no blanks only", {{Box::no, "   "}}, "請輸入期數.", Box::no},
+    {"no not numeric", {{Box::no, "1a"}}, "期數必須是數值.", Box::no},
+    {"no beyond 32 bits", {{Box::no, "99999999999"}}, "期數必須是數值.", Box::no},
+    {"no above 16 bits", {{Box::no, "32768"}}, "期數必須在 -32768 至 32767 之間.", Box::no},
+    {"no below 16 bits", {{Box::no, "-32769"}}, "期數必須在 -32768 至 32767 之間.", Box::no},
+};
+
+class PickerRefusal : public PickerConfirm, public ::testing::WithParamInterface<RefusedDraw> {};
+
+TEST_P(PickerRefusal, TheFirstFailingCheckIsReported)
+{
+    const RefusedDraw& c = GetParam();
+    for (const auto& [b, text] : c.edits)
+        p.setBox(b, QString::fromUtf8(text));
+    const auto error = p.confirm();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message, QString::fromUtf8(c.message));
+    EXPECT_EQ(error->focus, c.focus);
+    EXPECT_FALSE(p.typedDraw().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(ChecksInOrder, PickerRefusal, ::testing::ValuesIn(kRefusedDraws),
+                         [](const auto& info) {
+                             // "m5 equals m6" -> "M5EqualsM6"
+                             std::string name;
+                             bool upper = true;
+                             for (const char* c = info.param.name; *c; ++c) {
+                                 if (*c == ' ') {
+                                     upper = true;
+                                     continue;
+                                 }
+                                 name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+                                 upper = false;
+                             }
+                             return name;
+                         });
+
+TEST_F(PickerConfirm, AcceptedDrawsComeBackAsTheRecordToStore)
+{
+    EXPECT_EQ(p.confirm(), std::nullopt);
+    EXPECT_EQ(p.typedDraw(), (Award{12, 1, 2, 3, 4, 5, 6, 7}));
+
+    // The widest values that fit, with the blanks the conversion allows.
+    p.setBox(Box::no, QStringLiteral(" -32768"));
+    p.setBox(Box::m1, QStringLiteral("-128"));
+    p.setBox(Box::m6, QStringLiteral("127"));
+    p.setBox(Box::special, QStringLiteral("+0"));
+    EXPECT_EQ(p.confirm(), std::nullopt);
+    EXPECT_EQ(p.typedDraw(), (Award{-32768, -128, 2, 3, 4, 5, 127, 0}));
+    p.setBox(Box::no, QStringLiteral("32767"));
+    EXPECT_EQ(p.typedDraw()->no, 32767);
+}
+
+TEST(NumberPicker, WithoutTheDrawPanelOkClosesAtOnce)
+{
+    NumberPicker p;
+    p.SetPickMode(1);
+    p.Panel1Click(3);
+    EXPECT_EQ(p.confirm(), std::nullopt);
+    EXPECT_FALSE(p.typedDraw().has_value()) << "no typed draw to read";
+    EXPECT_EQ(p.pickedDraw(), (PickedDraw{{3, 0, 0, 0, 0, 0}, 0}));
+}
+
+} // namespace
