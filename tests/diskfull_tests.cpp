@@ -1,15 +1,33 @@
 // A disk that fills up under the program: the write that does not fit fails
 // with an error, nothing of it stays, every earlier commit survives, and the
-// list and the table still agree.
+// list and the table still agree. The same for an archive and a saved list:
+// what was there before stays, and the user is told.
+#include "ArchiveWriter.h"
 #include "BetListEditor.h"
 #include "BetListModel.h"
+#include "BetTable.h"
+#include "DatabaseBackup.h"
 #include "SmallDisk.h"
+#include "TBackupForm.h"
+#include "TMarkSixForm.h"
 #include "TestSupport.h"
 #include "orvelDatabase.h"
 
 #include <SQLiteCpp/Database.h>
 
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST_F(TempFolderTest, AFullDiskFailsTheCommitAndKeepsEveryEarlierOne)
 {
@@ -45,6 +63,200 @@ TEST_F(TempFolderTest, AFullDiskFailsTheCommitAndKeepsEveryEarlierOne)
     ASSERT_TRUE(reopened.open("Pelorin"));
     EXPECT_EQ(reopened.forRead().execAndGet("PRAGMA integrity_check").getString(), "ok");
     EXPECT_EQ(reopened.forRead().execAndGet("SELECT count(*) FROM MarkRecord").getInt(), committed);
+}
+
+// ---------------------------------------------------------------------------
+// A backup that does not fit: the archive of that name from before stays as
+// it was, nothing half-written is left to fill the disk further, the user
+// reads "備份失敗." (never "備份完成."), the database is untouched and the
+// window still closes.
+
+std::string bytesOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        out.insert(e.path().filename().string());
+    return out;
+}
+
+// Bets that deflate poorly, so their archive is far larger than the disk.
+std::vector<MarkRecord> scatteredBets(int count)
+{
+    std::mt19937 rng(7);
+    std::vector<MarkRecord> bets(static_cast<std::size_t>(count));
+    for (MarkRecord& b : bets) {
+        std::int8_t* n[] = {&b.m1, &b.m2, &b.m3, &b.m4, &b.m5, &b.m6};
+        for (int k = 0; k < 6; ++k)
+            *n[k] = static_cast<std::int8_t>(1 + k * 8 + rng() % 8);
+    }
+    return bets;
+}
+
+std::vector<MarkRecord> betsOf(orvelDatabase& db)
+{
+    std::vector<MarkRecord> out;
+    BetTable(db).scan([&](const MarkRecord& b) { out.push_back(b); });
+    return out;
+}
+
+// Answers every dialog until the closing notice: the file dialog with
+// `archive`, the replace question with yes, each request for the next volume
+// with `answer`, the notice with Return. Every text shown is recorded.
+void answerBackupDialogs(const fs::path& archive, Qt::Key answer, QStringList* messages)
+{
+    answerNextModal([=](QWidget* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+            answerBackupDialogs(archive, answer, messages);
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(archive.string()));
+            QMetaObject::invokeMethod(files, "accept");
+            return;
+        }
+        const QString text = dialog->findChild<QLabel*>(QStringLiteral("msg"))->text();
+        messages->append(text);
+        const bool replace = text.endsWith(QStringLiteral("取代它嗎?"));
+        const bool nextVolume = text.startsWith(QStringLiteral("請輸入磁碟片"));
+        if (replace || nextVolume)
+            answerBackupDialogs(archive, answer, messages);
+        QTest::keyClick(dialog, replace ? Qt::Key_Y : nextVolume ? answer : Qt::Key_Return);
+    });
+}
+
+struct FullBackupCase {
+    const char* name;
+    bool automatic;
+    Qt::Key answer; // to "請輸入磁碟片#n"
+};
+
+class FullDiskBackup : public TempFolderTest, public ::testing::WithParamInterface<FullBackupCase> {};
+
+TEST_P(FullDiskBackup, FailsSayingSoAndKeepsTheOlderArchiveAndTheDatabase)
+{
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    BetTable(db).append(scatteredBets(300));
+    db.commit();
+
+    SmallDisk disk(folder() / "small", 96 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    fs::current_path(folder()); // the database stays on the roomy disk
+    const fs::path archive = disk.path() / "Pelorin.mbf";
+    {
+        ArchiveWriter writer;
+        ASSERT_TRUE(backupDatabase(db, archive, writer).ok());
+        db.commit();
+    }
+    const std::string older = bytesOf(archive);
+
+    // Now far more than the disk holds.
+    BetTable(db).append(scatteredBets(40'000));
+    db.commit();
+    const auto before = betsOf(db);
+
+    TBackupForm form(db, nullptr);
+    QStringList messages;
+    if (GetParam().automatic) {
+        answerBackupDialogs(archive, GetParam().answer, &messages);
+        EXPECT_FALSE(form.WriteAutoArchive(archive));
+    } else {
+        form.show();
+        answerBackupDialogs(archive, GetParam().answer, &messages);
+        QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.front(), QString::fromStdString(archive.string()) + QStringLiteral("已存在, 取代它嗎?"));
+        // The free space is measured first: the volume ends before the disk
+        // is full and the next one is asked for.
+        EXPECT_TRUE(messages.contains(QStringLiteral("請輸入磁碟片#2"))) << messages.join(" | ").toStdString();
+    }
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.back(), QStringLiteral("備份失敗.")) << messages.join(" | ").toStdString();
+    EXPECT_FALSE(messages.contains(QStringLiteral("備份完成.")));
+
+    EXPECT_EQ(bytesOf(archive), older);
+    EXPECT_EQ(namesIn(disk.path()), std::set<std::string>{"Pelorin.mbf"}) << "a half-written volume was left";
+
+    // The database: no lock left behind, every bet there, and still writable.
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(betsOf(db), before);
+    EXPECT_EQ(db.forRead().execAndGet("PRAGMA integrity_check").getString(), "ok");
+    BetTable(db).append(scatteredBets(1));
+    EXPECT_NO_THROW(db.commit());
+
+    if (!GetParam().automatic) {
+        QTest::mouseClick(child<QPushButton>(&form, "NoButton"), Qt::LeftButton);
+        EXPECT_FALSE(form.isVisible()) << "the window no longer closes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDiskBackup,
+                         ::testing::Values(FullBackupCase{"ManualNextVolumeRefused", false, Qt::Key_N},
+                                           FullBackupCase{"ManualNextVolumeOnTheSameFullDisk", false, Qt::Key_Y},
+                                           FullBackupCase{"Automatic", true, Qt::Key_Y}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// "儲存" of a list that does not fit: the file of that name keeps every byte,
+// the user reads why, never a success, and the window goes on.
+
+TEST_F(TempFolderTest, ASaveThatDoesNotFitKeepsTheOldFileAndSaysSo)
+{
+    {
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin"));
+        BetTable(db).append(scatteredBets(20'000)); // some 600 KB of text
+        db.commit();
+    }
+    SmallDisk disk(folder() / "small", 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    fs::current_path(folder());
+    const fs::path file = disk.path() / "list.csv";
+    const std::string older(5000, 'z');
+    std::ofstream(file, std::ios::binary).write(older.data(), static_cast<std::streamsize>(older.size()));
+
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    QStringList messages;
+    answerModalChain({[&](QWidget* dialog) {
+                          auto* files = qobject_cast<QFileDialog*>(dialog);
+                          ASSERT_NE(files, nullptr);
+                          files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                              ->setText(QString::fromStdString(file.string()));
+                          QMetaObject::invokeMethod(files, "accept");
+                      },
+                      [&](QWidget* box) {
+                          messages.append(box->findChild<QLabel*>(QStringLiteral("msg"))->text());
+                          QTest::keyClick(box, Qt::Key_Y);
+                      },
+                      [&](QWidget* box) {
+                          messages.append(box->findChild<QLabel*>(QStringLiteral("msg"))->text());
+                          QTest::keyClick(box, Qt::Key_Return);
+                      }});
+    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral("檔案存在, 取代它嗎?"));
+    const QString shown = QString::fromStdString(file.string());
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("無法寫入檔案 ") + shown + QStringLiteral(".\n原因: ")))
+        << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].endsWith(QStringLiteral("\n原有的檔案沒有改變."))) << messages[1].toStdString();
+    EXPECT_FALSE(messages[1].contains(QStringLiteral("成功")));
+    EXPECT_EQ(bytesOf(file), older);
+    EXPECT_EQ(namesIn(disk.path()), std::set<std::string>{"list.csv"}) << "the temporary file was left";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    QString question;
+    answerYesNo(Qt::Key_Y, &question);
+    EXPECT_TRUE(form.close()) << "the window no longer closes";
+    EXPECT_EQ(question, QStringLiteral("關閉系統?"));
 }
 
 } // namespace
