@@ -2,9 +2,11 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringTokenizer>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -59,7 +61,7 @@ QChar pickSeparator(const QString& line)
     return best;
 }
 
-QString cleanField(QString field)
+QStringView cleanField(QStringView field)
 {
     field = field.trimmed();
     if (field.size() >= 2 && field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"')))
@@ -67,13 +69,27 @@ QString cleanField(QString field)
     return field;
 }
 
-QStringList splitFields(const QString& line, QChar separator)
+// The most fields a draw line holds: draw number, date, seven numbers.
+constexpr qsizetype kMostFields = kNumbersPerDraw + 2;
+
+// The cleaned fields of a line without its trailing empty ones; `count` is
+// their number. Of a line with more, only the first kMostFields are kept:
+// one line of millions of separators (a wrongly chosen file) is counted,
+// never turned into millions of strings.
+QStringList splitFields(QStringView line, QChar separator, qsizetype& count)
 {
-    QStringList fields = line.split(separator);
-    for (QString& f : fields)
-        f = cleanField(f);
-    while (!fields.isEmpty() && fields.last().isEmpty())
-        fields.removeLast();
+    QStringList fields;
+    qsizetype seen = 0;
+    count = 0;
+    for (const QStringView token : qTokenize(line, separator)) {
+        ++seen;
+        const QStringView field = cleanField(token);
+        if (!field.isEmpty())
+            count = seen;
+        if (seen <= kMostFields)
+            fields.append(field.toString());
+    }
+    fields.resize(std::min(count, fields.size()));
     return fields;
 }
 
@@ -127,12 +143,12 @@ struct LineResult {
     std::optional<DrawLineError> error;
 };
 
-LineResult parseLine(const QStringList& fields, int lineNo, const QString& rawLine)
+LineResult parseLine(const QStringList& fields, qsizetype fieldCount, int lineNo, const QString& rawLine)
 {
     auto fail = [lineNo](DrawLineFault fault, int detail, const QString& text) {
         return LineResult{std::nullopt, DrawLineError{lineNo, fault, detail, text}};
     };
-    const int count = static_cast<int>(fields.size());
+    const int count = static_cast<int>(std::min<qsizetype>(fieldCount, std::numeric_limits<int>::max()));
     if (count != kNumbersPerDraw + 1 && count != kNumbersPerDraw + 2)
         return fail(DrawLineFault::FieldCount, count, rawLine.trimmed());
 
@@ -196,7 +212,12 @@ QDate parseDrawDate(const QString& text)
 DrawFile parseDrawFile(const QByteArray& bytes)
 {
     DrawFile file;
-    const QStringList lines = splitLines(decode(bytes, file.encoding));
+    QString text = decode(bytes, file.encoding);
+    // A byte-order mark inside the text (two exported files joined into
+    // one) is no part of any field; left in, it would make "5" not a number
+    // while the message shows a plain 5.
+    text.remove(QChar(0xFEFF));
+    const QStringList lines = splitLines(text);
     bool first = true;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
@@ -206,8 +227,9 @@ DrawFile parseDrawFile(const QByteArray& bytes)
         if (first) {
             file.separator = pickSeparator(line);
         }
-        const QStringList fields = splitFields(line, file.separator);
-        if (fields.isEmpty())
+        qsizetype count = 0;
+        const QStringList fields = splitFields(line, file.separator, count);
+        if (count == 0)
             continue; // separators only
         if (first) {
             first = false;
@@ -216,7 +238,7 @@ DrawFile parseDrawFile(const QByteArray& bytes)
                 continue;
             }
         }
-        LineResult r = parseLine(fields, lineNo, line);
+        LineResult r = parseLine(fields, count, lineNo, line);
         if (r.draw)
             file.draws.push_back(*r.draw);
         else

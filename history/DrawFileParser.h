@@ -4,7 +4,8 @@
 //
 //  - Encoding: UTF-8 when the bytes start with its byte-order mark or are
 //    valid UTF-8 throughout, else Big5 (code page 950). The register saves
-//    in Big5; results published on the web are usually UTF-8.
+//    in Big5; results published on the web are usually UTF-8. A byte-order
+//    mark further in (files joined into one) is ignored.
 //  - Separator: whichever of tab, ';' and ',' occurs most often in the first
 //    non-blank line (',' on a tie), then used for every line.
 //  - Header: the first non-blank line is a caption line when its first

@@ -1,14 +1,24 @@
-// Archives from outside are never trusted: every hostile archive kept with
-// the fuzz seeds is refused by the restore, and the database it would have
-// replaced stays byte for byte as it was, with nothing left beside it.
+// Files from outside are never trusted.
+//  - Every hostile archive kept with the fuzz seeds is refused by the
+//    restore, and the database it would have replaced stays byte for byte as
+//    it was, with nothing left beside it.
+//  - Results files of every kind of damage give per-line faults or nothing
+//    at all, never a wrong draw, a crash or a long wait.
 #include "ArchiveReader.h"
+#include "AwardTable.h"
 #include "BetTable.h"
 #include "DatabaseBackup.h"
+#include "DrawFileParser.h"
+#include "DrawImport.h"
+#include "DrawImportText.h"
 #include "TestSupport.h"
 #include "orvelDatabase.h"
 
+#include <QFile>
+
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 
 namespace {
@@ -68,5 +78,161 @@ INSTANTIATE_TEST_SUITE_P(KeptSeeds, HostileArchive,
                                      c = '_';
                              return name;
                          });
+
+// ---------------------------------------------------------------------------
+// Results files
+
+Award draw(int no, int a, int b, int c, int d, int e, int f, int special)
+{
+    auto n = [](int v) { return static_cast<std::int8_t>(v); };
+    return {static_cast<std::int16_t>(no), n(a), n(b), n(c), n(d), n(e), n(f), n(special)};
+}
+
+QByteArray hostileFile(const char* name)
+{
+    QFile f(QStringLiteral(PELORIN_FIXTURES "/draws/hostile/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+using LineFaults = std::vector<std::pair<int, DrawLineFault>>;
+
+LineFaults faultsOf(const DrawFile& file)
+{
+    LineFaults out;
+    for (const DrawLineError& e : file.errors)
+        out.emplace_back(e.line, e.fault);
+    return out;
+}
+
+std::vector<std::pair<int, Award>> drawsOf(const DrawFile& file)
+{
+    std::vector<std::pair<int, Award>> out;
+    for (const FileDraw& d : file.draws)
+        out.emplace_back(d.line, d.draw);
+    return out;
+}
+
+struct DrawFileCase {
+    const char* name;
+    const char* file;
+    std::vector<std::pair<int, Award>> draws; // line, draw
+    std::optional<LineFaults> faults;         // none: every line is refused, however
+};
+
+class HostileDrawFile : public ::testing::TestWithParam<DrawFileCase> {};
+
+TEST_P(HostileDrawFile, GivesTheSoundLinesAndAFaultForEveryOther)
+{
+    const DrawFileCase& c = GetParam();
+    const DrawFile file = parseDrawFile(hostileFile(c.file));
+    EXPECT_EQ(drawsOf(file), c.draws);
+    if (c.faults) {
+        EXPECT_EQ(faultsOf(file), *c.faults);
+    } else {
+        EXPECT_FALSE(file.errors.empty());
+    }
+    // Whatever a line held, its fault reads as a short sentence.
+    for (const DrawLineError& e : file.errors)
+        EXPECT_LT(drawLineErrorText(e).size(), 120) << "line " << e.line;
+}
+
+using F = DrawLineFault;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, HostileDrawFile,
+    ::testing::Values(
+        DrawFileCase{"BinaryJunk", "binary_junk.bin", {}, std::nullopt},
+        // Not UTF-8 throughout, so read as Big5: the Big5 label reads, the
+        // UTF-8 one cannot and is named, the ASCII lines are untouched.
+        DrawFileCase{"MixedUtf8AndBig5",
+                     "mixed_utf8_big5.csv",
+                     {{2, draw(101, 1, 9, 17, 25, 33, 41, 49)},
+                      {3, draw(102, 2, 10, 18, 26, 34, 42, 50)},
+                      {5, draw(104, 4, 12, 20, 28, 36, 44, 2)}},
+                     LineFaults{{4, F::DrawNumberNotWhole}}},
+        // Two exported files joined: the second caption is a faulty line,
+        // the marks before draw lines are ignored.
+        DrawFileCase{"ByteOrderMarksInTheMiddle",
+                     "bom_in_middle.csv",
+                     {{2, draw(201, 1, 2, 3, 4, 5, 6, 7)},
+                      {3, draw(202, 8, 9, 10, 11, 12, 13, 14)},
+                      {5, draw(203, 15, 16, 17, 18, 19, 20, 21)},
+                      {6, draw(204, 22, 23, 24, 25, 26, 27, 28)}},
+                     LineFaults{{4, F::DrawNumberNotWhole}}},
+        DrawFileCase{"NulBytes",
+                     "nul_bytes.csv",
+                     {{1, draw(301, 1, 2, 3, 4, 5, 6, 7)}, {6, draw(305, 8, 9, 10, 11, 12, 13, 14)}},
+                     LineFaults{{2, F::NumberNotWhole}, {3, F::FieldCount}, {4, F::DrawNumberNotWhole},
+                                {5, F::NumberNotWhole}}},
+        // Numbers of thousands of digits, and numbers that a 32- or 64-bit
+        // value would wrap to 7; leading zeros alone change nothing.
+        DrawFileCase{"OverlongNumbers",
+                     "overlong_numbers.csv",
+                     {{4, draw(402, 1, 2, 3, 4, 5, 6, 7)}},
+                     LineFaults{{1, F::DrawNumberRange}, {2, F::DrawNumberRange}, {3, F::NumberRange},
+                                {5, F::NumberRange}, {6, F::NumberRange}}},
+        DrawFileCase{"CarriageReturnLineEnds",
+                     "cr_only.csv",
+                     {{2, draw(501, 1, 2, 3, 4, 5, 6, 7)}, {4, draw(502, 8, 9, 10, 11, 12, 13, 14)}},
+                     LineFaults{}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A line of 10 MB (generated here rather than kept): one fault for it, the
+// next line still read, in well under the time a user would wait.
+TEST(HostileDrawFileLines, ATenMegabyteLineIsOneFault)
+{
+    constexpr qsizetype kTenMegabytes = 10 << 20;
+    struct Case {
+        const char* name;
+        QByteArray before, repeated, after;
+        LineFaults faults;
+        int fieldCount;
+    };
+    const Case cases[] = {
+        {"millions of fields", "", "1,", "\n601,1,2,3,4,5,6,7\n", {{1, F::FieldCount}}, int(kTenMegabytes / 2)},
+        {"one endless field after a caption", "期數,1,2,3,4,5,6,7\n", "x", "\n601,1,2,3,4,5,6,7\n",
+         {{2, F::FieldCount}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.before;
+        bytes.reserve(kTenMegabytes + 100);
+        while (bytes.size() < c.before.size() + kTenMegabytes)
+            bytes += c.repeated;
+        bytes += c.after;
+        const DrawFile file = parseDrawFile(bytes);
+        EXPECT_EQ(faultsOf(file), c.faults);
+        ASSERT_EQ(file.errors.size(), 1u);
+        EXPECT_EQ(file.errors.front().detail, c.fieldCount);
+        ASSERT_EQ(file.draws.size(), 1u);
+        EXPECT_EQ(file.draws.front().draw, draw(601, 1, 2, 3, 4, 5, 6, 7));
+    }
+}
+
+class HostileDrawImport : public TempFolderTest {};
+
+// Through the register's import: a file with nothing sound is said so with
+// a short text and only an OK button, and nothing reaches the register.
+TEST_F(HostileDrawImport, NothingIsWrittenAndTheQuestionStaysShort)
+{
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    QByteArray longLine(8 << 20, '7');
+    longLine += "\n";
+    for (const QByteArray& bytes : {hostileFile("binary_junk.bin"), longLine}) {
+        QFile out(QStringLiteral("hostile.csv"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        QString question;
+        const auto shown = answerYesNo(Qt::Key_Return, &question);
+        EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("hostile.csv")), 0);
+        EXPECT_TRUE(*shown);
+        EXPECT_TRUE(question.endsWith(QStringLiteral("沒有新的期數可匯入."))) << question.left(200).toStdString();
+        EXPECT_LT(question.size(), 1000);
+        EXPECT_TRUE(AwardTable(db).loadAll().empty());
+    }
+}
 
 } // namespace
