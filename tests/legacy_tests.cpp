@@ -15,8 +15,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <zlib.h>
+
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -199,6 +203,92 @@ TEST_F(LegacyFileTest, BackupFoldersMissingHereAreNamed)
     EXPECT_TRUE(notice.contains(QStringLiteral("C:\\樂透備份\\許功蓋"))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QStringLiteral("D:\\備份二"))) << notice.toStdString();
 }
+
+// ---------------------------------------------------------------------------
+// Damaged old files kept as fixtures (mutations/<reason>/*.mem.gz, each a
+// copy of sample fastdb375_b_basic with one fault, compressed): each is
+// refused for its reason, the start-up refuses it as a damaged database, and
+// the file is left byte for byte with nothing beside it.
+
+std::vector<std::uint8_t> gunzip(const fs::path& file)
+{
+    std::vector<std::uint8_t> out;
+    gzFile in = gzopen(file.c_str(), "rb");
+    if (!in)
+        return out;
+    std::uint8_t buffer[1 << 16];
+    for (int n; (n = gzread(in, buffer, sizeof buffer)) > 0;)
+        out.insert(out.end(), buffer, buffer + n);
+    gzclose(in);
+    return out;
+}
+
+struct MutationFixture {
+    std::string reason; // the folder: not-fastdb, unsupported, damaged
+    fs::path file;
+};
+
+std::vector<MutationFixture> mutationFixtures()
+{
+    std::vector<MutationFixture> out;
+    for (const auto& folder : fs::directory_iterator(kData / "mutations"))
+        for (const auto& file : fs::directory_iterator(folder.path()))
+            out.push_back({folder.path().filename().string(), file.path()});
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.file < b.file; });
+    return out;
+}
+
+void PrintTo(const MutationFixture& m, std::ostream* os)
+{
+    *os << m.reason << "/" << m.file.filename().string();
+}
+
+class DamagedOldFile : public TempFolderTest, public ::testing::WithParamInterface<MutationFixture> {};
+
+TEST_P(DamagedOldFile, IsRefusedForItsReasonAndLeftAsItWas)
+{
+    const std::vector<std::uint8_t> bytes = gunzip(GetParam().file);
+    ASSERT_GT(bytes.size(), 4096u);
+    writeBytes("Pelorin.mem", bytes);
+    const std::map<std::string, FastDbError::Reason> reasons{{"not-fastdb", FastDbError::Reason::NotFastDb},
+                                                             {"unsupported", FastDbError::Reason::Unsupported},
+                                                             {"damaged", FastDbError::Reason::Damaged}};
+    ASSERT_TRUE(reasons.count(GetParam().reason)) << GetParam().reason;
+
+    try {
+        convertLegacyDatabase("Pelorin.mem");
+        FAIL() << "converted";
+    } catch (const FastDbError& e) {
+        EXPECT_EQ(e.reason(), reasons.at(GetParam().reason)) << e.what();
+    }
+
+    // The start-up: a file it takes for an old one but cannot read is
+    // refused before the open; one it does not take for an old one goes on
+    // to the open, which refuses it. Either way as a damaged database.
+    LegacyStartup startup;
+    const std::optional<OpenFailure> refused = startup.convertIfNeeded("Pelorin.mem");
+    OpenFailureKind kind = OpenFailureKind::None;
+    if (refused) {
+        kind = refused->kind;
+        EXPECT_FALSE(refused->detail.empty());
+    } else {
+        orvelDatabase db;
+        EXPECT_FALSE(db.open("Pelorin"));
+        kind = db.openFailure().kind;
+    }
+    EXPECT_EQ(kind, OpenFailureKind::Damaged);
+    EXPECT_FALSE(startup.converted());
+    EXPECT_EQ(fileBytes("Pelorin.mem"), bytes);
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedOldFile, ::testing::ValuesIn(mutationFixtures()), [](const auto& info) {
+    std::string name = info.param.reason + "_" + fs::path(info.param.file.stem()).stem().string();
+    for (char& c : name)
+        if (c == '-')
+            c = '_';
+    return name;
+});
 
 // ---------------------------------------------------------------------------
 // The real start-up.
