@@ -1,10 +1,12 @@
 // Files from outside are never trusted.
-//  - Every hostile archive kept with the fuzz seeds is refused by the
-//    restore, and the database it would have replaced stays byte for byte as
-//    it was, with nothing left beside it.
+//  - Every hostile archive kept with the fuzz seeds, and every split archive
+//    with a volume missing, out of order or foreign, is refused by the
+//    restore, and the database it would have replaced stays byte for byte
+//    as it was, with nothing left beside it.
 //  - Results files of every kind of damage give per-line faults or nothing
 //    at all, never a wrong draw, a crash or a long wait.
 #include "ArchiveReader.h"
+#include "ArchiveWriter.h"
 #include "AwardTable.h"
 #include "BetTable.h"
 #include "DatabaseBackup.h"
@@ -17,8 +19,10 @@
 #include <QFile>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <set>
 
 namespace {
@@ -78,6 +82,89 @@ INSTANTIATE_TEST_SUITE_P(KeptSeeds, HostileArchive,
                                      c = '_';
                              return name;
                          });
+
+// A split archive of the program's own database with one volume missing, two
+// volumes swapped, or a volume of another backup in its place: refused, the
+// database untouched, every volume still there.
+using Damage = std::function<void(const std::filesystem::path& archive, const std::filesystem::path& other)>;
+
+struct SplitCase {
+    const char* name;
+    Damage damage;
+};
+
+class HostileSplitArchive : public TempFolderTest, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(HostileSplitArchive, IsRefusedAndTheDatabaseStaysAsItWas)
+{
+    namespace fs = std::filesystem;
+    const fs::path database = folder() / "Pelorin.mem";
+    const fs::path archive = folder() / "set.mbf";
+    const fs::path other = folder() / "other" / "set.mbf";
+    fs::create_directory(other.parent_path());
+    {
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin"));
+        std::mt19937 rng(5);
+        for (const fs::path& target : {other, archive}) {
+            std::vector<MarkRecord> bets(2000);
+            for (MarkRecord& b : bets)
+                b = MarkRecord{static_cast<std::int8_t>(1 + rng() % 8), static_cast<std::int8_t>(9 + rng() % 8),
+                               static_cast<std::int8_t>(17 + rng() % 8), static_cast<std::int8_t>(25 + rng() % 8),
+                               static_cast<std::int8_t>(33 + rng() % 8), static_cast<std::int8_t>(41 + rng() % 8)};
+            BetTable(db).append(bets);
+            db.commit();
+            ArchiveWriter writer;
+            writer.setMaxSize(kSmallestVolume);
+            writer.events.onNeedDisk = [](int) { return true; };
+            ASSERT_TRUE(backupDatabase(db, target, writer).ok());
+            db.commit();
+        }
+    }
+    ASSERT_TRUE(fs::exists(volumePath(archive, 4))) << "too few volumes to swap";
+    {
+        // Whole, it restores.
+        ArchiveReader whole;
+        whole.events.onNeedDisk = [](int) { return true; };
+        ASSERT_TRUE(extractDatabase(whole, archive, "Pelorin.mem", folder() / "control.mem").ok());
+        fs::remove(folder() / "control.mem");
+    }
+    GetParam().damage(archive, other);
+    const std::string before = bytesOf(database);
+    const auto namesBefore = namesIn(folder());
+
+    ArchiveReader reader;
+    int lastAsked = 0;
+    reader.events.onNeedDisk = [&](int volume) {
+        // The user goes on once per volume and gives up when asked again.
+        const bool first = volume != lastAsked;
+        lastAsked = volume;
+        return first;
+    };
+    const ArchiveResult result = restoreDatabase(reader, archive, database);
+
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(bytesOf(database), before);
+    EXPECT_EQ(namesIn(folder()), namesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, HostileSplitArchive,
+    ::testing::Values(SplitCase{"MissingVolume", [](const auto& archive, const auto&) {
+                                    std::filesystem::remove(volumePath(archive, 3));
+                                }},
+                      SplitCase{"SwappedVolumes",
+                                [](const auto& archive, const auto&) {
+                                    std::filesystem::rename(volumePath(archive, 2), "swap");
+                                    std::filesystem::rename(volumePath(archive, 3), volumePath(archive, 2));
+                                    std::filesystem::rename("swap", volumePath(archive, 3));
+                                }},
+                      SplitCase{"VolumeOfAnotherBackup",
+                                [](const auto& archive, const auto& other) {
+                                    std::filesystem::copy_file(volumePath(other, 2), volumePath(archive, 2),
+                                                               std::filesystem::copy_options::overwrite_existing);
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Results files
