@@ -18,8 +18,10 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -257,6 +259,68 @@ TEST_F(TempFolderTest, ASaveThatDoesNotFitKeepsTheOldFileAndSaysSo)
     answerYesNo(Qt::Key_Y, &question);
     EXPECT_TRUE(form.close()) << "the window no longer closes";
     EXPECT_EQ(question, QStringLiteral("關閉系統?"));
+}
+
+// ---------------------------------------------------------------------------
+// The main window on a disk that is full to the last byte: a delete fails
+// with the Chinese reason and the list stays whole; closing cannot store the
+// draw either, says why and still lets the user go.
+
+// Fills the current folder's disk: writes until the system refuses.
+void fillTheDisk()
+{
+    std::FILE* filler = std::fopen("filler", "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::vector<char> block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+}
+
+TEST_F(TempFolderTest, OnAFullDiskADeleteIsUndoneWithAMessageAndTheWindowStillCloses)
+{
+    SmallDisk disk(folder() / "small", 256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    {
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin"));
+        BetTable(db).append(scatteredBets(50));
+        db.commit();
+    }
+    const std::vector<MarkRecord> before = storedBets();
+
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    TMarkSixForm form(db);
+    form.show();
+    fillTheDisk();
+
+    child<QTableView>(&form, "markGrid")->selectRow(3);
+    QStringList messages;
+    auto record = [&](Qt::Key key) {
+        return [&messages, key](QWidget* box) {
+            messages.append(box->findChild<QLabel*>(QStringLiteral("msg"))->text());
+            QTest::keyClick(box, key);
+        };
+    };
+    answerModalChain({record(Qt::Key_Y), record(Qt::Key_Return)});
+    QTest::mouseClick(child<QPushButton>(&form, "deleteButton"), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral("刪除第 4 注?"));
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("磁碟已滿, 資料未能寫入."))) << messages[1].toStdString();
+    EXPECT_EQ(form.findChild<QTableView*>(QStringLiteral("markGrid"))->model()->rowCount(), 50);
+    EXPECT_EQ(storedBets(), before);
+
+    messages.clear();
+    answerModalChain({record(Qt::Key_Y), record(Qt::Key_Return), record(Qt::Key_Y)});
+    EXPECT_TRUE(form.close()) << "the window no longer closes";
+    ASSERT_EQ(messages.size(), 3) << messages.join(" | ").toStdString();
+    EXPECT_EQ(messages[0], QStringLiteral("關閉系統?"));
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("磁碟已滿"))) << messages[1].toStdString();
+    EXPECT_EQ(messages[2], QStringLiteral("資料未能儲存. 仍要關閉系統?"));
+    EXPECT_EQ(storedBets(), before);
 }
 
 } // namespace
