@@ -6,12 +6,15 @@
 #include "orvelDatabase.h"
 #include "orvelError.h"
 
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -23,12 +26,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr char kSnapshotPrefix[] = "pelorin-snapshot-";
+
+// A backup killed on its way (power cut, kill -9) leaves its snapshot in the
+// temporary folder, as large as the database. Its name carries the process
+// id, so the next backup removes the snapshots whose process is gone; those
+// of a running copy of the program, or of another user, stay.
+void removeOrphanedSnapshots(const fs::path& folder)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kSnapshotPrefix, 0) != 0)
+            continue;
+        const char* digits = name.c_str() + std::strlen(kSnapshotPrefix);
+        char* after = nullptr;
+        const long pid = std::strtol(digits, &after, 10);
+        if (after == digits || *after != '-' || pid <= 0 || pid == static_cast<long>(::getpid()))
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
 // A fresh empty file in the system's temporary folder, removed on scope exit.
 class TemporaryFile {
 public:
     TemporaryFile()
     {
-        std::string pattern = (fs::temp_directory_path() / "pelorin-snapshot-XXXXXX").string();
+        const fs::path folder = fs::temp_directory_path();
+        removeOrphanedSnapshots(folder);
+        std::string pattern = (folder / (kSnapshotPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0)
             throw orvelError("cannot create a temporary file");

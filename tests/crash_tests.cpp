@@ -196,7 +196,8 @@ TEST_F(TempFolderTest, KilledAtRandomMomentsKeepsExactlyTheReturnedCommitsAndEve
     const fs::path backups = folder() / "backups";
     fs::create_directory(backups);
     setUpBackups(backups);
-    // The snapshot a killed backup leaves in the temporary folder stays here.
+    // Backups take their snapshot in the temporary folder: here, where the
+    // ones left by killed backups can be counted.
     const fs::path temporary = folder() / "tmp";
     fs::create_directory(temporary);
     struct TemporaryFolder {
@@ -275,6 +276,13 @@ TEST_F(TempFolderTest, KilledAtRandomMomentsKeepsExactlyTheReturnedCommitsAndEve
                 archives[*run.inFlight] = bytesOf(*run.inFlight);
             }
         }
+        // A snapshot left by a killed backup is removed by the next backup,
+        // so at most the last kill's is there.
+        int snapshots = 0;
+        for (const auto& entry : fs::directory_iterator(temporary))
+            snapshots += entry.path().filename().string().rfind("pelorin-snapshot-", 0) == 0 ? 1 : 0;
+        EXPECT_LE(snapshots, 1);
+
         // Every other complete archive is exactly as it was.
         for (const auto& [archive, bytes] : archives)
             ASSERT_EQ(bytesOf(archive), bytes) << archive << " was changed or destroyed";
