@@ -181,7 +181,21 @@ CsvSaveResult saveCsvFile(const QString& path, const CsvContent& content)
         result.detail = file.errorString();
         return result;
     }
-    Big5Out out([&file](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); });
+    // A short write is not yet a failure: the device may take the rest on
+    // the next call, and if it cannot, that call is the one that records
+    // why (a short count alone leaves the error text empty).
+    Big5Out out([&file](const QByteArray& bytes) {
+        const char* data = bytes.constData();
+        qint64 left = bytes.size();
+        while (left > 0) {
+            const qint64 written = file.write(data, left);
+            if (written <= 0)
+                return false;
+            data += written;
+            left -= written;
+        }
+        return true;
+    });
     const bool written = writeCsv(content, out);
     result.unencodable = out.unencodable();
     if (!written) {
@@ -190,7 +204,16 @@ CsvSaveResult saveCsvFile(const QString& path, const CsvContent& content)
         file.cancelWriting();
         return result;
     }
-    // commit() flushes, syncs and renames; only then is the old file gone.
+    // Flushed here rather than inside commit(): commit() closes the file,
+    // and closing forgets why a write failed ("Unknown error" instead of
+    // "No space left on device").
+    if (!file.flush()) {
+        result.failure = CsvSaveResult::Failure::Write;
+        result.detail = file.errorString();
+        file.cancelWriting();
+        return result;
+    }
+    // commit() syncs and renames; only then is the old file gone.
     if (!file.commit()) {
         result.failure = file.error() == QFileDevice::RenameError ? CsvSaveResult::Failure::Replace
                                                                   : CsvSaveResult::Failure::Write;
