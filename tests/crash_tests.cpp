@@ -227,13 +227,31 @@ TEST_F(TempFolderTest, KilledAtRandomMomentsKeepsExactlyTheReturnedCommitsAndEve
         const auto delay = std::chrono::microseconds(from == KillFrom::Backup ? backupDelayUs(random) : delayUs(random));
         const DriverRun run = runAndKill(seed, nextStep, from, delay);
 
+        // A long run goes round the rotation: only the last archive written
+        // to each name in this run is still there to read. When the cut
+        // backup was rewriting a name this run had already completed, that
+        // earlier archive is the "old contents" the cut one must keep.
+        std::map<fs::path, long long> lastWritten;
+        for (const auto& [after, archive] : run.archives)
+            lastWritten[archive] = after;
+        std::optional<long long> inFlightRewrites;
+        if (run.inFlight) {
+            if (const auto earlier = lastWritten.find(*run.inFlight); earlier != lastWritten.end()) {
+                inFlightRewrites = earlier->second;
+                lastWritten.erase(earlier);
+            }
+        }
+        std::optional<std::vector<MarkRecord>> inFlightOld;
+
         // Replay the reported steps, reading each archive back against the
         // list as it stood when the archive was written.
         std::vector<MarkRecord> reported = committed;
         std::uint64_t step = nextStep;
         for (; static_cast<long long>(step) <= run.lastReported; ++step) {
             applyCrashStep(crashStep(seed, step, static_cast<int>(reported.size())), reported);
-            for (const auto& [after, archive] : run.archives) {
+            if (inFlightRewrites == static_cast<long long>(step))
+                inFlightOld = reported;
+            for (const auto& [archive, after] : lastWritten) {
                 if (after != static_cast<long long>(step))
                     continue;
                 ASSERT_EQ(archive.parent_path(), backups);
@@ -264,7 +282,15 @@ TEST_F(TempFolderTest, KilledAtRandomMomentsKeepsExactlyTheReturnedCommitsAndEve
         // The archive being written when the kill came either kept its old
         // contents or was completed just before the kill: then it reads
         // back whole and holds the list as it stood.
-        if (run.inFlight) {
+        if (run.inFlight && inFlightOld) {
+            ++killsInsideBackup;
+            std::vector<MarkRecord> inArchive;
+            ASSERT_NO_THROW(inArchive = betsInArchive(*run.inFlight, folder() / "check.mem"));
+            EXPECT_TRUE(inArchive == *inFlightOld || inArchive == committed)
+                << *run.inFlight << " holds neither its archive of step " << *inFlightRewrites
+                << " nor the list at the kill";
+            archives[*run.inFlight] = bytesOf(*run.inFlight);
+        } else if (run.inFlight) {
             ++killsInsideBackup;
             const auto known = archives.find(*run.inFlight);
             const bool unchanged = known != archives.end() ? bytesOf(*run.inFlight) == known->second
