@@ -6,8 +6,9 @@
 //   <scenario>/Program/<size…>   and   <scenario>/Reference/<size…>
 // (the size part may be empty). With repetitions the median is used, else
 // the single run. A program figure without a reference is still listed, with
-// no ratio, so nothing measured is hidden. Counters named "peak_rss_mb" are
-// listed as memory rows.
+// no ratio, so nothing measured is hidden. A program figure carrying the
+// counter "peak_rss_mb" is listed by that memory (a row of its own when
+// the scenario has no reference, else a row beside the time).
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -139,6 +140,13 @@ int main(int argc, char** argv)
     std::printf("| scenario | size | program | reference | ratio |\n|---|---|---|---|---|\n");
     for (const auto& key : order) {
         const Row& row = rows.at(key);
+        // A scenario that measures memory has no time worth showing and no
+        // reference: its row is the peak.
+        if (row.peakRssMb && !row.reference) {
+            std::printf("| %s | %s | %.0f MB peak RSS | – | – |\n", qPrintable(key.first), qPrintable(key.second),
+                        *row.peakRssMb);
+            continue;
+        }
         const QString program = row.program ? row.program->shown : QStringLiteral("–");
         const QString reference = row.reference ? row.reference->shown : QStringLiteral("–");
         QString ratio = QStringLiteral("–");
