@@ -6,6 +6,10 @@
 //    the whole archive read and checked (ZIP structure, CRC, sizes), the
 //    database extracted under a temporary name and fsynced, SQLite's
 //    integrity check and the open checks of the extracted file, rename;
+//  - Restore/ExtractOnly (a diagnostic): the archive reader alone, the
+//    extraction with its ZIP, CRC and size checks and the fsync, without
+//    the checks of the extracted database: the gap to Restore/Program is
+//    what checking the database costs;
 //  - Restore/Reference: zlib alone inflating the archive's deflated data
 //    into a file that is then fsynced: the floor of any restore.
 // Each program iteration restores over a copy of the generated database in
@@ -15,6 +19,7 @@
 #include "BenchSupport.h"
 #include "DatabaseBackup.h"
 #include "TBackupForm.h"
+#include "ArchiveReader.h"
 #include "orvelDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -135,6 +140,20 @@ void Restore_Program(benchmark::State& state)
     state.counters["archive_MB"] = static_cast<double>(fs::file_size(f.archive)) / 1e6;
 }
 
+void Restore_ExtractOnly(benchmark::State& state)
+{
+    const RestoreFixture& f = fixture(betsOf(state));
+    const fs::path out = f.folder / "extracted.mem";
+    ArchiveReader reader;
+    for (auto _ : state) {
+        if (!reader.extract(f.archive, "Pelorin.mem", out).ok()) {
+            state.SkipWithError("the extraction failed");
+            break;
+        }
+    }
+    fs::remove(out);
+}
+
 // Where the entry's deflated data starts: after the first local header.
 long dataOffset(std::FILE* zip)
 {
@@ -194,6 +213,8 @@ int main(int argc, char** argv)
     for (std::int64_t bets : {10'000, 100'000, 1'000'000}) {
         benchmark::RegisterBenchmark("Restore/Program", Restore_Program)
             ->ArgName("bets")->Arg(bets)->Unit(benchmark::kMillisecond)->UseManualTime();
+        benchmark::RegisterBenchmark("Restore/ExtractOnly", Restore_ExtractOnly)
+            ->ArgName("bets")->Arg(bets)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("Restore/Reference", Restore_Reference)
             ->ArgName("bets")->Arg(bets)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
