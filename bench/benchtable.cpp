@@ -68,7 +68,7 @@ std::optional<NameParts> splitName(const QString& fullName)
     // Google Benchmark appends "real_time" and aggregate suffixes.
     while (!parts.isEmpty()
            && (parts.last() == QLatin1String("real_time") || parts.last() == QLatin1String("process_time")
-               || parts.last() == QLatin1String("manual_time")
+               || parts.last() == QLatin1String("manual_time") || parts.last().startsWith(QLatin1String("iterations:"))
                || parts.last().startsWith(QLatin1String("repeats:")) || parts.last().startsWith(QLatin1String("min_time:"))))
         parts.removeLast();
     for (int i = 1; i < parts.size(); ++i) {
