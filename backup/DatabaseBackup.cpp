@@ -111,14 +111,12 @@ std::optional<std::int64_t> checkedBetCount(const fs::path& file, std::string& d
         sqlite3_finalize(st);
         return value;
     };
-    const auto integrity = single("PRAGMA integrity_check(1)");
-    if (!integrity || *integrity != "ok") {
-        if (integrity)
-            detail = *integrity;
-        return std::nullopt;
-    }
-    // The checks every open makes: this program's tables, a version it
-    // reads, values that fit their fields. A restored file must open.
+    // The checks every open makes, and nothing more: SQLite's quick_check
+    // (every page and b-tree; on tables without an index it leaves out of
+    // integrity_check only the constraint checks, which the value pass
+    // makes stricter, so a separate integrity_check read the whole file once
+    // more for nothing), this program's tables, a version it reads, values
+    // that fit their fields. A restored file must open.
     const FileCheck content = checkOpenedFile(db.get(), orvelDatabase::kSchemaVersion);
     if (content.failure || content.fresh) {
         detail = content.failure ? content.failure->detail : "no tables";

@@ -3,8 +3,8 @@
 // windows: they choose the archive, ask the questions and show the words.
 //
 // A restore never touches the database file until the whole archive has
-// been read and checked and the extracted file has passed SQLite's
-// integrity check; it then replaces the file by one rename, so at every
+// been read and checked and the extracted file has passed SQLite's page
+// and b-tree check and the checks every open makes; it then replaces the file by one rename, so at every
 // moment the folder holds either the old database or the restored one.
 #include "ArchiveCommon.h"
 #include "ArchiveReader.h"

@@ -6,8 +6,9 @@
 //   <scenario>/Program/<size…>   and   <scenario>/Reference/<size…>
 // (the size part may be empty). With repetitions the median is used, else
 // the single run. A program figure without a reference is still listed, with
-// no ratio, so nothing measured is hidden. Counters named "peak_rss_mb" are
-// listed as memory rows.
+// no ratio, so nothing measured is hidden. A program figure carrying the
+// counter "peak_rss_mb" is listed by that memory (a row of its own when
+// the scenario has no reference, else a row beside the time).
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -67,6 +68,7 @@ std::optional<NameParts> splitName(const QString& fullName)
     // Google Benchmark appends "real_time" and aggregate suffixes.
     while (!parts.isEmpty()
            && (parts.last() == QLatin1String("real_time") || parts.last() == QLatin1String("process_time")
+               || parts.last() == QLatin1String("manual_time") || parts.last().startsWith(QLatin1String("iterations:"))
                || parts.last().startsWith(QLatin1String("repeats:")) || parts.last().startsWith(QLatin1String("min_time:"))))
         parts.removeLast();
     for (int i = 1; i < parts.size(); ++i) {
@@ -138,6 +140,13 @@ int main(int argc, char** argv)
     std::printf("| scenario | size | program | reference | ratio |\n|---|---|---|---|---|\n");
     for (const auto& key : order) {
         const Row& row = rows.at(key);
+        // A scenario that measures memory has no time worth showing and no
+        // reference: its row is the peak.
+        if (row.peakRssMb && !row.reference) {
+            std::printf("| %s | %s | %.0f MB peak RSS | – | – |\n", qPrintable(key.first), qPrintable(key.second),
+                        *row.peakRssMb);
+            continue;
+        }
         const QString program = row.program ? row.program->shown : QStringLiteral("–");
         const QString reference = row.reference ? row.reference->shown : QStringLiteral("–");
         QString ratio = QStringLiteral("–");

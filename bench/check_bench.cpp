@@ -1,23 +1,33 @@
-// Checking every bet against a draw at 10,000, 100,000 and 1,000,000 bets:
-//  - DrawToWindow/Program: from the picked draw to the filled result window
-//    (construct TResultForm, checkDraw, recalculate), as "核對" does;
-//  - Recalculate/Program: one recalculation (Enter in a dividend box, or a
-//    threshold change), at the starting threshold 3 and with every bet
-//    listed (threshold 0);
-//  - Check/Reference: the floor, a bare sqlite3_* scan of the same table
-//    plus a popcount check of each bet, on a connection that is already
-//    open like the program's;
-//  - ScanAndCheck/*: where a rebuild's time goes: the window's own scan
-//    (scanStoredBets) without a window, and the same reading the columns with bare
-//    sqlite3_* calls (on the program's connection, and on one opened
-//    without SQLite's connection mutex).
-// Every run also reports the process's peak resident set so far; run with
-// --benchmark_filter=bets:1000000 to see the peak of the largest list alone.
+// Checking every bet against a draw at 10,000, 100,000 and 1,000,000 bets.
+// Each scenario's program figure is followed by its reference, the floor: a
+// bare sqlite3_* scan of the same table plus a popcount check of each bet,
+// on a connection that is already open like the program's.
+//  - CheckFromPicker: the main window (shown, every bet loaded) runs "核對";
+//    the picker gets the draw, and the time runs from the click on its OK
+//    to the first paint of the filled result window (the window is built,
+//    the dividends come from Config, the bets are read and checked twice:
+//    once to show the draw and once to count and price it);
+//  - Recalculate: Enter in a dividend box of the open result window, at the
+//    starting threshold 3;
+//  - ThresholdChange: the threshold box changed between 3 and 2 (each
+//    change re-reads, re-checks and re-counts every bet).
+// Diagnostics, not in the table: DrawToWindow/WindowOnly (the result window
+// built and filled without the main window and the picker),
+// Recalculate/AllListed (every bet listed, threshold 0), and ScanAndCheck/*:
+// where a rebuild's time goes, the window's own scan (scanStoredBets)
+// without a window, and the same reading the columns with bare sqlite3_*
+// calls (on the program's connection, and on one opened without SQLite's
+// connection mutex).
+// Every run also reports the process's peak resident set so far; the peak
+// with the result window open is measured alone by memory_bench.
+#include "BenchModal.h"
 #include "BenchSupport.h"
 #include "BetScan.h"
+#include "BetListModel.h"
 #include "BetTable.h"
 #include "DrawCheck.h"
 #include "ResultModel.h"
+#include "TMarkSixForm.h"
 #include "TResultForm.h"
 #include "orvelDatabase.h"
 
@@ -25,12 +35,18 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -70,9 +86,75 @@ std::int64_t classCountSum(const TResultForm& form)
     return sum;
 }
 
-// ---- (a) from the draw to the filled window ------------------------------
+using Clock = std::chrono::steady_clock;
 
-void DrawToWindow_Program(benchmark::State& state)
+// Stamps the first paint of the result window: the moment it is on the
+// screen, filled.
+class ResultWindowPaint : public QObject {
+public:
+    std::optional<Clock::time_point> at;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!at && event->type() == QEvent::Paint && watched->objectName() == QLatin1String("TResultForm"))
+            at = Clock::now();
+        return false;
+    }
+};
+
+// ---- from the picker's OK to the filled result window ------------------
+
+void CheckFromPicker_Program(benchmark::State& state)
+{
+    const std::size_t bets = betsOf(state);
+    ScopedCurrentFolder here(benchDatabase(bets, kBenchPastDraws));
+    const std::int64_t expected = referenceWinners(std::filesystem::current_path() / "Pelorin.mem");
+    orvelDatabase db;
+    TMarkSixForm main(db);
+    main.show(); // opens the database and loads every bet, as at start-up
+    QApplication::processEvents();
+    if (main.betModel()->betCount() != static_cast<int>(bets)) {
+        state.SkipWithError("the main window did not load every bet");
+        return;
+    }
+    ResultWindowPaint paint;
+    qApp->installEventFilter(&paint);
+    for (auto _ : state) {
+        paint.at.reset();
+        Clock::time_point okAt;
+        std::int64_t counted = -1;
+        int listed = -1;
+        auto resultCame = std::make_shared<std::function<bool()>>();
+        const auto pickerCame = whenModal("TSelectNumberForm", [&](QWidget* picker) {
+            for (int n : {3, 11, 19, 27, 35, 43, 49}) // the six numbers of kDraw, then its special
+                clickChild(picker, QStringLiteral("Panel%1").arg(n).toLatin1().constData());
+            *resultCame = whenModal("TResultForm", [&](QWidget* result) {
+                (void)QTest::qWaitFor([&] { return paint.at.has_value(); }, 5000);
+                auto* form = static_cast<TResultForm*>(result);
+                counted = classCountSum(*form);
+                listed = form->resultModel()->rowCount();
+                clickChild(result, "BitBtn1");
+            });
+            okAt = Clock::now();
+            clickChild(picker, "okButton");
+        });
+        clickChild(&main, "queryButton");
+        if (!pickerCame() || !*resultCame || !(*resultCame)() || !paint.at) {
+            state.SkipWithError("the picker or the result window never came");
+            break;
+        }
+        if (counted != expected || listed != expected) {
+            state.SkipWithError("the window's counts differ from the reference scan");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(*paint.at - okAt).count());
+    }
+    qApp->removeEventFilter(&paint);
+    finish(state);
+}
+
+// The result window without the main window and the picker: built, the
+// draw checked, recalculated.
+void DrawToWindow_WindowOnly(benchmark::State& state)
 {
     BenchOpenDatabase open(betsOf(state));
     const std::int64_t expected = referenceWinners(open.db.filePath());
@@ -93,19 +175,37 @@ void DrawToWindow_Program(benchmark::State& state)
     finish(state);
 }
 
-// ---- (b) one recalculation -----------------------------------------------
+// ---- a recalculation and a threshold change in the open window ---------
 
+// The result window, shown and filled for kDraw at `threshold`.
+struct OpenResultWindow {
+    explicit OpenResultWindow(std::size_t bets, int threshold)
+        : open(bets)
+        , form(open.db, nullptr)
+    {
+        form.checkDraw(kDraw);
+        thresholdBox()->setCurrentIndex(threshold); // recalculates
+        form.show();
+        QApplication::processEvents();
+    }
+    QComboBox* thresholdBox() { return form.findChild<QComboBox*>(QStringLiteral("awardTotal")); }
+
+    BenchOpenDatabase open;
+    TResultForm form;
+};
+
+// Enter in the first dividend box, then the repaint it causes.
 void recalculateAt(benchmark::State& state, int threshold)
 {
-    BenchOpenDatabase open(betsOf(state));
-    TResultForm form(open.db, nullptr);
-    form.checkDraw(kDraw);
-    form.findChild<QComboBox*>(QStringLiteral("awardTotal"))->setCurrentIndex(threshold); // recalculates
+    OpenResultWindow window(betsOf(state), threshold);
+    QLineEdit* box = window.form.dividendBox(PrizeClass::Six);
     for (auto _ : state) {
-        form.recalculate();
-        benchmark::DoNotOptimize(form.resultModel()->rowCount());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.form.resultModel()->rowCount());
     }
-    if (threshold == 0 && form.resultModel()->rowCount() != static_cast<int>(betsOf(state)))
+    if (threshold == 0 && window.form.resultModel()->rowCount() != static_cast<int>(betsOf(state)))
         state.SkipWithError("not every bet was listed");
     finish(state);
 }
@@ -115,9 +215,26 @@ void Recalculate_Program(benchmark::State& state)
     recalculateAt(state, 3);
 }
 
-void RecalculateAllListed_Program(benchmark::State& state)
+void Recalculate_AllListed(benchmark::State& state)
 {
     recalculateAt(state, 0);
+}
+
+// Each iteration moves the threshold between 3 and 2 and repaints.
+void ThresholdChange_Program(benchmark::State& state)
+{
+    OpenResultWindow window(betsOf(state), 3);
+    QComboBox* box = window.thresholdBox();
+    const std::int64_t atThree = window.form.resultModel()->rowCount();
+    for (auto _ : state) {
+        box->setCurrentIndex(box->currentIndex() == 3 ? 2 : 3);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.form.resultModel()->rowCount());
+    }
+    box->setCurrentIndex(3);
+    if (window.form.resultModel()->rowCount() != atThree)
+        state.SkipWithError("the threshold change did not come back to the same rows");
+    finish(state);
 }
 
 // ---- where the time of a rebuild goes -----------------------------------
@@ -198,6 +315,8 @@ std::int64_t referenceWinners(const std::filesystem::path& file)
     return counts.byHits[3] + counts.byHits[4] + counts.byHits[5] + counts.byHits[6];
 }
 
+// Registered after each scenario's program figure under its own name, so
+// the two are measured side by side on a loaded machine.
 void Check_Reference(benchmark::State& state)
 {
     const std::size_t bets = betsOf(state);
@@ -221,21 +340,26 @@ int main(int argc, char** argv)
     // At each size the program's figures come right before the reference,
     // so the pairs read together.
     const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
-        {"DrawToWindow/Program", DrawToWindow_Program},
+        {"CheckFromPicker/Program", CheckFromPicker_Program},
+        {"CheckFromPicker/Reference", Check_Reference},
+        {"DrawToWindow/WindowOnly", DrawToWindow_WindowOnly},
         {"Recalculate/Program", Recalculate_Program},
-        {"RecalculateAllListed/Program", RecalculateAllListed_Program},
+        {"Recalculate/Reference", Check_Reference},
+        {"Recalculate/AllListed", Recalculate_AllListed},
+        {"ThresholdChange/Program", ThresholdChange_Program},
+        {"ThresholdChange/Reference", Check_Reference},
         {"ScanAndCheck/Store", ScanAndCheck_Store},
         {"ScanAndCheck/RawColumns", ScanAndCheck_RawColumns},
         {"ScanAndCheck/RawColumnsNoMutex", ScanAndCheck_RawColumnsNoMutex},
-        {"Check/Reference", Check_Reference},
     };
     for (std::int64_t bets : {10'000, 100'000, 1'000'000}) {
         for (const auto& [name, fn] : cases) {
-            benchmark::RegisterBenchmark(name, fn)
-                ->ArgName("bets")
-                ->Arg(bets)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            auto* b = benchmark::RegisterBenchmark(name, fn)->ArgName("bets")->Arg(bets)->Unit(benchmark::kMillisecond);
+            // The picker case times itself (from OK to the first paint).
+            if (fn == CheckFromPicker_Program)
+                b->UseManualTime();
+            else
+                b->UseRealTime();
         }
     }
     const int rc = runRegisteredBenchmarks(argc, argv);

@@ -10,7 +10,8 @@
 //    window over it (table, chart, first paint), as "統計" does;
 //  - StatisticsWindow/Reference: a bare sqlite3_* scan of the same 10,000
 //    draws, the least any window over them costs;
-//  - StatisticsLogic/Program: the computation alone over the loaded draws.
+//  - StatisticsWindow/LogicOnly (a diagnostic): the computation alone over
+//    the loaded draws.
 // Every iteration imports into a fresh database file, created outside the
 // timed part.
 #include "AwardTable.h"
@@ -228,7 +229,7 @@ int main(int argc, char** argv)
         {"Import/Reference", Import_Reference},
         {"StatisticsWindow/Program", StatisticsWindow_Program},
         {"StatisticsWindow/Reference", StatisticsWindow_Reference},
-        {"StatisticsLogic/Program", StatisticsLogic_Program},
+        {"StatisticsWindow/LogicOnly", StatisticsLogic_Program},
     };
     for (const auto& [name, fn] : cases)
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -404,6 +404,16 @@ INSTANTIATE_TEST_SUITE_P(
                        writeBytes(bad, bytes);
                    },
                    ArchiveFailure::NotAnArchive},
+        // Every row reads back, so only a check of the pages themselves can
+        // tell: the free list claims a page that holds table rows.
+        BadArchive{"FreeListClaimsATablePage",
+                   [](const fs::path& good, const fs::path& bad) {
+                       std::string bytes = databaseBytes(good);
+                       const char trunkIsPage2[] = {0, 0, 0, 2, 0, 0, 0, 1}; // header bytes 32-39: trunk, count
+                       bytes.replace(32, sizeof trunkIsPage2, trunkIsPage2, sizeof trunkIsPage2);
+                       writeForeignZip(bad, {{"Pelorin.mem", bytes}});
+                   },
+                   ArchiveFailure::DamagedDatabase},
         BadArchive{"ParentFolderEntry",
                    [](const fs::path& good, const fs::path& bad) {
                        writeForeignZip(bad, {{"../Pelorin.mem", databaseBytes(good)}});
