@@ -4,6 +4,7 @@
 #include "orvelError.h"
 
 #include <string>
+#include <utility>
 
 MarkRecord BetTable::readBet(sqlite3_stmt* st, int first)
 {
@@ -29,6 +30,8 @@ std::size_t BetTable::count()
 
 std::vector<StoredBet> BetTable::loadAll()
 {
+    if (auto checked = m_db.takeCheckedBets())
+        return std::move(*checked);
     std::vector<StoredBet> out;
     out.reserve(count());
     RawStatement st(m_db.forRead().getHandle(), "SELECT id, m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id");

@@ -5,8 +5,8 @@
 //
 // Row order is id order (ids only grow), so "the r-th bet of a
 // condition-less select" is the r-th bet of scan().
-#include "Records.h"
 #include "RawStatement.h"
+#include "StoredBet.h"
 #include "orvelDatabase.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -15,11 +15,6 @@
 #include <cstddef>
 #include <span>
 #include <vector>
-
-struct StoredBet {
-    RecordId id = 0;
-    MarkRecord bet;
-};
 
 class BetTable {
 public:
@@ -30,6 +25,8 @@ public:
 
     std::size_t count();
 
+    // Every bet in list order. Right after the database was opened this is
+    // what the open check already read (see orvelDatabase::takeCheckedBets).
     std::vector<StoredBet> loadAll();
 
     // Calls f(const MarkRecord&) for every bet in list order.

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <set>
 #include <string>
 #include <system_error>
@@ -127,31 +129,40 @@ std::optional<OpenFailure> checkSchema(sqlite3* db, int schemaVersion, bool& fre
     return checkTable<BackupRecord>(db);
 }
 
-bool fits(sqlite3_stmt* st, int at, const Column& c)
+// A row's values as the check read them, for a caller that keeps them.
+template <class T>
+using RowValues = std::array<sqlite3_int64, RecordTraits<T>::columns.size()>;
+
+bool fits(sqlite3_value* v, const Column& c, sqlite3_int64& read)
 {
-    const int type = sqlite3_column_type(st, at);
+    const int type = sqlite3_value_type(v);
     if (c.kind == Column::Text)
         return type == SQLITE_TEXT;
     if (type != SQLITE_INTEGER)
         return false;
-    const sqlite3_int64 v = sqlite3_column_int64(st, at);
-    return v >= c.lo && v <= c.hi;
+    read = sqlite3_value_int64(v);
+    return read >= c.lo && read <= c.hi;
 }
 
-// One plain pass over the table, the types and ranges tested in C++: at a
-// million bets this costs about what loading the list does, a third of
-// the same test written as an SQL condition. Only a bad row is then quoted.
-template <class T>
-std::optional<OpenFailure> checkValues(sqlite3* db)
+// One plain pass over the table, the types and ranges tested in C++ (a
+// third of the cost of the same test written as an SQL condition); only a
+// bad row is then quoted. Each good row goes to keep(id, values).
+//
+// The values are read through sqlite3_column_value: one call per column
+// instead of two. The connection is used by one thread only, which is what
+// reading an unprotected value requires.
+template <class T, class Keep>
+std::optional<OpenFailure> checkValues(sqlite3* db, Keep&& keep)
 {
     const auto& columns = RecordTraits<T>::columns;
     const std::string table(RecordTraits<T>::table);
     const std::string sql = "SELECT " + columnList<T>(true) + " FROM " + table + " ORDER BY id";
     RawStatement st(db, sql.c_str());
+    RowValues<T> values{};
     while (st.step()) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const int at = 1 + static_cast<int>(i);
-            if (fits(st.handle(), at, columns[i]))
+            if (fits(sqlite3_column_value(st.handle(), at), columns[i], values[i]))
                 continue;
             OpenFailure f = failure(OpenFailureKind::BadValue);
             f.table = table;
@@ -165,8 +176,107 @@ std::optional<OpenFailure> checkValues(sqlite3* db)
             f.detail = table + " id " + std::to_string(f.rowId) + " " + f.column + " = " + f.value;
             return f;
         }
+        keep(sqlite3_column_int64(st.handle(), 0), values);
     }
     return std::nullopt;
+}
+
+template <class T>
+std::optional<OpenFailure> checkValues(sqlite3* db)
+{
+    return checkValues<T>(db, [](sqlite3_int64, const RowValues<T>&) {});
+}
+
+std::optional<OpenFailure> checkAllValues(sqlite3* db, std::vector<StoredBet>* bets)
+{
+    if (auto f = checkValues<Config>(db))
+        return f;
+    if (bets) {
+        RawStatement count(db, "SELECT count(*) FROM MarkRecord");
+        count.step();
+        bets->reserve(static_cast<std::size_t>(sqlite3_column_int64(count.handle(), 0)));
+        const auto keep = [bets](sqlite3_int64 id, const RowValues<MarkRecord>& n) {
+            // In range: checked just before.
+            bets->push_back({id,
+                             {static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
+                              static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]),
+                              static_cast<std::int8_t>(n[4]), static_cast<std::int8_t>(n[5])}});
+        };
+        if (auto f = checkValues<MarkRecord>(db, keep))
+            return f;
+    } else if (auto f = checkValues<MarkRecord>(db)) {
+        return f;
+    }
+    if (auto f = checkValues<Award>(db))
+        return f;
+    return checkValues<BackupRecord>(db);
+}
+
+// Runs a step, turning an SQLite error into the reason to refuse the file.
+template <class F>
+std::optional<OpenFailure> guarded(F&& step)
+{
+    try {
+        return step();
+    } catch (const orvelError& e) {
+        return fromError(e);
+    }
+}
+
+// quick_check on a connection of its own, for a worker thread. Read-only:
+// the check never writes, whatever it finds.
+std::optional<OpenFailure> quickCheckFile(const std::filesystem::path& file)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, &sqlite3_close);
+    if (rc != SQLITE_OK)
+        return fromError(orvelError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), dbErrorKindOf(rc)));
+    sqlite3_busy_timeout(db.get(), 5000);
+    return guarded([&] {
+        RawStatement(db.get(), "PRAGMA mmap_size=1073741824").step();
+        return quickCheck(db.get());
+    });
+}
+
+// The checks one after the other, damage first.
+FileCheck checkInTurn(sqlite3* db, int schemaVersion, std::vector<StoredBet>* bets)
+{
+    FileCheck result;
+    if ((result.failure = guarded([&] { return quickCheck(db); })))
+        return result;
+    result.failure = guarded([&] { return checkSchema(db, schemaVersion, result.fresh); });
+    if (result.failure || result.fresh)
+        return result;
+    result.failure = guarded([&] { return checkAllValues(db, bets); });
+    return result;
+}
+
+// quick_check beside the value check. The schema goes first, on `db`: its
+// read rolls back a crash's journal before the second connection opens.
+FileCheck checkAlongside(sqlite3* db, int schemaVersion, const std::filesystem::path& file,
+                         std::vector<StoredBet>* bets)
+{
+    FileCheck result;
+    result.failure = guarded([&] { return checkSchema(db, schemaVersion, result.fresh); });
+    if (result.failure || result.fresh) {
+        // Refused or new: no list to load, so no hurry; damage still wins.
+        if (auto damage = guarded([&] { return quickCheck(db); })) {
+            result.failure = std::move(damage);
+            result.fresh = false;
+        }
+        return result;
+    }
+    std::future<std::optional<OpenFailure>> damage;
+    try {
+        damage = std::async(std::launch::async, quickCheckFile, file);
+    } catch (const std::system_error&) {
+        return checkInTurn(db, schemaVersion, bets); // no thread to be had
+    }
+    result.failure = guarded([&] { return checkAllValues(db, bets); });
+    if (auto found = damage.get())
+        result.failure = std::move(found);
+    return result;
 }
 
 } // namespace
@@ -206,19 +316,13 @@ FileCheck checkFileHeader(const std::filesystem::path& file)
     return result;
 }
 
-FileCheck checkOpenedFile(sqlite3* db, int schemaVersion)
+FileCheck checkOpenedFile(sqlite3* db, int schemaVersion, const OpenCheckOptions& options)
 {
-    FileCheck result;
-    try {
-        if ((result.failure = quickCheck(db)))
-            return result;
-        if ((result.failure = checkSchema(db, schemaVersion, result.fresh)) || result.fresh)
-            return result;
-        if ((result.failure = checkValues<Config>(db)) || (result.failure = checkValues<MarkRecord>(db))
-            || (result.failure = checkValues<Award>(db)) || (result.failure = checkValues<BackupRecord>(db)))
-            return result;
-    } catch (const orvelError& e) {
-        result.failure = fromError(e);
-    }
+    if (options.bets)
+        options.bets->clear();
+    FileCheck result = options.file.empty() ? checkInTurn(db, schemaVersion, options.bets)
+                                            : checkAlongside(db, schemaVersion, options.file, options.bets);
+    if (result.failure && options.bets)
+        options.bets->clear();
     return result;
 }

@@ -19,10 +19,16 @@
 //       allows, so no row can be read as 0, wrapped around or hide the list.
 //  A new table or column comes with a new schema version and its entry in
 //  RecordTraits, from which these checks are generated.
+//
+//  The verdict does not depend on how the checks run: damage found by
+//  quick_check is reported before a schema or value fault, as when they run
+//  one after the other.
 #include "OpenFailure.h"
+#include "StoredBet.h"
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -33,4 +39,16 @@ struct FileCheck {
 };
 
 FileCheck checkFileHeader(const std::filesystem::path& file);
-FileCheck checkOpenedFile(sqlite3* db, int schemaVersion);
+struct OpenCheckOptions {
+    // The file `db` is connected to. When given, quick_check runs on a
+    // second, read-only connection to it in a worker thread while `db`
+    // checks the values, so the two passes over the file overlap. `db` must
+    // be allowed to write: its first read rolls back a journal left by a
+    // crash, which a read-only connection could not.
+    std::filesystem::path file;
+    // When given, receives every bet (id and numbers, in id order) as the
+    // value check read it; cleared when the file is refused.
+    std::vector<StoredBet>* bets = nullptr;
+};
+
+FileCheck checkOpenedFile(sqlite3* db, int schemaVersion, const OpenCheckOptions& options = {});

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -115,9 +116,11 @@ bool isReadOnlyError(int err)
 bool orvelDatabase::open(const std::string& name)
 {
     close();
+    m_checkedBets.reset();
     m_failure = {};
     m_writesStopped = false;
     auto refuse = [this](OpenFailure f) {
+        m_checkedBets.reset();
         m_db.reset();
         releaseFolderLock();
         m_failure = std::move(f);
@@ -140,9 +143,18 @@ bool orvelDatabase::open(const std::string& name)
     if (auto f = connect())
         return refuse(*f);
     if (!header.fresh) {
-        const FileCheck content = checkOpenedFile(m_db->getHandle(), kSchemaVersion);
+        // quick_check reads every page on a second connection while this one
+        // checks the values, which reads every row the list shows: start-up
+        // then costs about one pass over the file, not three.
+        std::vector<StoredBet> bets;
+        OpenCheckOptions options;
+        options.file = filePath();
+        options.bets = &bets;
+        const FileCheck content = checkOpenedFile(m_db->getHandle(), kSchemaVersion, options);
         if (content.failure)
             return refuse(*content.failure);
+        if (!content.fresh)
+            m_checkedBets = std::move(bets);
     }
     try {
         // A rollback journal with full syncs: at rest the database is one
@@ -286,8 +298,14 @@ SQLite::Database& orvelDatabase::forRead()
     return *m_db;
 }
 
+std::optional<std::vector<StoredBet>> orvelDatabase::takeCheckedBets()
+{
+    return std::exchange(m_checkedBets, std::nullopt);
+}
+
 SQLite::Database& orvelDatabase::forChange()
 {
+    m_checkedBets.reset();
     if (m_writesStopped)
         throw orvelError("writes stopped: the database file is damaged", DbErrorKind::WritesStopped);
     SQLite::Database& db = forRead();
@@ -317,6 +335,7 @@ void orvelDatabase::lock()
 {
     // An open write transaction already keeps other writers out; otherwise
     // take the exclusive lock now so that readers are kept out as well.
+    m_checkedBets.reset();
     if (!inTransaction())
         forRead().exec("BEGIN EXCLUSIVE");
 }
@@ -325,6 +344,7 @@ void orvelDatabase::close()
 {
     auto& list = openDatabases();
     std::erase(list, this);
+    m_checkedBets.reset();
     if (m_db) {
         try {
             rollback();

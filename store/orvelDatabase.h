@@ -20,6 +20,7 @@
 //    forChange() throws DbErrorKind::WritesStopped until the program ends, so
 //    nothing more is written into a file that can no longer be trusted.
 #include "OpenFailure.h"
+#include "StoredBet.h"
 #include "orvelError.h"
 
 #include <SQLiteCpp/Database.h>
@@ -30,8 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-using RecordId = std::int64_t;
+#include <vector>
 
 class orvelDatabase {
 public:
@@ -82,6 +82,12 @@ public:
     bool inTransaction() const;
     bool writesStopped() const { return m_writesStopped; }
 
+    // The bets the open check read while it checked their values, handed
+    // out once so the first list load need not read a million rows again.
+    // Nothing once anything may have changed the file since the check (a
+    // change, a lock, a close) or when it was already taken.
+    std::optional<std::vector<StoredBet>> takeCheckedBets();
+
     // After a handler failed with an error of this kind: rolls back the open
     // transaction of every open database (nothing half-done stays) and,
     // when the file was found damaged, stops all further writes. Errors of
@@ -111,6 +117,7 @@ private:
     FileSystemProbe m_probe;
     PreOpenStep m_preOpen;
     OpenFailure m_failure;
+    std::optional<std::vector<StoredBet>> m_checkedBets;
     int m_lockFd = -1;
     bool m_writesStopped = false;
 };
