@@ -156,8 +156,9 @@ void Startup_ListOnly(benchmark::State& state)
 
 // The checks open() runs on an existing file before anything is written
 // (quick_check, schema, every value's type and range), alone on a
-// connection set up as the program's. Startup/Program includes them; the
-// start-up without them is Startup/Program minus this.
+// connection set up as the program's and run as open() runs them: quick_check
+// on a second connection beside the value check, which keeps the bets for
+// the list. Startup/Program includes them.
 void Startup_OpenCheck(benchmark::State& state)
 {
     const std::size_t bets = betsOf(state);
@@ -165,8 +166,12 @@ void Startup_OpenCheck(benchmark::State& state)
     SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     db.exec("PRAGMA mmap_size=1073741824");
     for (auto _ : state) {
-        const FileCheck check = checkOpenedFile(db.getHandle(), orvelDatabase::kSchemaVersion);
-        if (check.failure || check.fresh) {
+        std::vector<StoredBet> kept;
+        OpenCheckOptions options;
+        options.file = file;
+        options.bets = &kept;
+        const FileCheck check = checkOpenedFile(db.getHandle(), orvelDatabase::kSchemaVersion, options);
+        if (check.failure || check.fresh || kept.size() != bets) {
             state.SkipWithError("the generated database did not pass the open check");
             break;
         }

@@ -129,6 +129,16 @@ const RefusalCase kRefusals[] = {
          overwrite("Pelorin.mem", fs::file_size("Pelorin.mem") - 4096 + 8, 200);
      },
      OpenFailureKind::Damaged},
+    {"BrokenIndexAndABadBet",
+     [] {
+         // The value check finds the bet first; the damage is still what is told.
+         makeLaxFile("CREATE INDEX byNo ON Award(no);"
+                     "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 3000)"
+                     " INSERT INTO Award SELECT NULL, v, 1, 2, 3, 4, 5, 6, 7 FROM n;"
+                     "UPDATE MarkRecord SET m1 = 999 WHERE id = 1;");
+         overwrite("Pelorin.mem", fs::file_size("Pelorin.mem") - 4096 + 8, 200);
+     },
+     OpenFailureKind::Damaged},
     {"NotADatabase", [] { std::ofstream("Pelorin.mem", std::ios::binary) << std::string(8192, 'Z'); },
      OpenFailureKind::Damaged},
     {"TruncatedHeader", [] { std::ofstream("Pelorin.mem", std::ios::binary) << "SQLite format 3"; },
@@ -165,6 +175,13 @@ const RefusalCase kRefusals[] = {
     {"NewerVersion", [] { makeLaxFile("PRAGMA user_version = 2;"); }, OpenFailureKind::Newer},
     {"BetNumberTooBig", [] { makeLaxFile("UPDATE MarkRecord SET m3 = 300 WHERE id = 2;"); }, OpenFailureKind::BadValue,
      "MarkRecord", 2, "m3", "300"},
+    {"BadBetLastOf200000",
+     [] {
+         makeLaxFile("WITH RECURSIVE n(v) AS (SELECT 3 UNION ALL SELECT v + 1 FROM n WHERE v < 200000)"
+                     " INSERT INTO MarkRecord SELECT v, 1, 2, 3, 4, 5, 6 FROM n;"
+                     "UPDATE MarkRecord SET m6 = 128 WHERE id = 200000;");
+     },
+     OpenFailureKind::BadValue, "MarkRecord", 200000, "m6", "128"},
     {"BetNumberTooSmall", [] { makeLaxFile("UPDATE MarkRecord SET m6 = -129 WHERE id = 1;"); },
      OpenFailureKind::BadValue, "MarkRecord", 1, "m6", "-129"},
     {"BetNumberPast32Bits", [] { makeLaxFile("UPDATE MarkRecord SET m1 = 4294967297 WHERE id = 2;"); },
@@ -315,6 +332,31 @@ TEST_F(TempFolderTest, ALockLeftByAKilledCopyDoesNotLockTheUserOut)
     EXPECT_TRUE(after.open("Pelorin")) << after.openFailure().detail;
     close(ready[0]);
     close(ready[1]);
+}
+
+TEST_F(TempFolderTest, AJournalLeftByACrashIsRolledBackBeforeTheFileIsChecked)
+{
+    makeProgramFile(20000);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another writer dies in the middle of a transaction big enough to
+        // have written into the file: a journal is left to roll back.
+        SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE);
+        raw.exec("PRAGMA cache_size = 2; BEGIN; UPDATE MarkRecord SET m1 = 7; DELETE FROM MarkRecord WHERE id > 100");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(fs::exists("Pelorin.mem-journal"));
+
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin")) << db.openFailure().detail;
+    const std::vector<StoredBet> bets = BetTable(db).loadAll();
+    ASSERT_EQ(bets.size(), 20000u);
+    EXPECT_EQ(bets.front().bet.m1, 1);
+    EXPECT_EQ(bets.back().bet.m1, 1);
+    EXPECT_FALSE(fs::exists("Pelorin.mem-journal"));
 }
 
 TEST_F(TempFolderTest, APreOpenStepRunsUnderTheLockBeforeTheChecks)

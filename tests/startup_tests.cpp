@@ -95,6 +95,30 @@ TEST_F(StartupTest, ADamagedFileIsRefusedWithItsReasonAndExitCodeOne)
     EXPECT_TRUE(readAll("Pelorin.mem") == before);
 }
 
+TEST_F(StartupTest, DamageOnlyTheFullPageCheckFindsIsRefusedAsDamage)
+{
+    storeBets(5000);
+    {
+        // Index pages, which no list load reads, come last in the file.
+        SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE);
+        raw.exec("CREATE INDEX byNo ON Award(no);"
+                 "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 3000)"
+                 " INSERT INTO Award SELECT NULL, v, 1, 2, 3, 4, 5, 6, 7 FROM n;");
+    }
+    {
+        std::fstream f("Pelorin.mem", std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(-4096 + 8, std::ios::end);
+        f << std::string(200, '\xA5');
+    }
+    const std::string before = readAll("Pelorin.mem");
+    orvelDatabase db;
+    QString notice;
+    answerNextModal(readNotice(&notice));
+    EXPECT_EQ(runPelorin(db), 1);
+    EXPECT_EQ(notice, QStringLiteral("資料庫開啟錯誤.\n資料庫檔案已損壞. 請從備份修復."));
+    EXPECT_TRUE(readAll("Pelorin.mem") == before);
+}
+
 TEST_F(StartupTest, AValueThatCannotBeShownIsNamedInTheRefusal)
 {
     storeBets(3);

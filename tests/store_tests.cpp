@@ -228,6 +228,75 @@ TEST_F(StoreTest, BetTableScansAppendsAndRemovesRanges)
     EXPECT_EQ(all[1].id, ids[3]);
 }
 
+// The open check reads every bet and hands them to the first list load;
+// whatever may have changed the table since must make that load read it.
+struct FirstLoadCase {
+    const char* name;
+    // Runs on the freshly opened database holding bets 1, 2 and 3.
+    std::function<void(orvelDatabase&)> between;
+    std::vector<int> loaded; // the first numbers the first load must show
+};
+
+void PrintTo(const FirstLoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirstLoadAfterOpen : public TempFolderTest, public ::testing::WithParamInterface<FirstLoadCase> {};
+
+TEST_P(FirstLoadAfterOpen, ShowsWhatIsStored)
+{
+    {
+        orvelDatabase first;
+        ASSERT_TRUE(first.open("Pelorin"));
+        BetTable(first).append(std::vector<MarkRecord>{{1, 2, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 7}, {3, 4, 5, 6, 7, 8}});
+        first.commit();
+    }
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    GetParam().between(db);
+    const auto firsts = [](const std::vector<StoredBet>& bets) {
+        std::vector<int> out;
+        for (const StoredBet& b : bets)
+            out.push_back(b.bet.m1);
+        return out;
+    };
+    const std::vector<StoredBet> loaded = BetTable(db).loadAll();
+    EXPECT_EQ(firsts(loaded), GetParam().loaded);
+    const std::vector<StoredBet> again = BetTable(db).loadAll(); // read from the table
+    EXPECT_EQ(firsts(again), GetParam().loaded);
+    ASSERT_EQ(loaded.size(), again.size());
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+        EXPECT_EQ(loaded[i].id, again[i].id) << "row " << i;
+}
+
+const FirstLoadCase kFirstLoads[] = {
+    {"NothingInBetween", [](orvelDatabase&) {}, {1, 2, 3}},
+    {"ABetAdded",
+     [](orvelDatabase& db) {
+         BetTable(db).append(std::vector<MarkRecord>{{9, 10, 11, 12, 13, 14}});
+         db.commit();
+     },
+     {1, 2, 3, 9}},
+    {"ARangeRemoved",
+     [](orvelDatabase& db) {
+         BetTable(db).removeRange(1, 2);
+         db.commit();
+     },
+     {3}},
+    {"AnotherProgramChangedTheFileBetweenTwoOpens",
+     [](orvelDatabase& db) {
+         db.close();
+         SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE);
+         raw.exec("DELETE FROM MarkRecord WHERE id = 2");
+         ASSERT_TRUE(db.open("Pelorin"));
+     },
+     {1, 3}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstLoadAfterOpen, ::testing::ValuesIn(kFirstLoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(FileSystemRule, NetworkAndOpticalFileSystemsAreRefused)
 {
     struct Case {
