@@ -267,6 +267,8 @@ FileCheck checkAlongside(sqlite3* db, int schemaVersion, const std::filesystem::
         }
         return result;
     }
+    if (sqlite3_threadsafe() == 0) // an SQLite built for one thread only
+        return checkInTurn(db, schemaVersion, bets);
     std::future<std::optional<OpenFailure>> damage;
     try {
         damage = std::async(std::launch::async, quickCheckFile, file);
