@@ -191,6 +191,12 @@ void TMarkSixForm::FormShow()
     }
     m_db.commit();
     setHelpFile(QString::fromStdString(m_db.databaseFolder()) + QStringLiteral("/Pelorin.hlp"));
+    {
+        // Before anything is written: the list then takes the bets the open
+        // check has just read instead of reading them again.
+        BusyCursor busy;
+        m_editor->load();
+    }
 
     orvelCursor<Config> config(m_db, CursorType::forUpdate);
     if (config.select() > 0) {
@@ -205,11 +211,6 @@ void TMarkSixForm::FormShow()
         m_resultDate->setDateTime(now);
     }
     m_db.commit();
-
-    {
-        BusyCursor busy;
-        m_editor->load();
-    }
     if (m_model->betCount() == 0)
         ShowHelpTopic(0);
     else
