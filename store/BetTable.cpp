@@ -9,12 +9,15 @@
 MarkRecord BetTable::readBet(sqlite3_stmt* st, int first)
 {
     // 64-bit with a type check: a text, a real or a value past 32 bits must
-    // be refused, not read as 0 or wrapped into range.
+    // be refused, not read as 0 or wrapped into range. Each value is taken
+    // once through sqlite3_column_value: every sqlite3_column_* call enters
+    // the connection's mutex, and the check's scans read a million rows.
     std::int8_t n[6];
     for (int i = 0; i < 6; ++i) {
-        if (sqlite3_column_type(st, first + i) != SQLITE_INTEGER)
+        sqlite3_value* value = sqlite3_column_value(st, first + i);
+        if (sqlite3_value_type(value) != SQLITE_INTEGER)
             throw orvelError("stored bet number is not an integer", DbErrorKind::BadValue);
-        const sqlite3_int64 v = sqlite3_column_int64(st, first + i);
+        const sqlite3_int64 v = sqlite3_value_int64(value);
         if (v < -128 || v > 127)
             throw orvelError("stored value " + std::to_string(v) + " does not fit a bet number",
                              DbErrorKind::BadValue);
