@@ -52,6 +52,8 @@ public:
 
     bool write(const unsigned char* data, std::size_t size)
     {
+        if (!m_result.ok())
+            return false;
         m_held.insert(m_held.end(), data, data + size);
         if (m_held.size() > kEndRecordSize) {
             const std::size_t pass = m_held.size() - kEndRecordSize;
@@ -177,10 +179,13 @@ private:
     ArchiveResult m_result;
 };
 
+// A failed sink swallows what follows instead of failing libarchive's
+// write: a zip entry abandoned in an error state is freed without ending its
+// zlib stream (about 270 KB lost per failed backup). The writer checks the
+// sink after each call and closes the archive cleanly itself.
 la_ssize_t writeCallback(struct archive*, void* sink, const void* buffer, size_t length)
 {
-    if (!static_cast<VolumeSink*>(sink)->write(static_cast<const unsigned char*>(buffer), length))
-        return -1;
+    static_cast<VolumeSink*>(sink)->write(static_cast<const unsigned char*>(buffer), length);
     return static_cast<la_ssize_t>(length);
 }
 
@@ -221,6 +226,15 @@ ArchiveResult ArchiveWriter::write(const fs::path& source, const std::string& en
         const char* text = archive_error_string(a.get());
         return ArchiveResult::fail(ArchiveFailure::CannotWrite, text ? text : "");
     };
+    // Once the entry is begun, a failure closes the archive first, so
+    // libarchive ends the entry's zlib stream; the sink has failed or is
+    // dropped unfinished, so nothing of it becomes an archive.
+    bool entryOpen = false;
+    auto fail = [&](ArchiveResult result) {
+        if (entryOpen)
+            archive_write_close(a.get());
+        return result;
+    };
     if (archive_write_open2(a.get(), &sink, nullptr, &writeCallback, nullptr, nullptr) != ARCHIVE_OK)
         return libraryError();
 
@@ -232,6 +246,9 @@ ArchiveResult ArchiveWriter::write(const fs::path& source, const std::string& en
     archive_entry_set_mtime(entry.get(), modified, 0);
     if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK)
         return libraryError();
+    entryOpen = true;
+    if (!sink.result().ok())
+        return fail(sink.result());
 
     if (events.onProgress)
         events.onProgress(0);
@@ -242,11 +259,13 @@ ArchiveResult ArchiveWriter::write(const fs::path& source, const std::string& en
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
         if (got == 0) {
             if (std::ferror(in.get()))
-                return ArchiveResult::fail(ArchiveFailure::CannotRead, std::strerror(errno));
+                return fail(ArchiveResult::fail(ArchiveFailure::CannotRead, std::strerror(errno)));
             break;
         }
         if (archive_write_data(a.get(), buffer.data(), got) != static_cast<la_ssize_t>(got))
-            return libraryError();
+            return fail(libraryError());
+        if (!sink.result().ok())
+            return fail(sink.result());
         done += got;
         // 99 at most until the archive is closed and in place.
         const int percent = total ? static_cast<int>(std::min<std::uint64_t>(99, done * 100 / total)) : 99;
@@ -256,8 +275,9 @@ ArchiveResult ArchiveWriter::write(const fs::path& source, const std::string& en
         }
     }
     if (done != total)
-        return ArchiveResult::fail(ArchiveFailure::CannotRead, "source changed while it was archived");
-    if (archive_write_close(a.get()) != ARCHIVE_OK)
+        return fail(ArchiveResult::fail(ArchiveFailure::CannotRead, "source changed while it was archived"));
+    entryOpen = false;
+    if (archive_write_close(a.get()) != ARCHIVE_OK || !sink.result().ok())
         return libraryError();
     if (!sink.finish())
         return sink.result();
