@@ -1,3 +1,4 @@
+#include "DrawFixtures.h"
 #include "AwardListModel.h"
 #include "AwardTable.h"
 #include "CsvWriter.h"
@@ -27,20 +28,9 @@
 
 namespace {
 
-Award draw(int no, int a, int b, int c, int d, int e, int f, int special)
-{
-    auto n = [](int v) { return static_cast<std::int8_t>(v); };
-    return {static_cast<std::int16_t>(no), n(a), n(b), n(c), n(d), n(e), n(f), n(special)};
-}
-
-QString fixture(const char* name)
-{
-    return QStringLiteral(PELORIN_FIXTURES "/draws/") + QLatin1String(name);
-}
-
 QByteArray fixtureBytes(const char* name)
 {
-    QFile f(fixture(name));
+    QFile f(drawFixture(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
 }
@@ -319,7 +309,7 @@ TEST_F(DrawImportFlow, TheRegistersOwnFileImportsIntoAnEmptyRegisterUnchanged)
 {
     QString question;
     answerYesNo(Qt::Key_Y, &question);
-    EXPECT_EQ(importDrawFile(nullptr, db, fixture("register_big5.csv")), 4);
+    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("register_big5.csv")), 4);
     EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. 匯入嗎?"));
     EXPECT_EQ(stored(), (std::vector<Award>{draw(-3, 1, 2, 3, 4, 5, 6, 7), draw(12, 40, 3, 22, 9, 18, 31, 50),
                                             draw(12, 5, 6, 7, 8, 9, 10, 11), draw(32767, 44, 45, 46, 47, 48, 49, 50)}));
@@ -331,7 +321,7 @@ TEST_F(DrawImportFlow, TheRegistersOwnFileImportsIntoAnEmptyRegisterUnchanged)
         EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("NoButton"))->isVisible());
         QTest::keyClick(dialog, Qt::Key_Return);
     });
-    EXPECT_EQ(importDrawFile(nullptr, db, fixture("register_big5.csv")), 0);
+    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("register_big5.csv")), 0);
     EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 0 期, 已存在 4 期 (略過), 衝突 0 期, 錯誤 0 行. 沒有新的期數可匯入."));
     EXPECT_EQ(stored().size(), 4u);
 }
@@ -379,14 +369,14 @@ TEST_F(DrawImportFlow, ABadLineImportsNothingUnlessTheUserChooses)
 {
     QString question;
     answerYesNo(Qt::Key_Return, &question); // Enter answers no
-    EXPECT_EQ(importDrawFile(nullptr, db, fixture("error_number_range.csv")), 0);
+    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("error_number_range.csv")), 0);
     EXPECT_EQ(question, QStringLiteral("共 2 期: 新增 2 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 1 行.\n"
                                        "第 3 行: 特別號碼 51 不在 1 至 50 之間\n"
                                        "只匯入正確的 2 期, 匯入嗎?"));
     EXPECT_TRUE(stored().empty());
 
     answerYesNo(Qt::Key_F4);
-    EXPECT_EQ(importDrawFile(nullptr, db, fixture("error_number_range.csv")), 2);
+    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("error_number_range.csv")), 2);
     EXPECT_EQ(stored(), (std::vector<Award>{draw(5, 10, 11, 12, 13, 14, 15, 16), draw(9, 20, 21, 22, 23, 24, 25, 26)}));
 }
 
@@ -397,7 +387,7 @@ TEST_F(DrawImportFlow, DuplicatesAreSkippedAndConflictsReportedNotImported)
     db.commit();
     QString question;
     answerYesNo(Qt::Key_Y, &question);
-    EXPECT_EQ(importDrawFile(nullptr, db, fixture("utf8_bom_dash_dates.csv")), 0);
+    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("utf8_bom_dash_dates.csv")), 0);
     EXPECT_TRUE(question.startsWith(
         QStringLiteral("共 2 期: 新增 0 期, 已存在 1 期 (略過), 衝突 1 期, 錯誤 0 行.\n第 3 行: 第 102 期")))
         << question.toStdString();

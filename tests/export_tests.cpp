@@ -307,14 +307,6 @@ protected:
     {
         CsvFileTest::SetUp();
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-        m_previousOpener = setDesktopOpener([this](const QString& p) { opened.append(p); });
-        m_previousViewer = setHelpViewer({});
-    }
-    void TearDown() override
-    {
-        setDesktopOpener(m_previousOpener);
-        setHelpViewer(m_previousViewer);
-        CsvFileTest::TearDown();
     }
 
     void storeBets(int count)
@@ -353,11 +345,11 @@ protected:
         };
     }
 
-    QStringList opened;
-
 private:
-    DesktopOpener m_previousOpener;
-    HelpViewer m_previousViewer;
+    DesktopStandIn m_desktop;
+
+protected:
+    QStringList& opened = m_desktop.opened;
 };
 
 TEST_F(SaveButtonTest, TheMainWindowSavesItsListAndOffersToOpenIt)

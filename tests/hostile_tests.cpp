@@ -5,6 +5,7 @@
 //    as it was, with nothing left beside it.
 //  - Results files of every kind of damage give per-line faults or nothing
 //    at all, never a wrong draw, a crash or a long wait.
+#include "DrawFixtures.h"
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 #include "AwardTable.h"
@@ -168,12 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------
 // Results files
-
-Award draw(int no, int a, int b, int c, int d, int e, int f, int special)
-{
-    auto n = [](int v) { return static_cast<std::int8_t>(v); };
-    return {static_cast<std::int16_t>(no), n(a), n(b), n(c), n(d), n(e), n(f), n(special)};
-}
 
 QByteArray hostileFile(const char* name)
 {

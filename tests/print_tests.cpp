@@ -282,20 +282,13 @@ protected:
     {
         TempFolderTest::SetUp();
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-        m_previousOpener = setDesktopOpener([this](const QString& p) { opened.append(p); });
-        m_previousViewer = setHelpViewer({});
     }
-    void TearDown() override
-    {
-        setDesktopOpener(m_previousOpener);
-        setHelpViewer(m_previousViewer);
-        TempFolderTest::TearDown();
-    }
-    QStringList opened;
 
 private:
-    DesktopOpener m_previousOpener;
-    HelpViewer m_previousViewer;
+    DesktopStandIn m_desktop;
+
+protected:
+    QStringList& opened = m_desktop.opened;
 };
 
 TEST_F(PrintButtonTest, WithoutAPrinterTheMainWindowOffersAPdfFile)

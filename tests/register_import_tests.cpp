@@ -1,4 +1,5 @@
 // "匯入" and "統計" driven through the real register window.
+#include "DrawFixtures.h"
 #include "AwardListModel.h"
 #include "AwardTable.h"
 #include "NumberStatsModel.h"
@@ -18,17 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-Award draw(int no, int a, int b, int c, int d, int e, int f, int special)
-{
-    auto n = [](int v) { return static_cast<std::int8_t>(v); };
-    return {static_cast<std::int16_t>(no), n(a), n(b), n(c), n(d), n(e), n(f), n(special)};
-}
-
-QString fixture(const char* name)
-{
-    return QStringLiteral(PELORIN_FIXTURES "/draws/") + QLatin1String(name);
-}
 
 class RegisterImport : public TempFolderTest {
 protected:
@@ -96,7 +86,7 @@ TEST_F(RegisterImport, ImportingTheRegistersOwnFileFillsTheList)
     TAnalysisForm form(db, nullptr);
     form.show();
     QString question;
-    answerModalChain({chooseFile(fixture("register_big5.csv")), answer(Qt::Key_Y, &question)});
+    answerModalChain({chooseFile(drawFixture("register_big5.csv")), answer(Qt::Key_Y, &question)});
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
     EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. 匯入嗎?"));
     EXPECT_EQ(labels(form), (QStringList{QStringLiteral("第 -3 期"), QStringLiteral("第 12 期"),
@@ -113,7 +103,7 @@ TEST_F(RegisterImport, AnsweringNoOrCancellingTheFileLeavesTheRegisterAsItWas)
     TAnalysisForm form(db, nullptr);
     form.show();
 
-    answerModalChain({chooseFile(fixture("error_number_range.csv")), answer(Qt::Key_Return)});
+    answerModalChain({chooseFile(drawFixture("error_number_range.csv")), answer(Qt::Key_Return)});
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
     EXPECT_EQ(status(form), QStringLiteral("總期數: 1"));
 
@@ -131,12 +121,12 @@ TEST_F(RegisterImport, DuplicatesSkippedConflictsKeptOutNewDrawsListedInOrder)
     TAnalysisForm form(db, nullptr);
     form.show();
     QString question;
-    answerModalChain({chooseFile(fixture("semicolon_day_first.csv")), answer(Qt::Key_Y)});
+    answerModalChain({chooseFile(drawFixture("semicolon_day_first.csv")), answer(Qt::Key_Y)});
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
     EXPECT_EQ(labels(form), (QStringList{QStringLiteral("第 5 期"), QStringLiteral("第 9 期"),
                                          QStringLiteral("第 301 期"), QStringLiteral("第 302 期")}));
 
-    answerModalChain({chooseFile(fixture("error_numbers_repeated.csv")), answer(Qt::Key_Y, &question)});
+    answerModalChain({chooseFile(drawFixture("error_numbers_repeated.csv")), answer(Qt::Key_Y, &question)});
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
     EXPECT_TRUE(question.startsWith(QStringLiteral("共 2 期: 新增 0 期, 已存在 1 期 (略過), 衝突 1 期, 錯誤 1 行.\n"
                                                    "第 3 行: 號碼 3 重複\n第 4 行: 第 9 期")))

@@ -1,3 +1,4 @@
+#include "DrawFixtures.h"
 #include "ChartPrint.h"
 #include "DrawStatistics.h"
 #include "NumberStatsModel.h"
@@ -23,12 +24,6 @@
 #include <vector>
 
 namespace {
-
-Award draw(int no, int a, int b, int c, int d, int e, int f, int special)
-{
-    auto n = [](int v) { return static_cast<std::int8_t>(v); };
-    return {static_cast<std::int16_t>(no), n(a), n(b), n(c), n(d), n(e), n(f), n(special)};
-}
 
 // Five draws, oldest first, counted by hand below.
 const std::vector<Award> kRegister{

@@ -2,6 +2,8 @@
 // Shared test helpers: every test runs in its own temporary folder (its
 // current folder and database folder), and modal dialogs are answered from
 // a timer while the code under test waits in exec().
+#include "DesktopOpen.h"
+#include "HelpService.h"
 #include "Records.h"
 #include "TempFolderTest.h"
 
@@ -43,3 +45,27 @@ T* child(QWidget* parent, const char* name)
         ADD_FAILURE() << "no child named " << name;
     return w;
 }
+
+// Stands in for the desktop while alive: files the program hands to the
+// desktop to open are kept in opened, and help topics go nowhere.
+class DesktopStandIn {
+public:
+    DesktopStandIn()
+        : m_previousOpener(setDesktopOpener([this](const QString& path) { opened.append(path); }))
+        , m_previousViewer(setHelpViewer({}))
+    {
+    }
+    ~DesktopStandIn()
+    {
+        setDesktopOpener(m_previousOpener);
+        setHelpViewer(m_previousViewer);
+    }
+    DesktopStandIn(const DesktopStandIn&) = delete;
+    DesktopStandIn& operator=(const DesktopStandIn&) = delete;
+
+    QStringList opened;
+
+private:
+    DesktopOpener m_previousOpener;
+    HelpViewer m_previousViewer;
+};
