@@ -6,26 +6,54 @@
 #   ./setup.sh checked  the tests again under AddressSanitizer and UndefinedBehavior-
 #                       Sanitizer, then every fuzz target for a bounded time (CI runs it
 #                       after the tests; FUZZ_SECONDS sets the time per target)
+#   ./setup.sh packages MODE  print the Debian packages MODE installs, one a line
 set -euo pipefail
 
 mode=${1:-run}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$here/build"
 
-packages=(cmake g++ make pkg-config qt6-base-dev libsqlitecpp-dev libsqlite3-dev
-          libarchive-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-arphic-uming poppler-utils qt6-charts-dev)
-if [ "$mode" = run ]; then
-  packages+=(qt6-qpa-plugins)
+# The Debian packages each mode installs, every one named (apt runs with
+# --no-install-recommends, so nothing arrives that is only recommended):
+# a machine with just Debian's minbase must have all it needs after this.
+# .ci/check-package-lists proves the lists complete against what the builds,
+# the tests and the packaging really used; `./setup.sh packages MODE` prints
+# a mode's list for it.
+packages_for() {
+  # Configuring and building build/ (run, test and package all build it):
+  # the compiler and tools, Qt with the modules the program uses (Charts'
+  # CMake files need OpenGL's, which qt6-base-dev only recommends),
+  # SQLiteCpp and SQLite, libarchive and zlib, GoogleTest and Google
+  # Benchmark for the tests and benchmarks built beside the program.
+  local list=(cmake g++ make qt6-base-dev libqt6opengl6-dev qt6-charts-dev
+              libsqlitecpp-dev libsqlite3-dev libarchive-dev zlib1g-dev
+              libgtest-dev libgmock-dev libbenchmark-dev
+              # The interface's Chinese font; poppler-utils reads the printed
+              # pages back in the tests.
+              fonts-arphic-uming poppler-utils)
+  case "$1" in
+    # The desktop's platform plugin (xcb) comes with libqt6gui6, like the
+    # offscreen one the tests use.
+    run) ;;
+    # cpack's dpkg-shlibdeps (dpkg-dev) and file find the package's
+    # dependencies.
+    package) list+=(dpkg-dev file) ;;
+    # The tests build the package too and check it with lintian,
+    # desktop-file-validate and appstreamcli.
+    test) list+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
+    # clang builds the fuzz targets; its runtime brings libFuzzer.
+    checked) list+=(clang libclang-rt-14-dev) ;;
+    *) return 1 ;;
+  esac
+  printf '%s\n' "${list[@]}"
+}
+
+if [ "$mode" = packages ]; then
+  packages_for "${2:-}" || { echo "usage: $0 packages run|test|package|checked" >&2; exit 2; }
+  exit 0
 fi
-# dpkg-shlibdeps (dpkg-dev, file) finds the package's dependencies; the
-# tests also check the package with lintian, desktop-file-validate and
-# appstreamcli.
-case "$mode" in
-  package) packages+=(dpkg-dev file) ;;
-  test) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
-  checked) packages+=(clang libclang-rt-14-dev) ;;
-esac
+packages_for "$mode" > /dev/null || { echo "usage: $0 run|test|package|checked" >&2; exit 2; }
+mapfile -t packages < <(packages_for "$mode")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -81,6 +81,32 @@ TEST_F(FolderHelpTest, FolderChooserStartsAtTheCurrentFolderWithItsDesign)
     EXPECT_TRUE(here().startsWith(drives->currentText()));
 }
 
+// Inside a chroot, a container or a sandbox the mount table may list no
+// volume that holds the current folder, or none at all: the chooser still
+// offers that folder's volume and starts there.
+TEST_F(FolderHelpTest, FolderChooserOffersTheCurrentFolderWhateverTheMountTableLists)
+{
+    const QStringList mountTables[] = {{}, {QStringLiteral("/no-such-volume")}};
+    for (const QStringList& listed : mountTables) {
+        SCOPED_TRACE(listed.join(QLatin1Char(',')).toStdString());
+        TFolderSelectForm form(nullptr, listed);
+        auto* drives = child<QComboBox>(&form, "DriveComboBox1");
+        EXPECT_EQ(drives->count(), listed.size() + 1);
+        const QString root = drives->currentText();
+        EXPECT_TRUE(root == QStringLiteral("/") || here().startsWith(root + QLatin1Char('/'))) << root.toStdString();
+        EXPECT_EQ(form.chosenFolder(), QDir::toNativeSeparators(here()));
+        EXPECT_EQ(child<QLabel>(&form, "folder")->text(), QDir::toNativeSeparators(here()));
+        auto* tree = child<QTreeView>(&form, "DirectoryListBox1");
+        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->filePath(tree->currentIndex()), here());
+    }
+    // The volume's root is found by asking for the folder's own volume; when
+    // nothing is known of it the root of everything stands in.
+    EXPECT_EQ(TFolderSelectForm::withVolumeOf({}, here()).size(), 1);
+    EXPECT_EQ(TFolderSelectForm::withVolumeOf({QStringLiteral("/")}, here()), QStringList{QStringLiteral("/")});
+}
+
 TEST_F(FolderHelpTest, ChoosingADriveMovesTheTreeAndTheChoiceThere)
 {
     const QString other = here() + QStringLiteral("/otherDrive");

@@ -44,7 +44,7 @@ QString squeeze(QString s)
 QStringList pdfPages(const QString& pdf)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral(PELORIN_PDFTOTEXT), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QStringList pages = squeeze(QString::fromUtf8(p.readAllStandardOutput())).split(QLatin1Char('\f'));
@@ -57,7 +57,7 @@ QStringList pdfPages(const QString& pdf)
 QImage firstPage(const QString& pdf, const QString& prefix)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-aa"),
+    p.start(QStringLiteral(PELORIN_PDFTOPPM), {QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-aa"),
                                          QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
                                          QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
                                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, prefix});

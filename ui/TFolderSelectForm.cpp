@@ -22,7 +22,7 @@
 
 TFolderSelectForm::TFolderSelectForm(QWidget* owner, QStringList drives)
     : QDialog(owner)
-    , m_drives(std::move(drives))
+    , m_drives(withVolumeOf(std::move(drives), QDir::currentPath()))
     , m_model(new QFileSystemModel(this))
 {
     setObjectName(QStringLiteral("TFolderSelectForm"));
@@ -52,6 +52,42 @@ QStringList TFolderSelectForm::mountedDrives()
     }
     roots.sort();
     return roots;
+}
+
+QStringList TFolderSelectForm::withVolumeOf(QStringList drives, const QString& path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (rootHolding(drives, clean) >= 0)
+        return drives;
+    // The mount table need not list the volume we run on: inside a chroot,
+    // a container or a sandbox it shows the host's mounts or none at all.
+    // The folder we start in is always reachable, so its volume is offered;
+    // when even that is unknown (or does not hold the path), the file
+    // system's root holds everything.
+    const QStorageInfo volume(clean);
+    QString root = volume.isValid() ? QDir::cleanPath(volume.rootPath()) : QString();
+    if (root.isEmpty() || rootHolding({root}, clean) < 0)
+        root = QStringLiteral("/");
+    drives.append(root);
+    drives.sort();
+    return drives;
+}
+
+int TFolderSelectForm::rootHolding(const QStringList& roots, const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    int best = -1;
+    qsizetype bestLength = -1;
+    for (int i = 0; i < roots.size(); ++i) {
+        const QString root = QDir::cleanPath(roots[i]);
+        const bool inside = clean == root || root == QStringLiteral("/")
+            || clean.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+        if (inside && root.size() > bestLength) {
+            best = i;
+            bestLength = root.size();
+        }
+    }
+    return best;
 }
 
 void TFolderSelectForm::buildLayout()
@@ -130,19 +166,7 @@ void TFolderSelectForm::buildLayout()
 
 int TFolderSelectForm::driveIndexFor(const QString& path) const
 {
-    const QString clean = QDir::cleanPath(path);
-    int best = -1;
-    qsizetype bestLength = -1;
-    for (int i = 0; i < m_drives.size(); ++i) {
-        const QString root = QDir::cleanPath(m_drives[i]);
-        const bool inside = clean == root || root == QStringLiteral("/")
-            || clean.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
-        if (inside && root.size() > bestLength) {
-            best = i;
-            bestLength = root.size();
-        }
-    }
-    return best;
+    return rootHolding(m_drives, path);
 }
 
 void TFolderSelectForm::DriveComboBox1Change()

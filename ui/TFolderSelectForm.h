@@ -18,10 +18,14 @@ class TFolderSelectForm : public QDialog {
     Q_OBJECT
 public:
     // `drives` are the root folders offered in the drive list; the default
-    // is every mounted volume.
+    // is every mounted volume. The volume holding the current folder is
+    // added when `drives` lacks it, so the chooser always starts there.
     explicit TFolderSelectForm(QWidget* owner, QStringList drives = mountedDrives());
 
     static QStringList mountedDrives();
+    // `drives`, plus the root of the volume holding `path` when none of them
+    // holds it (or "/" when that volume is unknown), sorted.
+    static QStringList withVolumeOf(QStringList drives, const QString& path);
 
     // The full path of the folder chosen, as `folder` shows it.
     QString chosenFolder() const { return m_chosen; }
@@ -35,6 +39,7 @@ private:
     // The drive whose root holds the path (the longest root that is a
     // prefix), so nested mounts choose their own entry.
     int driveIndexFor(const QString& path) const;
+    static int rootHolding(const QStringList& roots, const QString& path);
     void folderChosen(const QString& path);
 
     QStringList m_drives;

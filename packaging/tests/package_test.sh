@@ -9,6 +9,10 @@
 # launcher  the menu's launcher keeps the database in the user's data folder
 set -eu
 
+# CTest passes the programs' paths as the build found them: LINTIAN,
+# DESKTOP_FILE_VALIDATE, APPSTREAMCLI, DPKG_DEB and FILE.
+: "${LINTIAN:?run through CTest}" "${DESKTOP_FILE_VALIDATE:?}" "${APPSTREAMCLI:?}" "${DPKG_DEB:?}" "${FILE:?}"
+
 step=$1 build=$2 work=$3 version=$4 app_id=$5
 arch=$(dpkg --print-architecture)
 deb=$work/pelorin_${version}_${arch}.deb
@@ -24,11 +28,11 @@ build_package() {
   mkdir -p "$work"
   cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work"
   [ -f "$deb" ] || fail "cpack did not write $deb; it wrote: $(ls "$work")"
-  dpkg-deb --info "$deb"
-  [ "$(dpkg-deb -f "$deb" Package)" = pelorin ] || fail "package name"
-  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version is not $version"
-  [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "architecture is not $arch"
-  depends=$(dpkg-deb -f "$deb" Depends)
+  "$DPKG_DEB" --info "$deb"
+  [ "$("$DPKG_DEB" -f "$deb" Package)" = pelorin ] || fail "package name"
+  [ "$("$DPKG_DEB" -f "$deb" Version)" = "$version" ] || fail "version is not $version"
+  [ "$("$DPKG_DEB" -f "$deb" Architecture)" = "$arch" ] || fail "architecture is not $arch"
+  depends=$("$DPKG_DEB" -f "$deb" Depends)
   # From dpkg-shlibdeps (Qt, SQLite, the C++ library) and the font.
   for needed in libqt6widgets6 libsqlite3-0 libstdc++6 libc6 fonts-arphic-uming; do
     case ", $depends," in
@@ -36,18 +40,18 @@ build_package() {
       *) fail "Depends lacks $needed: $depends" ;;
     esac
   done
-  dpkg -x "$deb" "$root"
+  "$DPKG_DEB" -x "$deb" "$root"
 }
 
 run_lintian() {
   # Lintian refuses nothing as root but says so; its findings are shown in
   # full and only errors fail the check.
-  lintian --fail-on error --display-info --tag-display-limit 0 "$deb"
+  "$LINTIAN" --fail-on error --display-info --tag-display-limit 0 "$deb"
 }
 
 validate_entry() {
-  desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
-  appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
+  "$DESKTOP_FILE_VALIDATE" "$root/usr/share/applications/$app_id.desktop"
+  "$APPSTREAMCLI" validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
   grep -qx 'Name=Pelorin' "$root/usr/share/applications/$app_id.desktop" || fail "Name"
   grep -qx 'Categories=Office;' "$root/usr/share/applications/$app_id.desktop" || fail "Categories"
   grep -q '^Name\[zh_TW\]=' "$root/usr/share/applications/$app_id.desktop" || fail "Name[zh_TW]"
@@ -82,10 +86,10 @@ check_contents() {
   for program in usr/bin/pelorin usr/bin/pelorin-launcher; do
     [ "$(stat -c %a "$program")" = 755 ] || fail "$program is not mode 755"
   done
-  file usr/bin/pelorin | grep -q 'ELF.*executable.*stripped' || fail "the program is not a stripped executable"
-  if file usr/bin/pelorin | grep -q 'not stripped'; then fail "the program is not stripped"; fi
+  "$FILE" usr/bin/pelorin | grep -q 'ELF.*executable.*stripped' || fail "the program is not a stripped executable"
+  if "$FILE" usr/bin/pelorin | grep -q 'not stripped'; then fail "the program is not stripped"; fi
   for size in 16 24 32 48 64 128 256; do
-    file "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png" | grep -q "PNG image data, $size x $size" ||
+    "$FILE" "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png" | grep -q "PNG image data, $size x $size" ||
       fail "the ${size}x$size icon has another size"
   done
   zcat usr/share/man/man1/pelorin.1.gz | grep -q "Pelorin $version" || fail "the manual page lacks the version"
