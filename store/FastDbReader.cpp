@@ -7,9 +7,11 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -603,7 +605,29 @@ LegacyDatabase read(std::span<const std::uint8_t> file)
     return Reader(file).read();
 }
 
-std::vector<std::uint8_t> loadFile(const std::filesystem::path& path)
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+{
+}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept
+{
+    if (this != &other) {
+        MappedFile old(std::move(*this));
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+MappedFile::~MappedFile()
+{
+    if (m_data)
+        ::munmap(const_cast<std::uint8_t*>(m_data), m_size);
+}
+
+MappedFile loadFile(const std::filesystem::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -616,29 +640,24 @@ std::vector<std::uint8_t> loadFile(const std::filesystem::path& path)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         fail(Reason::Unreadable, path.string() + " is not a regular file");
     // Offsets in the file are 32 bits wide: nothing the old program wrote is
-    // larger, and nothing larger is loaded into memory.
+    // larger, and nothing larger is mapped.
     if (static_cast<std::uint64_t>(st.st_size) > std::numeric_limits<std::uint32_t>::max())
         fail(Reason::NotFastDb, "larger than 4 GiB");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail(Reason::Unreadable, "cannot read " + path.string() + ": " + std::strerror(errno));
-        if (n == 0)
-            break; // shrank while being read: judge what is there
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
+    MappedFile mapped;
+    if (st.st_size == 0)
+        return mapped; // nothing to map; the reader refuses it as too short
+    void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data == MAP_FAILED)
+        fail(Reason::Unreadable, "cannot read " + path.string() + ": " + std::strerror(errno));
+    mapped.m_data = static_cast<const std::uint8_t*>(data);
+    mapped.m_size = static_cast<std::size_t>(st.st_size);
+    return mapped;
 }
 
 LegacyDatabase readFile(const std::filesystem::path& path)
 {
-    const std::vector<std::uint8_t> bytes = loadFile(path);
-    return read(bytes);
+    const MappedFile file = loadFile(path);
+    return read(file.bytes());
 }
 
 std::string decodeCp950(std::span<const std::uint8_t> bytes)

@@ -70,12 +70,34 @@ bool looksLikeFastDb(std::span<const std::uint8_t> firstPage, std::uint64_t file
 // Reads the four tables. Throws FastDbError.
 LegacyDatabase read(std::span<const std::uint8_t> file);
 
-// Reads the whole file into memory (one copy, opened read-only) and decodes
-// it. Throws FastDbError.
+// A file's bytes, mapped read-only. Only the pages the reader touches are
+// read from disk: a large or sparse file (a hostile one may claim 4 GiB of
+// holes) costs the memory of the structures its index reaches, not its
+// length. The bytes are the file's own: nothing else may change the file
+// while it is mapped (the folder lock keeps other copies of the program out).
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+    std::span<const std::uint8_t> bytes() const { return {m_data, m_size}; }
+
+private:
+    friend MappedFile loadFile(const std::filesystem::path& path);
+    const std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
+// Maps the file and decodes it. Throws FastDbError.
 LegacyDatabase readFile(const std::filesystem::path& path);
 
-// The whole file's bytes; refuses files too large for 32-bit offsets.
-std::vector<std::uint8_t> loadFile(const std::filesystem::path& path);
+// The file's bytes, mapped; refuses what is not a regular file and files
+// too large for 32-bit offsets. Throws FastDbError.
+MappedFile loadFile(const std::filesystem::path& path);
 
 // Code page 950 bytes to UTF-8; a byte sequence that is not CP950 becomes
 // U+FFFD so that one bad byte cannot cost the whole record.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <span>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -131,7 +132,7 @@ void syncFolder(const fs::path& folder)
 }
 
 // Writes `bytes` to a file that must not exist yet. False when it exists.
-bool writeNewFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+bool writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -164,7 +165,7 @@ bool writeNewFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 // Gives the old file a second name that did not exist before: a hard link
 // where the file system has them (the old bytes stay exactly as they are),
 // otherwise a synced copy of the bytes that were converted.
-fs::path keepOldFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+fs::path keepOldFile(const fs::path& file, std::span<const std::uint8_t> bytes)
 {
     for (int n = 1; n <= 100; ++n) {
         const fs::path kept = withSuffix(file, n == 1 ? ".fastdb" : ".fastdb." + std::to_string(n));
@@ -208,9 +209,11 @@ bool isLegacyDatabaseFile(const fs::path& file)
 
 LegacyConversion convertLegacyDatabase(const fs::path& file)
 {
-    // One read: the conversion works from this copy even if something
-    // touches the file meanwhile.
-    const std::vector<std::uint8_t> bytes = fastdb::loadFile(file);
+    // The file is mapped, not read whole: only what its index reaches is
+    // read, so a large sparse file cannot fill the memory. The folder lock
+    // keeps every other copy of the program away from it meanwhile.
+    const fastdb::MappedFile mapped = fastdb::loadFile(file);
+    const std::span<const std::uint8_t> bytes = mapped.bytes();
     const LegacyDatabase old = fastdb::read(bytes);
 
     const fs::path temp = withSuffix(file, ".converting");

@@ -2,6 +2,7 @@
 // builds quickly under the sanitizers (PELORIN_SANITIZE). The sample files
 // are opened read-only and never written; mutations work on copies in memory.
 #include "FastDbReader.h"
+#include "TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <random>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,7 +59,8 @@ std::vector<std::string> manifestFiles()
 
 Bytes sample(const std::string& file)
 {
-    return fastdb::loadFile(kData / file);
+    const fastdb::MappedFile mapped = fastdb::loadFile(kData / file);
+    return Bytes(mapped.bytes().begin(), mapped.bytes().end());
 }
 
 std::uint32_t u32(const Bytes& b, std::size_t at)
@@ -210,6 +217,62 @@ TEST(FastDbReader, BuildsAndVariantsOfTheSameDataReadAlike)
     }
 }
 
+// A file stretched with holes to just under 4 GiB (as a truncate does) is
+// judged without reading the holes: memory stays far below the file's
+// length, whether the header gives the stretched file away (refused) or was
+// made to agree with it (read like the file it was). Read in a child, whose
+// peak resident size is its own.
+class SparseFileTest : public TempFolderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SparseFileTest, IsJudgedWithoutLoadingItsHoles)
+{
+    const bool headerAgrees = GetParam();
+    const std::filesystem::path big = folder() / "sparse.mem";
+    std::filesystem::copy_file(kData / "fastdb375_b_basic.mem", big);
+    constexpr std::uint32_t length = std::numeric_limits<std::uint32_t>::max();
+    std::filesystem::resize_file(big, length);
+    if (headerAgrees) {
+        QFile f(QString::fromStdString(big.string()));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const std::uint32_t size = length; // the header's recorded size, little-endian
+        ASSERT_EQ(f.write(reinterpret_cast<const char*>(&size), sizeof size), qint64(sizeof size));
+    }
+    const LegacyDatabase expected = fastdb::read(sample("fastdb375_b_basic.mem"));
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long verdict[2] = {0, 0};
+        try {
+            const LegacyDatabase read = fastdb::readFile(big);
+            verdict[0] = read.bets.rows == expected.bets.rows && read.awards.rows == expected.awards.rows ? 1 : 2;
+        } catch (const FastDbError&) {
+            verdict[0] = 3;
+        } catch (...) {
+            verdict[0] = 4;
+        }
+        struct rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        verdict[1] = usage.ru_maxrss; // KiB
+        const bool sent = ::write(report[1], verdict, sizeof verdict) == sizeof verdict;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(report[1]);
+    long verdict[2] = {0, 0};
+    const bool received = ::read(report[0], verdict, sizeof verdict) == sizeof verdict;
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(verdict[0], headerAgrees ? 1 : 3) << "1: the rows, 2: other rows, 3: refused, 4: another error";
+    EXPECT_LT(verdict[1], 512L * 1024) << "peak resident KiB while reading a 4 GiB sparse file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Header, SparseFileTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AgreesWithTheLength" : "KeepsItsSize"; });
+
 // The fuzz seeds are the samples with the object index moved right after the
 // header and the records packed behind it: positions come from the header,
 // not from where a fresh file happens to put things.
@@ -222,7 +285,8 @@ TEST(FastDbReader, RelocatedIndexAndRecordsReadAlike)
             continue;
         SCOPED_TRACE(file);
         ++seeds;
-        const Bytes moved = fastdb::loadFile(e.path());
+        const fastdb::MappedFile mapped = fastdb::loadFile(e.path());
+        const Bytes moved(mapped.bytes().begin(), mapped.bytes().end());
         ASSERT_LT(moved.size(), 128u * 1024);
         const LegacyDatabase a = fastdb::read(moved);
         const LegacyDatabase b = fastdb::read(sample(file));
