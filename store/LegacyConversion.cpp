@@ -134,7 +134,7 @@ void syncFolder(const fs::path& folder)
 // Writes `bytes` to a file that must not exist yet. False when it exists.
 bool writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == EEXIST)
             return false;
@@ -173,9 +173,12 @@ fs::path keepOldFile(const fs::path& file, std::span<const std::uint8_t> bytes)
             return kept;
         if (errno == EEXIST) {
             // Already this very file: an earlier conversion stopped between
-            // keeping the old file and putting the new one in place.
+            // keeping the old file and putting the new one in place. Only a
+            // second name of the file itself counts: a symbolic link to it
+            // would point at the new database once that is in place, and the
+            // old bytes would be gone.
             std::error_code ec;
-            if (fs::equivalent(file, kept, ec))
+            if (fs::symlink_status(kept, ec).type() == fs::file_type::regular && fs::equivalent(file, kept, ec))
                 return kept;
             continue;
         }

@@ -144,6 +144,36 @@ TEST_F(LegacyFileTest, AConversionCutOffAfterKeepingTheOldFileIsFinishedWithoutA
     EXPECT_EQ(fileBytes("Pelorin.mem.fastdb"), fileBytes(kData / "fastdb375_b_basic.mem"));
 }
 
+// A link at the kept name is never taken for the kept file, whether it
+// points at the old file (which the new database then replaces) or outside
+// the folder; the link and its target stay as they were.
+TEST_F(LegacyFileTest, ALinkAtTheKeptNameIsPassedOver)
+{
+    const fs::path outside = folder().parent_path() / (folder().filename().string() + "-outside");
+    fs::create_directory(outside);
+    const std::vector<std::uint8_t> theirs{'t', 'h', 'e', 'i', 'r', 's'};
+    const struct {
+        const char* name;
+        fs::path target;
+    } cases[] = {{"to the old file", "Pelorin.mem"}, {"outside the folder", outside / "theirs"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator("."))
+            fs::remove_all(e.path());
+        useSample("fastdb375_b_basic.mem");
+        writeBytes(outside / "theirs", theirs);
+        fs::create_symlink(c.target, "Pelorin.mem.fastdb");
+        const LegacyConversion result = convertLegacyDatabase("Pelorin.mem");
+        EXPECT_EQ(result.keptAs, fs::path("Pelorin.mem.fastdb.2"));
+        EXPECT_EQ(fileBytes("Pelorin.mem.fastdb.2"), fileBytes(kData / "fastdb375_b_basic.mem"));
+        EXPECT_TRUE(fs::is_symlink("Pelorin.mem.fastdb"));
+        EXPECT_EQ(fs::read_symlink("Pelorin.mem.fastdb"), c.target);
+        EXPECT_EQ(fileBytes(outside / "theirs"), theirs);
+        EXPECT_FALSE(isLegacyDatabaseFile("Pelorin.mem")) << "the converted database is in place";
+    }
+    fs::remove_all(outside);
+}
+
 TEST_F(LegacyFileTest, ALeftoverTemporaryFileDoesNotStopTheConversion)
 {
     useSample("fastdb375_b_basic.mem");
