@@ -15,6 +15,7 @@
 #include "IntegerText.h"
 #include "RecordGrid.h"
 #include "RescueOffer.h"
+#include "StartupRecovery.h"
 #include "TBackupForm.h"
 #include "DrawCheck.h"
 #include "DrawCheckRun.h"
@@ -175,12 +176,20 @@ void TMarkSixForm::FormShow()
 {
     // A database left by the earlier generation of the program is converted
     // once this copy holds the folder, before the file is checked.
+    // Before that, what an earlier run left half done is finished or
+    // cleared away, under the same lock.
+    StartupRecovery recovery;
     LegacyStartup legacy;
-    m_db.setPreOpenStep([&legacy](const std::filesystem::path& file) { return legacy.convertIfNeeded(file); });
+    m_db.setPreOpenStep([&recovery, &legacy](const std::filesystem::path& file) -> std::optional<OpenFailure> {
+        if (auto failure = recovery.run(file))
+            return failure;
+        return legacy.convertIfNeeded(file);
+    });
     const bool opened = m_db.open("Pelorin");
     m_db.setPreOpenStep({});
     if (!opened) {
         m_openFailed = true;
+        recovery.showNotice(this);
         InfoBox(openFailureText(m_db.openFailure()), this);
         if (m_db.openFailure().kind == OpenFailureKind::Damaged)
             offerRestoreOfDamaged(this, m_db.filePath());
@@ -221,6 +230,7 @@ void TMarkSixForm::FormShow()
         backup.RunStartupBackup();
     }
     m_db.commit();
+    recovery.showNoticeLater(this);
     legacy.showNoticeLater(this);
 }
 

@@ -1,5 +1,9 @@
 #include "ArchiveCommon.h"
 
+#include "NewFile.h"
+
+#include <cstring>
+
 #include <cstdio>
 
 std::filesystem::path volumePath(const std::filesystem::path& archive, int volume)
@@ -11,4 +15,11 @@ std::filesystem::path volumePath(const std::filesystem::path& archive, int volum
     std::filesystem::path path = archive;
     path.replace_extension(extension);
     return path;
+}
+
+ArchiveResult creationFailure(const NewFile& file, const std::filesystem::path& path)
+{
+    if (file.failure == NewFileFailure::Symlink)
+        return ArchiveResult::symlinkAt(path);
+    return ArchiveResult::fail(ArchiveFailure::CannotWrite, path.string() + ": " + std::strerror(file.error));
 }

@@ -43,6 +43,8 @@ enum class ArchiveFailure {
     UnexpectedEntry,  // an entry other than the one database file
     TooLarge,         // the entry inflates beyond the allowed size
     DamagedDatabase,  // the entry is not a sound database of this program
+    SymlinkInTheWay,  // a symlink is at the name of a file to be written (`file`)
+    NoSpace,          // the entry is larger than the free space of the target's folder
 };
 
 // Why an archive operation failed; `detail` is library text for the
@@ -50,7 +52,17 @@ enum class ArchiveFailure {
 struct ArchiveResult {
     ArchiveFailure failure = ArchiveFailure::None;
     std::string detail;
+    // The file concerned, for SymlinkInTheWay.
+    std::filesystem::path file;
 
     bool ok() const { return failure == ArchiveFailure::None; }
-    static ArchiveResult fail(ArchiveFailure why, std::string detail = {}) { return {why, std::move(detail)}; }
+    static ArchiveResult fail(ArchiveFailure why, std::string detail = {}) { return {why, std::move(detail), {}}; }
+    static ArchiveResult symlinkAt(std::filesystem::path file)
+    {
+        return {ArchiveFailure::SymlinkInTheWay, "symbolic link in the way", std::move(file)};
+    }
 };
+
+struct NewFile;
+// The failure for a file that createNewFile (NewFile.h) refused.
+ArchiveResult creationFailure(const NewFile& file, const std::filesystem::path& path);

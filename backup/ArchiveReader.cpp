@@ -1,5 +1,7 @@
 #include "ArchiveReader.h"
 
+#include "NewFile.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <unistd.h>
@@ -177,7 +179,37 @@ struct ArchiveDeleter {
     void operator()(struct archive* a) const { archive_read_free(a); }
 };
 
+std::optional<std::uint64_t> folderFreeSpace(const fs::path& folder)
+{
+    std::error_code ec;
+    const fs::space_info space = fs::space(folder, ec);
+    if (ec || space.available == static_cast<std::uintmax_t>(-1))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(space.available);
+}
+
 } // namespace
+
+ArchiveReader::ArchiveReader()
+    : m_freeSpace(&folderFreeSpace)
+{
+}
+
+std::optional<std::time_t> ArchiveReader::entryTime(const fs::path& archive, const std::string& entryName)
+{
+    std::unique_ptr<struct archive, ArchiveDeleter> a(archive_read_new());
+    archive_read_support_format_zip_streamable(a.get());
+    archive_read_support_filter_none(a.get());
+    if (archive_read_open_filename(a.get(), archive.c_str(), 64 * 1024) != ARCHIVE_OK)
+        return std::nullopt;
+    archive_entry* entry = nullptr;
+    if (archive_read_next_header(a.get(), &entry) != ARCHIVE_OK)
+        return std::nullopt;
+    const char* name = archive_entry_pathname(entry);
+    if (!name || entryName != name || !archive_entry_mtime_is_set(entry))
+        return std::nullopt;
+    return archive_entry_mtime(entry);
+}
 
 ArchiveResult ArchiveReader::extract(const fs::path& archive, const std::string& entryName, const fs::path& target,
                                      ArchiveContents* contents)
@@ -195,18 +227,32 @@ ArchiveResult ArchiveReader::extract(const fs::path& archive, const std::string&
     archive_read_support_filter_none(a.get());
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(nullptr, &std::fclose);
+    bool createdTarget = false;
     bool keepTarget = false;
+    // Declared before the stream it removes the file of, so the file is
+    // closed first.
     struct RemoveOnFailure {
         const fs::path& path;
-        bool& keep;
+        const bool& created;
+        const bool& keep;
         ~RemoveOnFailure()
         {
-            if (!keep) {
+            if (created && !keep) {
                 std::error_code ignored;
                 fs::remove(path, ignored);
             }
         }
-    } cleanup{target, keepTarget};
+    } cleanup{target, createdTarget, keepTarget};
+    std::uint64_t written = 0;
+    struct ReportWritten {
+        ArchiveContents* contents;
+        const std::uint64_t& written;
+        ~ReportWritten()
+        {
+            if (contents)
+                contents->size = written;
+        }
+    } reportWritten{contents, written};
 
     auto failed = [&](ArchiveFailure why) {
         if (!source->result().ok())
@@ -229,15 +275,32 @@ ArchiveResult ArchiveReader::extract(const fs::path& archive, const std::string&
     const std::time_t modified = archive_entry_mtime(entry);
     if (declared > m_bound)
         return ArchiveResult::fail(ArchiveFailure::TooLarge);
+    // What the entry may take: its declared size, and in any case no more
+    // than the folder can hold with room to spare.
+    std::uint64_t limit = sizeKnown ? declared : m_bound;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (const auto free = m_freeSpace ? m_freeSpace(folder) : std::nullopt) {
+        const std::uint64_t room = *free > kSpaceMargin ? *free - kSpaceMargin : 0;
+        if (sizeKnown && declared > room)
+            return ArchiveResult::fail(ArchiveFailure::NoSpace, std::to_string(declared) + " bytes, "
+                                                                   + std::to_string(*free) + " free");
+        limit = std::min(limit, room);
+    }
 
-    out.reset(std::fopen(target.c_str(), "wb"));
-    if (!out)
-        return ArchiveResult::fail(ArchiveFailure::CannotWrite, std::strerror(errno));
+    const NewFile created = createNewFile(target, StaleName::Remove);
+    if (!created)
+        return creationFailure(created, target);
+    createdTarget = true;
+    out.reset(::fdopen(created.fd, "wb"));
+    if (!out) {
+        const int err = errno;
+        ::close(created.fd);
+        return ArchiveResult::fail(ArchiveFailure::CannotWrite, std::strerror(err));
+    }
 
     if (events.onProgress)
         events.onProgress(0);
     int reported = 0;
-    std::uint64_t written = 0;
     std::vector<char> buffer(256 * 1024);
     for (;;) {
         const la_ssize_t got = archive_read_data(a.get(), buffer.data(), buffer.size());
@@ -246,9 +309,14 @@ ArchiveResult ArchiveReader::extract(const fs::path& archive, const std::string&
             return failed(ArchiveFailure::NotAnArchive);
         if (got == 0)
             break;
+        // Checked before the bytes are written: an entry that lies about its
+        // size never fills more than it declared.
+        if (written + static_cast<std::uint64_t>(got) > limit) {
+            if (sizeKnown && written + static_cast<std::uint64_t>(got) > declared)
+                return ArchiveResult::fail(ArchiveFailure::NotAnArchive, "entry inflates beyond its declared size");
+            return ArchiveResult::fail(limit < m_bound ? ArchiveFailure::NoSpace : ArchiveFailure::TooLarge);
+        }
         written += static_cast<std::uint64_t>(got);
-        if (written > m_bound)
-            return ArchiveResult::fail(ArchiveFailure::TooLarge);
         if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(got), out.get()) != static_cast<std::size_t>(got))
             return ArchiveResult::fail(ArchiveFailure::CannotWrite, std::strerror(errno));
         const int percent = declared ? static_cast<int>(std::min<std::uint64_t>(99, written * 100 / declared)) : 0;

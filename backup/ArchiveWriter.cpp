@@ -1,5 +1,7 @@
 #include "ArchiveWriter.h"
 
+#include "NewFile.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <unistd.h>
@@ -141,9 +143,21 @@ private:
     {
         m_volume = volume;
         const fs::path final = volumePath(m_archive, volume);
-        m_file = std::fopen(partialName(final).c_str(), "wb");
-        if (!m_file)
-            return fail(ArchiveFailure::CannotWrite, std::strerror(errno));
+        // A partial file left by a cut-off backup is replaced; a link at
+        // the name is not followed.
+        const NewFile created = createNewFile(partialName(final), StaleName::Remove);
+        if (!created) {
+            const ArchiveResult why = creationFailure(created, partialName(final));
+            return fail(why.failure, why.detail, why.file);
+        }
+        m_file = ::fdopen(created.fd, "wb");
+        if (!m_file) {
+            const int err = errno;
+            ::close(created.fd);
+            std::error_code ignored;
+            fs::remove(partialName(final), ignored);
+            return fail(ArchiveFailure::CannotWrite, std::strerror(err));
+        }
         m_written.push_back(final);
         m_volumeBytes = 0;
         return true;
@@ -161,10 +175,12 @@ private:
         return ok || fail(ArchiveFailure::CannotWrite, std::strerror(errno));
     }
 
-    bool fail(ArchiveFailure why, std::string detail = {})
+    bool fail(ArchiveFailure why, std::string detail = {}, fs::path file = {})
     {
-        if (m_result.ok())
+        if (m_result.ok()) {
             m_result = ArchiveResult::fail(why, std::move(detail));
+            m_result.file = std::move(file);
+        }
         return false;
     }
 

@@ -3,14 +3,18 @@
 #include "ArchiveWriter.h"
 #include "DatabaseCheck.h"
 #include "DatabaseSnapshot.h"
+#include "NewFile.h"
 #include "orvelDatabase.h"
 #include "orvelError.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -201,7 +206,23 @@ ArchiveResult restoreDatabase(ArchiveReader& reader, const fs::path& archive, co
     return {};
 }
 
-fs::path keepDamagedDatabase(const fs::path& databaseFile)
+namespace {
+
+fs::path withSuffix(const fs::path& file, const char* suffix)
+{
+    fs::path p = file;
+    p += suffix;
+    return p;
+}
+
+bool nameTaken(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// A kept name for the damaged file that nothing has, journal included.
+fs::path freeDamagedName(const fs::path& databaseFile)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -209,24 +230,193 @@ fs::path keepDamagedDatabase(const fs::path& databaseFile)
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = databaseFile.stem().string() + ".damaged-" + stamp;
-    fs::path kept;
     for (int n = 0;; ++n) {
-        kept = databaseFile.parent_path()
+        const fs::path kept = databaseFile.parent_path()
             / (base + (n ? "-" + std::to_string(n) : std::string()) + databaseFile.extension().string());
-        fs::path keptJournal = kept;
-        keptJournal += "-journal";
-        if (!fs::exists(kept) && !fs::exists(keptJournal))
-            break;
+        if (!nameTaken(kept) && !nameTaken(withSuffix(kept, "-journal")))
+            return kept;
     }
-    fs::path journal = databaseFile;
-    journal += "-journal";
-    if (fs::exists(journal)) {
-        fs::path keptJournal = kept;
-        keptJournal += "-journal";
-        fs::rename(journal, keptJournal);
+}
+
+// The kept damaged files of the database, newest (by the time in the name) first.
+std::vector<fs::path> keptDamagedFiles(const fs::path& databaseFile)
+{
+    const std::regex pattern(std::regex_replace(databaseFile.stem().string(), std::regex(R"([.^$|()\[\]{}*+?\\])"),
+                                                R"(\$&)")
+                             + R"(\.damaged-(\d{8}-\d{6})(?:-(\d+))?)"
+                             + std::regex_replace(databaseFile.extension().string(), std::regex(R"(\.)"), R"(\.)"));
+    std::vector<std::pair<std::pair<std::string, long>, fs::path>> found;
+    std::error_code ec;
+    const fs::path folder = databaseFile.has_parent_path() ? databaseFile.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::smatch m;
+        std::error_code typeError;
+        if (std::regex_match(name, m, pattern) && it->symlink_status(typeError).type() == fs::file_type::regular)
+            found.push_back({{m[1].str(), m[2].matched ? std::stol(m[2].str()) : 0L}, it->path()});
     }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<fs::path> paths;
+    for (auto& f : found)
+        paths.push_back(std::move(f.second));
+    return paths;
+}
+
+void syncFolderOf(const fs::path& file)
+{
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A file system without hard links (FAT, exFAT, some shares) says so with
+// one of these.
+bool noHardLinks(int err)
+{
+    return err == EPERM || err == EXDEV || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS;
+}
+
+[[noreturn]] void throwFor(const char* what, const fs::path& a, const fs::path& b, int err)
+{
+    throw fs::filesystem_error(what, a, b, std::error_code(err, std::generic_category()));
+}
+
+// Gives `from` the second name `to`: a hard link, or a rename where the
+// file system has none. True when it was a link (`from` keeps its name).
+bool secondName(const fs::path& from, const fs::path& to)
+{
+    if (::link(from.c_str(), to.c_str()) == 0)
+        return true;
+    const int err = errno;
+    if (!noHardLinks(err))
+        throwFor("link", from, to, err);
+    fs::rename(from, to);
+    return false;
+}
+
+} // namespace
+
+fs::path keepDamagedDatabase(const fs::path& databaseFile)
+{
+    const fs::path kept = freeDamagedName(databaseFile);
+    const fs::path journal = withSuffix(databaseFile, "-journal");
+    if (fs::exists(journal))
+        fs::rename(journal, withSuffix(kept, "-journal"));
     fs::rename(databaseFile, kept);
     return kept;
+}
+
+fs::path rescueCopyPath(const fs::path& databaseFile)
+{
+    return withSuffix(databaseFile, ".rescue");
+}
+
+fs::path replaceDamagedDatabase(const fs::path& databaseFile, const fs::path& verified)
+{
+    const fs::path kept = freeDamagedName(databaseFile);
+    const fs::path journal = withSuffix(databaseFile, "-journal");
+    const fs::path keptJournal = withSuffix(kept, "-journal");
+    const bool hadJournal = nameTaken(journal);
+    if (hadJournal) {
+        if (secondName(journal, keptJournal))
+            fs::remove(journal);
+    }
+    std::error_code ec;
+    bool linked = false;
+    try {
+        linked = secondName(databaseFile, kept);
+    } catch (const fs::filesystem_error& e) {
+        ec = e.code();
+    }
+    if (!ec)
+        fs::rename(verified, databaseFile, ec);
+    if (ec) {
+        std::error_code ignored;
+        if (linked)
+            fs::remove(kept, ignored);
+        else if (nameTaken(kept) && !nameTaken(databaseFile))
+            fs::rename(kept, databaseFile, ignored);
+        if (hadJournal)
+            fs::rename(keptJournal, journal, ignored);
+        throw fs::filesystem_error("rename", verified, databaseFile, ec);
+    }
+    syncFolderOf(databaseFile);
+    return kept;
+}
+
+RescueRecovery finishInterruptedRescue(const fs::path& databaseFile)
+{
+    RescueRecovery result;
+    const fs::path verified = rescueCopyPath(databaseFile);
+    std::error_code ec;
+    if (nameTaken(databaseFile) || fs::symlink_status(verified, ec).type() != fs::file_type::regular)
+        return result;
+    const std::vector<fs::path> kept = keptDamagedFiles(databaseFile);
+    if (kept.empty())
+        return result;
+    result.kept = kept.front();
+    // A journal beside the missing file is the damaged file's: it must not
+    // be played back into the rescued one.
+    const fs::path journal = withSuffix(databaseFile, "-journal");
+    const fs::path keptJournal = withSuffix(result.kept, "-journal");
+    std::string detail;
+    if (const auto bets = checkedBetCount(verified, detail)) {
+        if (nameTaken(journal)) {
+            if (!nameTaken(keptJournal))
+                fs::rename(journal, keptJournal);
+            else
+                fs::remove(journal);
+        }
+        fs::rename(verified, databaseFile);
+        result.outcome = InterruptedRescue::Completed;
+        result.bets = *bets;
+    } else {
+        fs::rename(result.kept, databaseFile);
+        if (!nameTaken(journal) && nameTaken(keptJournal))
+            fs::rename(keptJournal, journal);
+        fs::remove(verified);
+        result.outcome = InterruptedRescue::DamagedPutBack;
+    }
+    syncFolderOf(databaseFile);
+    return result;
+}
+
+std::vector<fs::path> removeStaleTemporaries(const fs::path& databaseFile)
+{
+    std::vector<fs::path> removed;
+    for (const fs::path& p : {withSuffix(databaseFile, ".restoring"), rescueCopyPath(databaseFile)}) {
+        if (removeStaleFile(p))
+            removed.push_back(p);
+    }
+    // The automatic backups' half-written archives: "<name><slot>.mbf.partial"
+    // and the partial further volumes "<name><slot>.<nnn>.partial".
+    const std::string name = databaseFile.stem().string();
+    std::error_code ec;
+    const fs::path folder = databaseFile.has_parent_path() ? databaseFile.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() <= name.size() || file.compare(0, name.size(), name) != 0 || !file.ends_with(".partial"))
+            continue;
+        const std::string rest = file.substr(name.size(), file.size() - name.size() - std::strlen(".partial"));
+        std::size_t digits = 0;
+        while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits])))
+            ++digits;
+        const std::string extension = rest.substr(digits);
+        const bool volume = extension.size() == 4 && extension[0] == '.'
+            && std::all_of(extension.begin() + 1, extension.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        if (digits == 0 || (extension != ".mbf" && !volume))
+            continue;
+        if (removeStaleFile(it->path()))
+            removed.push_back(it->path());
+    }
+    std::error_code tempError;
+    const fs::path temporary = fs::temp_directory_path(tempError);
+    if (!tempError)
+        removeOrphanedSnapshots(temporary);
+    return removed;
 }
 
 std::vector<fs::path> archivesIn(const fs::path& folder)

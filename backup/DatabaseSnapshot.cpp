@@ -1,11 +1,13 @@
 #include "DatabaseSnapshot.h"
 
+#include "NewFile.h"
 #include "orvelDatabase.h"
 #include "orvelError.h"
 
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -30,9 +32,16 @@ void holdReadLock(orvelDatabase& db)
 void takeSnapshot(orvelDatabase& db, const std::filesystem::path& target, const std::function<void(int)>& step)
 {
     std::error_code ec;
-    std::filesystem::remove(target, ec);
+    // Created empty and exclusively first (an empty file is an empty
+    // database to SQLite), then opened by name without following links.
+    int error = 0;
+    const NewFileFailure created = createEmptyFile(target, StaleName::Remove, &error);
+    if (created == NewFileFailure::Symlink)
+        throw orvelError("cannot create snapshot: " + target.string() + " is a symbolic link");
+    if (created != NewFileFailure::None)
+        throw orvelError("cannot create snapshot: " + std::string(std::strerror(error)));
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened = sqlite3_open_v2(openByLibrary(target).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     std::unique_ptr<sqlite3, ConnectionCloser> copy(raw);
     auto fail = [&](const std::string& what) {
         const std::string detail = copy ? sqlite3_errmsg(copy.get()) : "";

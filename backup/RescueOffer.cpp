@@ -11,7 +11,10 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
+#include <ctime>
 #include <optional>
+#include <vector>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -24,53 +27,94 @@ struct Candidate {
     ArchivedDatabase contents;
 };
 
+struct Search {
+    std::optional<Candidate> found;
+    // Set when the verified copy could not be written because a symlink is
+    // at its name: no archive can help until it is gone.
+    std::optional<fs::path> symlink;
+};
+
+// The archives of the folder, newest backup first: by the time stored in
+// the archive (when the backup was made), not the file's time, which a
+// copy or a download sets to the day it was made. Archives whose first
+// entry cannot be read come last, by file time.
+std::vector<fs::path> byBackupTime(const fs::path& folder, const std::string& entryName)
+{
+    std::vector<std::pair<std::time_t, fs::path>> dated;
+    std::vector<fs::path> undated;
+    for (fs::path& archive : archivesIn(folder)) {
+        if (const auto when = ArchiveReader::entryTime(archive, entryName))
+            dated.emplace_back(*when, std::move(archive));
+        else
+            undated.push_back(std::move(archive));
+    }
+    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<fs::path> ordered;
+    for (auto& d : dated)
+        ordered.push_back(std::move(d.second));
+    ordered.insert(ordered.end(), undated.begin(), undated.end());
+    return ordered;
+}
+
 // The newest archive of the folder that extracts and checks out, already
 // extracted next to the database. Archives split into volumes count only
 // when all their volumes are there: nobody is asked for disks here.
-std::optional<Candidate> newestSoundArchive(const fs::path& databaseFile)
+Search newestSoundArchive(const fs::path& databaseFile)
 {
-    fs::path verified = databaseFile;
-    verified += ".rescue";
-    for (const fs::path& archive : archivesIn(databaseFile.parent_path())) {
+    Search search;
+    const fs::path verified = rescueCopyPath(databaseFile);
+    const std::string entryName = databaseFile.filename().string();
+    for (const fs::path& archive : byBackupTime(databaseFile.parent_path(), entryName)) {
         ArchiveReader reader;
         reader.events.onNeedDisk = [&archive](int volume) { return fs::exists(volumePath(archive, volume)); };
         Candidate c{archive, verified, {}};
-        if (extractDatabase(reader, archive, databaseFile.filename().string(), verified, &c.contents).ok())
-            return c;
+        const ArchiveResult result = extractDatabase(reader, archive, entryName, verified, &c.contents);
+        if (result.ok()) {
+            search.found = std::move(c);
+            return search;
+        }
+        if (result.failure == ArchiveFailure::SymlinkInTheWay) {
+            search.symlink = result.file;
+            return search;
+        }
     }
-    return std::nullopt;
+    return search;
 }
 
 } // namespace
 
 void offerRestoreOfDamaged(QWidget* owner, const fs::path& databaseFile)
 {
-    std::optional<Candidate> found;
+    Search search;
     {
         BusyCursor busy;
-        found = newestSoundArchive(databaseFile);
+        search = newestSoundArchive(databaseFile);
     }
-    if (!found)
+    if (search.symlink) {
+        InfoBox(QStringLiteral("無法用備份檔修復: %1 是符號連結, 程式不會經由它寫入檔案. 請移除它後重新執行程式.")
+                    .arg(QString::fromStdString(search.symlink->filename().string())),
+                owner);
         return;
+    }
+    if (!search.found)
+        return;
+    const Candidate& found = *search.found;
     std::error_code ec;
-    const QString when = QLocale().toString(QDateTime::fromSecsSinceEpoch(found->contents.archive.modified),
+    const QString when = QLocale().toString(QDateTime::fromSecsSinceEpoch(found.contents.archive.modified),
                                             QStringLiteral("yyyy/MM/dd HH:mm"));
     const QString question = QStringLiteral("資料庫已損壞. 要用最新的備份檔 %1 (%2, 共 %3 注) 修復嗎?")
-                                 .arg(QString::fromStdString(found->archive.filename().string()), when)
-                                 .arg(found->contents.bets);
+                                 .arg(QString::fromStdString(found.archive.filename().string()), when)
+                                 .arg(found.contents.bets);
     if (!YesNoBox(question, owner)) {
-        fs::remove(found->verified, ec);
+        fs::remove(found.verified, ec);
         return;
     }
     fs::path kept;
     try {
-        kept = keepDamagedDatabase(databaseFile);
-        fs::rename(found->verified, databaseFile);
+        kept = replaceDamagedDatabase(databaseFile, found.verified);
     } catch (const fs::filesystem_error&) {
-        // Whatever moved goes back where it was.
-        if (!kept.empty() && !fs::exists(databaseFile, ec))
-            fs::rename(kept, databaseFile, ec);
-        fs::remove(found->verified, ec);
+        // replaceDamagedDatabase put back whatever had moved.
+        fs::remove(found.verified, ec);
         InfoBox(QStringLiteral("修復失敗. 請重新執行程式."), owner);
         return;
     }

@@ -78,6 +78,27 @@ QFileDialog* makeFileDialog(QWidget* owner, const char* name, QFileDialog::Accep
     return dialog;
 }
 
+// Why a backup or restore failed, where the user can do something about
+// it; empty otherwise (the message then says only that it failed).
+QString failureReason(const ArchiveResult& result)
+{
+    switch (result.failure) {
+    case ArchiveFailure::SymlinkInTheWay:
+        return QStringLiteral("%1 是符號連結, 程式不會經由它寫入檔案. 請移除它.")
+            .arg(QString::fromStdString(result.file.string()));
+    case ArchiveFailure::NoSpace:
+        return QStringLiteral("磁碟空間不足.");
+    default:
+        return {};
+    }
+}
+
+QString backupFailedText(const ArchiveResult& result)
+{
+    const QString reason = failureReason(result);
+    return reason.isEmpty() ? QStringLiteral("備份失敗.") : QStringLiteral("備份失敗. ") + reason;
+}
+
 QAction* makeAction(QWidget* owner, const char* name, const QKeySequence& key)
 {
     auto* a = new QAction(owner);
@@ -244,7 +265,7 @@ bool TBackupForm::WriteAutoArchive(const fs::path& archive)
     const ArchiveResult result = withProgress([&] { return backupDatabase(m_db, archive, m_writer); });
     m_db.commit();
     if (!result.ok())
-        InfoBox(QStringLiteral("備份失敗."), this);
+        InfoBox(backupFailedText(result), this);
     return result.ok();
 }
 
@@ -313,7 +334,7 @@ void TBackupForm::backupClick()
     const ArchiveResult result = withProgress([&] { return backupDatabase(m_db, archive, m_writer); });
     m_writing = false;
     m_db.commit();
-    InfoBox(result.ok() ? QStringLiteral("備份完成.") : QStringLiteral("備份失敗."), this);
+    InfoBox(result.ok() ? QStringLiteral("備份完成.") : backupFailedText(result), this);
 }
 
 bool TBackupForm::BackupFile1NeedDisk(int volume)
@@ -354,12 +375,18 @@ void TBackupForm::restoreClick()
     }
     if (!YesNoBox(QStringLiteral("修復會取代現有的資料庫, 確定嗎?"), this))
         return;
-    const bool restored = withProgress([&] {
+    // The file is closed but the folder's lock stays until the process
+    // ends: no second copy can open the file this restore replaces.
+    const ArchiveResult result = withProgress([&] {
         m_db.commit();
         m_db.close();
         return restoreDatabase(m_reader, archive, databaseFile());
-    }).ok();
-    InfoBox(restored ? QStringLiteral("修復完成. 請重新執行程式.") : QStringLiteral("修復失敗. 請重新執行程式."), this);
+    });
+    const QString reason = failureReason(result);
+    InfoBox(result.ok()           ? QStringLiteral("修復完成. 請重新執行程式.")
+                : reason.isEmpty() ? QStringLiteral("修復失敗. 請重新執行程式.")
+                                   : QStringLiteral("修復失敗. ") + reason + QStringLiteral(" 請重新執行程式."),
+            this);
     // The database is closed: nothing else may run, not even the exit
     // backup or the main window's saving of its state.
     programExit()(0);

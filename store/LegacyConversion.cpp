@@ -1,6 +1,7 @@
 #include "LegacyConversion.h"
 
 #include "FastDbReader.h"
+#include "NewFile.h"
 #include "RecordTraits.h"
 #include "orvelDatabase.h"
 #include "orvelError.h"
@@ -8,6 +9,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <cerrno>
@@ -96,7 +98,8 @@ void verifyTable(SQLite::Database& db, const std::vector<T>& expected)
 
 void writeDatabase(const fs::path& path, const LegacyDatabase& old)
 {
-    SQLite::Database db(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // The file was just created empty by createNewFile; never a link.
+    SQLite::Database db(openByLibrary(path).string(), SQLite::OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
     db.exec("PRAGMA journal_mode=DELETE");
     db.exec("PRAGMA synchronous=FULL");
     orvelDatabase::createSchema(db);
@@ -134,12 +137,13 @@ void syncFolder(const fs::path& folder)
 // Writes `bytes` to a file that must not exist yet. False when it exists.
 bool writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return false;
-        throw orvelError("cannot create " + path.string() + ": " + std::strerror(errno));
+    const NewFile file = createNewFile(path, StaleName::Keep);
+    if (!file) {
+        if (file.failure != NewFileFailure::CannotCreate)
+            return false; // taken, by a file or a link
+        throw orvelError("cannot create " + path.string() + ": " + std::strerror(file.error));
     }
+    const int fd = file.fd;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -220,8 +224,20 @@ LegacyConversion convertLegacyDatabase(const fs::path& file)
     const LegacyDatabase old = fastdb::read(bytes);
 
     const fs::path temp = withSuffix(file, ".converting");
-    removeQuietly(temp); // left by an earlier attempt that was cut off
-    removeQuietly(withSuffix(temp, "-journal"));
+    // A file left by an earlier attempt that was cut off is removed; a link
+    // at either name stops the conversion before anything is written.
+    removeStaleFile(withSuffix(temp, "-journal"));
+    if (isSymlinkAt(withSuffix(temp, "-journal")))
+        throw orvelError(withSuffix(temp, "-journal").string() + " is a symbolic link");
+    int error = 0;
+    switch (createEmptyFile(temp, StaleName::Remove, &error)) {
+    case NewFileFailure::None:
+        break;
+    case NewFileFailure::Symlink:
+        throw orvelError(temp.string() + " is a symbolic link");
+    default:
+        throw orvelError("cannot create " + temp.string() + ": " + std::strerror(error));
+    }
     TempFileGuard guard(temp);
     try {
         writeDatabase(temp, old);

@@ -8,12 +8,14 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include <chrono>
@@ -50,6 +52,7 @@ orvelDatabase::orvelDatabase()
 orvelDatabase::~orvelDatabase()
 {
     close();
+    m_lock.reset(); // the last object of the process on the folder drops the flock
 }
 
 std::optional<std::int64_t> orvelDatabase::probeFileSystem(const std::filesystem::path& folder)
@@ -122,7 +125,7 @@ bool orvelDatabase::open(const std::string& name)
     auto refuse = [this](OpenFailure f) {
         m_checkedBets.reset();
         m_db.reset();
-        releaseFolderLock();
+        leaveFolder();
         m_failure = std::move(f);
         return false;
     };
@@ -189,35 +192,101 @@ std::optional<OpenFailure> orvelDatabase::fixFolder()
     return std::nullopt;
 }
 
+// A folder's lock as this process holds it: one open file description with
+// the flock on it, shared by every object of the process that opened the
+// folder, and given up when the last of them goes.
+struct FolderLock {
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    pid_t process = 0;
+    const orvelDatabase* openBy = nullptr; // the object that has the file open
+    ~FolderLock()
+    {
+        if (fd >= 0)
+            ::close(fd); // drops the flock
+    }
+};
+
+namespace {
+
+// The locks this process holds, by lock file path. An entry counts only for
+// the process that took it (a forked child must contend like any other
+// copy) and only while the path still names the locked file.
+std::map<std::string, std::weak_ptr<FolderLock>>& heldLocks()
+{
+    static std::map<std::string, std::weak_ptr<FolderLock>> held;
+    return held;
+}
+
+std::shared_ptr<FolderLock> heldLock(const std::string& path)
+{
+    auto& held = heldLocks();
+    std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
+    const auto found = held.find(path);
+    if (found == held.end())
+        return nullptr;
+    auto lock = found->second.lock();
+    struct stat st {};
+    if (!lock || lock->process != ::getpid() || ::stat(path.c_str(), &st) != 0 || st.st_dev != lock->device
+        || st.st_ino != lock->inode)
+        return nullptr;
+    return lock;
+}
+
+void rememberLock(const std::string& path, const std::shared_ptr<FolderLock>& lock)
+{
+    heldLocks()[path] = lock;
+}
+
+} // namespace
+
 std::optional<OpenFailure> orvelDatabase::takeFolderLock()
 {
     const std::string path = lockFilePath().string();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    int err = errno;
-    if (fd < 0 && isReadOnlyError(err)) {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // flock needs no write access
-        if (fd < 0 && errno != ENOENT)
-            err = errno;
+    m_lock = heldLock(path);
+    if (!m_lock) {
+        // Never through a symlink: the lock file is the program's own.
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        int err = errno;
+        if (fd < 0 && isReadOnlyError(err)) {
+            fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); // flock needs no write access
+            if (fd < 0 && errno != ENOENT)
+                err = errno;
+        }
+        if (fd < 0) {
+            return failure(isReadOnlyError(err) ? OpenFailureKind::ReadOnly : OpenFailureKind::Unreadable,
+                           std::strerror(err));
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            ::close(fd);
+            return failure(err == EWOULDBLOCK ? OpenFailureKind::InUse : OpenFailureKind::Unreadable,
+                           std::strerror(err));
+        }
+        auto lock = std::make_shared<FolderLock>();
+        lock->fd = fd;
+        lock->process = ::getpid();
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) {
+            lock->device = st.st_dev;
+            lock->inode = st.st_ino;
+        }
+        rememberLock(path, lock);
+        m_lock = std::move(lock);
     }
-    if (fd < 0) {
-        return failure(isReadOnlyError(err) ? OpenFailureKind::ReadOnly : OpenFailureKind::Unreadable,
-                       std::strerror(err));
+    if (m_lock->openBy && m_lock->openBy != this) {
+        m_lock.reset();
+        return failure(OpenFailureKind::InUse, "open in this process");
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return failure(err == EWOULDBLOCK ? OpenFailureKind::InUse : OpenFailureKind::Unreadable, std::strerror(err));
-    }
-    m_lockFd = fd;
+    m_lock->openBy = this;
     return std::nullopt;
 }
 
-void orvelDatabase::releaseFolderLock()
+void orvelDatabase::leaveFolder()
 {
-    if (m_lockFd >= 0) {
-        ::close(m_lockFd); // drops the flock
-        m_lockFd = -1;
-    }
+    if (m_lock && m_lock->openBy == this)
+        m_lock->openBy = nullptr;
 }
 
 // SQLite would open a file it may not write read-only without a word, and
@@ -353,7 +422,7 @@ void orvelDatabase::close()
         }
         m_db.reset();
     }
-    releaseFolderLock();
+    leaveFolder();
 }
 
 void orvelDatabase::recoverAfterFailure(DbErrorKind kind)

@@ -13,9 +13,15 @@
 //    database open; the file or folder cannot be written; the file is damaged,
 //    is another program's database or a newer version's; or a stored value
 //    does not fit its field. openFailure() says which (see OpenFailure.h).
-//  - One copy per folder: open() holds an flock() on "<name>.lock" beside the
-//    file until close() or destruction. The kernel drops it when the process
-//    dies, so a crashed or killed copy never locks the user out.
+//  - One copy per folder: the first open() takes an flock() on "<name>.lock"
+//    beside the file, and the object keeps it until it is destroyed, whatever
+//    is closed, refused or replaced in between: a restore closes the file
+//    and replaces it, a rescue works on a file the open refused, and no
+//    second copy may start on the folder meanwhile. The program's database
+//    lives until the process ends, so the lock does too. The kernel drops it
+//    when the process dies, so a crashed or killed copy never locks the user
+//    out. Within one process, objects on the same folder share the lock, and
+//    only one of them at a time has the file open.
 //  - After a statement reports a damaged file (SQLITE_CORRUPT), writes stop:
 //    forChange() throws DbErrorKind::WritesStopped until the program ends, so
 //    nothing more is written into a file that can no longer be trusted.
@@ -32,6 +38,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+struct FolderLock;
 
 class orvelDatabase {
 public:
@@ -65,7 +73,7 @@ public:
     // Exclusive access until the next commit(): no other process can read or
     // write the file meanwhile.
     void lock();
-    // Closes the file and gives up the folder's lock.
+    // Closes the file. The folder's lock stays until destruction.
     void close();
     // Sets the database file's last-write time to now.
     void stampFileTime();
@@ -106,9 +114,10 @@ public:
 private:
     std::optional<OpenFailure> fixFolder();
     std::optional<OpenFailure> takeFolderLock();
+    // Lets another object of this process open the folder; the lock stays.
+    void leaveFolder();
     std::optional<OpenFailure> checkWritable() const;
     std::optional<OpenFailure> connect();
-    void releaseFolderLock();
     void migrate();
 
     std::unique_ptr<SQLite::Database> m_db;
@@ -118,6 +127,6 @@ private:
     PreOpenStep m_preOpen;
     OpenFailure m_failure;
     std::optional<std::vector<StoredBet>> m_checkedBets;
-    int m_lockFd = -1;
+    std::shared_ptr<FolderLock> m_lock;
     bool m_writesStopped = false;
 };

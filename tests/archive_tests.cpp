@@ -13,9 +13,14 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <zlib.h>
+
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <random>
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -455,6 +460,155 @@ TEST_F(DatabaseBackupTest, DamagedFileIsKeptUnderANewNameNeverOverwritten)
     EXPECT_EQ(readBytes(first), "damaged one");
     EXPECT_EQ(readBytes(second), "damaged two");
     EXPECT_FALSE(fs::exists(file));
+}
+
+// A ZIP archive of one entry "Pelorin.mem" whose headers declare
+// `declared` bytes while the data inflates to `actual` zero bytes, CRC and
+// compressed size true: only the size lies.
+void writeLyingZip(const fs::path& file, std::uint32_t declared, std::size_t actual)
+{
+    const std::string data(actual, '\0');
+    std::string packed(compressBound(static_cast<uLong>(actual)) + 64, '\0');
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_out = static_cast<uInt>(packed.size());
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    auto le = [](std::string& out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    const std::string name = "Pelorin.mem";
+    auto header = [&](bool central) {
+        std::string h;
+        le(h, central ? 0x02014b50 : 0x04034b50, 4);
+        if (central)
+            le(h, 20, 2);
+        le(h, 20, 2); // version needed
+        le(h, 0, 2);  // flags: sizes here, no data descriptor
+        le(h, 8, 2);  // deflate
+        le(h, 0, 4);  // time, date
+        le(h, crc, 4);
+        le(h, static_cast<std::uint32_t>(packed.size()), 4);
+        le(h, declared, 4);
+        le(h, static_cast<std::uint32_t>(name.size()), 2);
+        le(h, 0, 2); // extra
+        if (central) {
+            le(h, 0, 2); // comment
+            le(h, 0, 2); // disk
+            le(h, 0, 2); // internal attributes
+            le(h, 0, 4); // external attributes
+            le(h, 0, 4); // offset of the local header
+        }
+        return h + name;
+    };
+    std::string zip = header(false) + packed;
+    const std::string directory = header(true);
+    const auto directoryOffset = static_cast<std::uint32_t>(zip.size());
+    zip += directory;
+    le(zip, 0x06054b50, 4);
+    le(zip, 0, 4);
+    le(zip, 1, 2);
+    le(zip, 1, 2);
+    le(zip, static_cast<std::uint32_t>(directory.size()), 4);
+    le(zip, directoryOffset, 4);
+    le(zip, static_cast<std::uint32_t>(std::strlen(kBackupTitle)), 2);
+    zip += kBackupTitle;
+    writeBytes(file, zip);
+}
+
+// While alive, no file of this process may grow beyond `bytes`: a write
+// past it fails (EFBIG) instead of filling the disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(DatabaseBackupTest, AnEntryThatLiesAboutItsSizeIsStoppedWithinItAndTheDatabaseStays)
+{
+    addBets(200);
+    db.close();
+    const fs::path target = folder() / "live" / "Pelorin.mem";
+    const std::string before = readBytes(target);
+    constexpr std::uint32_t declared = 20000;
+    writeLyingZip(folder() / "lying.mbf", declared, 64u << 20);
+    ASSERT_LT(fs::file_size(folder() / "lying.mbf"), 1u << 20);
+
+    // The reader's buffer is 256 KiB: what it writes beyond the declared
+    // size must stay below one buffer more, or the write fails on the limit.
+    ArchiveResult result;
+    ArchiveContents contents;
+    {
+        const FileSizeLimit limit(declared + (256u << 10));
+        ArchiveReader reader;
+        result = reader.extract(folder() / "lying.mbf", "Pelorin.mem", folder() / "out.mem", &contents);
+    }
+    EXPECT_EQ(result.failure, ArchiveFailure::NotAnArchive) << result.detail;
+    EXPECT_LE(contents.size, declared);
+    EXPECT_FALSE(fs::exists(folder() / "out.mem"));
+
+    {
+        const FileSizeLimit limit(declared + (256u << 10));
+        ArchiveReader reader;
+        result = restoreDatabase(reader, folder() / "lying.mbf", target);
+    }
+    EXPECT_EQ(result.failure, ArchiveFailure::NotAnArchive) << result.detail;
+    EXPECT_TRUE(readBytes(target) == before);
+    for (const auto& item : fs::directory_iterator(folder() / "live")) {
+        const std::string name = item.path().filename().string();
+        EXPECT_TRUE(name == "Pelorin.mem" || name == "Pelorin.lock") << "left behind: " << name;
+    }
+}
+
+TEST_F(DatabaseBackupTest, AnEntryLargerThanTheFreeSpaceIsRefusedBeforeAByteIsWritten)
+{
+    addBets(200);
+    ASSERT_TRUE(backup("good.mbf").ok());
+    const std::uint64_t size = fs::file_size(folder() / "live" / "Pelorin.mem");
+    for (const bool honest : {true, false}) {
+        SCOPED_TRACE(honest ? "declared size" : "size unknown until the end");
+        const fs::path archive = folder() / (honest ? "honest.mbf" : "good.mbf");
+        if (honest)
+            writeForeignZip(archive, {{"Pelorin.mem", readBytes(folder() / "live" / "Pelorin.mem")}});
+        ArchiveReader reader;
+        // Free space for the entry, but not for it and the margin.
+        reader.setFreeSpaceProbe([&](const fs::path&) { return size + ArchiveReader::kSpaceMargin - 1; });
+        bool wrote = false;
+        reader.events.onProgress = [&](int) {
+            std::error_code ec;
+            wrote = wrote || fs::file_size(folder() / "out.mem", ec) > 0;
+        };
+        const ArchiveResult result = reader.extract(archive, "Pelorin.mem", folder() / "out.mem");
+        EXPECT_EQ(result.failure, ArchiveFailure::NoSpace) << result.detail;
+        EXPECT_FALSE(fs::exists(folder() / "out.mem"));
+        if (honest) {
+            EXPECT_FALSE(wrote);
+        }
+        reader.setFreeSpaceProbe([&](const fs::path&) { return size + ArchiveReader::kSpaceMargin; });
+        EXPECT_TRUE(reader.extract(archive, "Pelorin.mem", folder() / "out.mem").ok());
+        fs::remove(folder() / "out.mem");
+    }
 }
 
 } // namespace

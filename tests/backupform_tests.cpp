@@ -4,6 +4,7 @@
 #include "ArchiveWriter.h"
 #include "AutoBackup.h"
 #include "BackupTime.h"
+#include "BetListModel.h"
 #include "BetTable.h"
 #include "DatabaseBackup.h"
 #include "TBackupForm.h"
@@ -20,10 +21,17 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <QTemporaryDir>
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -75,6 +83,49 @@ std::function<void(QWidget*)> pressKey(Qt::Key key, QStringList* messages)
         QTest::keyClick(dialog, key);
     };
 }
+
+// Whether another copy could take the folder's lock now, tried the two
+// ways another copy would: flock() on an open file description of its own,
+// and a child process opening the database as the program does (the
+// child's exit status is the open's failure kind).
+bool lockTakenByAnotherDescription(const fs::path& folder)
+{
+    const int fd = ::open((folder / "Pelorin.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return taken;
+}
+
+OpenFailureKind openInAChildProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        orvelDatabase db;
+        db.open("Pelorin");
+        ::_exit(static_cast<int>(db.openFailure().kind));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? static_cast<OpenFailureKind>(WEXITSTATUS(status)) : OpenFailureKind::Unreadable;
+}
+
+// A file outside the test's folder, for symlinks planted at the program's
+// temporary names to point to.
+class OutsideFile {
+public:
+    OutsideFile()
+    {
+        writeBytes(path(), kBytes);
+    }
+    fs::path path() const { return fs::path(m_dir.path().toStdString()) / "precious.txt"; }
+    bool untouched() const { return readBytes(path()) == kBytes; }
+    static constexpr const char* kBytes = "the user's own file, outside the database folder\n";
+
+private:
+    QTemporaryDir m_dir;
+};
 
 class BackupFormTest : public TempFolderTest {
 protected:
@@ -273,6 +324,125 @@ TEST_F(BackupFormTest, SplitArchiveRestoreAsksForEachVolume)
     EXPECT_EQ(betsOf(databaseFile()), someBets(300, 1));
 }
 
+TEST_F(BackupFormTest, TheFolderStaysLockedWhileTheRestoreReplacesTheFileAndAfterwards)
+{
+    const fs::path archive = folder() / "split.mbf";
+    makeArchive(archive, kSmallestVolume);
+    int volumes = 1;
+    while (fs::exists(volumePath(archive, volumes + 1)))
+        ++volumes;
+    ASSERT_GE(volumes, 2);
+    TBackupForm form(db, nullptr);
+    form.show();
+    // Asked for volume 2, the restore has closed the database and not yet
+    // replaced it: the moment a second copy would open the file it replaces.
+    bool lockTaken = true;
+    OpenFailureKind secondCopy = OpenFailureKind::None;
+    std::vector<std::function<void(QWidget*)>> answers{
+        choosePath(archive), pressKey(Qt::Key_Y, &messages), [&](QWidget* dialog) {
+            EXPECT_FALSE(db.isOpen());
+            lockTaken = lockTakenByAnotherDescription(folder());
+            secondCopy = openInAChildProcess();
+            QTest::keyClick(dialog, Qt::Key_F4);
+        }};
+    for (int v = 3; v <= volumes; ++v)
+        answers.push_back(pressKey(Qt::Key_F4, &messages));
+    answers.push_back(pressKey(Qt::Key_Return, &messages));
+    answerModalChain(answers);
+    QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.back(), QStringLiteral("修復完成. 請重新執行程式."));
+    EXPECT_FALSE(lockTaken) << "another open file description took the lock during the restore";
+    EXPECT_EQ(secondCopy, OpenFailureKind::InUse) << "a second copy was not refused during the restore";
+    // Until the process ends (here: the database object goes).
+    EXPECT_FALSE(lockTakenByAnotherDescription(folder()));
+    EXPECT_EQ(openInAChildProcess(), OpenFailureKind::InUse);
+}
+
+// A symlink planted at the name of a file the program writes: the backup,
+// the restore or the rescue refuses with a reason, nothing is written
+// through the link, and no final name becomes a link.
+struct PlantedLink {
+    const char* name;
+    const char* linkName;
+    // Runs the operation with the link in place, answering its dialogs into
+    // `messages`.
+    std::function<void(BackupFormTest& test, QStringList& messages)> run;
+    const char* finalName;
+};
+
+class BackupFormPlantedLink : public BackupFormTest, public ::testing::WithParamInterface<PlantedLink> {
+public:
+    using BackupFormTest::databaseFile;
+    using BackupFormTest::makeArchive;
+    orvelDatabase& database() { return db; }
+};
+
+TEST_P(BackupFormPlantedLink, IsRefusedWithAReasonAndNothingIsWrittenThroughIt)
+{
+    const PlantedLink& c = GetParam();
+    OutsideFile outside;
+    const fs::path link = folder() / c.linkName;
+    fs::create_symlink(outside.path(), link);
+
+    c.run(*this, messages);
+
+    EXPECT_TRUE(outside.untouched()) << "written through the link";
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link is the user's to remove";
+    EXPECT_FALSE(fs::is_symlink(folder() / c.finalName));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.back().contains(QStringLiteral("%1 是符號連結").arg(QString::fromUtf8(c.linkName))))
+        << messages.back().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BackupFormPlantedLink,
+    ::testing::Values(
+        PlantedLink{"AutomaticBackup", "Pelorin0.mbf.partial",
+                    [](BackupFormTest& t, QStringList& messages) {
+                        auto& test = static_cast<BackupFormPlantedLink&>(t);
+                        TBackupForm form(test.database(), nullptr);
+                        answerModalChain({pressKey(Qt::Key_Return, &messages)});
+                        EXPECT_FALSE(form.WriteAutoArchive(test.databaseFile().parent_path() / "Pelorin0.mbf"));
+                        EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("備份失敗. ")));
+                    },
+                    "Pelorin0.mbf"},
+        PlantedLink{"Restore", "Pelorin.mem.restoring",
+                    [](BackupFormTest& t, QStringList& messages) {
+                        auto& test = static_cast<BackupFormPlantedLink&>(t);
+                        const fs::path archive = test.databaseFile().parent_path() / "saved.mbf";
+                        test.makeArchive(archive);
+                        BetTable(test.database()).append(someBets(5, 2));
+                        test.database().commit();
+                        TBackupForm form(test.database(), nullptr);
+                        form.show();
+                        const std::string before = readBytes(test.databaseFile());
+                        answerModalChain({choosePath(archive), pressKey(Qt::Key_Y, &messages),
+                                          pressKey(Qt::Key_Return, &messages)});
+                        QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
+                        EXPECT_TRUE(readBytes(test.databaseFile()) == before) << "the database changed";
+                        EXPECT_TRUE(messages.back().startsWith(QStringLiteral("修復失敗. ")));
+                        EXPECT_TRUE(messages.back().endsWith(QStringLiteral("請重新執行程式.")));
+                    },
+                    "Pelorin.mem"},
+        PlantedLink{"Rescue", "Pelorin.mem.rescue",
+                    [](BackupFormTest& t, QStringList& messages) {
+                        auto& test = static_cast<BackupFormPlantedLink&>(t);
+                        test.makeArchive(test.databaseFile().parent_path() / "Pelorin3.mbf");
+                        test.database().close();
+                        const std::string damaged(8192, '\x5a');
+                        writeBytes(test.databaseFile(), damaged);
+                        orvelDatabase programDb;
+                        TMarkSixForm window(programDb);
+                        answerModalChain({pressKey(Qt::Key_Return, &messages), pressKey(Qt::Key_Return, &messages)});
+                        window.show();
+                        EXPECT_TRUE(window.openFailed());
+                        EXPECT_EQ(messages.size(), 2) << "no question is asked";
+                        EXPECT_TRUE(readBytes(test.databaseFile()) == damaged) << "the database changed";
+                    },
+                    "Pelorin.mem"}),
+    [](const ::testing::TestParamInfo<PlantedLink>& info) { return std::string(info.param.name); });
+
 struct BadRestore {
     const char* name;
     std::function<void(const fs::path& good, const fs::path& bad)> make;
@@ -432,5 +602,127 @@ INSTANTIATE_TEST_SUITE_P(Answer, DamagedDatabaseTest, ::testing::Values(true, fa
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Yes" : "No");
                          });
+
+TEST_F(BackupFormTest, TheRescueOffersTheArchiveMadeLastNotTheFileCopiedLast)
+{
+    // An archive of today's 305 bets, and an older backup of 300 that was
+    // copied into the folder since, so its file is the newer one.
+    const fs::path older = folder() / "older.mem";
+    fs::copy_file(databaseFile(), older);
+    BetTable(db).append(someBets(5, 2));
+    db.commit();
+    makeArchive(folder() / "Pelorin3.mbf");
+    const std::time_t monthAgo = std::time(nullptr) - 30 * 86400;
+    ArchiveWriter writer;
+    ASSERT_TRUE(writer.write(older, "Pelorin.mem", monthAgo, folder() / "copied.mbf").ok());
+    fs::remove(older);
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(folder() / "Pelorin3.mbf", now - std::chrono::hours(48));
+    fs::last_write_time(folder() / "copied.mbf", now);
+    db.close();
+    writeBytes(databaseFile(), std::string(8192, '\x5a'));
+
+    orvelDatabase programDb;
+    TMarkSixForm window(programDb);
+    answerModalChain({pressKey(Qt::Key_Return, &messages), pressKey(Qt::Key_N, &messages)});
+    window.show();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Pelorin3.mbf"))) << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("共 305 注"))) << messages[1].toStdString();
+    // The time shown is the one the archive stores: today, not a month ago.
+    EXPECT_TRUE(messages[1].contains(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))))
+        << messages[1].toStdString();
+}
+
+// A rescue cut off between its renames: the damaged file has its kept
+// name, the verified copy is beside it, the database's own name is free.
+struct CutRescue {
+    const char* name;
+    bool copySound;
+};
+
+class BackupFormCutRescue : public BackupFormTest, public ::testing::WithParamInterface<CutRescue> {};
+
+TEST_P(BackupFormCutRescue, TheNextStartFinishesOrUndoesItAndSaysSo)
+{
+    const std::string damaged(8192, '\x5a');
+    db.close();
+    if (GetParam().copySound)
+        fs::rename(databaseFile(), folder() / "Pelorin.mem.rescue");
+    else
+        writeBytes(folder() / "Pelorin.mem.rescue", "half a copy");
+    fs::remove(databaseFile());
+    writeBytes(folder() / "Pelorin.damaged-20261215-093000.mem", "an earlier rescue's file");
+    writeBytes(folder() / "Pelorin.damaged-20261216-101500.mem", damaged);
+
+    orvelDatabase programDb;
+    TMarkSixForm window(programDb);
+    std::vector<std::function<void(QWidget*)>> answers{pressKey(Qt::Key_Return, &messages)};
+    if (!GetParam().copySound)
+        answers.push_back(pressKey(Qt::Key_Return, &messages)); // the damaged file is refused again
+    answerModalChain(answers);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return messages.size() == static_cast<qsizetype>(answers.size()); }, 5000));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("上次的修復在完成前中斷"))) << messages[0].toStdString();
+    EXPECT_FALSE(fs::exists(folder() / "Pelorin.mem.rescue"));
+    EXPECT_EQ(readBytes(folder() / "Pelorin.damaged-20261215-093000.mem"), "an earlier rescue's file");
+    if (GetParam().copySound) {
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("300 注"))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("Pelorin.damaged-20261216-101500.mem")));
+        EXPECT_FALSE(window.openFailed());
+        EXPECT_EQ(window.betModel()->betCount(), 300);
+        EXPECT_TRUE(readBytes(folder() / "Pelorin.damaged-20261216-101500.mem") == damaged);
+    } else {
+        EXPECT_TRUE(window.openFailed());
+        EXPECT_TRUE(readBytes(databaseFile()) == damaged) << "the damaged file is back under its name";
+        EXPECT_FALSE(fs::exists(folder() / "Pelorin.damaged-20261216-101500.mem"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, BackupFormCutRescue,
+                         ::testing::Values(CutRescue{"SoundCopy", true}, CutRescue{"UnusableCopy", false}),
+                         [](const ::testing::TestParamInfo<CutRescue>& info) { return std::string(info.param.name); });
+
+TEST_F(BackupFormTest, AStartRemovesWhatKilledRestoresAndBackupsLeftButNoLinkOrForeignFile)
+{
+    const fs::path temporary = folder() / "tmp";
+    fs::create_directory(temporary);
+    const QByteArray previousTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
+    // A process that is gone, for the name of its snapshot.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path orphan = temporary / ("pelorin-snapshot-" + std::to_string(gone) + "-abc123");
+    const fs::path running = temporary / ("pelorin-snapshot-" + std::to_string(::getppid()) + "-abc123");
+    const std::vector<fs::path> stale{folder() / "Pelorin.mem.restoring", folder() / "Pelorin.mem.rescue",
+                                      folder() / "Pelorin3.mbf.partial", folder() / "Pelorin12.002.partial", orphan};
+    const std::vector<fs::path> kept{folder() / "mine.mbf.partial", folder() / "Pelorin.mbf.partial",
+                                     folder() / "Pelorin3.mbf", running};
+    for (const auto& p : stale)
+        writeBytes(p, "left over");
+    for (const auto& p : kept)
+        writeBytes(p, "not a leftover");
+    OutsideFile outside;
+    fs::create_symlink(outside.path(), folder() / "Pelorin4.mbf.partial");
+    db.close();
+
+    {
+        orvelDatabase programDb;
+        TMarkSixForm window(programDb);
+        window.show();
+        EXPECT_FALSE(window.openFailed());
+        EXPECT_EQ(window.betModel()->betCount(), 300);
+    }
+    previousTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", previousTmp);
+    for (const auto& p : stale)
+        EXPECT_FALSE(fs::exists(p)) << p;
+    for (const auto& p : kept)
+        EXPECT_EQ(readBytes(p), "not a leftover") << p;
+    EXPECT_TRUE(fs::is_symlink(folder() / "Pelorin4.mbf.partial"));
+    EXPECT_TRUE(outside.untouched());
+}
 
 } // namespace

@@ -6,12 +6,14 @@
 // a rotation slot holds its last complete archive until a newer complete
 // one takes its name, and a half-written one is never taken for an archive.
 #include "ArchiveReader.h"
+#include "ArchiveWriter.h"
 #include "AutoBackup.h"
 #include "BackupTime.h"
 #include "BetTable.h"
 #include "CrashScript.h"
 #include "DatabaseBackup.h"
 #include "RecordTraits.h"
+#include "StartupRecovery.h"
 #include "TestSupport.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
@@ -78,9 +80,12 @@ enum class KillFrom {
     Backup,    // the first archive it announces: lands inside the backup
 };
 
-// Starts the driver in the current folder and kills it `delay` after the
-// moment `from`; returns what it reported before dying.
-DriverRun runAndKill(std::uint64_t seed, std::uint64_t firstStep, KillFrom from, std::chrono::microseconds delay)
+struct RunningDriver {
+    pid_t pid = 0;
+    int out = -1; // its standard output
+};
+
+RunningDriver startDriver(const std::vector<std::string>& args)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -90,42 +95,59 @@ DriverRun runAndKill(std::uint64_t seed, std::uint64_t firstStep, KillFrom from,
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
-    const std::string seedText = std::to_string(seed);
-    const std::string firstText = std::to_string(firstStep);
-    char* argv[] = {const_cast<char*>(PELORIN_CRASH_DRIVER), const_cast<char*>(seedText.c_str()),
-                    const_cast<char*>(firstText.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(PELORIN_CRASH_DRIVER)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_t child = 0;
-    const int rc = posix_spawn(&child, PELORIN_CRASH_DRIVER, &actions, nullptr, argv, environ);
+    const int rc = posix_spawn(&child, PELORIN_CRASH_DRIVER, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (rc != 0) {
         ::close(out[0]);
         throw std::runtime_error("cannot start the crash driver");
     }
-    std::string text;
-    char buffer[4096];
-    if (from != KillFrom::Start) {
-        // A slow machine may take a while to start the driver; wait for the
-        // moment rather than guess (bounded, in case it never comes).
-        const char* mark = from == KillFrom::Backup ? "W " : "\n";
-        pollfd readable{out[0], POLLIN, 0};
-        while (text.find(mark) == std::string::npos && ::poll(&readable, 1, 20'000) > 0) {
-            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    std::this_thread::sleep_for(delay);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    return {child, out[0]};
+}
 
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+// Reads the driver's output until `mark` came (bounded, in case it never
+// comes: a slow machine may take a while to start the driver).
+void readUntil(const RunningDriver& driver, const char* mark, std::string& text)
+{
+    char buffer[4096];
+    pollfd readable{driver.out, POLLIN, 0};
+    while (text.find(mark) == std::string::npos && ::poll(&readable, 1, 20'000) > 0) {
+        const ssize_t n = ::read(driver.out, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
         text.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
+    }
+}
+
+// Kills the driver and returns the rest of what it wrote.
+void killDriver(const RunningDriver& driver, std::string& text)
+{
+    ::kill(driver.pid, SIGKILL);
+    int status = 0;
+    ::waitpid(driver.pid, &status, 0);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(driver.out, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(driver.out);
     if (!WIFSIGNALED(status))
         throw std::runtime_error("the crash driver ended by itself, status " + std::to_string(status));
+}
+
+// Starts the driver in the current folder and kills it `delay` after the
+// moment `from`; returns what it reported before dying.
+DriverRun runAndKill(std::uint64_t seed, std::uint64_t firstStep, KillFrom from, std::chrono::microseconds delay)
+{
+    const RunningDriver driver = startDriver({std::to_string(seed), std::to_string(firstStep)});
+    std::string text;
+    if (from != KillFrom::Start)
+        readUntil(driver, from == KillFrom::Backup ? "W " : "\n", text);
+    std::this_thread::sleep_for(delay);
+    killDriver(driver, text);
     return parseReport(text);
 }
 
@@ -340,6 +362,144 @@ TEST_F(TempFolderTest, KilledAtRandomMomentsKeepsExactlyTheReturnedCommitsAndEve
     RecordProperty("killsAfterUnreportedCommit", killsAfterUnreportedCommit);
     RecordProperty("killsInsideBackup", killsInsideBackup);
     RecordProperty("partialArchivesSeen", partialsSeen);
+}
+
+// ---- kills while a restore or a rescue replaces the database --------------
+
+std::vector<MarkRecord> randomBets(int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<MarkRecord> bets(static_cast<std::size_t>(count));
+    for (MarkRecord& b : bets) {
+        std::int8_t* n[] = {&b.m1, &b.m2, &b.m3, &b.m4, &b.m5, &b.m6};
+        for (int k = 0; k < 6; ++k)
+            *n[k] = static_cast<std::int8_t>(1 + k * 8 + rng() % 8);
+    }
+    return bets;
+}
+
+// A database of `bets` in its own folder, and its archive.
+void makeArchiveOf(const std::vector<MarkRecord>& bets, const fs::path& dbFolder, const fs::path& archive)
+{
+    fs::create_directory(dbFolder);
+    const fs::path here = fs::current_path();
+    fs::current_path(dbFolder);
+    {
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin"));
+        BetTable(db).append(bets);
+        db.commit();
+        ArchiveWriter writer;
+        ASSERT_TRUE(backupDatabase(db, archive, writer).ok());
+        db.commit();
+    }
+    fs::current_path(here);
+}
+
+// The next start as the main window makes it: what an earlier run left half
+// done is finished under the folder's lock, then the file is opened.
+struct NextStart {
+    bool opened = false;
+    OpenFailureKind refusal = OpenFailureKind::None;
+    std::vector<MarkRecord> bets;
+};
+
+NextStart nextStart()
+{
+    StartupRecovery recovery;
+    orvelDatabase db;
+    db.setPreOpenStep([&recovery](const fs::path& file) { return recovery.run(file); });
+    NextStart start;
+    start.opened = db.open("Pelorin");
+    start.refusal = db.openFailure().kind;
+    if (start.opened) {
+        for (const StoredBet& b : BetTable(db).loadAll())
+            start.bets.push_back(b.bet);
+    }
+    return start;
+}
+
+// Runs the driver's restore or rescue of `archive` and kills it `delay`
+// after it started replacing; true when it reported being done first.
+bool replaceAndKill(const char* mode, const fs::path& archive, std::chrono::microseconds delay)
+{
+    const RunningDriver driver = startDriver({mode, archive.string()});
+    std::string text;
+    readUntil(driver, "S\n", text);
+    if (text.find("S\n") == std::string::npos) {
+        killDriver(driver, text);
+        throw std::runtime_error(std::string("the driver's ") + mode + " did not start");
+    }
+    std::this_thread::sleep_for(delay);
+    killDriver(driver, text);
+    return text.find("D\n") != std::string::npos;
+}
+
+TEST_F(TempFolderTest, KilledWhileARestoreOrARescueReplacesTheDatabaseTheNextStartShowsOneWholeDatabase)
+{
+    std::mt19937 random(20261217);
+    // Either takes a few tens of milliseconds here.
+    std::uniform_int_distribution<int> delayUs(0, 40'000);
+    const std::vector<MarkRecord> betsA = randomBets(30000, 1);
+    const std::vector<MarkRecord> betsB = randomBets(20000, 2);
+    makeArchiveOf(betsA, folder() / "a", folder() / "a.mbf");
+    makeArchiveOf(betsB, folder() / "b", folder() / "b.mbf");
+    fs::copy_file(folder() / "a" / "Pelorin.mem", folder() / "Pelorin.mem");
+
+    int cut = 0;
+    int finished = 0;
+    // Restores back and forth: after each kill the start opens the old
+    // database or the restored one, whole.
+    bool holdsA = true;
+    for (int kill = 0; kill < 12; ++kill) {
+        SCOPED_TRACE("restore, kill " + std::to_string(kill));
+        const bool done = replaceAndKill("restore", folder() / (holdsA ? "b.mbf" : "a.mbf"),
+                                         std::chrono::microseconds(delayUs(random)));
+        const NextStart start = nextStart();
+        ASSERT_TRUE(start.opened) << "refused: " << static_cast<int>(start.refusal);
+        const bool nowA = start.bets == betsA;
+        ASSERT_TRUE(nowA || start.bets == betsB) << "the start shows " << start.bets.size() << " bets";
+        if (done) {
+            EXPECT_NE(nowA, holdsA) << "a restore reported done was lost";
+        }
+        (nowA == holdsA ? cut : finished) += 1;
+        holdsA = nowA;
+        EXPECT_FALSE(fs::exists(folder() / "Pelorin.mem.restoring")) << "left behind";
+    }
+
+    // Rescues of a damaged file: after each kill the start opens the
+    // rescued database, or refuses the damaged file, still in its place.
+    int rescued = 0;
+    int stillDamaged = 0;
+    for (int kill = 0; kill < 12; ++kill) {
+        SCOPED_TRACE("rescue, kill " + std::to_string(kill));
+        const std::string damaged = std::string(65536, static_cast<char>('a' + kill));
+        {
+            std::ofstream out(folder() / "Pelorin.mem", std::ios::binary | std::ios::trunc);
+            out.write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+        }
+        const bool done = replaceAndKill("rescue", folder() / "b.mbf", std::chrono::microseconds(delayUs(random)));
+        const NextStart start = nextStart();
+        if (start.opened) {
+            ASSERT_EQ(start.bets, betsB) << "the start shows " << start.bets.size() << " bets";
+            ++rescued;
+        } else {
+            EXPECT_FALSE(done) << "a rescue reported done was lost";
+            ASSERT_EQ(start.refusal, OpenFailureKind::Damaged);
+            ASSERT_TRUE(bytesOf(folder() / "Pelorin.mem") == damaged) << "the damaged file is not in its place";
+            ++stillDamaged;
+        }
+        EXPECT_FALSE(fs::exists(folder() / "Pelorin.mem.rescue")) << "left behind";
+        // Every damaged file is kept: under its name or a kept name.
+        int keptCopies = 0;
+        for (const auto& entry : fs::directory_iterator(folder()))
+            keptCopies += entry.is_regular_file() && bytesOf(entry.path()) == damaged ? 1 : 0;
+        EXPECT_GE(keptCopies, 1) << "the damaged file is gone";
+    }
+    RecordProperty("restoresCut", cut);
+    RecordProperty("restoresFinished", finished);
+    RecordProperty("rescuesFinished", rescued);
+    RecordProperty("rescuesCut", stillDamaged);
 }
 
 } // namespace

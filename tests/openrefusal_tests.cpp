@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -301,6 +302,40 @@ TEST_F(TempFolderTest, ASecondCopyIsRefusedAndTheFirstWorksOn)
 
     first.close();
     EXPECT_TRUE(second.open("Pelorin")) << "the lock goes with the first copy";
+}
+
+// The lock stays with the object whatever happens to the file: a refused
+// damaged file is what the rescue then replaces, and a closed one what a
+// restore replaces; a second copy must not open either meanwhile.
+TEST_F(TempFolderTest, TheLockOutlivesARefusalAndAClose)
+{
+    makeProgramFile(3);
+    const std::string good = readAll("Pelorin.mem");
+    std::ofstream("Pelorin.mem", std::ios::binary | std::ios::trunc) << std::string(8192, 'Q');
+    auto anotherCopy = [] {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(openKind());
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+    };
+    std::optional<orvelDatabase> db(std::in_place);
+    ASSERT_FALSE(db->open("Pelorin"));
+    ASSERT_EQ(db->openFailure().kind, OpenFailureKind::Damaged);
+    EXPECT_EQ(anotherCopy(), static_cast<int>(OpenFailureKind::InUse)) << "after a refusal";
+
+    std::ofstream("Pelorin.mem", std::ios::binary | std::ios::trunc) << good;
+    ASSERT_TRUE(db->open("Pelorin")) << db->openFailure().detail;
+    db->close();
+    EXPECT_EQ(anotherCopy(), static_cast<int>(OpenFailureKind::InUse)) << "after a close";
+    {
+        orvelDatabase sameProcess;
+        EXPECT_TRUE(sameProcess.open("Pelorin")) << "the closed object lets this process's next one in";
+    }
+    // Destroyed, the object lets go.
+    db.reset();
+    EXPECT_EQ(anotherCopy(), static_cast<int>(OpenFailureKind::None));
 }
 
 TEST_F(TempFolderTest, ALockLeftByAKilledCopyDoesNotLockTheUserOut)

@@ -7,6 +7,15 @@
 // ("B <step> <archive>"). The crash test kills it at random moments and
 // checks what it reported against the files.
 //   pelorin_crash_driver <seed> <first step index>
+// Two more modes put a database in place and wait to be killed, so the
+// test can cut them at any moment:
+//   pelorin_crash_driver restore <archive>  the backup window's restore: the
+//       database is opened and closed, then replaced by the archive's
+//   pelorin_crash_driver rescue <archive>   the rescue of a damaged database:
+//       the open is refused, the archive's copy is extracted beside it and
+//       takes its place
+// Each reports "S" before it starts and "D" once it is done.
+#include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 #include "AutoBackup.h"
 #include "BackupTime.h"
@@ -34,9 +43,38 @@ bool report(const std::string& line)
 
 } // namespace
 
+// Replaces the folder's database as the restore or the rescue does, then
+// waits for the kill.
+int replaceDatabase(const std::string& mode, const std::filesystem::path& archive)
+{
+    orvelDatabase db;
+    const bool opened = db.open("Pelorin");
+    if (mode == "restore" ? !opened : opened || db.openFailure().kind != OpenFailureKind::Damaged)
+        return 3;
+    db.close(); // the folder's lock stays, as in the program
+    if (!report("S"))
+        return 4;
+    ArchiveReader reader;
+    bool done = false;
+    if (mode == "restore") {
+        done = restoreDatabase(reader, archive, db.filePath()).ok();
+    } else {
+        const std::filesystem::path verified = rescueCopyPath(db.filePath());
+        done = extractDatabase(reader, archive, "Pelorin.mem", verified).ok();
+        if (done)
+            replaceDamagedDatabase(db.filePath(), verified);
+    }
+    if (!done || !report("D"))
+        return 5;
+    for (;;)
+        ::pause();
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && (std::string(argv[1]) == "restore" || std::string(argv[1]) == "rescue"))
+        return replaceDatabase(argv[1], argv[2]);
     if (argc != 3)
         return 2;
     const std::uint64_t seed = std::strtoull(argv[1], nullptr, 10);

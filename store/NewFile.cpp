@@ -1,0 +1,59 @@
+#include "NewFile.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool isSymlinkAt(const std::filesystem::path& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool removeStaleFile(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+NewFile createNewFile(const std::filesystem::path& path, StaleName stale, int mode)
+{
+    NewFile result;
+    if (stale == StaleName::Remove)
+        removeStaleFile(path);
+    result.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (result.fd >= 0)
+        return result;
+    result.error = errno;
+    // O_EXCL refuses any existing name, a symlink included (even one that
+    // points nowhere), so the reason is read from the name itself.
+    if (isSymlinkAt(path))
+        result.failure = NewFileFailure::Symlink;
+    else if (result.error == EEXIST)
+        result.failure = NewFileFailure::Exists;
+    else
+        result.failure = NewFileFailure::CannotCreate;
+    return result;
+}
+
+std::filesystem::path openByLibrary(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::canonical(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."), ec);
+    return ec ? path : folder / path.filename();
+}
+
+NewFileFailure createEmptyFile(const std::filesystem::path& path, StaleName stale, int* error)
+{
+    const NewFile file = createNewFile(path, stale);
+    if (error)
+        *error = file.error;
+    if (file)
+        ::close(file.fd);
+    return file.failure;
+}

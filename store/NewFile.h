@@ -1,0 +1,52 @@
+#pragma once
+// How the program creates every file it writes: exclusively and never
+// through a symlink (O_CREAT | O_EXCL | O_NOFOLLOW). A name of the program's
+// own left by an interrupted run (a half-written archive, a restore cut
+// off) may be removed first when it is a plain file; a symlink at the name
+// is never removed, followed or written through: the creation is refused,
+// and the caller tells the user. Without this, a link planted at a
+// temporary name would have the program write a database or an archive
+// into the link's target, wherever it points, and the rename that follows
+// would make the final name a link.
+#include <filesystem>
+#include <string>
+
+enum class NewFileFailure {
+    None,
+    Symlink,     // a symlink is at the name
+    Exists,      // something is at the name and may not be replaced
+    CannotCreate // the system refused (errno in `error`)
+};
+
+enum class StaleName {
+    Remove, // a plain file already at the name is left over: remove it
+    Keep,   // anything at the name makes it taken (NewFileFailure::Exists)
+};
+
+struct NewFile {
+    int fd = -1; // open for writing; the caller closes it
+    NewFileFailure failure = NewFileFailure::None;
+    int error = 0;
+
+    explicit operator bool() const { return fd >= 0; }
+};
+
+NewFile createNewFile(const std::filesystem::path& path, StaleName stale, int mode = 0644);
+
+// Creates the file as above and closes it again, for a library (SQLite)
+// that opens it by name afterwards: by the name openByLibrary() gives, with
+// the library's own no-follow flag.
+NewFileFailure createEmptyFile(const std::filesystem::path& path, StaleName stale, int* error = nullptr);
+
+// The name of a file just created, with the links of its folder's path
+// resolved: SQLite's no-follow flag refuses a link anywhere in the name,
+// and a temporary folder is often reached through one. The last component,
+// the file itself, is left as it is, so a link there is still refused.
+std::filesystem::path openByLibrary(const std::filesystem::path& path);
+
+// True when a symlink (dangling or not) is at the name.
+bool isSymlinkAt(const std::filesystem::path& path);
+
+// Removes a plain file of the program's own name; a symlink, a folder or
+// anything else at the name is left alone. True when a file was removed.
+bool removeStaleFile(const std::filesystem::path& path);
