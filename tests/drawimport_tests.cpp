@@ -4,6 +4,7 @@
 #include "CsvWriter.h"
 #include "GridTable.h"
 #include "DrawFileParser.h"
+#include "DrawFileRead.h"
 #include "DrawImport.h"
 #include "DrawImportPlan.h"
 #include "DrawImportText.h"
@@ -16,12 +17,20 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <numeric>
 #include <random>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -407,6 +416,63 @@ TEST_F(DrawImportFlow, AFileThatCannotBeReadOrHoldsNoDrawIsSaidSo)
     answerYesNo(Qt::Key_Return, &notice);
     EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("empty.csv")), 0);
     EXPECT_EQ(notice, QStringLiteral("檔案 empty.csv 中沒有開獎資料."));
+}
+
+// Only regular files are read: a device never ends and a FIFO waits for a
+// writer, so either would hold the window for good.
+TEST_F(DrawImportFlow, DevicesAndFifosAreRefusedAtOnce)
+{
+    const std::string fifo = (folder() / "results.csv").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const QString& path : {QStringLiteral("/dev/zero"), QString::fromStdString(fifo)}) {
+        SCOPED_TRACE(path.toStdString());
+        // Should the import wait on the FIFO, a writer comes and goes after
+        // a while, so that the test fails rather than hangs.
+        std::atomic<bool> finished = false;
+        std::thread release([&fifo, &finished] {
+            for (int i = 0; i < 50 && !finished; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (i >= 30) {
+                    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            }
+        });
+        QString notice;
+        const auto shown = answerYesNo(Qt::Key_Return, &notice);
+        const int written = importDrawFile(nullptr, db, path);
+        finished = true;
+        release.join();
+        EXPECT_EQ(written, 0);
+        EXPECT_TRUE(*shown);
+        EXPECT_EQ(notice, path + QStringLiteral(" 不是一般檔案, 不能匯入."));
+        EXPECT_TRUE(stored().empty());
+    }
+}
+
+TEST(DrawFileRead, ReadsUpToTheLimitAndRefusesOneByteMore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("draws.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100, '1'));
+    file.close();
+
+    const DrawFileBytes whole = readDrawFileBytes(path, 100);
+    EXPECT_FALSE(whole.failure.has_value());
+    EXPECT_EQ(whole.bytes, QByteArray(100, '1'));
+
+    const DrawFileBytes over = readDrawFileBytes(path, 99);
+    ASSERT_TRUE(over.failure.has_value());
+    EXPECT_EQ(over.failure->fault, DrawFileReadFault::TooLarge);
+    EXPECT_TRUE(over.bytes.isEmpty());
+
+    const DrawFileBytes folder = readDrawFileBytes(dir.path());
+    ASSERT_TRUE(folder.failure.has_value());
+    EXPECT_EQ(folder.failure->fault, DrawFileReadFault::NotRegularFile);
 }
 
 } // namespace
