@@ -40,7 +40,7 @@ QString drawLineErrorText(const DrawLineError& e)
         reason = QStringLiteral("期數「%1」不是整數").arg(t);
         break;
     case DrawLineFault::DrawNumberRange:
-        reason = QStringLiteral("期數 %1 超出 -32768 至 32767").arg(t);
+        reason = QStringLiteral("期數 %1 超出 %2 至 %3").arg(t, QString::number(kFirstDrawNo), QString::number(kLastDrawNo));
         break;
     case DrawLineFault::DateInvalid:
         reason = QStringLiteral("日期「%1」無效").arg(t);

@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, DrawFileLayout,
     ::testing::Values(
         // What the register's "儲存" writes: Big5, caption line, "第 n 期",
-        // numbers in picked order, a draw number held twice, both ends of 16 bits.
+        // numbers in picked order, a draw number held twice, both ends of the range.
         LayoutCase{"RegisterBig5", "register_big5.csv", DrawFileEncoding::Big5, ',', true,
-                   {draw(-3, 1, 2, 3, 4, 5, 6, 7), draw(12, 40, 3, 22, 9, 18, 31, 50),
+                   {draw(1, 1, 2, 3, 4, 5, 6, 7), draw(12, 40, 3, 22, 9, 18, 31, 50),
                     draw(12, 5, 6, 7, 8, 9, 10, 11), draw(32767, 44, 45, 46, 47, 48, 49, 50)},
                    {2, 3, 4, 5}, {}},
         LayoutCase{"Utf8BomDashDates", "utf8_bom_dash_dates.csv", DrawFileEncoding::Utf8WithBom, ',', true,
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"DrawNumber", "error_draw_number.csv", DrawLineFault::DrawNumberNotWhole, 0, "x1",
                   "第 3 行: 期數「x1」不是整數"},
         FaultCase{"DrawNumberRange", "error_draw_number_range.csv", DrawLineFault::DrawNumberRange, 0, "32768",
-                  "第 3 行: 期數 32768 超出 -32768 至 32767"},
+                  "第 3 行: 期數 32768 超出 1 至 32767"},
         FaultCase{"Date", "error_date.csv", DrawLineFault::DateInvalid, 0, "2023-02-30",
                   "第 3 行: 日期「2023-02-30」無效"},
         FaultCase{"NumberNotWhole", "error_number_not_whole.csv", DrawLineFault::NumberNotWhole, 3, "3.5",
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DrawFileParser, EdgesOfTheRangesAndForms)
 {
     const DrawFile file = parseDrawFile(
-        "-32768,1,2,3,4,5,50,49\n"
+        "1,1,2,3,4,5,50,49\n"
         "-32769,1,2,3,4,5,6,7\n"
         "12345678901234567890,1,2,3,4,5,6,7\n"
         "8,0,2,3,4,5,6,7\n"
@@ -174,7 +174,7 @@ TEST(DrawFileParser, EdgesOfTheRangesAndForms)
         "第 13 期,1,2,3,4,5,6,7\n"
         "第 期,1,2,3,4,5,6,7\n");
     ASSERT_EQ(file.draws.size(), 3u);
-    EXPECT_EQ(file.draws[0].draw, draw(-32768, 1, 2, 3, 4, 5, 50, 49));
+    EXPECT_EQ(file.draws[0].draw, draw(1, 1, 2, 3, 4, 5, 50, 49));
     EXPECT_EQ(file.draws[1].date, QDate(2024, 2, 29));
     EXPECT_EQ(file.draws[2].draw.no, 13);
     std::vector<std::pair<int, DrawLineFault>> faults;
@@ -189,6 +189,32 @@ TEST(DrawFileParser, EdgesOfTheRangesAndForms)
                           {8, DrawLineFault::DateInvalid},
                           {10, DrawLineFault::DrawNumberNotWhole},
                       }));
+}
+
+// Draws are counted from 1, whatever form the number takes.
+TEST(DrawFileParser, DrawNumbersArePositive)
+{
+    struct Case {
+        const char* field;
+        int no; // 0: refused as out of range
+    };
+    const Case cases[] = {{"1", 1},         {"32767", 32767}, {"+7", 7}, {"第 0 期", 0}, {"0", 0},
+                          {"-0", 0},        {"-5", 0},        {"24/0", 0}, {"第 -5 期", 0}, {"32768", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const DrawFile file = parseDrawFile(QByteArray(c.field) + ",1,2,3,4,5,6,7\n");
+        if (c.no > 0) {
+            ASSERT_EQ(file.draws.size(), 1u);
+            EXPECT_EQ(file.draws.front().draw.no, c.no);
+            EXPECT_TRUE(file.errors.empty());
+        } else {
+            EXPECT_TRUE(file.draws.empty());
+            ASSERT_EQ(file.errors.size(), 1u);
+            EXPECT_EQ(file.errors.front().fault, DrawLineFault::DrawNumberRange);
+            EXPECT_EQ(drawLineErrorText(file.errors.front()),
+                      QStringLiteral("第 1 行: 期數 %1 超出 1 至 32767").arg(QString::fromUtf8(c.field)));
+        }
+    }
 }
 
 TEST(DrawFileParser, ABadFirstLineIsReportedNotTakenForACaption)
@@ -385,7 +411,7 @@ TEST_F(DrawImportFlow, TheRegistersOwnFileImportsIntoAnEmptyRegisterButANumberGi
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("register_big5.csv")), 2);
     EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 2 期, 已存在 0 期 (略過), 衝突 2 期, 錯誤 0 行.\n") + twice
                             + QStringLiteral("匯入嗎?"));
-    EXPECT_EQ(stored(), (std::vector<Award>{draw(-3, 1, 2, 3, 4, 5, 6, 7), draw(32767, 44, 45, 46, 47, 48, 49, 50)}));
+    EXPECT_EQ(stored(), (std::vector<Award>{draw(1, 1, 2, 3, 4, 5, 6, 7), draw(32767, 44, 45, 46, 47, 48, 49, 50)}));
     EXPECT_FALSE(db.inTransaction());
 
     // Again: everything else is there already, so there is nothing to ask.
