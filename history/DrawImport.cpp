@@ -117,6 +117,10 @@ int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path)
         InfoBox(QStringLiteral("檔案 %1 中沒有開獎資料.").arg(path), owner);
         return 0;
     }
+    if (plan.overRegisterLimit()) {
+        InfoBox(drawImportOverLimitText(plan), owner);
+        return 0;
+    }
 
     if (!askToImport(owner, drawImportQuestion(plan), !plan.toAdd.empty()))
         return 0;

@@ -19,6 +19,7 @@
 // A file saved by the register therefore brings back what a register holds
 // already, a draw number it holds twice included, but cannot bring two
 // different draws of one number into a register that has neither.
+#include "AwardTable.h"
 #include "DrawFileParser.h"
 #include "Records.h"
 
@@ -51,6 +52,9 @@ struct DrawImportPlan {
     std::vector<Award> drawsToAdd() const;
     // The draws the register would hold after the import.
     std::size_t storedAfter() const { return storedBefore + toAdd.size(); }
+    // The new draws would take the register beyond kMaxRegisterDraws; then
+    // none of them is imported.
+    bool overRegisterLimit() const { return !registerHasRoomFor(storedBefore, toAdd.size()); }
 };
 
 // Same draw: same number, the same six main numbers as a set, the same special.

@@ -70,6 +70,13 @@ QString drawImportCounts(const DrawImportPlan& plan)
              count(static_cast<qsizetype>(plan.errors.size())));
 }
 
+QString drawImportOverLimitText(const DrawImportPlan& plan)
+{
+    return QStringLiteral("匯入 %1 期後過往中獎號碼將有 %2 期, 超過上限 %3 期. 沒有匯入任何一期.")
+        .arg(count(static_cast<qsizetype>(plan.toAdd.size())), count(static_cast<qsizetype>(plan.storedAfter())),
+             count(static_cast<qsizetype>(kMaxRegisterDraws)));
+}
+
 QString drawImportQuestion(const DrawImportPlan& plan)
 {
     QString text = drawImportCounts(plan);

@@ -17,6 +17,9 @@ QString drawLineErrorText(const DrawLineError& error);
 // copies of lines in the file, "重複 2 期 (略過)," after the existing ones.
 QString drawImportCounts(const DrawImportPlan& plan);
 
+// "匯入 12 期後過往中獎號碼將有 100,005 期, 超過上限 100,000 期. 沒有匯入任何一期."
+QString drawImportOverLimitText(const DrawImportPlan& plan);
+
 // The counts, then the first faulty lines and conflicts, then "匯入嗎?"
 // (or, with nothing new to add, a closing sentence instead of a question).
 QString drawImportQuestion(const DrawImportPlan& plan);

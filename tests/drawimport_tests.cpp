@@ -519,6 +519,31 @@ TEST_F(DrawImportFlow, LinesOfTheFileAreCheckedAgainstEachOther)
     EXPECT_EQ(stored(), (std::vector<Award>{draw(501, 8, 9, 10, 11, 12, 13, 14)}));
 }
 
+// The register stops at kMaxRegisterDraws: an import that would take it
+// beyond stores nothing; one that fills it to the last place goes ahead.
+TEST_F(DrawImportFlow, AnImportBeyondTheRegistersLimitStoresNothing)
+{
+    storeManyDraws(db, kMaxRegisterDraws - 1);
+    QFile file(QStringLiteral("draws.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("32001,1,2,3,4,5,6,7\n32002,1,2,3,4,5,6,7\n");
+    file.close();
+    QString notice;
+    auto shown = answerYesNo(Qt::Key_Return, &notice);
+    EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 0);
+    EXPECT_TRUE(*shown);
+    EXPECT_EQ(notice, QStringLiteral("匯入 2 期後過往中獎號碼將有 100,001 期, 超過上限 100,000 期. 沒有匯入任何一期."));
+    EXPECT_EQ(AwardTable(db).count(), kMaxRegisterDraws - 1);
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("32001,1,2,3,4,5,6,7\n");
+    file.close();
+    shown = answerYesNo(Qt::Key_Y, &notice);
+    EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 1);
+    EXPECT_TRUE(notice.endsWith(QStringLiteral("匯入嗎?"))) << notice.toStdString();
+    EXPECT_EQ(AwardTable(db).count(), kMaxRegisterDraws);
+}
+
 TEST_F(DrawImportFlow, AFileThatCannotBeReadOrHoldsNoDrawIsSaidSo)
 {
     QString notice;
