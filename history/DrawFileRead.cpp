@@ -53,6 +53,11 @@ DrawFileBytes readDrawFileBytes(const QString& path, qint64 limit)
         return failed(DrawFileReadFault::NotRegularFile);
     if (st.st_size > limit)
         return failed(DrawFileReadFault::TooLarge);
+    // A regular file reads the same either way, but some file systems (and
+    // mandatory locks) answer a non-blocking read with EAGAIN instead of data.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags == -1 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
+        return failed(DrawFileReadFault::CannotRead, errno);
 
     // The size is only a hint (the file may change meanwhile); the limit
     // bounds the read.
