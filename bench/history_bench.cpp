@@ -196,7 +196,7 @@ void AddDraw_Program(benchmark::State& state)
     a.no = 5000;
     a.m1 = 1, a.m2 = 2, a.m3 = 3, a.m4 = 4, a.m5 = 5, a.m6 = 6, a.special = 7;
     for (auto _ : state) {
-        const RecordId id = editor.add(a);
+        const RecordId id = editor.add(a).value();
         state.PauseTiming();
         const std::vector<RecordId> ids{id};
         AwardTable(open.db).removeIds(ids);

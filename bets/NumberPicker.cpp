@@ -48,11 +48,6 @@ bool fitsIn8Bits(std::int32_t v)
     return v >= std::numeric_limits<std::int8_t>::min() && v <= std::numeric_limits<std::int8_t>::max();
 }
 
-bool fitsIn16Bits(std::int32_t v)
-{
-    return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
-}
-
 bool hasPanel(int number)
 {
     return number >= NumberPicker::kFirstNumber && number <= NumberPicker::kLastNumber;
@@ -228,9 +223,9 @@ std::optional<ConfirmError> NumberPicker::checkTypedDraw() const
     const auto no = tryToInt(box(Box::no));
     if (!no)
         return ConfirmError{QStringLiteral("期數必須是數值."), Box::no};
-    // The draw number is kept in 16 bits.
-    if (!fitsIn16Bits(*no))
-        return ConfirmError{QStringLiteral("期數必須在 -32768 至 32767 之間."), Box::no};
+    // The same rule as for a draw read from a results file.
+    if (!isDrawNo(*no))
+        return ConfirmError{QStringLiteral("期數必須在 %1 至 %2 之間.").arg(kFirstDrawNo).arg(kLastDrawNo), Box::no};
     return std::nullopt;
 }
 

@@ -157,7 +157,7 @@ LineResult parseLine(const QStringList& fields, qsizetype fieldCount, int lineNo
     const auto no = wholeNumber(drawNumberText(fields[0]));
     if (!no)
         return fail(DrawLineFault::DrawNumberNotWhole, 0, fields[0]);
-    if (*no < -32768 || *no > 32767)
+    if (!isDrawNo(*no))
         return fail(DrawLineFault::DrawNumberRange, 0, fields[0]);
     out.draw.no = static_cast<std::int16_t>(*no);
 

@@ -33,7 +33,7 @@
 enum class DrawLineFault {
     FieldCount,         // neither 8 nor 9 fields
     DrawNumberNotWhole, // the draw number is not a whole number
-    DrawNumberRange,    // outside -32768 ... 32767
+    DrawNumberRange,    // not a draw number the register takes (isDrawNo)
     DateInvalid,        // the 9-field form's date is none of the three forms or no real day
     NumberNotWhole,     // one of the seven numbers is not a whole number
     NumberRange,        // one of the seven numbers is outside 1 ... 50

@@ -5,12 +5,12 @@
 #include <QCursor>
 #include "BusyCursor.h"
 #include "DrawFileParser.h"
+#include "DrawFileRead.h"
 #include "DrawImportPlan.h"
 #include "DrawImportText.h"
 #include "DrawImportWriter.h"
 #include "TYesNoForm.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -66,21 +66,25 @@ bool askToImport(QWidget* owner, const QString& question, bool canImport)
 
 std::optional<QByteArray> readFile(QWidget* owner, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        InfoBox(QStringLiteral("無法開啟檔案 %1: %2").arg(path, file.errorString()), owner);
-        return std::nullopt;
-    }
-    if (file.size() > kMaxDrawFileBytes) {
+    DrawFileBytes read = readDrawFileBytes(path);
+    if (!read.failure)
+        return std::move(read.bytes);
+    const QString& why = read.failure->detail;
+    switch (read.failure->fault) {
+    case DrawFileReadFault::CannotOpen:
+        InfoBox(QStringLiteral("無法開啟檔案 %1: %2").arg(path, why), owner);
+        break;
+    case DrawFileReadFault::NotRegularFile:
+        InfoBox(QStringLiteral("%1 不是一般檔案, 不能匯入.").arg(path), owner);
+        break;
+    case DrawFileReadFault::TooLarge:
         InfoBox(QStringLiteral("檔案 %1 太大, 不是開獎結果檔案.").arg(path), owner);
-        return std::nullopt;
+        break;
+    case DrawFileReadFault::CannotRead:
+        InfoBox(QStringLiteral("無法讀取檔案 %1: %2").arg(path, why), owner);
+        break;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        InfoBox(QStringLiteral("無法讀取檔案 %1: %2").arg(path, file.errorString()), owner);
-        return std::nullopt;
-    }
-    return bytes;
+    return std::nullopt;
 }
 
 } // namespace
@@ -111,6 +115,10 @@ int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path)
     }
     if (plan.drawCount() == 0 && plan.errors.empty()) {
         InfoBox(QStringLiteral("檔案 %1 中沒有開獎資料.").arg(path), owner);
+        return 0;
+    }
+    if (plan.overRegisterLimit()) {
+        InfoBox(drawImportOverLimitText(plan), owner);
         return 0;
     }
 

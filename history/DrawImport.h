@@ -13,10 +13,6 @@
 
 class QWidget;
 
-// Files above this size are refused before reading: no results file comes
-// near it, and reading a wrongly chosen huge file would freeze the window.
-inline constexpr qint64 kMaxDrawFileBytes = 64 * 1024 * 1024;
-
 // Returns the number of draws written (0 when nothing was).
 int importDrawsFromChosenFile(QWidget* owner, orvelDatabase& db);
 int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path);

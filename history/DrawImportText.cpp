@@ -40,7 +40,7 @@ QString drawLineErrorText(const DrawLineError& e)
         reason = QStringLiteral("期數「%1」不是整數").arg(t);
         break;
     case DrawLineFault::DrawNumberRange:
-        reason = QStringLiteral("期數 %1 超出 -32768 至 32767").arg(t);
+        reason = QStringLiteral("期數 %1 超出 %2 至 %3").arg(t, QString::number(kFirstDrawNo), QString::number(kLastDrawNo));
         break;
     case DrawLineFault::DateInvalid:
         reason = QStringLiteral("日期「%1」無效").arg(t);
@@ -60,10 +60,21 @@ QString drawLineErrorText(const DrawLineError& e)
 
 QString drawImportCounts(const DrawImportPlan& plan)
 {
-    return QStringLiteral("共 %1 期: 新增 %2 期, 已存在 %3 期 (略過), 衝突 %4 期, 錯誤 %5 行.")
+    // Copies within the file are rare; the count is named only when there are some.
+    const QString duplicates = plan.duplicates > 0
+        ? QStringLiteral(" 重複 %1 期 (略過),").arg(count(plan.duplicates))
+        : QString();
+    return QStringLiteral("共 %1 期: 新增 %2 期, 已存在 %3 期 (略過),%4 衝突 %5 期, 錯誤 %6 行.")
         .arg(count(plan.drawCount()), count(static_cast<qsizetype>(plan.toAdd.size())), count(plan.existing),
-             count(static_cast<qsizetype>(plan.conflicts.size())),
+             duplicates, count(static_cast<qsizetype>(plan.conflicts.size())),
              count(static_cast<qsizetype>(plan.errors.size())));
+}
+
+QString drawImportOverLimitText(const DrawImportPlan& plan)
+{
+    return QStringLiteral("匯入 %1 期後過往中獎號碼將有 %2 期, 超過上限 %3 期. 沒有匯入任何一期.")
+        .arg(count(static_cast<qsizetype>(plan.toAdd.size())), count(static_cast<qsizetype>(plan.storedAfter())),
+             count(static_cast<qsizetype>(kMaxRegisterDraws)));
 }
 
 QString drawImportQuestion(const DrawImportPlan& plan)
@@ -77,10 +88,11 @@ QString drawImportQuestion(const DrawImportPlan& plan)
     const qsizetype conflicts = static_cast<qsizetype>(plan.conflicts.size());
     for (qsizetype i = 0; i < conflicts && i < kListedConflicts; ++i) {
         const DrawConflict& c = plan.conflicts[static_cast<std::size_t>(i)];
-        text += QStringLiteral("\n第 %1 行: 第 %2 期 %3 與已存的 %4 不同 (不匯入)")
+        const QString other = c.otherLine > 0 ? QStringLiteral("第 %1 行的").arg(c.otherLine) : QStringLiteral("已存的");
+        text += QStringLiteral("\n第 %1 行: 第 %2 期 %3 與%4 %5 不同 (不匯入)")
                     .arg(c.line)
                     .arg(c.fromFile.no)
-                    .arg(drawText(c.fromFile), drawText(c.stored));
+                    .arg(drawText(c.fromFile), other, drawText(c.stored));
     }
     if (conflicts > kListedConflicts)
         text += QStringLiteral("\n(另有 %1 期衝突)").arg(count(conflicts - kListedConflicts));

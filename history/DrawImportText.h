@@ -13,8 +13,12 @@ inline constexpr int kListedConflicts = 3;
 // "第 12 行: 第 3 個號碼 51 不在 1 至 50 之間"
 QString drawLineErrorText(const DrawLineError& error);
 
-// "共 3,120 期: 新增 3,045 期, 已存在 70 期 (略過), 衝突 5 期, 錯誤 0 行."
+// "共 3,120 期: 新增 3,045 期, 已存在 70 期 (略過), 衝突 5 期, 錯誤 0 行."; with
+// copies of lines in the file, "重複 2 期 (略過)," after the existing ones.
 QString drawImportCounts(const DrawImportPlan& plan);
+
+// "匯入 12 期後過往中獎號碼將有 100,005 期, 超過上限 100,000 期. 沒有匯入任何一期."
+QString drawImportOverLimitText(const DrawImportPlan& plan);
 
 // The counts, then the first faulty lines and conflicts, then "匯入嗎?"
 // (or, with nothing new to add, a closing sentence instead of a question).

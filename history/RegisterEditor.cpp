@@ -20,9 +20,16 @@ void RegisterEditor::load()
     m_model.setDraws(std::move(draws));
 }
 
-RecordId RegisterEditor::add(const Award& draw)
+bool RegisterEditor::isFull()
+{
+    return !registerHasRoomFor(AwardTable(m_db).count(), 1);
+}
+
+std::optional<RecordId> RegisterEditor::add(const Award& draw)
 {
     try {
+        if (isFull())
+            return std::nullopt;
         const RecordId id = insert(m_db, draw);
         load();
         m_db.commit();

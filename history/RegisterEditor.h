@@ -8,6 +8,8 @@
 // and reloads, rather than removing other draws than the user saw.
 #include "AwardTable.h"
 
+#include <optional>
+
 class AwardListModel;
 
 class RegisterEditor {
@@ -19,8 +21,11 @@ public:
     void load();
     int nextNo() const { return m_nextNo; }
 
-    // Stores the draw, refills and commits; returns its id.
-    RecordId add(const Award& draw);
+    // Whether the table holds kMaxRegisterDraws draws or more.
+    bool isFull();
+    // Stores the draw, refills and commits; returns its id. Stores nothing
+    // and returns none when the register is full.
+    std::optional<RecordId> add(const Award& draw);
 
     enum class RemoveResult { Removed, ListOutOfStep };
     // Removes the draws of rows [top, bottom], refills and commits. When

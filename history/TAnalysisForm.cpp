@@ -1,5 +1,6 @@
 #include "TAnalysisForm.h"
 
+#include "AmountFormat.h"
 #include "AwardListModel.h"
 #include "AwardTable.h"
 #include "BusyCursor.h"
@@ -169,6 +170,11 @@ void TAnalysisForm::selectRow(int row)
 
 void TAnalysisForm::addButtonClick()
 {
+    // Said before the picker opens, so that no draw is typed in vain.
+    if (m_editor->isFull()) {
+        showRegisterFull();
+        return;
+    }
     TSelectNumberForm picker(this);
     picker.showDrawPanel(QString::number(nextNo()));
     picker.SetPickMode(1);
@@ -179,7 +185,7 @@ void TAnalysisForm::addButtonClick()
     const std::optional<Award> draw = picker.typedDraw();
     if (!draw)
         return;
-    RecordId id = 0;
+    std::optional<RecordId> id;
     {
         BusyCursor busy;
         try {
@@ -190,7 +196,20 @@ void TAnalysisForm::addButtonClick()
         }
     }
     showCount();
-    selectRow(m_model->rowOfId(id));
+    if (!id) {
+        showRegisterFull();
+        return;
+    }
+    selectRow(m_model->rowOfId(*id));
+}
+
+void TAnalysisForm::showRegisterFull()
+{
+    const auto stored = static_cast<qsizetype>(AwardTable(m_db).count());
+    InfoBox(QStringLiteral("過往中獎號碼已有 %1 期, 上限為 %2 期, 不能再加期.")
+                .arg(CommaGroup(QString::number(stored)),
+                     CommaGroup(QString::number(static_cast<qsizetype>(kMaxRegisterDraws)))),
+            this);
 }
 
 void TAnalysisForm::deleteButtonClick()

@@ -56,6 +56,8 @@ private:
     // The selected run of rows [top, bottom]; false when nothing is selected.
     bool selectedRows(int& top, int& bottom) const;
     void selectRow(int row);
+    // "加期" refused: the register holds kMaxRegisterDraws draws already.
+    void showRegisterFull();
     // Opens the history check window for the draw the picker shows.
     void runHistoryCheck(TSelectNumberForm& picker);
 

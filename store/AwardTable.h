@@ -16,6 +16,19 @@
 #include <span>
 #include <vector>
 
+// The most draws the register takes: more than 600 years of a draw twice a
+// week. Beyond it a wrongly chosen file, or many adds, would only make the
+// register slow to open and to check against; every way in refuses there.
+inline constexpr std::size_t kMaxRegisterDraws = 100'000;
+
+// Whether `adding` more draws fit beside `stored` ones. Adding nothing
+// always fits, also to a register that an earlier release filled beyond
+// the limit.
+constexpr bool registerHasRoomFor(std::size_t stored, std::size_t adding)
+{
+    return adding == 0 || (stored <= kMaxRegisterDraws && adding <= kMaxRegisterDraws - stored);
+}
+
 struct StoredAward {
     RecordId id = 0;
     Award award;

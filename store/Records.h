@@ -54,6 +54,17 @@ struct Award {
     friend bool operator==(const Award&, const Award&) = default;
 };
 
+// The draw numbers a draw may be given, typed ("加期") or imported: draws
+// are counted from 1, and the record keeps the number in 16 bits. Draws
+// stored with other numbers (earlier releases took any 16-bit number) are
+// still listed and checked.
+inline constexpr int kFirstDrawNo = 1;
+inline constexpr int kLastDrawNo = INT16_MAX;
+constexpr bool isDrawNo(long long no)
+{
+    return no >= kFirstDrawNo && no <= kLastDrawNo;
+}
+
 // The backup settings, one record.
 struct BackupRecord {
     DateTime lastBackupDate = kNoDateTime;

@@ -4,6 +4,7 @@
 #include "CsvWriter.h"
 #include "GridTable.h"
 #include "DrawFileParser.h"
+#include "DrawFileRead.h"
 #include "DrawImport.h"
 #include "DrawImportPlan.h"
 #include "DrawImportText.h"
@@ -16,12 +17,20 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <numeric>
 #include <random>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -82,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, DrawFileLayout,
     ::testing::Values(
         // What the register's "儲存" writes: Big5, caption line, "第 n 期",
-        // numbers in picked order, a draw number held twice, both ends of 16 bits.
+        // numbers in picked order, a draw number held twice, both ends of the range.
         LayoutCase{"RegisterBig5", "register_big5.csv", DrawFileEncoding::Big5, ',', true,
-                   {draw(-3, 1, 2, 3, 4, 5, 6, 7), draw(12, 40, 3, 22, 9, 18, 31, 50),
+                   {draw(1, 1, 2, 3, 4, 5, 6, 7), draw(12, 40, 3, 22, 9, 18, 31, 50),
                     draw(12, 5, 6, 7, 8, 9, 10, 11), draw(32767, 44, 45, 46, 47, 48, 49, 50)},
                    {2, 3, 4, 5}, {}},
         LayoutCase{"Utf8BomDashDates", "utf8_bom_dash_dates.csv", DrawFileEncoding::Utf8WithBom, ',', true,
@@ -140,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"DrawNumber", "error_draw_number.csv", DrawLineFault::DrawNumberNotWhole, 0, "x1",
                   "第 3 行: 期數「x1」不是整數"},
         FaultCase{"DrawNumberRange", "error_draw_number_range.csv", DrawLineFault::DrawNumberRange, 0, "32768",
-                  "第 3 行: 期數 32768 超出 -32768 至 32767"},
+                  "第 3 行: 期數 32768 超出 1 至 32767"},
         FaultCase{"Date", "error_date.csv", DrawLineFault::DateInvalid, 0, "2023-02-30",
                   "第 3 行: 日期「2023-02-30」無效"},
         FaultCase{"NumberNotWhole", "error_number_not_whole.csv", DrawLineFault::NumberNotWhole, 3, "3.5",
@@ -154,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DrawFileParser, EdgesOfTheRangesAndForms)
 {
     const DrawFile file = parseDrawFile(
-        "-32768,1,2,3,4,5,50,49\n"
+        "1,1,2,3,4,5,50,49\n"
         "-32769,1,2,3,4,5,6,7\n"
         "12345678901234567890,1,2,3,4,5,6,7\n"
         "8,0,2,3,4,5,6,7\n"
@@ -165,7 +174,7 @@ TEST(DrawFileParser, EdgesOfTheRangesAndForms)
         "第 13 期,1,2,3,4,5,6,7\n"
         "第 期,1,2,3,4,5,6,7\n");
     ASSERT_EQ(file.draws.size(), 3u);
-    EXPECT_EQ(file.draws[0].draw, draw(-32768, 1, 2, 3, 4, 5, 50, 49));
+    EXPECT_EQ(file.draws[0].draw, draw(1, 1, 2, 3, 4, 5, 50, 49));
     EXPECT_EQ(file.draws[1].date, QDate(2024, 2, 29));
     EXPECT_EQ(file.draws[2].draw.no, 13);
     std::vector<std::pair<int, DrawLineFault>> faults;
@@ -180,6 +189,32 @@ TEST(DrawFileParser, EdgesOfTheRangesAndForms)
                           {8, DrawLineFault::DateInvalid},
                           {10, DrawLineFault::DrawNumberNotWhole},
                       }));
+}
+
+// Draws are counted from 1, whatever form the number takes.
+TEST(DrawFileParser, DrawNumbersArePositive)
+{
+    struct Case {
+        const char* field;
+        int no; // 0: refused as out of range
+    };
+    const Case cases[] = {{"1", 1},         {"32767", 32767}, {"+7", 7}, {"第 0 期", 0}, {"0", 0},
+                          {"-0", 0},        {"-5", 0},        {"24/0", 0}, {"第 -5 期", 0}, {"32768", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const DrawFile file = parseDrawFile(QByteArray(c.field) + ",1,2,3,4,5,6,7\n");
+        if (c.no > 0) {
+            ASSERT_EQ(file.draws.size(), 1u);
+            EXPECT_EQ(file.draws.front().draw.no, c.no);
+            EXPECT_TRUE(file.errors.empty());
+        } else {
+            EXPECT_TRUE(file.draws.empty());
+            ASSERT_EQ(file.errors.size(), 1u);
+            EXPECT_EQ(file.errors.front().fault, DrawLineFault::DrawNumberRange);
+            EXPECT_EQ(drawLineErrorText(file.errors.front()),
+                      QStringLiteral("第 1 行: 期數 %1 超出 1 至 32767").arg(QString::fromUtf8(c.field)));
+        }
+    }
 }
 
 TEST(DrawFileParser, ABadFirstLineIsReportedNotTakenForACaption)
@@ -202,28 +237,78 @@ TEST(DrawFileParser, EmptyAndCaptionOnlyFilesHoldNothing)
 
 // ------------------------------------------------------------- the plan
 
-TEST(DrawImportPlan, SortsDrawsIntoNewExistingAndConflicts)
+// Each case: a file's draws (on lines 1, 2, ...) against the same register.
+struct PlanCase {
+    const char* name;
+    std::vector<Award> file;
+    std::vector<int> added; // lines
+    int existing;
+    int duplicates;
+    std::vector<std::pair<int, int>> conflicts; // line, other line (0: the register)
+};
+
+void PrintTo(const PlanCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DrawImportPlanCase : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(DrawImportPlanCase, SortsEveryLineOnce)
 {
     const std::vector<Award> stored{draw(1, 1, 2, 3, 4, 5, 6, 7), draw(2, 10, 11, 12, 13, 14, 15, 16),
                                     draw(2, 20, 21, 22, 23, 24, 25, 26)};
+    const PlanCase& c = GetParam();
     DrawFile file;
-    file.draws = {
-        {1, draw(1, 6, 5, 4, 3, 2, 1, 7), {}},          // same numbers, other order: existing
-        {2, draw(1, 1, 2, 3, 4, 5, 6, 8), {}},          // other special: conflict
-        {3, draw(2, 20, 21, 22, 23, 24, 25, 26), {}},   // matches the second of two: existing
-        {4, draw(3, 1, 2, 3, 4, 5, 6, 7), {}},          // new
-        {5, draw(3, 1, 2, 3, 4, 5, 6, 7), {}},          // the file is not compared with itself
-    };
-    file.errors = {{6, DrawLineFault::NumberRange, 1, QStringLiteral("0")}};
+    for (std::size_t i = 0; i < c.file.size(); ++i)
+        file.draws.push_back({static_cast<int>(i) + 1, c.file[i], {}});
+    file.errors = {{99, DrawLineFault::NumberRange, 1, QStringLiteral("0")}};
     const DrawImportPlan plan = planDrawImport(file, stored);
-    EXPECT_EQ(plan.drawCount(), 5);
-    EXPECT_EQ(plan.existing, 2);
-    ASSERT_EQ(plan.conflicts.size(), 1u);
-    EXPECT_EQ(plan.conflicts[0].line, 2);
-    EXPECT_EQ(plan.conflicts[0].stored, stored[0]);
-    EXPECT_EQ(plan.drawsToAdd(), (std::vector<Award>{draw(3, 1, 2, 3, 4, 5, 6, 7), draw(3, 1, 2, 3, 4, 5, 6, 7)}));
+
+    std::vector<int> added;
+    for (const FileDraw& d : plan.toAdd)
+        added.push_back(d.line);
+    EXPECT_EQ(added, c.added);
+    EXPECT_EQ(plan.existing, c.existing);
+    EXPECT_EQ(plan.duplicates, c.duplicates);
+    std::vector<std::pair<int, int>> conflicts;
+    for (const DrawConflict& k : plan.conflicts) {
+        conflicts.emplace_back(k.line, k.otherLine);
+        EXPECT_EQ(k.fromFile, c.file[static_cast<std::size_t>(k.line - 1)]);
+        // What it contradicts: the first stored draw of that number, or the other line's draw.
+        EXPECT_EQ(k.stored, k.otherLine == 0 ? *std::find_if(stored.begin(), stored.end(), [&k](const Award& a) {
+            return a.no == k.fromFile.no;
+        })
+                                             : c.file[static_cast<std::size_t>(k.otherLine - 1)]);
+    }
+    EXPECT_EQ(conflicts, c.conflicts);
+    EXPECT_EQ(plan.drawCount(), static_cast<int>(c.file.size()));
     EXPECT_EQ(plan.errors.size(), 1u);
+    EXPECT_EQ(plan.storedBefore, stored.size());
+    EXPECT_EQ(plan.storedAfter(), stored.size() + c.added.size());
 }
+
+const Award kA = draw(500, 1, 2, 3, 4, 5, 6, 7);
+const Award kB = draw(500, 1, 2, 3, 4, 5, 6, 8);
+const Award kC = draw(500, 11, 12, 13, 14, 15, 16, 17);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawImportPlanCase,
+    ::testing::Values(
+        PlanCase{"StoredWithTheNumbersInOtherOrder", {draw(1, 6, 5, 4, 3, 2, 1, 7)}, {}, 1, 0, {}},
+        PlanCase{"StoredWithAnotherSpecial", {draw(1, 1, 2, 3, 4, 5, 6, 8)}, {}, 0, 0, {{1, 0}}},
+        PlanCase{"TheSecondOfTwoStored", {draw(2, 20, 21, 22, 23, 24, 25, 26)}, {}, 1, 0, {}},
+        PlanCase{"New", {kA, draw(501, 1, 2, 3, 4, 5, 6, 7)}, {1, 2}, 0, 0, {}},
+        PlanCase{"IdenticalLinesCountOnce", {kA, draw(500, 6, 5, 4, 3, 2, 1, 7), kA}, {1}, 0, 2, {}},
+        PlanCase{"DifferentLinesForOneDraw", {kA, draw(501, 1, 2, 3, 4, 5, 6, 7), kB}, {2}, 0, 0, {{1, 3}, {3, 1}}},
+        PlanCase{"ThreeVariantsAndACopy", {kA, kB, kA, kC}, {}, 0, 1, {{1, 2}, {2, 1}, {4, 1}}},
+        PlanCase{"AStoredDrawTwice", {draw(1, 1, 2, 3, 4, 5, 6, 7), draw(1, 1, 2, 3, 4, 5, 6, 7)}, {}, 1, 1, {}},
+        PlanCase{"AStoredNumberStoredAndOtherwise",
+                 {draw(1, 1, 2, 3, 4, 5, 6, 7), draw(1, 1, 2, 3, 4, 5, 6, 9)}, {}, 1, 0, {{2, 0}}},
+        // The register's own file, a number it holds twice included, into the register it came from.
+        PlanCase{"BothDrawsOfANumberStoredTwice",
+                 {draw(2, 10, 11, 12, 13, 14, 15, 16), draw(2, 20, 21, 22, 23, 24, 25, 26)}, {}, 2, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawImportText, TheQuestionInItsWordsAndWithFaultsListed)
 {
@@ -247,6 +332,16 @@ TEST(DrawImportText, TheQuestionInItsWordsAndWithFaultsListed)
 
     plan.toAdd.clear();
     EXPECT_TRUE(drawImportQuestion(plan).endsWith(QStringLiteral("\n沒有新的期數可匯入.")));
+
+    // Copies within the file are counted apart; a line contradicting another is named with it.
+    DrawImportPlan inFile;
+    inFile.toAdd.resize(1);
+    inFile.duplicates = 1;
+    inFile.conflicts = {{2, draw(500, 1, 2, 3, 4, 5, 6, 8), draw(500, 1, 2, 3, 4, 5, 6, 7), 1}};
+    EXPECT_EQ(drawImportQuestion(inFile),
+              QStringLiteral("共 3 期: 新增 1 期, 已存在 0 期 (略過), 重複 1 期 (略過), 衝突 1 期, 錯誤 0 行.\n"
+                             "第 2 行: 第 500 期 1, 2, 3, 4, 5, 6 -- 8 與第 1 行的 1, 2, 3, 4, 5, 6 -- 7 不同 (不匯入)\n"
+                             "匯入嗎?"));
 }
 
 // ------------------------------------------------------------- writing
@@ -305,25 +400,30 @@ TEST_F(DrawImportStore, AbandonedOrFailedBatchLeavesNothingButWhatWasThere)
 
 class DrawImportFlow : public DrawImportStore {};
 
-TEST_F(DrawImportFlow, TheRegistersOwnFileImportsIntoAnEmptyRegisterUnchanged)
+// The register's own file, a draw number it holds twice with different
+// numbers included: into an empty register, that number cannot be told.
+TEST_F(DrawImportFlow, TheRegistersOwnFileImportsIntoAnEmptyRegisterButANumberGivenTwice)
 {
+    const QString twice = QStringLiteral("第 3 行: 第 12 期 40, 3, 22, 9, 18, 31 -- 50 與第 4 行的 5, 6, 7, 8, 9, 10 -- 11 不同 (不匯入)\n"
+                                         "第 4 行: 第 12 期 5, 6, 7, 8, 9, 10 -- 11 與第 3 行的 40, 3, 22, 9, 18, 31 -- 50 不同 (不匯入)\n");
     QString question;
     answerYesNo(Qt::Key_Y, &question);
-    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("register_big5.csv")), 4);
-    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. 匯入嗎?"));
-    EXPECT_EQ(stored(), (std::vector<Award>{draw(-3, 1, 2, 3, 4, 5, 6, 7), draw(12, 40, 3, 22, 9, 18, 31, 50),
-                                            draw(12, 5, 6, 7, 8, 9, 10, 11), draw(32767, 44, 45, 46, 47, 48, 49, 50)}));
+    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("register_big5.csv")), 2);
+    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 2 期, 已存在 0 期 (略過), 衝突 2 期, 錯誤 0 行.\n") + twice
+                            + QStringLiteral("匯入嗎?"));
+    EXPECT_EQ(stored(), (std::vector<Award>{draw(1, 1, 2, 3, 4, 5, 6, 7), draw(32767, 44, 45, 46, 47, 48, 49, 50)}));
     EXPECT_FALSE(db.inTransaction());
 
-    // Again: everything is there already, so there is nothing to ask.
+    // Again: everything else is there already, so there is nothing to ask.
     answerNextModal([&question](QWidget* dialog) {
         question = dialog->findChild<QLabel*>(QStringLiteral("msg"))->text();
         EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("NoButton"))->isVisible());
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("register_big5.csv")), 0);
-    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 0 期, 已存在 4 期 (略過), 衝突 0 期, 錯誤 0 行. 沒有新的期數可匯入."));
-    EXPECT_EQ(stored().size(), 4u);
+    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 0 期, 已存在 2 期 (略過), 衝突 2 期, 錯誤 0 行.\n") + twice
+                            + QStringLiteral("沒有新的期數可匯入."));
+    EXPECT_EQ(stored().size(), 2u);
 }
 
 // The register's saved file, written by the same model and writer as "儲存".
@@ -335,17 +435,22 @@ QByteArray registerFile(orvelDatabase& db)
     return csvBytes(CsvContent{table, {}, false});
 }
 
-TEST_F(DrawImportFlow, ASavedRegisterOfAnyShapeRoundTrips)
+TEST_F(DrawImportFlow, ASavedRegisterRoundTrips)
 {
-    // Numbers in picked order, repeated and negative draw numbers, both ends of the range.
+    // Numbers in picked order, draw numbers out of order, both ends of the range.
     std::mt19937 rng(5);
+    std::vector<int> drawNumbers(32765);
+    std::iota(drawNumbers.begin(), drawNumbers.end(), 2);
+    std::shuffle(drawNumbers.begin(), drawNumbers.end(), rng);
+    drawNumbers[0] = 1;
+    drawNumbers[1] = 32767;
     std::vector<Award> source;
     std::vector<int> pool(50);
     for (int i = 0; i < 300; ++i) {
         std::iota(pool.begin(), pool.end(), 1);
         std::shuffle(pool.begin(), pool.end(), rng);
-        const int no = i == 0 ? -32768 : i == 1 ? 32767 : std::uniform_int_distribution<int>(-200, 200)(rng);
-        source.push_back(draw(no, pool[0], pool[1], pool[2], pool[3], pool[4], pool[5], pool[6]));
+        source.push_back(draw(drawNumbers[static_cast<std::size_t>(i)], pool[0], pool[1], pool[2], pool[3], pool[4],
+                              pool[5], pool[6]));
     }
     for (const Award& a : source)
         insert(db, a);
@@ -394,6 +499,51 @@ TEST_F(DrawImportFlow, DuplicatesAreSkippedAndConflictsReportedNotImported)
     EXPECT_EQ(stored(), (std::vector<Award>{draw(101, 41, 33, 25, 17, 9, 1, 49), draw(102, 2, 10, 18, 26, 34, 42, 1)}));
 }
 
+TEST_F(DrawImportFlow, LinesOfTheFileAreCheckedAgainstEachOther)
+{
+    QFile file(QStringLiteral("draws.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("500,1,2,3,4,5,6,7\n"
+               "501,8,9,10,11,12,13,14\n"
+               "500,1,2,3,4,5,6,8\n"
+               "501,13,12,11,10,9,8,14\n");
+    file.close();
+    QString question;
+    answerYesNo(Qt::Key_Y, &question);
+    EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 1) << question.toStdString();
+    EXPECT_EQ(question,
+              QStringLiteral("共 4 期: 新增 1 期, 已存在 0 期 (略過), 重複 1 期 (略過), 衝突 2 期, 錯誤 0 行.\n"
+                             "第 1 行: 第 500 期 1, 2, 3, 4, 5, 6 -- 7 與第 3 行的 1, 2, 3, 4, 5, 6 -- 8 不同 (不匯入)\n"
+                             "第 3 行: 第 500 期 1, 2, 3, 4, 5, 6 -- 8 與第 1 行的 1, 2, 3, 4, 5, 6 -- 7 不同 (不匯入)\n"
+                             "匯入嗎?"));
+    EXPECT_EQ(stored(), (std::vector<Award>{draw(501, 8, 9, 10, 11, 12, 13, 14)}));
+}
+
+// The register stops at kMaxRegisterDraws: an import that would take it
+// beyond stores nothing; one that fills it to the last place goes ahead.
+TEST_F(DrawImportFlow, AnImportBeyondTheRegistersLimitStoresNothing)
+{
+    storeManyDraws(db, kMaxRegisterDraws - 1);
+    QFile file(QStringLiteral("draws.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("32001,1,2,3,4,5,6,7\n32002,1,2,3,4,5,6,7\n");
+    file.close();
+    QString notice;
+    auto shown = answerYesNo(Qt::Key_Return, &notice);
+    EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 0);
+    EXPECT_TRUE(*shown);
+    EXPECT_EQ(notice, QStringLiteral("匯入 2 期後過往中獎號碼將有 100,001 期, 超過上限 100,000 期. 沒有匯入任何一期."));
+    EXPECT_EQ(AwardTable(db).count(), kMaxRegisterDraws - 1);
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("32001,1,2,3,4,5,6,7\n");
+    file.close();
+    shown = answerYesNo(Qt::Key_Y, &notice);
+    EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 1);
+    EXPECT_TRUE(notice.endsWith(QStringLiteral("匯入嗎?"))) << notice.toStdString();
+    EXPECT_EQ(AwardTable(db).count(), kMaxRegisterDraws);
+}
+
 TEST_F(DrawImportFlow, AFileThatCannotBeReadOrHoldsNoDrawIsSaidSo)
 {
     QString notice;
@@ -407,6 +557,63 @@ TEST_F(DrawImportFlow, AFileThatCannotBeReadOrHoldsNoDrawIsSaidSo)
     answerYesNo(Qt::Key_Return, &notice);
     EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("empty.csv")), 0);
     EXPECT_EQ(notice, QStringLiteral("檔案 empty.csv 中沒有開獎資料."));
+}
+
+// Only regular files are read: a device never ends and a FIFO waits for a
+// writer, so either would hold the window for good.
+TEST_F(DrawImportFlow, DevicesAndFifosAreRefusedAtOnce)
+{
+    const std::string fifo = (folder() / "results.csv").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const QString& path : {QStringLiteral("/dev/zero"), QString::fromStdString(fifo)}) {
+        SCOPED_TRACE(path.toStdString());
+        // Should the import wait on the FIFO, a writer comes and goes after
+        // a while, so that the test fails rather than hangs.
+        std::atomic<bool> finished = false;
+        std::thread release([&fifo, &finished] {
+            for (int i = 0; i < 50 && !finished; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (i >= 30) {
+                    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            }
+        });
+        QString notice;
+        const auto shown = answerYesNo(Qt::Key_Return, &notice);
+        const int written = importDrawFile(nullptr, db, path);
+        finished = true;
+        release.join();
+        EXPECT_EQ(written, 0);
+        EXPECT_TRUE(*shown);
+        EXPECT_EQ(notice, path + QStringLiteral(" 不是一般檔案, 不能匯入."));
+        EXPECT_TRUE(stored().empty());
+    }
+}
+
+TEST(DrawFileRead, ReadsUpToTheLimitAndRefusesOneByteMore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("draws.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100, '1'));
+    file.close();
+
+    const DrawFileBytes whole = readDrawFileBytes(path, 100);
+    EXPECT_FALSE(whole.failure.has_value());
+    EXPECT_EQ(whole.bytes, QByteArray(100, '1'));
+
+    const DrawFileBytes over = readDrawFileBytes(path, 99);
+    ASSERT_TRUE(over.failure.has_value());
+    EXPECT_EQ(over.failure->fault, DrawFileReadFault::TooLarge);
+    EXPECT_TRUE(over.bytes.isEmpty());
+
+    const DrawFileBytes folder = readDrawFileBytes(dir.path());
+    ASSERT_TRUE(folder.failure.has_value());
+    EXPECT_EQ(folder.failure->fault, DrawFileReadFault::NotRegularFile);
 }
 
 } // namespace

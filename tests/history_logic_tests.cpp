@@ -63,7 +63,7 @@ TEST_F(RegisterEditorTest, AddsInDrawNumberOrderAndKeepsNextNumberAfterDeletingA
     EXPECT_EQ(listed(), std::vector<int>({1, 3, 9}));
     EXPECT_EQ(editor.nextNo(), 10);
     // A number already stored comes after the one stored before it.
-    const RecordId second3 = editor.add(draw(3, 20));
+    const RecordId second3 = editor.add(draw(3, 20)).value();
     EXPECT_EQ(listed(), std::vector<int>({1, 3, 3, 9}));
     EXPECT_EQ(model.rowOfId(second3), 2);
     EXPECT_FALSE(db.inTransaction()) << "every change is committed";
@@ -83,6 +83,21 @@ TEST_F(RegisterEditorTest, RemovesExactlyTheRowsOfTheRun)
     EXPECT_EQ(editor.removeRows(2, 4), RegisterEditor::RemoveResult::Removed);
     EXPECT_EQ(stored(), std::vector<int>({1, 2, 6, 7, 8, 9, 10}));
     EXPECT_EQ(listed(), stored());
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(RegisterEditorTest, AddingToAFullRegisterStoresNothing)
+{
+    std::vector<Award> draws(kMaxRegisterDraws - 1, draw(1, 1));
+    AwardTable(db).append(draws);
+    db.commit();
+    editor.load();
+    EXPECT_FALSE(editor.isFull());
+    EXPECT_TRUE(editor.add(draw(2, 1)).has_value()) << "the last place is taken";
+    EXPECT_TRUE(editor.isFull());
+    EXPECT_EQ(editor.add(draw(3, 1)), std::nullopt);
+    EXPECT_EQ(AwardTable(db).count(), kMaxRegisterDraws);
+    EXPECT_EQ(model.drawCount(), static_cast<int>(kMaxRegisterDraws));
     EXPECT_FALSE(db.inTransaction());
 }
 

@@ -1,4 +1,5 @@
 #include "AwardListModel.h"
+#include "DrawFixtures.h"
 #include "AwardTable.h"
 #include "CheckGridDelegate.h"
 #include "DrawCheck.h"
@@ -217,6 +218,26 @@ TEST_F(RegisterTest, DeletingEveryDrawKeepsTheNextNumber)
     EXPECT_EQ(status(form), "總期數: 0");
     EXPECT_FALSE(child<QPushButton>(&form, "deleteButton")->isEnabled());
     EXPECT_EQ(addThroughPicker(form, std::nullopt), "26");
+}
+
+TEST_F(RegisterTest, AFullRegisterRefusesAddingBeforeTheDrawIsTyped)
+{
+    storeManyDraws(db, kMaxRegisterDraws);
+    TAnalysisForm form(db, nullptr);
+    form.show();
+    EXPECT_EQ(status(form), "總期數: 100000");
+    QString notice;
+    const auto shown = answerNextModal([&notice](QWidget* dialog) {
+        EXPECT_EQ(qobject_cast<TSelectNumberForm*>(dialog), nullptr) << "no picker";
+        if (auto* msg = child<QLabel>(dialog, "msg"))
+            notice = msg->text();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    QTest::mouseClick(child<QPushButton>(&form, "addButton"), Qt::LeftButton);
+    EXPECT_TRUE(*shown);
+    EXPECT_EQ(notice, "過往中獎號碼已有 100,000 期, 上限為 100,000 期, 不能再加期.");
+    EXPECT_EQ(AwardTable(db).count(), kMaxRegisterDraws);
+    EXPECT_EQ(status(form), "總期數: 100000");
 }
 
 TEST_F(RegisterTest, ListOutOfStepWithTheTableDeletesNothing)

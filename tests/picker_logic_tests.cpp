@@ -360,8 +360,10 @@ const RefusedDraw kRefusedDraws[] = {
     {"no blanks only", {{Box::no, "   "}}, "請輸入期數.", Box::no},
     {"no not numeric", {{Box::no, "1a"}}, "期數必須是數值.", Box::no},
     {"no beyond 32 bits", {{Box::no, "99999999999"}}, "期數必須是數值.", Box::no},
-    {"no above 16 bits", {{Box::no, "32768"}}, "期數必須在 -32768 至 32767 之間.", Box::no},
-    {"no below 16 bits", {{Box::no, "-32769"}}, "期數必須在 -32768 至 32767 之間.", Box::no},
+    {"no above 16 bits", {{Box::no, "32768"}}, "期數必須在 1 至 32767 之間.", Box::no},
+    {"no below 16 bits", {{Box::no, "-32769"}}, "期數必須在 1 至 32767 之間.", Box::no},
+    {"no zero", {{Box::no, "0"}}, "期數必須在 1 至 32767 之間.", Box::no},
+    {"no negative", {{Box::no, "-5"}}, "期數必須在 1 至 32767 之間.", Box::no},
 };
 
 class PickerRefusal : public PickerConfirm, public ::testing::WithParamInterface<RefusedDraw> {};
@@ -400,12 +402,12 @@ TEST_F(PickerConfirm, AcceptedDrawsComeBackAsTheRecordToStore)
     EXPECT_EQ(p.typedDraw(), (Award{12, 1, 2, 3, 4, 5, 6, 7}));
 
     // The widest values that fit, with the blanks the conversion allows.
-    p.setBox(Box::no, QStringLiteral(" -32768"));
+    p.setBox(Box::no, QStringLiteral(" 1"));
     p.setBox(Box::m1, QStringLiteral("-128"));
     p.setBox(Box::m6, QStringLiteral("127"));
     p.setBox(Box::special, QStringLiteral("+0"));
     EXPECT_EQ(p.confirm(), std::nullopt);
-    EXPECT_EQ(p.typedDraw(), (Award{-32768, -128, 2, 3, 4, 5, 127, 0}));
+    EXPECT_EQ(p.typedDraw(), (Award{1, -128, 2, 3, 4, 5, 127, 0}));
     p.setBox(Box::no, QStringLiteral("32767"));
     EXPECT_EQ(p.typedDraw()->no, 32767);
 }

@@ -167,7 +167,7 @@ TEST_F(PickerWindow, ARefusedDrawKeepsTheDialogOpenUntilItIsRight)
     seen = answerYesNo(Qt::Key_Escape, &message);
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(*seen);
-    EXPECT_EQ(message, "期數必須在 -32768 至 32767 之間.");
+    EXPECT_EQ(message, "期數必須在 1 至 32767 之間.");
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.focusWidget(), edit("no"));
 

@@ -88,10 +88,11 @@ TEST_F(RegisterImport, ImportingTheRegistersOwnFileFillsTheList)
     QString question;
     answerModalChain({chooseFile(drawFixture("register_big5.csv")), answer(Qt::Key_Y, &question)});
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
-    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. 匯入嗎?"));
-    EXPECT_EQ(labels(form), (QStringList{QStringLiteral("第 -3 期"), QStringLiteral("第 12 期"),
-                                         QStringLiteral("第 12 期"), QStringLiteral("第 32767 期")}));
-    EXPECT_EQ(status(form), QStringLiteral("總期數: 4"));
+    // The file gives draw 12 twice, with different numbers: neither is taken.
+    EXPECT_TRUE(question.startsWith(QStringLiteral("共 4 期: 新增 2 期, 已存在 0 期 (略過), 衝突 2 期, 錯誤 0 行.\n")))
+        << question.toStdString();
+    EXPECT_EQ(labels(form), (QStringList{QStringLiteral("第 1 期"), QStringLiteral("第 32767 期")}));
+    EXPECT_EQ(status(form), QStringLiteral("總期數: 2"));
     EXPECT_TRUE(child<QPushButton>(&form, "deleteButton")->isEnabled());
     EXPECT_FALSE(db.inTransaction());
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Past draws and results files for the tests of the register, its import
 // and its statistics.
+#include "AwardTable.h"
 #include "Records.h"
+#include "orvelDatabase.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 // The draw numbered no with main numbers a-f and the special number.
 inline Award draw(int no, int a, int b, int c, int d, int e, int f, int special)
@@ -18,4 +21,16 @@ inline Award draw(int no, int a, int b, int c, int d, int e, int f, int special)
 inline QString drawFixture(const char* name)
 {
     return QStringLiteral(PELORIN_FIXTURES "/draws/") + QLatin1String(name);
+}
+
+// Stores `count` draws numbered 1 to 30,000 and from 1 again, in one
+// transaction: a register near its size limit in a fraction of a second.
+inline void storeManyDraws(orvelDatabase& db, std::size_t count)
+{
+    std::vector<Award> draws;
+    draws.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        draws.push_back(draw(static_cast<int>(i % 30000) + 1, 1, 2, 3, 4, 5, 6, 7));
+    AwardTable(db).append(draws);
+    db.commit();
 }
