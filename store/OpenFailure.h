@@ -14,6 +14,11 @@ enum class OpenFailureKind {
     RefusedFolder,
     // Another running copy of the program holds this folder's database.
     InUse,
+    // The folder's lock file (`file`) cannot serve as one: a folder, a
+    // symbolic link or something else that is not a plain file is at its
+    // name (`error` 0, EISDIR or ELOOP), or the system refused to open it
+    // for another reason (`error`).
+    LockUnusable,
     // The file or its folder cannot be written by this user (or the file
     // system is mounted read-only).
     ReadOnly,
@@ -44,6 +49,9 @@ struct OpenFailure {
     std::string value;
     // SQLite's or the system's own text, shown only as detail.
     std::string detail;
+    // For LockUnusable: the lock file's path and the system's error number.
+    std::string file;
+    int error = 0;
 
     explicit operator bool() const { return kind != OpenFailureKind::None; }
 };

@@ -254,9 +254,24 @@ std::optional<OpenFailure> orvelDatabase::takeFolderLock()
             if (fd < 0 && errno != ENOENT)
                 err = errno;
         }
+        // A folder or a link at the name (EISDIR, ELOOP), or anything else
+        // that is not a plain file, is named as the lock file's fault: the
+        // database itself may be perfectly readable.
+        const auto unusable = [&path](int error) {
+            OpenFailure f = failure(OpenFailureKind::LockUnusable, error ? std::strerror(error) : "not a plain file");
+            f.file = path;
+            f.error = error;
+            return f;
+        };
         if (fd < 0) {
-            return failure(isReadOnlyError(err) ? OpenFailureKind::ReadOnly : OpenFailureKind::Unreadable,
-                           std::strerror(err));
+            if (isReadOnlyError(err))
+                return failure(OpenFailureKind::ReadOnly, std::strerror(err));
+            return unusable(err);
+        }
+        struct stat lockStat {};
+        if (::fstat(fd, &lockStat) != 0 || !S_ISREG(lockStat.st_mode)) {
+            ::close(fd);
+            return unusable(0);
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
@@ -267,11 +282,8 @@ std::optional<OpenFailure> orvelDatabase::takeFolderLock()
         auto lock = std::make_shared<FolderLock>();
         lock->fd = fd;
         lock->process = ::getpid();
-        struct stat st {};
-        if (::fstat(fd, &st) == 0) {
-            lock->device = st.st_dev;
-            lock->inode = st.st_ino;
-        }
+        lock->device = lockStat.st_dev;
+        lock->inode = lockStat.st_ino;
         rememberLock(path, lock);
         m_lock = std::move(lock);
     }

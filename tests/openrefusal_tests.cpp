@@ -1,5 +1,6 @@
 // What open() refuses, and that a refused file is left exactly as it was.
 #include "BetTable.h"
+#include "DatabaseErrorText.h"
 #include "TestSupport.h"
 #include "orvelDatabase.h"
 
@@ -7,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -283,6 +285,43 @@ TEST_F(TempFolderTest, AFileTheUserMayNotWriteIsRefused)
     EXPECT_EQ(runAsUserWithoutRights(openKind), static_cast<int>(OpenFailureKind::ReadOnly));
     EXPECT_TRUE(readAll("Pelorin.mem") == before);
     EXPECT_FALSE(fs::exists("Pelorin.mem-journal"));
+}
+
+// Something other than a plain file at the lock file's name is named as
+// what it is, with the lock file's path; the database is left as it was and
+// nothing is written through a link.
+TEST_F(TempFolderTest, ALockFileThatIsNoPlainFileIsNamed)
+{
+    const fs::path outside = folder().parent_path() / (folder().filename().string() + "-outside");
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        const char* words;
+    } cases[] = {
+        {"folder", [] { fs::create_directory("Pelorin.lock"); }, "是資料夾"},
+        {"link", [&] { std::ofstream(outside) << "theirs"; fs::create_symlink(outside, "Pelorin.lock"); }, "是符號連結"},
+        {"fifo", [] { ASSERT_EQ(::mkfifo("Pelorin.lock", 0644), 0); }, "不是一般檔案"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeProgramFile(3);
+        fs::remove("Pelorin.lock");
+        const std::string before = readAll("Pelorin.mem");
+        c.plant();
+        {
+            orvelDatabase db;
+            EXPECT_FALSE(db.open("Pelorin"));
+            EXPECT_EQ(db.openFailure().kind, OpenFailureKind::LockUnusable);
+            const QString text = openFailureText(db.openFailure());
+            EXPECT_TRUE(text.contains(QString::fromStdString((folder() / "Pelorin.lock").string())))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.words))) << text.toStdString();
+        }
+        EXPECT_TRUE(readAll("Pelorin.mem") == before);
+        fs::remove_all("Pelorin.lock");
+    }
+    EXPECT_EQ(readAll(outside), "theirs");
+    fs::remove(outside);
 }
 
 TEST_F(TempFolderTest, ASecondCopyIsRefusedAndTheFirstWorksOn)

@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <cerrno>
+
 QString openFailureReason(const OpenFailure& failure)
 {
     switch (failure.kind) {
@@ -11,6 +13,19 @@ QString openFailureReason(const OpenFailure& failure)
         return QStringLiteral("資料庫不能放在網路磁碟或光碟上. 請在本機磁碟的資料夾中執行程式.");
     case OpenFailureKind::InUse:
         return QStringLiteral("Pelorin 已在使用這個資料庫. 請先關閉另一個 Pelorin.");
+    case OpenFailureKind::LockUnusable: {
+        const QString file = QString::fromStdString(failure.file);
+        switch (failure.error) {
+        case 0:
+            return QStringLiteral("鎖定檔 %1 不是一般檔案, 不能用來鎖定資料庫. 請移除它.").arg(file);
+        case EISDIR:
+            return QStringLiteral("鎖定檔 %1 是資料夾, 不能用來鎖定資料庫. 請移除或改名這個資料夾.").arg(file);
+        case ELOOP:
+            return QStringLiteral("鎖定檔 %1 是符號連結, 程式不會經由它開啟檔案. 請移除它.").arg(file);
+        default:
+            return QStringLiteral("鎖定檔 %1 不能開啟 (系統錯誤碼 %2).").arg(file).arg(failure.error);
+        }
+    }
     case OpenFailureKind::ReadOnly:
         return QStringLiteral("資料庫或其資料夾不能寫入 (唯讀或沒有權限).");
     case OpenFailureKind::Unreadable:
