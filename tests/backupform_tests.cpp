@@ -48,18 +48,6 @@ void writeBytes(const fs::path& file, const std::string& bytes)
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-std::vector<MarkRecord> someBets(int count, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<MarkRecord> bets(static_cast<std::size_t>(count));
-    for (MarkRecord& b : bets) {
-        std::int8_t* n[] = {&b.m1, &b.m2, &b.m3, &b.m4, &b.m5, &b.m6};
-        for (int k = 0; k < 6; ++k)
-            *n[k] = static_cast<std::int8_t>(1 + k * 8 + rng() % 8);
-    }
-    return bets;
-}
-
 // Answers a file dialog with a path.
 std::function<void(QWidget*)> choosePath(const fs::path& path)
 {

@@ -366,18 +366,6 @@ TEST_F(TempFolderTest, KilledAtRandomMomentsKeepsExactlyTheReturnedCommitsAndEve
 
 // ---- kills while a restore or a rescue replaces the database --------------
 
-std::vector<MarkRecord> randomBets(int count, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<MarkRecord> bets(static_cast<std::size_t>(count));
-    for (MarkRecord& b : bets) {
-        std::int8_t* n[] = {&b.m1, &b.m2, &b.m3, &b.m4, &b.m5, &b.m6};
-        for (int k = 0; k < 6; ++k)
-            *n[k] = static_cast<std::int8_t>(1 + k * 8 + rng() % 8);
-    }
-    return bets;
-}
-
 // A database of `bets` in its own folder, and its archive.
 void makeArchiveOf(const std::vector<MarkRecord>& bets, const fs::path& dbFolder, const fs::path& archive)
 {
@@ -440,8 +428,8 @@ TEST_F(TempFolderTest, KilledWhileARestoreOrARescueReplacesTheDatabaseTheNextSta
     std::mt19937 random(20261217);
     // Either takes a few tens of milliseconds here.
     std::uniform_int_distribution<int> delayUs(0, 40'000);
-    const std::vector<MarkRecord> betsA = randomBets(30000, 1);
-    const std::vector<MarkRecord> betsB = randomBets(20000, 2);
+    const std::vector<MarkRecord> betsA = someBets(30000, 1);
+    const std::vector<MarkRecord> betsB = someBets(20000, 2);
     makeArchiveOf(betsA, folder() / "a", folder() / "a.mbf");
     makeArchiveOf(betsB, folder() / "b", folder() / "b.mbf");
     fs::copy_file(folder() / "a" / "Pelorin.mem", folder() / "Pelorin.mem");

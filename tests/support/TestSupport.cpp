@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <random>
+
 namespace {
 
 void poll(QPointer<QWidget> before, std::function<void(QWidget*)> act, std::shared_ptr<bool> seen, int left)
@@ -70,6 +72,18 @@ std::vector<MarkRecord> storedBets()
     while (st.executeStep())
         out.push_back(RecordTraits<MarkRecord>::read(st, 0));
     return out;
+}
+
+std::vector<MarkRecord> someBets(int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<MarkRecord> bets(static_cast<std::size_t>(count));
+    for (MarkRecord& b : bets) {
+        std::int8_t* n[] = {&b.m1, &b.m2, &b.m3, &b.m4, &b.m5, &b.m6};
+        for (int k = 0; k < 6; ++k)
+            *n[k] = static_cast<std::int8_t>(1 + k * 8 + rng() % 8);
+    }
+    return bets;
 }
 
 Config storedConfig()

@@ -37,6 +37,10 @@ void answerModalChain(std::vector<std::function<void(QWidget*)>> acts);
 std::vector<MarkRecord> storedBets();
 Config storedConfig();
 
+// `count` valid bets, the same for the same seed: each number is drawn from
+// its own band of eight (1–8, 9–16, …), so a bet's six numbers differ.
+std::vector<MarkRecord> someBets(int count, unsigned seed);
+
 template <class T>
 T* child(QWidget* parent, const char* name)
 {
