@@ -90,7 +90,11 @@ case "$mode" in
         ctest --output-on-failure -j"$(nproc)" -E '^package\.')
 
     fuzz="$here/build-fuzz"
+    # binutils' archiver (it comes with g++): with clang, CMake would take
+    # LLVM's wherever LLVM happens to be installed, and the same command
+    # would build differently from one machine to the next.
     cmake -S "$here" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_AR:FILEPATH="$(command -v ar)" -DCMAKE_RANLIB:FILEPATH="$(command -v ranlib)" \
         -DPELORIN_BUILD_FUZZ=ON -DPELORIN_BUILD_TESTS=OFF -DPELORIN_BUILD_BENCH=OFF
     cmake --build "$fuzz" -j"$(nproc)" --target pelorin_fuzz_targets
     for seeds in "$here"/fuzz/corpus/*/; do
