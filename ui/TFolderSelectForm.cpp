@@ -34,12 +34,10 @@ TFolderSelectForm::TFolderSelectForm(QWidget* owner, QStringList drives)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    // The drives always include the current folder's volume (withVolumeOf).
     const QString start = QDir::currentPath();
-    const int drive = driveIndexFor(start);
-    if (drive >= 0) {
-        m_driveBox->setCurrentIndex(drive);
-        showFolder(start);
-    }
+    m_driveBox->setCurrentIndex(driveIndexFor(start));
+    showFolder(start);
     connectGuarded(m_driveBox, &QComboBox::currentIndexChanged, this, &TFolderSelectForm::DriveComboBox1Change);
 }
 
