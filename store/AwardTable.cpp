@@ -1,5 +1,6 @@
 #include "AwardTable.h"
 
+#include "RecordTraits.h"
 #include "orvelError.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -9,28 +10,47 @@
 
 namespace {
 
-template <class Int>
-Int storedValue(sqlite3_stmt* st, int column)
+long long storedValue(sqlite3_stmt* st, int column, const store_detail::Column& c)
 {
-    const int v = sqlite3_column_int(st, column);
-    if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max())
-        throw orvelError("stored value " + std::to_string(v) + " does not fit the Award record");
-    return static_cast<Int>(v);
+    const long long v = sqlite3_column_int64(st, column);
+    if (sqlite3_column_type(st, column) != SQLITE_INTEGER || v < c.lo || v > c.hi)
+        throw orvelError("stored value " + std::to_string(v) + " does not fit the Award record", DbErrorKind::BadValue);
+    return v;
 }
 
 } // namespace
 
+const std::string& AwardTable::selectByNoSql()
+{
+    static const std::string sql = "SELECT " + columnList<Award>(true) + " FROM Award ORDER BY no, id";
+    return sql;
+}
+
+// Reads the columns in RecordTraits' order, so a field added there cannot
+// be left out here.
 Award AwardTable::readAward(sqlite3_stmt* st, int first)
 {
     Award a;
-    a.no = storedValue<std::int16_t>(st, first);
-    a.m1 = storedValue<std::int8_t>(st, first + 1);
-    a.m2 = storedValue<std::int8_t>(st, first + 2);
-    a.m3 = storedValue<std::int8_t>(st, first + 3);
-    a.m4 = storedValue<std::int8_t>(st, first + 4);
-    a.m5 = storedValue<std::int8_t>(st, first + 5);
-    a.m6 = storedValue<std::int8_t>(st, first + 6);
-    a.special = storedValue<std::int8_t>(st, first + 7);
+    std::apply(
+        [&](const auto&... f) {
+            int index = first;
+            (
+                [&] {
+                    using M = std::remove_cvref_t<decltype(a.*(f.member))>;
+                    const store_detail::Column c = f.column();
+                    const int at = index++;
+                    if constexpr (std::is_same_v<M, Dividend>) {
+                        if (sqlite3_column_type(st, at) == SQLITE_NULL)
+                            a.*(f.member) = std::nullopt;
+                        else
+                            a.*(f.member) = static_cast<std::int32_t>(storedValue(st, at, c));
+                    } else {
+                        a.*(f.member) = static_cast<M>(storedValue(st, at, c));
+                    }
+                }(),
+                ...);
+        },
+        RecordFields<Award>::fields);
     return a;
 }
 
@@ -66,17 +86,67 @@ std::size_t AwardTable::count()
     return static_cast<std::size_t>(m_db.forRead().execAndGet("SELECT count(*) FROM Award").getInt64());
 }
 
+namespace {
+
+// Binds the fields as parameters 1 .. n in RecordTraits' order.
+void bindAward(sqlite3_stmt* h, const Award& a)
+{
+    std::apply(
+        [&](const auto&... f) {
+            int index = 0;
+            (
+                [&] {
+                    const auto& v = a.*(f.member);
+                    using M = std::remove_cvref_t<decltype(v)>;
+                    ++index;
+                    if constexpr (std::is_same_v<M, Dividend>) {
+                        if (v)
+                            sqlite3_bind_int(h, index, *v);
+                        else
+                            sqlite3_bind_null(h, index);
+                    } else {
+                        sqlite3_bind_int64(h, index, static_cast<sqlite3_int64>(v));
+                    }
+                }(),
+                ...);
+        },
+        RecordFields<Award>::fields);
+}
+
+} // namespace
+
 void AwardTable::append(std::span<const Award> draws)
 {
     sqlite3* db = m_db.forChange().getHandle();
-    RawStatement st(db, "INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    static const std::string sql = [] {
+        std::string marks;
+        for (std::size_t i = 0; i < RecordTraits<Award>::columns.size(); ++i)
+            marks += i ? ", ?" : "?";
+        return "INSERT INTO Award (" + columnList<Award>(false) + ") VALUES (" + marks + ")";
+    }();
+    RawStatement st(db, sql.c_str());
     sqlite3_stmt* h = st.handle();
     for (const Award& a : draws) {
-        const int values[8] = {a.no, a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special};
-        for (int i = 0; i < 8; ++i)
-            sqlite3_bind_int(h, i + 1, values[i]);
+        bindAward(h, a);
         if (st.step())
             throw orvelError("insert returned a row");
         sqlite3_reset(h);
     }
+}
+
+bool AwardTable::update(RecordId id, const Award& draw)
+{
+    static const std::string sql = [] {
+        std::string set;
+        for (const auto& c : RecordTraits<Award>::columns)
+            set += (set.empty() ? "" : ", ") + std::string(c.name) + " = ?";
+        return "UPDATE Award SET " + set + " WHERE id = ?";
+    }();
+    sqlite3* db = m_db.forChange().getHandle();
+    RawStatement st(db, sql.c_str());
+    bindAward(st.handle(), draw);
+    sqlite3_bind_int64(st.handle(), static_cast<int>(RecordTraits<Award>::columns.size()) + 1, id);
+    if (st.step())
+        throw orvelError("update returned a row");
+    return sqlite3_changes(db) == 1;
 }

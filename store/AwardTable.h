@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
 
 // The most draws the register takes: more than 600 years of a draw twice a
@@ -47,8 +48,7 @@ public:
     template <class F>
     void scanByNo(F&& f)
     {
-        RawStatement st(m_db.forRead().getHandle(),
-                        "SELECT id, no, m1, m2, m3, m4, m5, m6, special FROM Award ORDER BY no, id");
+        RawStatement st(m_db.forRead().getHandle(), selectByNoSql().c_str());
         while (st.step())
             f(StoredAward{sqlite3_column_int64(st.handle(), 0), readAward(st.handle(), 1)});
     }
@@ -63,12 +63,18 @@ public:
     // whole batch.
     void append(std::span<const Award> draws);
 
+    // Rewrites every field of the draw with this id (its place in the
+    // register follows its number). Not committed. False when no draw has
+    // the id.
+    bool update(RecordId id, const Award& draw);
+
     // Deletes the draws with these ids; returns how many rows went. Not
     // committed.
     std::size_t removeIds(std::span<const RecordId> ids);
 
 private:
     static Award readAward(sqlite3_stmt* st, int first);
+    static const std::string& selectByNoSql();
 
     orvelDatabase& m_db;
 };

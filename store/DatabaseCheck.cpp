@@ -138,6 +138,10 @@ bool fits(sqlite3_value* v, const Column& c, sqlite3_int64& read)
     const int type = sqlite3_value_type(v);
     if (c.kind == Column::Text)
         return type == SQLITE_TEXT;
+    if (type == SQLITE_NULL && c.nullable) {
+        read = 0;
+        return true;
+    }
     if (type != SQLITE_INTEGER)
         return false;
     read = sqlite3_value_int64(v);

@@ -21,10 +21,12 @@ std::string columnDefinition(const Column& c)
     case Column::Integer:
         break;
     }
+    // A NULL passes a CHECK, so a nullable column needs no more than its range.
+    const std::string notNull = c.nullable ? "" : " NOT NULL";
     if (c.lo == 0 && c.hi == 1)
-        return "INTEGER NOT NULL CHECK (" + name + " IN (0, 1))";
-    return "INTEGER NOT NULL CHECK (" + name + " BETWEEN " + std::to_string(c.lo) + " AND " + std::to_string(c.hi)
-        + ")";
+        return "INTEGER" + notNull + " CHECK (" + name + " IN (0, 1))";
+    return "INTEGER" + notNull + " CHECK (" + name + " BETWEEN " + std::to_string(c.lo) + " AND "
+        + std::to_string(c.hi) + ")";
 }
 
 } // namespace store_detail

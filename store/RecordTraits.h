@@ -10,6 +10,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -55,6 +56,14 @@ inline long long readDateTime(const SQLite::Statement& st, int index)
     return readInteger(st, index, kMinDateTime, kMaxDateTime);
 }
 
+// A field that may be unknown: NULL, or an integer in its range.
+inline std::optional<std::int32_t> readOptional(const SQLite::Statement& st, int index, long long lo, long long hi)
+{
+    if (st.getColumn(index).isNull())
+        return std::nullopt;
+    return static_cast<std::int32_t>(readInteger(st, index, lo, hi));
+}
+
 inline std::string readText(const SQLite::Statement& st, int index)
 {
     const SQLite::Column c = st.getColumn(index);
@@ -71,6 +80,10 @@ struct Column {
     Kind kind = Integer;
     long long lo = 0;
     long long hi = 0;
+    // NULL stands for "unknown" (only integer fields held in std::optional).
+    bool nullable = false;
+
+    friend constexpr bool operator==(const Column&, const Column&) = default;
 };
 
 // The column definition after its name in CREATE TABLE.
@@ -91,6 +104,9 @@ constexpr Column columnFor(std::string_view name)
         return text(name);
     else if constexpr (std::is_same_v<M, DateTime>)
         return dateTime(name);
+    else if constexpr (std::is_same_v<M, std::optional<std::int32_t>>)
+        return {name, Column::Integer, std::numeric_limits<std::int32_t>::min(),
+                std::numeric_limits<std::int32_t>::max(), true};
     else {
         static_assert(std::is_integral_v<M> && std::is_signed_v<M> && sizeof(M) <= 4, "no column for this field");
         return {name, Column::Integer, std::numeric_limits<M>::min(), std::numeric_limits<M>::max()};
@@ -106,12 +122,18 @@ void bindValue(SQLite::Statement& st, int index, const M& value)
         st.bind(index, value);
     else if constexpr (std::is_same_v<M, DateTime>)
         st.bind(index, static_cast<std::int64_t>(value));
-    else
+    else if constexpr (std::is_same_v<M, std::optional<std::int32_t>>) {
+        if (value)
+            st.bind(index, static_cast<int>(*value));
+        else
+            st.bind(index);
+    } else
         st.bind(index, static_cast<int>(value));
 }
 
+// Reads a field within its column's range (the type's, or narrower).
 template <class M>
-M readValue(const SQLite::Statement& st, int index)
+M readValue(const SQLite::Statement& st, int index, const Column& c)
 {
     if constexpr (std::is_same_v<M, bool>)
         return readBool(st, index);
@@ -119,25 +141,43 @@ M readValue(const SQLite::Statement& st, int index)
         return readText(st, index);
     else if constexpr (std::is_same_v<M, DateTime>)
         return readDateTime(st, index);
+    else if constexpr (std::is_same_v<M, std::optional<std::int32_t>>)
+        return readOptional(st, index, c.lo, c.hi);
     else
-        return readInt<M>(st, index);
+        return static_cast<M>(readInteger(st, index, c.lo, c.hi));
 }
 
 // One field of a record: its column's name and the member that holds it.
 // The column's kind and range follow from the member's type, so a column
-// can never be declared narrower or wider than its field.
+// can never be declared wider than its field; a field whose values have a
+// narrower meaning (an amount that cannot be negative) names that range.
 template <class R, class M>
 struct Field {
     std::string_view name;
     M R::*member;
+    std::optional<std::pair<long long, long long>> range;
 
-    constexpr Column column() const { return columnFor<M>(name); }
+    constexpr Column column() const
+    {
+        Column c = columnFor<M>(name);
+        if (range) {
+            c.lo = range->first;
+            c.hi = range->second;
+        }
+        return c;
+    }
 };
 
 template <class R, class M>
 constexpr Field<R, M> field(std::string_view name, M R::*member)
 {
-    return {name, member};
+    return {name, member, std::nullopt};
+}
+
+template <class R, class M>
+constexpr Field<R, M> field(std::string_view name, M R::*member, long long lo, long long hi)
+{
+    return {name, member, std::pair<long long, long long>(lo, hi)};
 }
 
 } // namespace store_detail
@@ -156,7 +196,8 @@ struct RecordFields<Config> {
         store_detail::field("g6", &Config::g6), store_detail::field("g55", &Config::g55),
         store_detail::field("g5", &Config::g5), store_detail::field("g45", &Config::g45),
         store_detail::field("g4", &Config::g4), store_detail::field("g35", &Config::g35),
-        store_detail::field("g3", &Config::g3));
+        store_detail::field("g3", &Config::g3),
+        store_detail::field("unitPrice", &Config::unitPrice, Config::kMinUnitPrice, Config::kMaxUnitPrice));
 };
 
 template <>
@@ -175,7 +216,12 @@ struct RecordFields<Award> {
         store_detail::field("no", &Award::no), store_detail::field("m1", &Award::m1),
         store_detail::field("m2", &Award::m2), store_detail::field("m3", &Award::m3),
         store_detail::field("m4", &Award::m4), store_detail::field("m5", &Award::m5),
-        store_detail::field("m6", &Award::m6), store_detail::field("special", &Award::special));
+        store_detail::field("m6", &Award::m6), store_detail::field("special", &Award::special),
+        store_detail::field("drawDate", &Award::drawDate),
+        store_detail::field("g6", &Award::g6, 0, INT32_MAX), store_detail::field("g55", &Award::g55, 0, INT32_MAX),
+        store_detail::field("g5", &Award::g5, 0, INT32_MAX), store_detail::field("g45", &Award::g45, 0, INT32_MAX),
+        store_detail::field("g4", &Award::g4, 0, INT32_MAX), store_detail::field("g35", &Award::g35, 0, INT32_MAX),
+        store_detail::field("g3", &Award::g3, 0, INT32_MAX));
 };
 
 template <>
@@ -216,7 +262,8 @@ struct RecordTraits {
         std::apply(
             [&](const auto&... f) {
                 int index = first;
-                ((r.*(f.member) = store_detail::readValue<std::remove_cvref_t<decltype(r.*(f.member))>>(st, index++)),
+                ((r.*(f.member) =
+                      store_detail::readValue<std::remove_cvref_t<decltype(r.*(f.member))>>(st, index++, f.column())),
                  ...);
             },
             RecordFields<T>::fields);

@@ -4,6 +4,7 @@
 // database layer checks the widths on the way in and out, so a value that
 // does not fit is an error rather than a silently truncated number.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Seconds since 1970-01-01 00:00 UTC; converted to and from local calendar
@@ -23,6 +24,13 @@ struct Config {
     std::int32_t g4 = 0;
     std::int32_t g35 = 0;
     std::int32_t g3 = 0;
+    // The stake per bet in whole currency units (the back-test's cost of one
+    // bet in one draw).
+    std::int32_t unitPrice = kDefaultUnitPrice;
+
+    static constexpr std::int32_t kDefaultUnitPrice = 10;
+    static constexpr std::int32_t kMinUnitPrice = 1;
+    static constexpr std::int32_t kMaxUnitPrice = 1'000'000;
 
     friend bool operator==(const Config&, const Config&) = default;
 };
@@ -40,9 +48,15 @@ struct MarkRecord {
     friend bool operator==(const MarkRecord&, const MarkRecord&) = default;
 };
 
-// One past draw.
+// A dividend the register may not know: nothing is "unknown", which is not
+// the same as 0 (a class nobody won pays nothing to nobody, and tables of
+// results then leave it empty or write 0).
+using Dividend = std::optional<std::int32_t>;
+
+// One past draw. The number carries the year ("24123": the 123rd draw of
+// 2024); a register typed with plain numbers keeps them.
 struct Award {
-    std::int16_t no = 0;
+    std::int32_t no = 0;
     std::int8_t m1 = 0;
     std::int8_t m2 = 0;
     std::int8_t m3 = 0;
@@ -50,16 +64,26 @@ struct Award {
     std::int8_t m5 = 0;
     std::int8_t m6 = 0;
     std::int8_t special = 0;
+    // The draw's date (as Config::resultDate), kNoDateTime when unknown.
+    DateTime drawDate = kNoDateTime;
+    // The dividend per bet of each prize class, as Config's.
+    Dividend g6;
+    Dividend g55;
+    Dividend g5;
+    Dividend g45;
+    Dividend g4;
+    Dividend g35;
+    Dividend g3;
 
     friend bool operator==(const Award&, const Award&) = default;
 };
 
 // The draw numbers a draw may be given, typed ("加期") or imported: draws
-// are counted from 1, and the record keeps the number in 16 bits. Draws
-// stored with other numbers (earlier releases took any 16-bit number) are
-// still listed and checked.
+// are counted from 1, and the record keeps the number in 32 bits (the
+// main window's draw number is as wide). Draws stored with other numbers
+// (earlier releases took any 16-bit number) are still listed and checked.
 inline constexpr int kFirstDrawNo = 1;
-inline constexpr int kLastDrawNo = INT16_MAX;
+inline constexpr int kLastDrawNo = INT32_MAX;
 constexpr bool isDrawNo(long long no)
 {
     return no >= kFirstDrawNo && no <= kLastDrawNo;

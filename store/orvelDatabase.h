@@ -55,7 +55,7 @@ public:
     // checks of the file run on whatever the step leaves at the path.
     using PreOpenStep = std::function<std::optional<OpenFailure>(const std::filesystem::path& file)>;
 
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     orvelDatabase();
     ~orvelDatabase();
