@@ -29,6 +29,7 @@
 #include "orvelDatabase.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QGuiApplication>
@@ -232,6 +233,8 @@ void TMarkSixForm::FormShow()
     m_db.commit();
     recovery.showNoticeLater(this);
     legacy.showNoticeLater(this);
+    if (const auto& migration = m_db.migration())
+        QTimer::singleShot(0, this, [this, text = schemaMigrationText(*migration)] { InfoBox(text, this); });
 }
 
 void TMarkSixForm::updateBetCountDisplay()

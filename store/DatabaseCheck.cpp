@@ -2,9 +2,11 @@
 
 #include "RawStatement.h"
 #include "RecordTraits.h"
+#include "SchemaHistory.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -62,10 +64,9 @@ std::optional<OpenFailure> quickCheck(sqlite3* db)
     return std::nullopt;
 }
 
-template <class T>
-std::optional<OpenFailure> checkTable(sqlite3* db)
+std::optional<OpenFailure> checkTable(sqlite3* db, const TableLayout& layout)
 {
-    const std::string table(RecordTraits<T>::table);
+    const std::string table(layout.table);
     const std::string sql = "PRAGMA table_info(" + table + ")";
     RawStatement st(db, sql.c_str());
     struct Info {
@@ -77,7 +78,7 @@ std::optional<OpenFailure> checkTable(sqlite3* db)
         found.push_back({text(st.handle(), 1), text(st.handle(), 2), sqlite3_column_int(st.handle(), 5)});
     if (found.empty())
         return failure(OpenFailureKind::Foreign, "missing table " + table);
-    const auto& columns = RecordTraits<T>::columns;
+    const auto& columns = layout.columns;
     if (found.size() != columns.size() + 1)
         return failure(OpenFailureKind::Foreign, "table " + table + " has other columns");
     if (found[0].name != "id" || sqlite3_stricmp(found[0].type.c_str(), "INTEGER") != 0 || found[0].pk != 1)
@@ -91,7 +92,11 @@ std::optional<OpenFailure> checkTable(sqlite3* db)
     return std::nullopt;
 }
 
-std::optional<OpenFailure> checkSchema(sqlite3* db, int schemaVersion, bool& fresh)
+// A file's tables are checked against the layout of the version it says it
+// is: an older file must be exactly what that version wrote before it may
+// be migrated. A file with tables but no version stamp is read as the
+// first version.
+std::optional<OpenFailure> checkSchema(sqlite3* db, int schemaVersion, FileCheck& result)
 {
     std::set<std::string> tables;
     {
@@ -110,28 +115,25 @@ std::optional<OpenFailure> checkSchema(sqlite3* db, int schemaVersion, bool& fre
     const int stored = sqlite3_column_int(version.handle(), 0);
     if (stored > schemaVersion)
         return failure(OpenFailureKind::Newer, "user_version " + std::to_string(stored));
-    fresh = tables.empty();
-    if (fresh)
+    result.fresh = tables.empty();
+    if (result.fresh)
         return std::nullopt;
-    const std::set<std::string> ours{std::string(RecordTraits<Config>::table),
-                                     std::string(RecordTraits<MarkRecord>::table),
-                                     std::string(RecordTraits<Award>::table),
-                                     std::string(RecordTraits<BackupRecord>::table)};
+    result.version = std::max(stored, kFirstSchemaVersion);
+    const std::vector<TableLayout> layout = schemaLayout(result.version);
+    std::set<std::string> ours;
+    for (const TableLayout& t : layout)
+        ours.insert(std::string(t.table));
     for (const std::string& t : tables)
         if (!ours.count(t))
             return failure(OpenFailureKind::Foreign, "table " + t);
-    if (auto f = checkTable<Config>(db))
-        return f;
-    if (auto f = checkTable<MarkRecord>(db))
-        return f;
-    if (auto f = checkTable<Award>(db))
-        return f;
-    return checkTable<BackupRecord>(db);
+    for (const TableLayout& t : layout)
+        if (auto f = checkTable(db, t))
+            return f;
+    return std::nullopt;
 }
 
 // A row's values as the check read them, for a caller that keeps them.
-template <class T>
-using RowValues = std::array<sqlite3_int64, RecordTraits<T>::columns.size()>;
+using RowValues = std::vector<sqlite3_int64>;
 
 bool fits(sqlite3_value* v, const Column& c, sqlite3_int64& read)
 {
@@ -155,14 +157,17 @@ bool fits(sqlite3_value* v, const Column& c, sqlite3_int64& read)
 // The values are read through sqlite3_column_value: one call per column
 // instead of two. The connection is used by one thread only, which is what
 // reading an unprotected value requires.
-template <class T, class Keep>
-std::optional<OpenFailure> checkValues(sqlite3* db, Keep&& keep)
+template <class Keep>
+std::optional<OpenFailure> checkValues(sqlite3* db, const TableLayout& layout, Keep&& keep)
 {
-    const auto& columns = RecordTraits<T>::columns;
-    const std::string table(RecordTraits<T>::table);
-    const std::string sql = "SELECT " + columnList<T>(true) + " FROM " + table + " ORDER BY id";
+    const auto& columns = layout.columns;
+    const std::string table(layout.table);
+    std::string list = "id";
+    for (const Column& c : columns)
+        list += ", " + std::string(c.name);
+    const std::string sql = "SELECT " + list + " FROM " + table + " ORDER BY id";
     RawStatement st(db, sql.c_str());
-    RowValues<T> values{};
+    RowValues values(columns.size());
     while (st.step()) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const int at = 1 + static_cast<int>(i);
@@ -185,35 +190,32 @@ std::optional<OpenFailure> checkValues(sqlite3* db, Keep&& keep)
     return std::nullopt;
 }
 
-template <class T>
-std::optional<OpenFailure> checkValues(sqlite3* db)
+std::optional<OpenFailure> checkValues(sqlite3* db, const TableLayout& layout)
 {
-    return checkValues<T>(db, [](sqlite3_int64, const RowValues<T>&) {});
+    return checkValues(db, layout, [](sqlite3_int64, const RowValues&) {});
 }
 
-std::optional<OpenFailure> checkAllValues(sqlite3* db, std::vector<StoredBet>* bets)
+std::optional<OpenFailure> checkAllValues(sqlite3* db, int version, std::vector<StoredBet>* bets)
 {
-    if (auto f = checkValues<Config>(db))
-        return f;
-    if (bets) {
-        RawStatement count(db, "SELECT count(*) FROM MarkRecord");
-        count.step();
-        bets->reserve(static_cast<std::size_t>(sqlite3_column_int64(count.handle(), 0)));
-        const auto keep = [bets](sqlite3_int64 id, const RowValues<MarkRecord>& n) {
-            // In range: checked just before.
-            bets->push_back({id,
-                             {static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
-                              static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]),
-                              static_cast<std::int8_t>(n[4]), static_cast<std::int8_t>(n[5])}});
-        };
-        if (auto f = checkValues<MarkRecord>(db, keep))
+    for (const TableLayout& layout : schemaLayout(version)) {
+        if (bets && layout.table == RecordTraits<MarkRecord>::table) {
+            RawStatement count(db, "SELECT count(*) FROM MarkRecord");
+            count.step();
+            bets->reserve(static_cast<std::size_t>(sqlite3_column_int64(count.handle(), 0)));
+            const auto keep = [bets](sqlite3_int64 id, const RowValues& n) {
+                // In range: checked just before.
+                bets->push_back({id,
+                                 {static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
+                                  static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]),
+                                  static_cast<std::int8_t>(n[4]), static_cast<std::int8_t>(n[5])}});
+            };
+            if (auto f = checkValues(db, layout, keep))
+                return f;
+        } else if (auto f = checkValues(db, layout)) {
             return f;
-    } else if (auto f = checkValues<MarkRecord>(db)) {
-        return f;
+        }
     }
-    if (auto f = checkValues<Award>(db))
-        return f;
-    return checkValues<BackupRecord>(db);
+    return std::nullopt;
 }
 
 // Runs a step, turning an SQLite error into the reason to refuse the file.
@@ -249,10 +251,10 @@ FileCheck checkInTurn(sqlite3* db, int schemaVersion, std::vector<StoredBet>* be
     FileCheck result;
     if ((result.failure = guarded([&] { return quickCheck(db); })))
         return result;
-    result.failure = guarded([&] { return checkSchema(db, schemaVersion, result.fresh); });
+    result.failure = guarded([&] { return checkSchema(db, schemaVersion, result); });
     if (result.failure || result.fresh)
         return result;
-    result.failure = guarded([&] { return checkAllValues(db, bets); });
+    result.failure = guarded([&] { return checkAllValues(db, result.version, bets); });
     return result;
 }
 
@@ -262,7 +264,7 @@ FileCheck checkAlongside(sqlite3* db, int schemaVersion, const std::filesystem::
                          std::vector<StoredBet>* bets)
 {
     FileCheck result;
-    result.failure = guarded([&] { return checkSchema(db, schemaVersion, result.fresh); });
+    result.failure = guarded([&] { return checkSchema(db, schemaVersion, result); });
     if (result.failure || result.fresh) {
         // Refused or new: no list to load, so no hurry; damage still wins.
         if (auto damage = guarded([&] { return quickCheck(db); })) {
@@ -279,7 +281,7 @@ FileCheck checkAlongside(sqlite3* db, int schemaVersion, const std::filesystem::
     } catch (const std::system_error&) {
         return checkInTurn(db, schemaVersion, bets); // no thread to be had
     }
-    result.failure = guarded([&] { return checkAllValues(db, bets); });
+    result.failure = guarded([&] { return checkAllValues(db, result.version, bets); });
     if (auto found = damage.get())
         result.failure = std::move(found);
     return result;

@@ -11,14 +11,15 @@
 //       sound (not the index-content comparison of integrity_check, which
 //       costs several times as much and finds nothing this program's files
 //       could suffer: it keeps no index);
-//     - schema: a file with no tables is new; otherwise exactly this
-//       program's four tables with their columns in order (SQLite's own
-//       tables and indexes aside), no views or triggers, and a version not
-//       newer than this program's;
+//     - schema: a file with no tables is new; otherwise exactly the four
+//       tables of the version it is stamped with (SchemaHistory.h), their
+//       columns in order (SQLite's own tables and indexes aside), no views
+//       or triggers, and a version not newer than this program's;
 //     - values: every column of every row has the type and range its field
 //       allows, so no row can be read as 0, wrapped around or hide the list.
-//  A new table or column comes with a new schema version and its entry in
-//  RecordTraits, from which these checks are generated.
+//  A new table or column comes with a new schema version, its entry in
+//  RecordTraits and its layout in SchemaHistory, from which these checks
+//  are generated.
 //
 //  The verdict does not depend on how the checks run: damage found by
 //  quick_check is reported before a schema or value fault, as when they run
@@ -36,6 +37,9 @@ struct FileCheck {
     std::optional<OpenFailure> failure;
     // No tables yet: the file is to be made into a new database.
     bool fresh = false;
+    // The schema version the file holds and was checked against (0 when
+    // fresh); older than the program's means it is to be migrated.
+    int version = 0;
 };
 
 FileCheck checkFileHeader(const std::filesystem::path& file);

@@ -37,6 +37,10 @@ enum class OpenFailureKind {
     // A step run before the checks (e.g. converting an older format) failed;
     // detail says why.
     PreOpenStep,
+    // A file of an older schema version could not be brought up to date
+    // (no copy of it could be kept, or a step failed; `error` is ENOSPC when
+    // the disk is full). It is left as it was.
+    NotMigrated,
 };
 
 struct OpenFailure {
@@ -49,7 +53,8 @@ struct OpenFailure {
     std::string value;
     // SQLite's or the system's own text, shown only as detail.
     std::string detail;
-    // For LockUnusable: the lock file's path and the system's error number.
+    // For LockUnusable: the lock file's path and the system's error number;
+    // for NotMigrated, ENOSPC when the disk is full.
     std::string file;
     int error = 0;
 

@@ -1,6 +1,8 @@
 #include "orvelDatabase.h"
 
 #include "DatabaseCheck.h"
+#include "NewFile.h"
+#include "SchemaHistory.h"
 #include "RecordTraits.h"
 #include "orvelError.h"
 
@@ -24,22 +26,90 @@
 
 namespace {
 
-template <class T>
-std::string createTableSql()
+std::filesystem::path withSuffix(const std::filesystem::path& file, const std::string& suffix)
 {
-    // `id` aliases the rowid, so it survives VACUUM and keeps the insertion
-    // order that condition-less selects promise.
-    std::string sql = "CREATE TABLE IF NOT EXISTS ";
-    sql += RecordTraits<T>::table;
-    sql += " (id INTEGER PRIMARY KEY";
-    for (const auto& c : RecordTraits<T>::columns) {
-        sql += ", ";
-        sql += c.name;
-        sql += ' ';
-        sql += store_detail::columnDefinition(c);
+    return std::filesystem::path(file.string() + suffix);
+}
+
+// Writes all of `length` bytes, or says why not.
+bool writeAll(int fd, const char* data, std::size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        length -= static_cast<std::size_t>(n);
     }
-    sql += ")";
-    return sql;
+    return true;
+}
+
+// Copies the file, byte for byte and synced, to a name beside it that did
+// not exist before: "<file>.v<version>", else ".v<version>.2" and so on. The
+// copy is written under a temporary name and then linked to its final
+// name, which fails rather than replaces when the name is taken, so no
+// existing file (an earlier copy, or a link planted there) is ever
+// overwritten. Throws orvelError when no copy could be made.
+std::filesystem::path keepVersionCopy(const std::filesystem::path& file, int version)
+{
+    const std::string base = ".v" + std::to_string(version);
+    const std::filesystem::path temp = withSuffix(file, base + ".partial");
+    const NewFile out = createNewFile(temp, StaleName::Remove);
+    if (!out)
+        throw orvelError("cannot create " + temp.string() + ": "
+                         + (out.failure == NewFileFailure::Symlink ? std::string("a symbolic link is at the name")
+                                                                   : std::string(std::strerror(out.error))));
+    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    bool ok = in >= 0;
+    int error = ok ? 0 : errno;
+    std::vector<char> buffer(1 << 20);
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (!writeAll(out.fd, buffer.data(), static_cast<std::size_t>(n))) {
+            error = errno;
+            ok = false;
+        }
+    }
+    if (in >= 0)
+        ::close(in);
+    if (ok && ::fsync(out.fd) != 0) {
+        error = errno;
+        ok = false;
+    }
+    ::close(out.fd);
+    if (!ok) {
+        removeStaleFile(temp);
+        throw orvelError("cannot copy " + file.string() + ": " + std::strerror(error),
+                         error == ENOSPC ? DbErrorKind::Full : DbErrorKind::Io);
+    }
+    for (int n = 1; n <= 100; ++n) {
+        const std::filesystem::path kept = withSuffix(file, n == 1 ? base : base + "." + std::to_string(n));
+        if (::link(temp.c_str(), kept.c_str()) == 0) {
+            removeStaleFile(temp);
+            const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dir >= 0) {
+                ::fsync(dir); // the copy's name is durable before the migration starts
+                ::close(dir);
+            }
+            return kept;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    const int err = errno;
+    removeStaleFile(temp);
+    throw orvelError("no free name to keep the database of version " + std::to_string(version) + " under: "
+                     + std::strerror(err));
 }
 
 } // namespace
@@ -120,6 +190,7 @@ bool orvelDatabase::open(const std::string& name)
 {
     close();
     m_checkedBets.reset();
+    m_migration.reset();
     m_failure = {};
     m_writesStopped = false;
     auto refuse = [this](OpenFailure f) {
@@ -145,6 +216,7 @@ bool orvelDatabase::open(const std::string& name)
         return refuse(*header.failure);
     if (auto f = connect())
         return refuse(*f);
+    int storedVersion = 0; // no tables: a new database
     if (!header.fresh) {
         // quick_check reads every page on a second connection while this one
         // checks the values, which reads every row the list shows: start-up
@@ -156,21 +228,37 @@ bool orvelDatabase::open(const std::string& name)
         const FileCheck content = checkOpenedFile(m_db->getHandle(), kSchemaVersion, options);
         if (content.failure)
             return refuse(*content.failure);
-        if (!content.fresh)
+        if (!content.fresh) {
             m_checkedBets = std::move(bets);
+            storedVersion = content.version;
+        }
     }
     try {
         // A rollback journal with full syncs: at rest the database is one
         // file, and a kill at any moment leaves every committed change.
         m_db->exec("PRAGMA journal_mode=DELETE");
         m_db->exec("PRAGMA synchronous=FULL");
-        migrate();
+        if (storedVersion == 0)
+            createSchema(*m_db);
     } catch (const std::exception& e) {
         const auto* sq = dynamic_cast<const SQLite::Exception*>(&e);
         const DbErrorKind kind = sq ? dbErrorKindOf(sq->getErrorCode()) : DbErrorKind::Other;
         return refuse(failure(kind == DbErrorKind::Full || kind == DbErrorKind::ReadOnly ? OpenFailureKind::ReadOnly
                                                                                           : OpenFailureKind::Unreadable,
                               e.what()));
+    }
+    if (storedVersion != 0 && storedVersion < kSchemaVersion) {
+        try {
+            migrate(storedVersion);
+        } catch (const std::exception& e) {
+            // The transaction rolled back: the file is still the old version.
+            OpenFailure f = failure(OpenFailureKind::NotMigrated, e.what());
+            if (const auto* db = dynamic_cast<const orvelError*>(&e))
+                f.error = db->kind() == DbErrorKind::Full ? ENOSPC : 0;
+            else if (const auto* sq = dynamic_cast<const SQLite::Exception*>(&e))
+                f.error = dbErrorKindOf(sq->getErrorCode()) == DbErrorKind::Full ? ENOSPC : 0;
+            return refuse(f);
+        }
     }
     openDatabases().push_back(this);
     stampFileTime();
@@ -343,21 +431,27 @@ std::optional<OpenFailure> orvelDatabase::connect()
     return std::nullopt;
 }
 
-void orvelDatabase::migrate()
+// The file passed the checks of its own version. It is copied first, then
+// every step runs in one transaction with the new version's stamp, so a
+// crash at any moment leaves either the old file intact or the new one
+// complete. The bets are not touched by any step, so the list the check
+// read stays valid.
+void orvelDatabase::migrate(int fromVersion)
 {
-    const int version = m_db->execAndGet("PRAGMA user_version").getInt();
-    if (version == kSchemaVersion)
-        return;
-    createSchema(*m_db);
+    SchemaMigration done;
+    done.fromVersion = fromVersion;
+    done.keptAs = keepVersionCopy(filePath(), fromVersion);
+    SQLite::Transaction tx(*m_db);
+    migrateSchema(*m_db, fromVersion);
+    tx.commit();
+    m_migration = std::move(done);
 }
 
 void orvelDatabase::createSchema(SQLite::Database& db)
 {
     SQLite::Transaction tx(db);
-    db.exec(createTableSql<Config>());
-    db.exec(createTableSql<MarkRecord>());
-    db.exec(createTableSql<Award>());
-    db.exec(createTableSql<BackupRecord>());
+    for (const TableLayout& layout : declaredLayout())
+        db.exec(createTableSql(layout, layout.table));
     db.exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
     tx.commit();
 }

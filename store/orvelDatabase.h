@@ -13,6 +13,10 @@
 //    database open; the file or folder cannot be written; the file is damaged,
 //    is another program's database or a newer version's; or a stored value
 //    does not fit its field. openFailure() says which (see OpenFailure.h).
+//  - A file of an older schema version that passes the checks of its own
+//    version is migrated (SchemaHistory.h) after a copy of it is kept
+//    beside it; migration() says so. A migration that cannot be done
+//    (no room for the copy) refuses the open and leaves the file as it was.
 //  - One copy per folder: the first open() takes an flock() on "<name>.lock"
 //    beside the file, and the object keeps it until it is destroyed, whatever
 //    is closed, refused or replaced in between: a restore closes the file
@@ -26,6 +30,7 @@
 //    forChange() throws DbErrorKind::WritesStopped until the program ends, so
 //    nothing more is written into a file that can no longer be trusted.
 #include "OpenFailure.h"
+#include "SchemaHistory.h"
 #include "StoredBet.h"
 #include "orvelError.h"
 
@@ -41,6 +46,13 @@
 
 struct FolderLock;
 
+// A file of an older schema version brought up to date by open().
+struct SchemaMigration {
+    int fromVersion = 0;
+    // The untouched copy of the file as it was ("Pelorin.mem.v1").
+    std::filesystem::path keptAs;
+};
+
 class orvelDatabase {
 public:
     // Returns the file-system type (statfs f_type) of a folder, or nothing
@@ -55,7 +67,7 @@ public:
     // checks of the file run on whatever the step leaves at the path.
     using PreOpenStep = std::function<std::optional<OpenFailure>(const std::filesystem::path& file)>;
 
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = kCurrentSchemaVersion;
 
     orvelDatabase();
     ~orvelDatabase();
@@ -107,6 +119,11 @@ public:
     static std::optional<std::int64_t> probeFileSystem(const std::filesystem::path& folder);
     static bool isRefusedFileSystem(std::int64_t fsType);
 
+    // What the last open() did to a file of an older schema version: the
+    // version it had and where its copy is kept. Nothing when the file was
+    // current or new.
+    const std::optional<SchemaMigration>& migration() const { return m_migration; }
+
     // Creates the four tables and stamps the schema version, in one
     // transaction. Also used to build a converted database from an old file.
     static void createSchema(SQLite::Database& db);
@@ -118,7 +135,7 @@ private:
     void leaveFolder();
     std::optional<OpenFailure> checkWritable() const;
     std::optional<OpenFailure> connect();
-    void migrate();
+    void migrate(int fromVersion);
 
     std::unique_ptr<SQLite::Database> m_db;
     std::string m_folder;
@@ -127,6 +144,7 @@ private:
     PreOpenStep m_preOpen;
     OpenFailure m_failure;
     std::optional<std::vector<StoredBet>> m_checkedBets;
+    std::optional<SchemaMigration> m_migration;
     std::shared_ptr<FolderLock> m_lock;
     bool m_writesStopped = false;
 };

@@ -491,3 +491,107 @@ TEST_F(TempFolderTest, KilledWhileARestoreOrARescueReplacesTheDatabaseTheNextSta
 }
 
 } // namespace
+
+namespace {
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Waits for a driver that kills itself; true when SIGKILL ended it.
+bool diedByKill(const RunningDriver& driver)
+{
+    int status = 0;
+    ::waitpid(driver.pid, &status, 0);
+    ::close(driver.out);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+} // namespace
+
+// Cut off with every step done but before the commit, the migration leaves
+// the journal behind; the next open rolls it back to the old version,
+// whole, and migrates it again.
+TEST_F(TempFolderTest, AMigrationKilledBeforeItsCommitLeavesTheOldVersionWhole)
+{
+    fs::copy_file(versionOneFixture(), "Pelorin.mem");
+    const std::vector<std::string> before = versionOneRows("Pelorin.mem");
+    const std::string original = readFile("Pelorin.mem");
+    const RunningDriver driver = startDriver({"migrate", "in-commit"});
+    ASSERT_TRUE(diedByKill(driver));
+    ASSERT_TRUE(fs::exists("Pelorin.mem-journal")) << "killed inside the migration's transaction";
+    EXPECT_TRUE(readFile("Pelorin.mem.v1") == original);
+
+    EXPECT_EQ(versionOneRows("Pelorin.mem"), before); // rolls the journal back
+    EXPECT_EQ(storedVersion("Pelorin.mem"), 1);
+    EXPECT_TRUE(readFile("Pelorin.mem") == original);
+    {
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin")) << db.openFailure().detail;
+        ASSERT_TRUE(db.migration());
+        EXPECT_EQ(db.migration()->keptAs.filename(), "Pelorin.mem.v1.2");
+    }
+    EXPECT_EQ(storedVersion("Pelorin.mem"), orvelDatabase::kSchemaVersion);
+    EXPECT_EQ(versionOneRows("Pelorin.mem"), before);
+}
+
+// Killed at any moment (copying, migrating, committing, done), the file is
+// either the old version as it was or the new one with every row.
+TEST_F(TempFolderTest, AMigrationKilledAtRandomMomentsLeavesOneWholeVersion)
+{
+    // Enough draws that the copy and the steps take a while.
+    fs::copy_file(versionOneFixture(), "big.mem");
+    {
+        SQLite::Database raw("big.mem", SQLite::OPEN_READWRITE);
+        raw.exec("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 90000)"
+                 " INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special)"
+                 " SELECT v % 30000, 1 + v % 44, 2 + v % 44, 3 + v % 44, 4 + v % 44, 5 + v % 44, 6 + v % 44, 7"
+                 " FROM n");
+    }
+    const std::vector<std::string> before = versionOneRows("big.mem");
+    const auto fresh = [] {
+        for (const auto& entry : fs::directory_iterator("."))
+            if (entry.path().filename().string().rfind("Pelorin", 0) == 0)
+                fs::remove(entry.path());
+        fs::copy_file("big.mem", "Pelorin.mem");
+    };
+
+    // How long the open and the migration take here, to spread the kills
+    // over twice that: about half of them land inside.
+    fresh();
+    std::chrono::microseconds whole{};
+    {
+        const RunningDriver driver = startDriver({"migrate", "run"});
+        std::string text;
+        readUntil(driver, "S", text);
+        const auto start = std::chrono::steady_clock::now();
+        readUntil(driver, "D", text);
+        whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        ASSERT_NE(text.find('D'), std::string::npos) << "the migration did not finish: " << text;
+        killDriver(driver, text);
+    }
+
+    std::mt19937 random(21);
+    std::set<int> versionsSeen;
+    for (int round = 0; round < 12; ++round) {
+        fresh();
+        const RunningDriver driver = startDriver({"migrate", "run"});
+        std::string text;
+        readUntil(driver, "S", text);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (2 * whole.count() + 1)));
+        killDriver(driver, text);
+        SCOPED_TRACE("round " + std::to_string(round) + ", reported: " + text);
+
+        EXPECT_EQ(versionOneRows("Pelorin.mem"), before);
+        const int version = storedVersion("Pelorin.mem");
+        versionsSeen.insert(version);
+        EXPECT_TRUE(version == 1 || version == orvelDatabase::kSchemaVersion) << version;
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin")) << db.openFailure().detail;
+        EXPECT_EQ(db.migration().has_value(), version == 1);
+    }
+    EXPECT_EQ(versionsSeen, (std::set<int>{1, orvelDatabase::kSchemaVersion}))
+        << "the kills fell before or after every migration";
+}

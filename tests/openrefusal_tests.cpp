@@ -175,7 +175,7 @@ const RefusalCase kRefusals[] = {
          makeLaxFile("PRAGMA journal_mode = WAL;");
      },
      OpenFailureKind::Foreign},
-    {"NewerVersion", [] { makeLaxFile("PRAGMA user_version = 2;"); }, OpenFailureKind::Newer},
+    {"NewerVersion", [] { makeLaxFile("PRAGMA user_version = 3;"); }, OpenFailureKind::Newer},
     {"BetNumberTooBig", [] { makeLaxFile("UPDATE MarkRecord SET m3 = 300 WHERE id = 2;"); }, OpenFailureKind::BadValue,
      "MarkRecord", 2, "m3", "300"},
     {"BadBetLastOf200000",

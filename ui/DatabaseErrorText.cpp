@@ -2,7 +2,24 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <QDir>
+
 #include <cerrno>
+
+QString schemaMigrationText(const SchemaMigration& migration)
+{
+    QString text = QStringLiteral("資料庫已更新為新版本的格式, 所有注單、過往開獎號碼及設定均已保留.");
+    for (SchemaChange change : schemaChangesSince(migration.fromVersion)) {
+        switch (change) {
+        case SchemaChange::DrawYearsDatesAndDividends:
+            text += QStringLiteral("\n過往開獎號碼現可記錄開獎日期及各獎項派彩, 期數可包括年份 (如 24123).");
+            break;
+        }
+    }
+    text += QStringLiteral("\n原檔保留為 %1")
+                .arg(QDir::toNativeSeparators(QString::fromStdString(migration.keptAs.string())));
+    return text;
+}
 
 QString openFailureReason(const OpenFailure& failure)
 {
@@ -41,6 +58,12 @@ QString openFailureReason(const OpenFailure& failure)
             .arg(QString::fromStdString(failure.table))
             .arg(failure.rowId)
             .arg(QString::fromStdString(failure.column), QString::fromStdString(failure.value));
+    case OpenFailureKind::NotMigrated:
+        if (failure.error == ENOSPC)
+            return QStringLiteral("資料庫需要更新為新版本的格式, 但磁碟已滿, 未能先保留原檔的副本. "
+                                  "資料庫維持原狀. 請騰出磁碟空間後再開啟.");
+        return QStringLiteral("資料庫需要更新為新版本的格式, 但未能完成, 資料庫維持原狀: %1")
+            .arg(QString::fromStdString(failure.detail));
     case OpenFailureKind::PreOpenStep:
         return QStringLiteral("資料庫未能轉換: %1").arg(QString::fromStdString(failure.detail));
     }

@@ -4,6 +4,7 @@
 // turn that into the Traditional Chinese the user reads. SQLite's own text
 // appears only as a detail line.
 #include "OpenFailure.h"
+#include "orvelDatabase.h"
 #include "orvelError.h"
 
 #include <QString>
@@ -16,6 +17,10 @@
 QString openFailureText(const OpenFailure& failure);
 // The reason alone (one or two short sentences).
 QString openFailureReason(const OpenFailure& failure);
+
+// The notice after a database of an older version was brought up to date:
+// what changed and where the untouched copy is.
+QString schemaMigrationText(const SchemaMigration& migration);
 
 // What went wrong, for an error of the given kind while running.
 QString databaseErrorReason(DbErrorKind kind);

@@ -15,6 +15,11 @@
 //       the open is refused, the archive's copy is extracted beside it and
 //       takes its place
 // Each reports "S" before it starts and "D" once it is done.
+//   pelorin_crash_driver migrate run        opens a database of an older
+//       schema version, which migrates it ("S" before, "D" after)
+//   pelorin_crash_driver migrate in-commit  the same, killing itself at the
+//       first commit of a write transaction: the migration's, cut off with
+//       every step done and nothing committed
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 #include "AutoBackup.h"
@@ -27,6 +32,9 @@
 
 #include <QCoreApplication>
 
+#include <sqlite3.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,9 +78,38 @@ int replaceDatabase(const std::string& mode, const std::filesystem::path& archiv
         ::pause();
 }
 
+int dieAtCommit(void*)
+{
+    ::kill(::getpid(), SIGKILL);
+    return 0;
+}
+
+int hookEveryConnection(sqlite3* db, char**, const void*)
+{
+    sqlite3_commit_hook(db, &dieAtCommit, nullptr);
+    return SQLITE_OK;
+}
+
+int migrateDatabase(const std::string& how)
+{
+    if (how == "in-commit")
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&hookEveryConnection));
+    if (!report("S"))
+        return 4;
+    orvelDatabase db;
+    if (!db.open("Pelorin") || !db.migration())
+        return 3;
+    if (!report("D"))
+        return 5;
+    for (;;)
+        ::pause();
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "migrate")
+        return migrateDatabase(argv[2]);
     if (argc == 3 && (std::string(argv[1]) == "restore" || std::string(argv[1]) == "rescue"))
         return replaceDatabase(argv[1], argv[2]);
     if (argc != 3)

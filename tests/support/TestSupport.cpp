@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "RecordTraits.h"
+#include "SchemaHistory.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -94,4 +95,34 @@ Config storedConfig()
     Config c = RecordTraits<Config>::read(st, 0);
     EXPECT_FALSE(st.executeStep()) << "more than one Config record";
     return c;
+}
+
+std::filesystem::path versionOneFixture()
+{
+    return std::filesystem::path(PELORIN_FIXTURES) / "version1" / "Pelorin.mem";
+}
+
+std::vector<std::string> versionOneRows(const std::filesystem::path& file)
+{
+    SQLite::Database raw(file.string(), SQLite::OPEN_READWRITE);
+    std::vector<std::string> rows;
+    for (const TableLayout& table : schemaLayout(1)) {
+        std::string list = "id";
+        for (const auto& c : table.columns)
+            list += ", quote(" + std::string(c.name) + ")";
+        SQLite::Statement st(raw, "SELECT " + list + " FROM " + std::string(table.table) + " ORDER BY id");
+        while (st.executeStep()) {
+            std::string row(table.table);
+            for (int i = 0; i < st.getColumnCount(); ++i)
+                row += " " + st.getColumn(i).getString();
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+int storedVersion(const std::filesystem::path& file)
+{
+    SQLite::Database raw(file.string(), SQLite::OPEN_READWRITE);
+    return raw.execAndGet("PRAGMA user_version").getInt();
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 
@@ -73,3 +74,14 @@ private:
     DesktopOpener m_previousOpener;
     HelpViewer m_previousViewer;
 };
+
+// The database release 0.1 wrote (schema version 1): bets, draws, settings
+// and backup record, with gaps in the ids (tests/fixtures/version1).
+std::filesystem::path versionOneFixture();
+// Every row of the columns version 1 has, table by table, in id order with
+// the id, as text: what a migration must keep, whichever version the file
+// is now. Opens the file for writing, so a journal left by a crash is
+// rolled back first, as any next open would.
+std::vector<std::string> versionOneRows(const std::filesystem::path& file);
+// PRAGMA user_version of the file.
+int storedVersion(const std::filesystem::path& file);
