@@ -41,6 +41,7 @@ namespace {
 constexpr int kColumnWidth = 80;
 constexpr int kWideColumnWidth = 100;
 constexpr int kBarHeight = 41;
+constexpr int kShortButtonWidth = 60;
 
 } // namespace
 
@@ -64,8 +65,11 @@ TAnalysisForm::~TAnalysisForm() = default;
 
 QPushButton* TAnalysisForm::addBarButton(const char* name, const QString& caption, int width)
 {
-    QPushButton* b = width > 0 ? makeFormButton(m_buttonBar->parentWidget(), name, caption, width)
-                               : makeFormButton(m_buttonBar->parentWidget(), name, caption);
+    // Two-character captions get narrower buttons, so that the whole bar
+    // still fits the window's 800 pixels as buttons join it.
+    if (width <= 0)
+        width = caption.size() <= 2 ? kShortButtonWidth : kFormButtonWidth;
+    QPushButton* b = makeFormButton(m_buttonBar->parentWidget(), name, caption, width);
     m_buttonBar->addWidget(b);
     return b;
 }

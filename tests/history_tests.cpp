@@ -151,8 +151,11 @@ TEST_F(RegisterTest, EmptyRegisterOffersDrawOneAndCannotDelete)
         auto* b = child<QPushButton>(&form, name);
         ASSERT_NE(b, nullptr);
         EXPECT_GT(b->x(), lastX) << name;
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width())
+            << name << ": the caption is not clipped";
         lastX = b->x();
     }
+    EXPECT_EQ(form.width(), 800) << "the bar's buttons fit the window's width";
     EXPECT_EQ(addThroughPicker(form, std::nullopt), "1");
     EXPECT_TRUE(storedNumbers().empty());
 }
