@@ -133,7 +133,8 @@ void TDividendForm::okButtonClick()
         const QString text = m_dividends[i]->text();
         const OptionalDividendReading reading = readOptionalDividend(text);
         if (reading.problem == DividendProblem::NotWhole) {
-            refuse(m_dividends[i], QString::fromUtf8(DividendError(c, text, DividendError::When::Recalculating).what()));
+            const DividendError error(c, text, DividendError::When::Recalculating);
+            refuse(m_dividends[i], QString::fromUtf8(error.what()));
             return;
         }
         if (reading.problem == DividendProblem::Negative) {

@@ -127,7 +127,7 @@ TEST_F(DividendTest, TypedDividendsShowInTheGridAndSurviveARestart)
             EXPECT_TRUE(d.dateKnownBox()->isChecked());
             EXPECT_EQ(d.dateEdit()->date(), QDate(2024, 1, 4));
             EXPECT_EQ(d.dividendBox(PrizeClass::Four)->text(), "1,280");
-            d.dividendBox(PrizeClass::Three)->clear();
+            d.dividendBox(PrizeClass::Three)->setText(QStringLiteral("   ")); // blanks are empty too
             d.dividendBox(PrizeClass::FourSpecial)->setText(QStringLiteral("0"));
             d.dateKnownBox()->setChecked(false);
             EXPECT_FALSE(d.dateEdit()->isEnabled());
@@ -442,6 +442,8 @@ TEST_F(DividendTest, StoredFromTheMainWindowsCheckItShowsInTheRegister)
         [](QWidget* w) {
             auto* form = qobject_cast<TResultForm*>(w);
             ASSERT_NE(form, nullptr);
+            // Just before "列印" in the window's column of buttons.
+            EXPECT_LT(child<QPushButton>(form, "storeDrawButton")->y(), child<QPushButton>(form, "BitBtn2")->y());
             form->dividendBox(PrizeClass::Six)->setText(QStringLiteral("8,000,000"));
             form->dividendBox(PrizeClass::Three)->setText(QStringLiteral("40"));
             QTest::mouseClick(child<QPushButton>(form, "storeDrawButton"), Qt::LeftButton);
