@@ -1,5 +1,6 @@
 #include "BenchData.h"
 
+#include "AwardTable.h"
 #include "BetTable.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
@@ -35,7 +36,7 @@ MarkRecord randomBet(std::mt19937_64& rng)
     return {n[0], n[1], n[2], n[3], n[4], n[5]};
 }
 
-Award randomDraw(std::mt19937_64& rng, std::int16_t no)
+Award randomDraw(std::mt19937_64& rng, std::int32_t no)
 {
     auto n = shuffledNumbers(rng, 7);
     std::sort(n.begin(), n.begin() + 6);
@@ -44,8 +45,8 @@ Award randomDraw(std::mt19937_64& rng, std::int16_t no)
 
 void fillDatabase(orvelDatabase& db, std::size_t bets, std::size_t draws, std::uint64_t seed)
 {
-    if (draws > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()))
-        throw std::invalid_argument("draw numbers go up to 32767");
+    if (draws > kMaxRegisterDraws)
+        throw std::invalid_argument("the register takes up to 100000 draws");
     std::mt19937_64 rng(seed);
     std::vector<MarkRecord> records;
     records.reserve(bets);
@@ -54,7 +55,7 @@ void fillDatabase(orvelDatabase& db, std::size_t bets, std::size_t draws, std::u
     try {
         BetTable(db).append(records);
         for (std::size_t i = 1; i <= draws; ++i)
-            insert(db, randomDraw(rng, static_cast<std::int16_t>(i)));
+            insert(db, randomDraw(rng, static_cast<std::int32_t>(i)));
         db.commit();
     } catch (...) {
         db.rollback();

@@ -13,7 +13,7 @@ class orvelDatabase;
 MarkRecord randomBet(std::mt19937_64& rng);
 
 // Six different winning numbers ascending and a special number apart from them.
-Award randomDraw(std::mt19937_64& rng, std::int16_t no);
+Award randomDraw(std::mt19937_64& rng, std::int32_t no);
 
 // Appends `bets` random bets and `draws` past draws (numbered 1, 2, …) to an
 // open database and commits them together. Throws std::invalid_argument

@@ -48,7 +48,7 @@ const std::vector<Award>& benchDraws()
         std::mt19937_64 rng(13);
         std::vector<Award> out;
         for (int i = 1; i <= kDraws; ++i)
-            out.push_back(randomDraw(rng, static_cast<std::int16_t>(i)));
+            out.push_back(randomDraw(rng, static_cast<std::int32_t>(i)));
         return out;
     }();
     return draws;

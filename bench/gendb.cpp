@@ -5,6 +5,7 @@
 // in one transaction. Meant for trying the program and the benchmarks on a
 // large list by hand, e.g. `pelorin_gendb 1000000 /tmp/big --draws 5000`,
 // then starting Pelorin in /tmp/big.
+#include "AwardTable.h"
 #include "BenchData.h"
 #include "orvelDatabase.h"
 
@@ -68,8 +69,8 @@ int main(int argc, char** argv)
     }
     if (!bets)
         return usage();
-    if (draws > static_cast<std::uint64_t>(std::numeric_limits<std::int16_t>::max())) {
-        std::fprintf(stderr, "pelorin_gendb: draw numbers go up to %d\n", std::numeric_limits<std::int16_t>::max());
+    if (draws > kMaxRegisterDraws) {
+        std::fprintf(stderr, "pelorin_gendb: the register takes up to %zu draws\n", kMaxRegisterDraws);
         return 2;
     }
 

@@ -259,7 +259,7 @@ std::optional<Award> NumberPicker::typedDraw() const
         return std::nullopt;
     const auto number = [this](Box b) { return static_cast<std::int8_t>(toIntOrThrow(box(b))); };
     Award a;
-    a.no = static_cast<std::int16_t>(toIntOrThrow(box(Box::no)));
+    a.no = toIntOrThrow(box(Box::no));
     a.m1 = number(Box::m1);
     a.m2 = number(Box::m2);
     a.m3 = number(Box::m3);

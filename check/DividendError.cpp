@@ -19,6 +19,13 @@ QString messageFor(PrizeClass c, const QString& typed, DividendError::When when)
 
 } // namespace
 
+QString negativeDividendText(PrizeClass c, const QString& typed)
+{
+    const std::string_view label = prizeClassLabel(c);
+    return QStringLiteral("%1的每注派彩「%2」不能是負數.")
+        .arg(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())), typed);
+}
+
 DividendError::DividendError(PrizeClass c, const QString& typed, When when)
     : std::runtime_error(messageFor(c, typed, when).toStdString())
     , m_class(c)

@@ -26,6 +26,9 @@ private:
     QString m_typed;
 };
 
+// A dividend below 0, said like the error above.
+QString negativeDividendText(PrizeClass c, const QString& typed);
+
 // The box's text through ParseAmount; DividendError when it is no whole
 // number.
 std::int32_t readDividend(PrizeClass c, const QLineEdit& box, DividendError::When when);

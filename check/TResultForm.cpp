@@ -1,6 +1,9 @@
 #include "TResultForm.h"
 
 #include "AmountFormat.h"
+#include "AwardTable.h"
+#include "DrawStore.h"
+#include "TYesNoForm.h"
 #include "BetScan.h"
 #include "BetTable.h"
 #include "BusyCursor.h"
@@ -88,7 +91,7 @@ void TResultForm::buildLayout()
     std::vector<QWidget*> order(m_dividends.begin(), m_dividends.end());
     order.insert(order.end(), m_counts.begin(), m_counts.end());
     order.insert(order.end(), m_amounts.begin(), m_amounts.end());
-    for (QWidget* w : std::initializer_list<QWidget*>{m_totalAmount, m_buttons.print, m_buttons.save,
+    for (QWidget* w : std::initializer_list<QWidget*>{m_totalAmount, m_storeDrawButton, m_buttons.print, m_buttons.save,
                                                       m_buttons.close, m_resultDate, m_no, m_awardTotal, m_grid})
         order.push_back(w);
     order.insert(order.end(), m_mainBoxes.begin(), m_mainBoxes.end());
@@ -100,6 +103,7 @@ void TResultForm::buildLayout()
         box->installEventFilter(this);
     connectGuarded(m_awardTotal, &QComboBox::currentIndexChanged, this, &TResultForm::awardTotalChange);
     connectResultButtons(this, m_buttons);
+    connectGuarded(m_storeDrawButton, &QPushButton::clicked, this, &TResultForm::storeDrawButtonClick);
 }
 
 QWidget* TResultForm::buildTopPanel()
@@ -215,7 +219,11 @@ QWidget* TResultForm::buildPrizePanel()
     row->addStretch(1);
 
     auto* buttons = new QVBoxLayout;
+    // Made before the shared three so that it is also first in their
+    // focus order.
+    m_storeDrawButton = makeFormButton(panel, "storeDrawButton", QStringLiteral("存入記錄"));
     m_buttons = makeResultButtons(panel);
+    buttons->addWidget(m_storeDrawButton);
     buttons->addWidget(m_buttons.print);
     buttons->addWidget(m_buttons.save);
     buttons->addWidget(m_buttons.close);
@@ -253,6 +261,7 @@ std::optional<BetScanResult> TResultForm::fillGrid(DrawSource&& drawSource)
 
 void TResultForm::checkDraw(const Draw& draw)
 {
+    m_checkedDraw = draw;
     BusyCursor busy;
     if (!fillGrid([&draw] { return draw; }))
         return;
@@ -335,4 +344,110 @@ bool TResultForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+
+QString registerNumbersText(const Award& a)
+{
+    return QStringLiteral("%1, %2, %3, %4, %5, %6 -- %7")
+        .arg(a.m1)
+        .arg(a.m2)
+        .arg(a.m3)
+        .arg(a.m4)
+        .arg(a.m5)
+        .arg(a.m6)
+        .arg(a.special);
+}
+
+} // namespace
+
+void TResultForm::storeDrawButtonClick()
+{
+    if (!m_checkedDraw) {
+        InfoBox(QStringLiteral("沒有攪珠結果可存入記錄."), this);
+        return;
+    }
+    const auto refuseAt = [this](QLineEdit* box, const QString& message) {
+        InfoBox(message, this);
+        box->setFocus();
+        box->selectAll();
+    };
+    const QString badNo = QStringLiteral("期數必須在 %1 至 %2 之間.").arg(kFirstDrawNo).arg(kLastDrawNo);
+    DrawToStore checked;
+    const std::optional<std::int32_t> no = tryToInt(m_no->text());
+    if (!no) {
+        refuseAt(m_no, badNo);
+        return;
+    }
+    checked.no = *no;
+    checked.date = m_resultDate->dateTime().toSecsSinceEpoch();
+    checked.draw = *m_checkedDraw;
+    for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
+        try {
+            checked.dividends[i] = readDividend(kPrizeClasses[i], *m_dividends[i], DividendError::When::Recalculating);
+        } catch (const DividendError& e) {
+            refuseAt(m_dividends[i], QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+
+    std::vector<StoredAward> stored;
+    {
+        BusyCursor busy;
+        stored = AwardTable(m_db).loadByNo();
+    }
+    const auto planned = planDrawStore(stored, checked);
+    if (const auto* refusal = std::get_if<DrawStoreRefusal>(&planned)) {
+        using Kind = DrawStoreRefusal::Kind;
+        switch (refusal->kind) {
+        case Kind::NotADrawNo:
+            refuseAt(m_no, badNo);
+            return;
+        case Kind::DrawIncomplete:
+            InfoBox(QStringLiteral("攪珠結果要有六個中獎號碼及特別號碼, 才能存入記錄."), this);
+            return;
+        case Kind::NegativeDividend: {
+            QLineEdit* box = dividendBox(refusal->prizeClass);
+            refuseAt(box, negativeDividendText(refusal->prizeClass, box->text()));
+            return;
+        }
+        case Kind::RegisterFull:
+            InfoBox(QStringLiteral("過往中獎號碼已有 %1 期, 上限為 %2 期, 不能再加期.")
+                        .arg(CommaGroup(QString::number(static_cast<qsizetype>(stored.size()))),
+                             CommaGroup(QString::number(static_cast<qsizetype>(kMaxRegisterDraws)))),
+                    this);
+            return;
+        }
+        return;
+    }
+    const DrawStorePlan& plan = std::get<DrawStorePlan>(planned);
+    using Action = DrawStorePlan::Action;
+    if (plan.action == Action::AskToReplace) {
+        const QString question = QStringLiteral("第 %1 期已存有 %2, 核對的是 %3, 取代嗎?")
+                                     .arg(checked.no)
+                                     .arg(registerNumbersText(plan.existing->award), registerNumbersText(plan.record));
+        if (!YesNoBox(question, this))
+            return;
+    }
+    std::optional<RecordId> id;
+    {
+        BusyCursor busy;
+        id = carryOutDrawStore(m_db, plan);
+    }
+    if (!id) {
+        InfoBox(QStringLiteral("過往中獎號碼已被更改, 沒有存入記錄. 請再按一次."), this);
+        return;
+    }
+    switch (plan.action) {
+    case Action::AddRow:
+        InfoBox(QStringLiteral("第 %1 期已存入記錄.").arg(checked.no), this);
+        break;
+    case Action::UpdateDateAndDividends:
+        InfoBox(QStringLiteral("第 %1 期的日期及派彩已更新.").arg(checked.no), this);
+        break;
+    case Action::AskToReplace:
+        InfoBox(QStringLiteral("第 %1 期已取代.").arg(checked.no), this);
+        break;
+    }
 }

@@ -25,6 +25,7 @@ class QDateTimeEdit;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class ResultModel;
 class orvelDatabase;
@@ -48,6 +49,11 @@ public:
     void awardTotalChange();
     void saveButtonClick();
     void BitBtn2Click();
+    // "存入記錄": the checked draw (the draw number and date of the top
+    // panel, the draw given to checkDraw, the seven dividends) into the
+    // register of past draws, as planDrawStore decides; asks before it
+    // replaces other numbers stored under the same draw number.
+    void storeDrawButtonClick();
     // Enter in a dividend box: swallowed, recalculates and moves the focus
     // on. Returns whether the key was handled; all other keys go on into
     // the box.
@@ -91,4 +97,8 @@ private:
     std::array<FocusColourEdit*, kPrizeClassCount> m_amounts{};
     FocusColourEdit* m_totalAmount = nullptr;
     ResultButtons m_buttons;
+    QPushButton* m_storeDrawButton = nullptr;
+    // The draw last given to checkDraw, kept even when no bet is stored (the
+    // draw boxes then keep their first text).
+    std::optional<Draw> m_checkedDraw;
 };

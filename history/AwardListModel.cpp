@@ -1,6 +1,10 @@
 #include "AwardListModel.h"
 
+#include "AwardDividends.h"
+
 #include <QBrush>
+#include <QDateTime>
+#include <QLocale>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -29,19 +33,51 @@ std::array<int, 7> AwardListModel::numbersOf(const Award& a)
     return {a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special};
 }
 
+PrizeClass AwardListModel::dividendClassOf(int column)
+{
+    if (column < FirstDividendColumn || column > LastDividendColumn)
+        return PrizeClass::None;
+    return kPrizeClasses[static_cast<std::size_t>(column - FirstDividendColumn)];
+}
+
+QString AwardListModel::dateText(DateTime date)
+{
+    if (date == kNoDateTime)
+        return {};
+    // Local calendar date, as the main window shows the stored draw date.
+    return QLocale().toString(QDateTime::fromSecsSinceEpoch(date).date(), QLocale::ShortFormat);
+}
+
 QVariant AwardListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= drawCount() || index.column() >= ColumnCount)
         return {};
+    const int column = index.column();
     // Column 0 is the grid's fixed column, painted like the caption row.
-    if (role == Qt::BackgroundRole && index.column() == LabelColumn)
+    if (role == Qt::BackgroundRole && column == LabelColumn)
         return QGuiApplication::palette().brush(QPalette::Button);
-    if (role != Qt::DisplayRole)
+    // Amounts line up on their last digit, as in the check window's boxes.
+    if (role == Qt::TextAlignmentRole && column >= FirstDividendColumn)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != ValueRole)
         return {};
     const Award& a = drawAt(index.row()).award;
-    if (index.column() == LabelColumn)
-        return drawLabel(a.no);
-    return QString::number(numbersOf(a)[static_cast<std::size_t>(index.column() - FirstNumberColumn)]);
+    const bool display = role == Qt::DisplayRole;
+    if (column == LabelColumn)
+        return display ? QVariant(drawLabel(a.no)) : QVariant(a.no);
+    if (column <= SpecialColumn) {
+        const int n = numbersOf(a)[static_cast<std::size_t>(column - FirstNumberColumn)];
+        return display ? QVariant(QString::number(n)) : QVariant(n);
+    }
+    if (column == DateColumn) {
+        if (display)
+            return dateText(a.drawDate);
+        return a.drawDate == kNoDateTime ? QVariant() : QVariant(QDateTime::fromSecsSinceEpoch(a.drawDate).date());
+    }
+    const Dividend& d = a.*awardDividendField(dividendClassOf(column));
+    if (display)
+        return dividendText(d);
+    return d ? QVariant(*d) : QVariant();
 }
 
 QVariant AwardListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -54,6 +90,12 @@ QVariant AwardListModel::headerData(int section, Qt::Orientation orientation, in
         return QStringLiteral("第 %1 個").arg(section);
     if (section == SpecialColumn)
         return QStringLiteral("特別號碼");
+    if (section == DateColumn)
+        return QStringLiteral("日期");
+    if (const PrizeClass c = dividendClassOf(section); c != PrizeClass::None) {
+        const std::string_view label = prizeClassLabel(c);
+        return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+    }
     return QString();
 }
 

@@ -3,11 +3,15 @@
 // register's order (draw number, then id). Rows keep the draw and its id so
 // that a deletion can tell whether the list still matches the table. The
 // caption row is the horizontal header; column 0 is the label "第 no 期".
+// After the seven numbers come the draw's date and its seven dividends in
+// class order, in the amount format of the check window; what is not known
+// shows empty (never 0, which would read as a dividend of nothing).
 //
 // The list is only ever replaced as a whole from the database: rows depend
 // on the order of the whole table, so patching them in place after a change
 // could show a draw where the deletion would not find it.
 #include "AwardTable.h"
+#include "DrawCheck.h"
 
 #include <QAbstractTableModel>
 
@@ -22,7 +26,18 @@ public:
         FirstNumberColumn = 1,
         LastNumberColumn = 6,
         SpecialColumn = 7,
-        ColumnCount = 8,
+        DateColumn = 8,
+        FirstDividendColumn = 9,
+        LastDividendColumn = 15,
+        ColumnCount = 16,
+    };
+    static_assert(LastDividendColumn - FirstDividendColumn + 1 == kPrizeClassCount);
+
+    enum Role {
+        // The value behind a cell: int for the label and number columns,
+        // QDate for the date, int for a dividend; a null QVariant when the
+        // date or dividend is unknown.
+        ValueRole = Qt::UserRole + 1,
     };
 
     explicit AwardListModel(QObject* parent = nullptr);
@@ -42,6 +57,12 @@ public:
     static QString drawLabel(int no);
     // The seven numbers of a draw in the order shown: m1 to m6, special.
     static std::array<int, 7> numbersOf(const Award& a);
+    // The class whose dividend the column shows; PrizeClass::None for the
+    // other columns.
+    static PrizeClass dividendClassOf(int column);
+    // The draw's date as the grid shows it (the short date format), empty
+    // when unknown.
+    static QString dateText(DateTime date);
 
 private:
     std::vector<StoredAward> m_draws;

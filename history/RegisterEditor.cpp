@@ -3,6 +3,7 @@
 #include "AwardListModel.h"
 #include "orvelCursor.h"
 
+#include <algorithm>
 #include <vector>
 
 RegisterEditor::RegisterEditor(orvelDatabase& db, AwardListModel& model)
@@ -65,6 +66,31 @@ RegisterEditor::RemoveResult RegisterEditor::removeRows(int top, int bottom)
         load();
         m_db.commit();
         return RemoveResult::Removed;
+    } catch (...) {
+        m_db.rollback();
+        load();
+        throw;
+    }
+}
+
+RegisterEditor::UpdateResult RegisterEditor::updateRow(int row, const Award& draw)
+{
+    try {
+        bool matched = row >= 0 && row < m_model.drawCount();
+        if (matched) {
+            const StoredAward shown = m_model.drawAt(row);
+            const std::vector<StoredAward> stored = AwardTable(m_db).loadByNo();
+            matched = std::find(stored.begin(), stored.end(), shown) != stored.end()
+                && AwardTable(m_db).update(shown.id, draw);
+        }
+        if (!matched) {
+            m_db.rollback();
+            load();
+            return UpdateResult::ListOutOfStep;
+        }
+        load();
+        m_db.commit();
+        return UpdateResult::Updated;
     } catch (...) {
         m_db.rollback();
         load();

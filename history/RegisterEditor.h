@@ -32,6 +32,12 @@ public:
     // the list no longer matches the table, removes nothing and reloads.
     RemoveResult removeRows(int top, int bottom);
 
+    enum class UpdateResult { Updated, ListOutOfStep };
+    // Rewrites the draw of `row` as `draw` (its date and dividends, say),
+    // refills and commits. The row must still show what the table holds
+    // under its id; when it does not, writes nothing and reloads.
+    UpdateResult updateRow(int row, const Award& draw);
+
 private:
     orvelDatabase& m_db;
     AwardListModel& m_model;

@@ -15,6 +15,7 @@
 #include "DrawImport.h"
 #include "NumberPanel.h"
 #include "TAnalysisResultForm.h"
+#include "TDividendForm.h"
 #include "TSelectNumberForm.h"
 #include "TStatisticsForm.h"
 #include "TYesNoForm.h"
@@ -38,7 +39,9 @@
 namespace {
 
 constexpr int kColumnWidth = 80;
+constexpr int kWideColumnWidth = 100;
 constexpr int kBarHeight = 41;
+constexpr int kShortButtonWidth = 60;
 
 } // namespace
 
@@ -62,8 +65,11 @@ TAnalysisForm::~TAnalysisForm() = default;
 
 QPushButton* TAnalysisForm::addBarButton(const char* name, const QString& caption, int width)
 {
-    QPushButton* b = width > 0 ? makeFormButton(m_buttonBar->parentWidget(), name, caption, width)
-                               : makeFormButton(m_buttonBar->parentWidget(), name, caption);
+    // Two-character captions get narrower buttons, so that the whole bar
+    // still fits the window's 800 pixels as buttons join it.
+    if (width <= 0)
+        width = caption.size() <= 2 ? kShortButtonWidth : kFormButtonWidth;
+    QPushButton* b = makeFormButton(m_buttonBar->parentWidget(), name, caption, width);
     m_buttonBar->addWidget(b);
     return b;
 }
@@ -78,6 +84,9 @@ void TAnalysisForm::buildLayout()
     m_markGrid->setObjectName(QStringLiteral("markGrid"));
     m_markGrid->setModel(m_model);
     setUpRecordGrid(m_markGrid, kColumnWidth);
+    // A date or a dividend in the millions needs more room than a number.
+    for (int c = AwardListModel::DateColumn; c < AwardListModel::ColumnCount; ++c)
+        m_markGrid->setColumnWidth(c, kWideColumnWidth);
     column->addWidget(m_markGrid, 1);
 
     auto* bottom = new QFrame(this);
@@ -96,6 +105,7 @@ void TAnalysisForm::buildLayout()
     m_selectedCheck = addBarButton("selectedCheck", QStringLiteral("選擇核對"));
     m_importButton = addBarButton("importButton", QStringLiteral("匯入"));
     m_statButton = addBarButton("statButton", QStringLiteral("統計"));
+    m_dividendButton = addBarButton("dividendButton", QStringLiteral("派彩"));
     m_saveButton = addBarButton("saveButton", QStringLiteral("儲存"));
     m_print = addBarButton("print", QStringLiteral("列印"));
     m_helpButton = addBarButton("helpButton", QStringLiteral("說明"));
@@ -116,6 +126,7 @@ void TAnalysisForm::buildLayout()
     connectGuarded(m_selectedCheck, &QPushButton::clicked, this, &TAnalysisForm::selectedCheckClick);
     connectGuarded(m_importButton, &QPushButton::clicked, this, &TAnalysisForm::importButtonClick);
     connectGuarded(m_statButton, &QPushButton::clicked, this, &TAnalysisForm::statButtonClick);
+    connectGuarded(m_dividendButton, &QPushButton::clicked, this, &TAnalysisForm::dividendButtonClick);
     connectGuarded(m_saveButton, &QPushButton::clicked, this, &TAnalysisForm::saveButtonClick);
     connectGuarded(m_print, &QPushButton::clicked, this, &TAnalysisForm::printClick);
     connectGuarded(m_helpButton, &QPushButton::clicked, this, &TAnalysisForm::helpButtonClick);
@@ -140,6 +151,7 @@ void TAnalysisForm::showCount()
 {
     const int n = m_model->drawCount();
     m_deleteButton->setEnabled(n > 0);
+    m_dividendButton->setEnabled(n > 0);
     m_drawCount->setText(QStringLiteral("總期數: %1").arg(n));
 }
 
@@ -335,4 +347,34 @@ void TAnalysisForm::statButtonClick()
     }
     TStatisticsForm form(this, std::move(draws));
     form.exec();
+}
+
+void TAnalysisForm::dividendButtonClick()
+{
+    int top = 0;
+    int bottom = 0;
+    if (!selectedRows(top, bottom)) {
+        InfoBox(QStringLiteral("請先選擇一期."), this);
+        return;
+    }
+    const RecordId id = m_model->drawAt(top).id;
+    TDividendForm dialog(m_model->drawAt(top).award, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    RegisterEditor::UpdateResult result{};
+    {
+        BusyCursor busy;
+        try {
+            result = m_editor->updateRow(top, dialog.editedDraw());
+        } catch (...) {
+            showCount();
+            throw;
+        }
+    }
+    showCount();
+    if (result != RegisterEditor::UpdateResult::Updated) {
+        InfoBox(QStringLiteral("過往中獎號碼已被更改, 派彩沒有儲存. 請重新選擇."), this);
+        return;
+    }
+    selectRow(m_model->rowOfId(id));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The register of past draws "過往中獎號碼分析": every stored draw in order
 // of draw number, adding a draw, deleting one draw or a run of adjacent
-// ones, and the history check of seven numbers against all of them.
+// ones, the date and dividends of a draw, and the history check of seven
+// numbers against all of them.
 //
 // The grid is never edited in place: RegisterEditor writes each change,
 // refills the list from the database, then commits; the window asks, shows
@@ -37,6 +38,9 @@ public:
     void importButtonClick();
     // "統計": the number statistics over every stored draw.
     void statButtonClick();
+    // "派彩": the date and dividends of the selected draw (the top row of a
+    // selected run), typed in TDividendForm and stored at once.
+    void dividendButtonClick();
     void saveButtonClick();
     void printClick();
     void helpButtonClick();
@@ -72,6 +76,7 @@ private:
     QPushButton* m_selectedCheck = nullptr;
     QPushButton* m_importButton = nullptr;
     QPushButton* m_statButton = nullptr;
+    QPushButton* m_dividendButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_helpButton = nullptr;

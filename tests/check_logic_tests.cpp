@@ -6,6 +6,7 @@
 #include "BetTable.h"
 #include "CheckRoles.h"
 #include "DrawCheck.h"
+#include "DrawStore.h"
 #include "HistoryCheck.h"
 #include "HistoryResultModel.h"
 #include "HistoryScan.h"
@@ -42,7 +43,7 @@ Draw draw(int a, int b, int c, int d, int e, int f, int special)
 Award award(int no, int a, int b, int c, int d, int e, int f, int special)
 {
     Award out;
-    out.no = static_cast<std::int16_t>(no);
+    out.no = static_cast<std::int32_t>(no);
     out.m1 = static_cast<std::int8_t>(a);
     out.m2 = static_cast<std::int8_t>(b);
     out.m3 = static_cast<std::int8_t>(c);
@@ -433,6 +434,59 @@ TEST(HistoryResultModel, CellTextsMarkersRolesAndCaptions)
         EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), c < 9 ? captions[c] : QString()) << c;
     model.setRows({});
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+// ------------------------------------------------ "存入記錄" of the check
+
+// The rules that the window table does not reach: which of several rows of
+// one draw number is chosen, the register's size limit, and that a plan of
+// an update keeps the stored order of the numbers.
+TEST(DrawStorePlan, ChoosesTheRowWithTheSameNumbersAmongRowsOfOneNumber)
+{
+    DrawToStore checked;
+    checked.no = 9;
+    checked.date = 1'700'000'000;
+    checked.draw = draw(1, 2, 3, 4, 5, 6, 7);
+    checked.dividends = {0, 0, 0, 0, 0, 0, 40};
+    const std::vector<StoredAward> stored = {
+        {1, award(9, 1, 2, 3, 4, 5, 8, 7)},
+        {2, award(9, 6, 5, 4, 3, 2, 1, 7)},
+        {3, award(10, 1, 2, 3, 4, 5, 6, 7)},
+    };
+    const auto plan = std::get<DrawStorePlan>(planDrawStore(stored, checked));
+    EXPECT_EQ(plan.action, DrawStorePlan::Action::UpdateDateAndDividends);
+    ASSERT_TRUE(plan.existing);
+    EXPECT_EQ(plan.existing->id, 2);
+    Award expected = award(9, 6, 5, 4, 3, 2, 1, 7);
+    expected.drawDate = 1'700'000'000;
+    expected.g3 = 40;
+    EXPECT_EQ(plan.record, expected);
+
+    // Without such a row the first row of the number is offered.
+    checked.draw = draw(11, 12, 13, 14, 15, 16, 17);
+    const auto ask = std::get<DrawStorePlan>(planDrawStore(stored, checked));
+    EXPECT_EQ(ask.action, DrawStorePlan::Action::AskToReplace);
+    EXPECT_EQ(ask.existing->id, 1);
+
+    // The special number counts: the same six with another special differ.
+    EXPECT_FALSE(sameNumbers(award(1, 1, 2, 3, 4, 5, 6, 7), award(1, 1, 2, 3, 4, 5, 6, 8)));
+    EXPECT_TRUE(sameNumbers(award(1, 1, 2, 3, 4, 5, 6, 7), award(2, 6, 5, 4, 3, 2, 1, 7)));
+}
+
+TEST(DrawStorePlan, AFullRegisterRefusesANewRowButStillUpdates)
+{
+    std::vector<StoredAward> stored;
+    for (std::size_t i = 0; i < kMaxRegisterDraws; ++i)
+        stored.push_back({static_cast<RecordId>(i + 1), award(static_cast<int>(i) + 1, 1, 2, 3, 4, 5, 6, 7)});
+    DrawToStore checked;
+    checked.draw = draw(1, 2, 3, 4, 5, 6, 7);
+    checked.no = static_cast<std::int32_t>(kMaxRegisterDraws) + 1;
+    const auto refused = planDrawStore(stored, checked);
+    ASSERT_TRUE(std::holds_alternative<DrawStoreRefusal>(refused));
+    EXPECT_EQ(std::get<DrawStoreRefusal>(refused).kind, DrawStoreRefusal::Kind::RegisterFull);
+    checked.no = 5;
+    EXPECT_EQ(std::get<DrawStorePlan>(planDrawStore(stored, checked)).action,
+              DrawStorePlan::Action::UpdateDateAndDividends);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "orvelDatabase.h"
 
 #include <QAbstractItemModelTester>
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
@@ -191,7 +192,7 @@ TEST(CsvWriter, TheCheckGridsWriteTheirOwnLinesExactlyAsTheirCellsRead)
     std::vector<HistoryResultModel::Row> drawRows;
     for (int i = 0; i < 3'000; ++i) {
         auto n = [i](int j) { return static_cast<std::int8_t>(1 + (i * (j + 2) + j) % 50); };
-        const Award draw{static_cast<std::int16_t>(i * 11), n(0), n(1), n(2), n(3), n(4), n(5), n(6)};
+        const Award draw{static_cast<std::int32_t>(i * 11), n(0), n(1), n(2), n(3), n(4), n(5), n(6)};
         drawRows.push_back({draw, drawChecker.check(draw)});
     }
     HistoryResultModel draws;
@@ -442,7 +443,7 @@ TEST_F(SaveButtonTest, TheResultWindowWritesItsTitlesAndMarks)
 
 Award pastDraw(int no, std::array<int, 7> n)
 {
-    return Award{static_cast<std::int16_t>(no), static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
+    return Award{static_cast<std::int32_t>(no), static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
                  static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]), static_cast<std::int8_t>(n[4]),
                  static_cast<std::int8_t>(n[5]), static_cast<std::int8_t>(n[6])};
 }
@@ -451,7 +452,15 @@ TEST_F(SaveButtonTest, TheRegisterSavesItsDrawsAndReportsWithANotice)
 {
     orvelDatabase db;
     ASSERT_TRUE(db.open("Pelorin"));
-    insert(db, pastDraw(12, {1, 2, 3, 4, 5, 6, 7}));
+    // Draw 12 with its date and some dividends (one in the millions, whose
+    // commas the file drops), draw 3 with neither: unknown is an empty field.
+    Award twelve = pastDraw(12, {1, 2, 3, 4, 5, 6, 7});
+    const QDate date(2024, 3, 5);
+    twelve.drawDate = QDateTime(date, QTime(21, 30)).toSecsSinceEpoch();
+    twelve.g6 = 12'345'678;
+    twelve.g45 = 0;
+    twelve.g3 = 40;
+    insert(db, twelve);
     insert(db, pastDraw(3, {10, 20, 30, 40, 45, 49, 50}));
     db.commit();
     TAnalysisForm form(db, nullptr);
@@ -461,9 +470,12 @@ TEST_F(SaveButtonTest, TheRegisterSavesItsDrawsAndReportsWithANotice)
     answerModalChain({chooseFile(file), answer(Qt::Key_Return, &report)});
     QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
     EXPECT_EQ(report, QStringLiteral("2資料已成功存到") + file);
-    EXPECT_EQ(readAll(file), big5(QStringLiteral("期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼\r\n"
-                                                 "第 3 期,10,20,30,40,45,49,50\r\n"
-                                                 "第 12 期,1,2,3,4,5,6,7\r\n")));
+    const QString expected = QStringLiteral("期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼,"
+                                            "日期,6個字,5.5個字,5個字,4.5個字,4個字,3.5個字,3個字\r\n"
+                                            "第 3 期,10,20,30,40,45,49,50,,,,,,,,\r\n"
+                                            "第 12 期,1,2,3,4,5,6,7,")
+        + QLocale().toString(date, QLocale::ShortFormat) + QStringLiteral(",12345678,,,0,,,40\r\n");
+    EXPECT_EQ(readAll(file), big5(expected));
     EXPECT_TRUE(opened.isEmpty());
 }
 

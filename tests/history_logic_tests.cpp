@@ -13,7 +13,7 @@ namespace {
 Award draw(int no, int first)
 {
     Award a;
-    a.no = static_cast<std::int16_t>(no);
+    a.no = static_cast<std::int32_t>(no);
     a.m1 = static_cast<std::int8_t>(first);
     a.m2 = static_cast<std::int8_t>(first + 1);
     a.m3 = static_cast<std::int8_t>(first + 2);
@@ -98,6 +98,42 @@ TEST_F(RegisterEditorTest, AddingToAFullRegisterStoresNothing)
     EXPECT_EQ(editor.add(draw(3, 1)), std::nullopt);
     EXPECT_EQ(AwardTable(db).count(), kMaxRegisterDraws);
     EXPECT_EQ(model.drawCount(), static_cast<int>(kMaxRegisterDraws));
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(RegisterEditorTest, UpdatesTheDrawTheRowShowsOrNothingWhenItChangedMeanwhile)
+{
+    for (int no = 1; no <= 3; ++no)
+        insert(db, draw(no, no));
+    db.commit();
+    editor.load();
+    Award edited = model.drawAt(1).award;
+    edited.drawDate = 1'700'000'000;
+    edited.g6 = 8'000'000;
+    edited.g3 = 40;
+    EXPECT_EQ(editor.updateRow(1, edited), RegisterEditor::UpdateResult::Updated);
+    EXPECT_EQ(AwardTable(db).loadAll().at(1), edited);
+    EXPECT_EQ(model.drawAt(1).award, edited) << "the list shows it at once";
+    EXPECT_FALSE(db.inTransaction());
+
+    // A draw added before it moves the row but not the draw behind it: the
+    // draw the user saw is still there under its id.
+    insert(db, draw(0, 30));
+    db.commit();
+    edited.g3 = 41;
+    EXPECT_EQ(editor.updateRow(1, edited), RegisterEditor::UpdateResult::Updated);
+    EXPECT_EQ(AwardTable(db).loadByNo().at(2).award, edited);
+
+    // The row's draw itself changed behind the list's back: nothing written.
+    editor.load();
+    db.forChange().exec("UPDATE Award SET m1 = 44 WHERE no = 2");
+    db.commit();
+    const std::vector<Award> before = AwardTable(db).loadAll();
+    edited.g3 = 42;
+    EXPECT_EQ(editor.updateRow(2, edited), RegisterEditor::UpdateResult::ListOutOfStep);
+    EXPECT_EQ(AwardTable(db).loadAll(), before);
+    EXPECT_EQ(model.drawAt(2).award.m1, 44) << "the list was reloaded";
+    EXPECT_EQ(editor.updateRow(7, edited), RegisterEditor::UpdateResult::ListOutOfStep) << "no such row";
     EXPECT_FALSE(db.inTransaction());
 }
 

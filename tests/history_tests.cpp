@@ -27,7 +27,7 @@ namespace {
 Award award(int no, std::array<int, 7> n)
 {
     Award a;
-    a.no = static_cast<std::int16_t>(no);
+    a.no = static_cast<std::int32_t>(no);
     a.m1 = static_cast<std::int8_t>(n[0]);
     a.m2 = static_cast<std::int8_t>(n[1]);
     a.m3 = static_cast<std::int8_t>(n[2]);
@@ -132,23 +132,30 @@ TEST_F(RegisterTest, EmptyRegisterOffersDrawOneAndCannotDelete)
     QAbstractItemModelTester tester(form.drawModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(form.windowTitle(), "過往中獎號碼分析");
     EXPECT_EQ(form.size(), QSize(800, 600));
-    const QStringList captions{"期數", "第 1 個", "第 2 個", "第 3 個", "第 4 個", "第 5 個", "第 6 個", "特別號碼"};
-    ASSERT_EQ(form.drawModel()->columnCount(), 8);
-    for (int c = 0; c < 8; ++c)
+    const QStringList captions{"期數",   "第 1 個", "第 2 個", "第 3 個", "第 4 個", "第 5 個",
+                               "第 6 個", "特別號碼", "日期",    "6個字",   "5.5個字", "5個字",
+                               "4.5個字", "4個字",   "3.5個字", "3個字"};
+    ASSERT_EQ(form.drawModel()->columnCount(), captions.size());
+    for (int c = 0; c < captions.size(); ++c)
         EXPECT_EQ(form.drawModel()->headerData(c, Qt::Horizontal).toString(), captions[c]);
     EXPECT_EQ(status(form), "總期數: 0");
     EXPECT_FALSE(child<QPushButton>(&form, "deleteButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&form, "dividendButton")->isEnabled()) << "no draw to give dividends to";
     // The bar holds the buttons in their order, left to right.
-    const char* order[] = {"addButton", "deleteButton", "queryButton", "selectedCheck",
-                           "saveButton", "print",       "helpButton",  "exitButton"};
+    const char* order[] = {"addButton",  "deleteButton",   "queryButton", "selectedCheck", "importButton",
+                           "statButton", "dividendButton", "saveButton",  "print",         "helpButton",
+                           "exitButton"};
     int lastX = -1;
     form.show();
     for (const char* name : order) {
         auto* b = child<QPushButton>(&form, name);
         ASSERT_NE(b, nullptr);
         EXPECT_GT(b->x(), lastX) << name;
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width())
+            << name << ": the caption is not clipped";
         lastX = b->x();
     }
+    EXPECT_EQ(form.width(), 800) << "the bar's buttons fit the window's width";
     EXPECT_EQ(addThroughPicker(form, std::nullopt), "1");
     EXPECT_TRUE(storedNumbers().empty());
 }

@@ -360,10 +360,10 @@ const RefusedDraw kRefusedDraws[] = {
     {"no blanks only", {{Box::no, "   "}}, "請輸入期數.", Box::no},
     {"no not numeric", {{Box::no, "1a"}}, "期數必須是數值.", Box::no},
     {"no beyond 32 bits", {{Box::no, "99999999999"}}, "期數必須是數值.", Box::no},
-    {"no above 16 bits", {{Box::no, "32768"}}, "期數必須在 1 至 32767 之間.", Box::no},
-    {"no below 16 bits", {{Box::no, "-32769"}}, "期數必須在 1 至 32767 之間.", Box::no},
-    {"no zero", {{Box::no, "0"}}, "期數必須在 1 至 32767 之間.", Box::no},
-    {"no negative", {{Box::no, "-5"}}, "期數必須在 1 至 32767 之間.", Box::no},
+    {"no beyond 32 bits by one", {{Box::no, "2147483648"}}, "期數必須是數值.", Box::no},
+    {"no zero", {{Box::no, "0"}}, "期數必須在 1 至 2147483647 之間.", Box::no},
+    {"no negative", {{Box::no, "-5"}}, "期數必須在 1 至 2147483647 之間.", Box::no},
+    {"no most negative", {{Box::no, "-2147483648"}}, "期數必須在 1 至 2147483647 之間.", Box::no},
 };
 
 class PickerRefusal : public PickerConfirm, public ::testing::WithParamInterface<RefusedDraw> {};
@@ -408,8 +408,15 @@ TEST_F(PickerConfirm, AcceptedDrawsComeBackAsTheRecordToStore)
     p.setBox(Box::special, QStringLiteral("+0"));
     EXPECT_EQ(p.confirm(), std::nullopt);
     EXPECT_EQ(p.typedDraw(), (Award{1, -128, 2, 3, 4, 5, 127, 0}));
-    p.setBox(Box::no, QStringLiteral("32767"));
-    EXPECT_EQ(p.typedDraw()->no, 32767);
+    // Past the 16 bits of earlier releases: the year-and-draw numbers
+    // ("24123") and the widest number the record keeps.
+    p.setBox(Box::no, QStringLiteral("32768"));
+    EXPECT_EQ(p.typedDraw()->no, 32768);
+    p.setBox(Box::no, QStringLiteral("24123"));
+    EXPECT_EQ(p.typedDraw()->no, 24123);
+    p.setBox(Box::no, QStringLiteral("2147483647"));
+    EXPECT_EQ(p.confirm(), std::nullopt);
+    EXPECT_EQ(p.typedDraw()->no, 2147483647);
 }
 
 TEST(NumberPicker, WithoutTheDrawPanelOkClosesAtOnce)

@@ -163,11 +163,11 @@ TEST_F(PickerWindow, ARefusedDrawKeepsTheDialogOpenUntilItIsRight)
     EXPECT_EQ(form.focusWidget(), edit("m4")) << "the box that cannot be stored gets the focus";
 
     typeInto("m4", QStringLiteral("30"));
-    typeInto("no", QStringLiteral("40000"));
+    typeInto("no", QStringLiteral("0"));
     seen = answerYesNo(Qt::Key_Escape, &message);
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(*seen);
-    EXPECT_EQ(message, "期數必須在 1 至 32767 之間.");
+    EXPECT_EQ(message, "期數必須在 1 至 2147483647 之間.");
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.focusWidget(), edit("no"));
 

@@ -108,7 +108,7 @@ struct SheetCase {
     std::function<Printed(int rows)> make;
     QStringList titles;   // on page 1
     QStringList captions; // on every page
-    QString lastLabel;    // column 0 of the last row, for 120 rows
+    QString lastLabel;    // column 0 of the last row, for 200 rows
     bool shaded;
 };
 
@@ -153,7 +153,7 @@ Printed drawRegister(int rows)
     auto model = std::make_unique<AwardListModel>();
     std::vector<StoredAward> draws;
     for (int i = 0; i < rows; ++i)
-        draws.push_back({i + 1, Award{static_cast<std::int16_t>(i + 1), 1, 2, 3, 4, 5, 6, 7}});
+        draws.push_back({i + 1, Award{static_cast<std::int32_t>(i + 1), 1, 2, 3, 4, 5, 6, 7}});
     model->setDraws(draws);
     auto view = viewOf(*model, 80);
     GridSheet sheet = drawRegisterSheet(*view);
@@ -165,7 +165,7 @@ Printed historyCheck(int rows)
     auto model = std::make_unique<HistoryResultModel>();
     HistoryScan scan(Draw{{1, 2, 3, 4, 5, 6}, 7}, 0);
     for (int i = 0; i < rows; ++i)
-        scan.add(Award{static_cast<std::int16_t>(i + 1), 1, 9, 10, 11, 12, 13, 7});
+        scan.add(Award{static_cast<std::int32_t>(i + 1), 1, 9, 10, 11, 12, 13, 7});
     model->setRows(scan.take().rows);
     auto view = viewOf(*model, 70);
     GridSheet sheet = historyCheckSheet(*view, {"1", "2", "3", "4", "5", "6", "7"});
@@ -236,7 +236,10 @@ TEST_P(PrintTest, OnlyTheTwoCheckResultsShadeTheirHitsAndDropTheInnerRowLines)
 
 TEST_P(PrintTest, ALongGridRunsOverSeveralPagesWithTheCaptionsOnEach)
 {
-    const Printed p = GetParam().make(120);
+    // Enough rows for three pages even for the register, whose sixteen
+    // columns are scaled down to the paper's width (and so fit more rows).
+    const int rows = 200;
+    const Printed p = GetParam().make(rows);
     int painted = 0;
     const QStringList pages = pdfPages(print(p.sheet, &painted));
     ASSERT_GE(pages.size(), 3);
@@ -244,7 +247,7 @@ TEST_P(PrintTest, ALongGridRunsOverSeveralPagesWithTheCaptionsOnEach)
     for (int i = 0; i < pages.size(); ++i) {
         for (const QString& caption : GetParam().captions)
             EXPECT_TRUE(pages[i].contains(caption)) << "page " << i + 1 << " " << caption.toStdString();
-        EXPECT_EQ(pages[i].contains(squeeze(titleFor(GetParam().titles.front(), 120))), i == 0)
+        EXPECT_EQ(pages[i].contains(squeeze(titleFor(GetParam().titles.front(), rows))), i == 0)
             << "titles on page 1 only";
     }
     EXPECT_TRUE(pages.back().contains(GetParam().lastLabel));
@@ -264,15 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SheetCase{"BetList", betList,
                   {QStringLiteral("攪珠日期: %D 第123期 總注數 %1")},
-                  {"注數", "第 1 個", "第 6 個"}, "第 120 注", false},
+                  {"注數", "第 1 個", "第 6 個"}, "第 200 注", false},
         SheetCase{"CheckResult", checkResult,
                   {QStringLiteral("攪珠日期: %D 第123期"),
                    QStringLiteral("攪珠結果: 3, 12, 33, 44, 45, 46 -- 7")},
-                  {"注數", "第 1 個", "第 6 個", "中獎數目"}, "第 120 注", true},
+                  {"注數", "第 1 個", "第 6 個", "中獎數目"}, "第 200 注", true},
         SheetCase{"DrawRegister", drawRegister, {QStringLiteral("總期數 %1")},
-                  {"期數", "第 1 個", "第 6 個", "特別號碼"}, "第 120 期", false},
+                  {"期數", "第 1 個", "第 6 個", "特別號碼", "日期", "6個字", "3個字"}, "第 200 期", false},
         SheetCase{"HistoryCheck", historyCheck, {QStringLiteral("攪珠結果: 1, 2, 3, 4, 5, 6 -- 7")},
-                  {"期數", "第 1 個", "特別號碼", "中獎數目"}, "第 120 期", true}),
+                  {"期數", "第 1 個", "特別號碼", "中獎數目"}, "第 200 期", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The main window's "列印" where no printer is installed: a PDF instead.

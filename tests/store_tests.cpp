@@ -136,7 +136,7 @@ TEST_F(StoreTest, OrderByNoIsStableForEqualDrawNumbers)
 {
     for (auto [no, m1] : std::vector<std::pair<int, int>>{{5, 1}, {3, 2}, {5, 3}, {3, 4}, {4, 5}}) {
         Award a;
-        a.no = static_cast<std::int16_t>(no);
+        a.no = static_cast<std::int32_t>(no);
         a.m1 = static_cast<std::int8_t>(m1);
         insert(db, a);
     }

@@ -57,7 +57,9 @@ GridSheet checkResultSheet(const QTableView& grid, const QDate& drawDate, const 
 
 GridSheet drawRegisterSheet(const QTableView& grid)
 {
-    GridSheet s = sheetOf(grid, 8);
+    // Every column of the register: the numbers, then the date and the
+    // dividends of each draw.
+    GridSheet s = sheetOf(grid, grid.model()->columnCount());
     s.report = GridSheet::SavedReport::Notice;
     s.printTitle = {{QStringLiteral("總期數 ") + QString::number(grid.model()->rowCount()), 80, 80, false}};
     s.printGridTop = 120;

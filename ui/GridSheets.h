@@ -20,7 +20,8 @@ GridSheet betListSheet(const QTableView& grid, const QDate& drawDate, const QStr
 GridSheet checkResultSheet(const QTableView& grid, const QDate& drawDate, const QString& no,
                            const QStringList& draw);
 
-// The past-draw register: 8 columns; printed title "總期數 <n>".
+// The past-draw register: all of its columns (the numbers, the date and the
+// seven dividends); printed title "總期數 <n>".
 GridSheet drawRegisterSheet(const QTableView& grid);
 
 // The history check: 9 columns, no marks in the file, markers 8 columns to

@@ -14,7 +14,7 @@
 inline Award draw(int no, int a, int b, int c, int d, int e, int f, int special)
 {
     auto n = [](int v) { return static_cast<std::int8_t>(v); };
-    return {static_cast<std::int16_t>(no), n(a), n(b), n(c), n(d), n(e), n(f), n(special)};
+    return {static_cast<std::int32_t>(no), n(a), n(b), n(c), n(d), n(e), n(f), n(special)};
 }
 
 // A results file kept under tests/fixtures/draws.

@@ -1,0 +1,54 @@
+#include "AwardDividends.h"
+
+#include "AmountFormat.h"
+#include "IntegerText.h"
+
+Dividend Award::*awardDividendField(PrizeClass c)
+{
+    switch (c) {
+    case PrizeClass::Six: return &Award::g6;
+    case PrizeClass::FiveSpecial: return &Award::g55;
+    case PrizeClass::Five: return &Award::g5;
+    case PrizeClass::FourSpecial: return &Award::g45;
+    case PrizeClass::Four: return &Award::g4;
+    case PrizeClass::ThreeSpecial: return &Award::g35;
+    case PrizeClass::Three: return &Award::g3;
+    case PrizeClass::None: break;
+    }
+    return nullptr;
+}
+
+AwardDividends dividendsOf(const Award& a)
+{
+    AwardDividends out;
+    for (std::size_t i = 0; i < kPrizeClassCount; ++i)
+        out[i] = a.*awardDividendField(kPrizeClasses[i]);
+    return out;
+}
+
+void setDividends(Award& a, const AwardDividends& dividends)
+{
+    for (std::size_t i = 0; i < kPrizeClassCount; ++i)
+        a.*awardDividendField(kPrizeClasses[i]) = dividends[i];
+}
+
+OptionalDividendReading readOptionalDividend(const QString& text)
+{
+    // Blanks alone count as empty: a box cleared with the space bar still
+    // means "not known", never 0.
+    if (text.trimmed().isEmpty())
+        return {};
+    try {
+        const std::int32_t value = ParseAmount(text);
+        if (value < 0)
+            return {std::nullopt, DividendProblem::Negative};
+        return {value, std::nullopt};
+    } catch (const InvalidIntegerError&) {
+        return {std::nullopt, DividendProblem::NotWhole};
+    }
+}
+
+QString dividendText(const Dividend& d)
+{
+    return d ? FormatAmount(static_cast<double>(*d)) : QString();
+}

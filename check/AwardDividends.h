@@ -1,0 +1,30 @@
+#pragma once
+// The seven dividends a past draw may carry, reached by prize class so that
+// every place that lists, edits or stores them walks the classes in the one
+// order they are always shown in.
+#include "DrawCheck.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+using AwardDividends = std::array<Dividend, kPrizeClassCount>;
+
+// The Award field of the class (&Award::g6 for PrizeClass::Six, ...);
+// nullptr for PrizeClass::None.
+Dividend Award::*awardDividendField(PrizeClass c);
+AwardDividends dividendsOf(const Award& a);
+void setDividends(Award& a, const AwardDividends& dividends);
+
+// A dividend box where empty means unknown: the text through ParseAmount,
+// and a dividend is never below 0.
+enum class DividendProblem { NotWhole, Negative };
+struct OptionalDividendReading {
+    Dividend value;
+    std::optional<DividendProblem> problem;
+};
+OptionalDividendReading readOptionalDividend(const QString& text);
+
+// The box text of a dividend: its amount format, or empty when unknown.
+QString dividendText(const Dividend& d);

@@ -1,0 +1,170 @@
+#include "TDividendForm.h"
+
+#include "AwardDividends.h"
+#include "AwardListModel.h"
+#include "DividendError.h"
+#include "FocusColourEdit.h"
+#include "Fonts.h"
+#include "FormWidgets.h"
+#include "GuardedConnect.h"
+#include "TYesNoForm.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString labelOf(PrizeClass c)
+{
+    const std::string_view label = prizeClassLabel(c);
+    return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+}
+
+QString numbersText(const Award& a)
+{
+    const std::array<int, 7> n = AwardListModel::numbersOf(a);
+    QStringList main;
+    for (std::size_t i = 0; i < 6; ++i)
+        main << QString::number(n[i]);
+    return main.join(QStringLiteral(", ")) + QStringLiteral(" -- ") + QString::number(n[6]);
+}
+
+} // namespace
+
+TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
+    : QDialog(owner)
+    , m_draw(draw)
+{
+    setObjectName(QStringLiteral("TDividendForm"));
+    setWindowTitle(QStringLiteral("派彩"));
+    setFont(designFont(16));
+
+    auto* column = new QVBoxLayout(this);
+    auto* heading = makeFormLabel(this, AwardListModel::drawLabel(draw.no) + QStringLiteral("   ") + numbersText(draw),
+                                  "drawLabel");
+    column->addWidget(heading);
+
+    auto* dateRow = new QHBoxLayout;
+    m_dateKnown = new QCheckBox(QStringLiteral("攪珠日期:"), this);
+    m_dateKnown->setObjectName(QStringLiteral("dateKnown"));
+    m_date = new QDateTimeEdit(this);
+    m_date->setObjectName(QStringLiteral("drawDate"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    const bool known = draw.drawDate != kNoDateTime;
+    m_date->setDateTime(known ? QDateTime::fromSecsSinceEpoch(draw.drawDate) : QDateTime::currentDateTime());
+    m_dateKnown->setChecked(known);
+    m_date->setEnabled(known);
+    connectGuarded(m_dateKnown, &QCheckBox::toggled, this, [this](bool on) { m_date->setEnabled(on); });
+    dateRow->addWidget(m_dateKnown);
+    dateRow->addWidget(m_date);
+    dateRow->addStretch(1);
+    column->addLayout(dateRow);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(makeFormLabel(this, QStringLiteral("中獎字數")), 0, 0);
+    grid->addWidget(makeFormLabel(this, QStringLiteral("每注派彩")), 0, 1);
+    const AwardDividends dividends = dividendsOf(draw);
+    for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
+        const PrizeClass c = kPrizeClasses[i];
+        const int row = static_cast<int>(i) + 1;
+        grid->addWidget(makeFormLabel(this, labelOf(c)), row, 0);
+        // The check window's dividend box: white, right-aligned, pale
+        // yellow while it has the focus.
+        auto* box = new FocusColourEdit(dividendText(dividends[i]), Qt::white, this);
+        box->setObjectName(QStringLiteral("g") + QString::number(prizeClassKey(c)));
+        box->setFixedWidth(120);
+        box->installEventFilter(this);
+        grid->addWidget(box, row, 1);
+        m_dividends[i] = box;
+    }
+    grid->addWidget(makeFormLabel(this, QStringLiteral("空白 = 未知")), static_cast<int>(kPrizeClassCount) + 1, 1);
+    column->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_okButton = makeFormButton(this, "okButton", QStringLiteral("確定"));
+    m_cancelButton = makeFormButton(this, "cancelButton", QStringLiteral("取消"));
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
+    column->addLayout(buttons);
+
+    // The dividends first, in class order, as in the check window.
+    QWidget* previous = m_dividends.front();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_dividends[1], m_dividends[2], m_dividends[3], m_dividends[4],
+                                                      m_dividends[5], m_dividends[6], m_okButton, m_cancelButton,
+                                                      m_dateKnown, m_date}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+    m_dividends.front()->setFocus();
+
+    connectGuarded(m_okButton, &QPushButton::clicked, this, &TDividendForm::okButtonClick);
+    QObject::connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QLineEdit* TDividendForm::dividendBox(PrizeClass c) const
+{
+    return m_dividends.at(static_cast<std::size_t>(c));
+}
+
+void TDividendForm::refuse(FocusColourEdit* box, const QString& message)
+{
+    InfoBox(message, this);
+    box->setFocus();
+    box->selectAll();
+}
+
+void TDividendForm::okButtonClick()
+{
+    AwardDividends typed;
+    for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
+        const PrizeClass c = kPrizeClasses[i];
+        const QString text = m_dividends[i]->text();
+        const OptionalDividendReading reading = readOptionalDividend(text);
+        if (reading.problem == DividendProblem::NotWhole) {
+            const DividendError error(c, text, DividendError::When::Recalculating);
+            refuse(m_dividends[i], QString::fromUtf8(error.what()));
+            return;
+        }
+        if (reading.problem == DividendProblem::Negative) {
+            refuse(m_dividends[i], negativeDividendText(c, text));
+            return;
+        }
+        typed[i] = reading.value;
+    }
+    setDividends(m_draw, typed);
+    m_draw.drawDate = m_dateKnown->isChecked() ? m_date->dateTime().toSecsSinceEpoch() : kNoDateTime;
+    accept();
+}
+
+bool TDividendForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        for (FocusColourEdit* box : m_dividends) {
+            if (watched != box || !enter)
+                continue;
+            // As in the check window: Enter never closes, it moves on (from
+            // the last box to "確定"), and a valid amount is shown again in
+            // the amount format.
+            const OptionalDividendReading reading = readOptionalDividend(box->text());
+            if (!reading.problem)
+                box->setText(dividendText(reading.value));
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
