@@ -37,6 +37,8 @@ public:
     void importButtonClick();
     // "統計": the number statistics over every stored draw.
     void statButtonClick();
+    // "回測": the whole bet list played in every past draw (TBackTestForm).
+    void backTestButtonClick();
     void saveButtonClick();
     void printClick();
     void helpButtonClick();
@@ -72,6 +74,7 @@ private:
     QPushButton* m_selectedCheck = nullptr;
     QPushButton* m_importButton = nullptr;
     QPushButton* m_statButton = nullptr;
+    QPushButton* m_backTestButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_helpButton = nullptr;
