@@ -10,12 +10,15 @@
 // Sizes: 1,000,000 bets × 1,000 draws and 10,000 bets × 10,000 draws, in
 // memory (the window loads both before it starts). The counter
 // extra_peak_mb is how far the run raised the process's peak resident set
-// above what it held before it.
+// above what it held before it; cpu_ms is the processor time of all the
+// process's threads per run (on a busy machine the wall clock of two
+// threads says little without it).
 #include "BackTest.h"
 #include "BenchData.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -76,6 +79,16 @@ double statusMb(const char* field)
     return 0;
 }
 
+// Processor time of every thread of the process so far, in ms: beside the
+// wall clock it shows how much of a core each run had on a busy machine.
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3)
+        + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 // Lets the next VmHWM start from the present resident set.
 void resetPeak()
 {
@@ -87,6 +100,7 @@ void program(benchmark::State& state, std::size_t bets, std::size_t draws, unsig
     const Data& d = data(bets, draws);
     double extra = 0;
     std::int64_t check = 0;
+    const double cpuBefore = cpuMs();
     for (auto _ : state) {
         resetPeak();
         const double before = statusMb("VmRSS:");
@@ -101,6 +115,7 @@ void program(benchmark::State& state, std::size_t bets, std::size_t draws, unsig
         benchmark::DoNotOptimize(check);
     }
     state.counters["extra_peak_mb"] = extra;
+    state.counters["cpu_ms"] = (cpuMs() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["prizes"] = static_cast<double>(check);
 }
 
@@ -109,6 +124,7 @@ void reference(benchmark::State& state, std::size_t bets, std::size_t draws)
     const Data& d = data(bets, draws);
     std::vector<std::array<std::int64_t, 8>> counts(d.draws.size());
     std::int64_t check = 0;
+    const double cpuBefore = cpuMs();
     for (auto _ : state) {
         for (auto& c : counts)
             c = {};
@@ -131,6 +147,7 @@ void reference(benchmark::State& state, std::size_t bets, std::size_t draws)
                 check += c[i];
     }
     state.counters["prizes"] = static_cast<double>(check);
+    state.counters["cpu_ms"] = (cpuMs() - cpuBefore) / static_cast<double>(state.iterations());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <thread>
 
+
 namespace {
 
 using ClassIndex = std::uint8_t;
@@ -22,8 +23,35 @@ constexpr std::size_t kDrawChunk = 64;
 constexpr std::size_t kMinBlock = 256;
 constexpr std::size_t kMaxBlock = 4096;
 
+// Bets are also kept bit-sliced: for each run of 64 bets (a word) and each
+// number n, one 64-bit word whose bit j says whether bet j of the run holds
+// n. A draw's six numbers then pick six words, and a few bitwise adds tell
+// for all 64 bets at once which hold 3 or more of them; only those (about
+// one in sixty) are looked at one by one.
+constexpr std::size_t kWordBets = 64;
+constexpr std::size_t kSlicesPerWord = 64; // numbers 0 to 63; 0 stays empty
+
+// The bets among 64 that hold at least 3 of the six numbers, one word per
+// number: the six bits of each bet added in carry-save form.
+inline std::uint64_t atLeastThree(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d,
+                                  std::uint64_t e, std::uint64_t f)
+{
+    const std::uint64_t s1 = a ^ b ^ c;
+    const std::uint64_t k1 = (a & b) | (c & (a ^ b)); // carries of a + b + c
+    const std::uint64_t s2 = d ^ e ^ f;
+    const std::uint64_t k2 = (d & e) | (f & (d ^ e));
+    const std::uint64_t ones = s1 ^ s2;                // the count's bit 0
+    const std::uint64_t k3 = s1 & s2;
+    const std::uint64_t twos = k1 ^ k2 ^ k3;           // bit 1
+    const std::uint64_t fours = (k1 & k2) | (k3 & (k1 ^ k2)); // bit 2
+    return fours | (twos & ones);
+}
+
 struct DrawPlan {
     std::uint64_t main = 0;    // the main numbers as bits
+    // The slice of each main number; 0 (an empty slice) for a number no
+    // ordinary bet can hold.
+    std::array<std::uint8_t, 6> slice{};
     std::uint64_t special = 0; // the special number's bit, 0 if it can hit no ordinary bet
     bool odd = false;          // a main number twice: only DrawChecker counts it right
     // What one bet of each class wins here (None and unknown dividends: 0).
@@ -55,11 +83,13 @@ DrawPlan planOf(const Award& a)
     DrawPlan p;
     // Main numbers outside 1..63 cannot equal a number of an ordinary bet,
     // so only a repeated number in range makes the masks wrong.
+    std::size_t k = 0;
     for (int n : {a.m1, a.m2, a.m3, a.m4, a.m5, a.m6}) {
         const std::uint64_t bit = bitOf(n);
         if (p.main & bit)
             p.odd = true;
         p.main |= bit;
+        p.slice[k++] = bit != 0 ? static_cast<std::uint8_t>(n) : 0;
     }
     p.special = bitOf(a.special);
     const auto dividends = dividendsOf(a);
@@ -95,10 +125,15 @@ public:
         , m_options(options)
         , m_masks(bets.size())
     {
+        m_slices.assign((bets.size() + kWordBets - 1) / kWordBets * kSlicesPerWord, 0);
         for (std::size_t i = 0; i < bets.size(); ++i) {
-            m_masks[i] = ordinaryMask(bets[i]);
-            if (m_masks[i] == 0)
+            std::uint64_t mask = ordinaryMask(bets[i]);
+            m_masks[i] = mask;
+            if (mask == 0)
                 m_oddBets.push_back(i);
+            std::uint64_t* word = m_slices.data() + i / kWordBets * kSlicesPerWord;
+            for (; mask != 0; mask &= mask - 1)
+                word[std::countr_zero(mask)] |= std::uint64_t{1} << (i % kWordBets);
         }
         m_plans.reserve(draws.size());
         bool anyOddDraw = false;
@@ -124,6 +159,7 @@ public:
         // Some blocks per thread, so that a thread finishing early takes
         // over work instead of waiting for the slowest.
         m_block = std::clamp<std::size_t>((n + threads * 8 - 1) / (threads * 8), kMinBlock, kMaxBlock);
+        m_block = (m_block + kWordBets - 1) / kWordBets * kWordBets; // blocks start on a word
         m_blockCount = (n + m_block - 1) / m_block;
         threads = static_cast<unsigned>(std::clamp<std::size_t>(m_blockCount, 1, threads));
         m_total = static_cast<std::uint64_t>(n) * d;
@@ -237,15 +273,21 @@ private:
                         checkWithChecker(i, d, drawCounts);
                     continue;
                 }
-                // Odd bets have the mask 0 and hit nothing here; DrawChecker
+                // Odd bets are in no slice and hit nothing here; DrawChecker
                 // counts them below.
                 const std::uint64_t main = plan.main;
                 const std::uint64_t special = plan.special;
-                for (std::size_t i = first; i < end; ++i) {
-                    const std::uint64_t x = masks[i];
-                    const unsigned h = static_cast<unsigned>(std::popcount(x & main));
-                    if (h >= 3) [[unlikely]]
+                const auto& n = plan.slice;
+                const std::uint64_t* word = m_slices.data() + first / kWordBets * kSlicesPerWord;
+                for (std::size_t base = first; base < end; base += kWordBets, word += kSlicesPerWord) {
+                    std::uint64_t winners =
+                        atLeastThree(word[n[0]], word[n[1]], word[n[2]], word[n[3]], word[n[4]], word[n[5]]);
+                    for (; winners != 0; winners &= winners - 1) {
+                        const std::size_t i = base + static_cast<std::size_t>(std::countr_zero(winners));
+                        const std::uint64_t x = masks[i];
+                        const unsigned h = static_cast<unsigned>(std::popcount(x & main));
                         tally(i, d, kClassOfHits[h * 2 + ((x & special) != 0)], drawCounts);
+                    }
                 }
                 for (auto it = oddFirst; it != oddEnd; ++it)
                     checkWithChecker(*it, d, drawCounts);
@@ -256,7 +298,8 @@ private:
 
     std::span<const MarkRecord> m_bets;
     const BackTestOptions& m_options;
-    std::vector<std::uint64_t> m_masks;
+    std::vector<std::uint64_t> m_masks;  // 0 for an odd bet
+    std::vector<std::uint64_t> m_slices; // see kWordBets
     std::vector<std::size_t> m_oddBets; // ascending
     std::vector<DrawPlan> m_plans;
     std::vector<DrawChecker> m_checkers; // only when some bet or draw is odd

@@ -5,10 +5,12 @@
 // draw's dividends; per bet what it won and its best class. No Qt here.
 //
 // A bet's class in a draw is always what DrawChecker gives. Most bets and
-// draws are six different numbers from 1 to 63, and for those a 64-bit mask
-// per bet and a popcount give the same hit count; odd stored bets and odd
-// draws (a number twice, numbers out of range) go through DrawChecker, since
-// its count-every-equality rule differs from the masks exactly there.
+// draws are six different numbers from 1 to 63, and for those the bets are
+// kept as bit slices (64 bets per word and number) that find the bets of 3
+// hits or more 64 at a time, and a 64-bit mask per bet with a popcount that
+// classes them; odd stored bets and odd draws (a number twice, numbers out
+// of range) go through DrawChecker, since its count-every-equality rule
+// differs from the masks exactly there.
 //
 // The bets are split in blocks that the threads take in turn; a block is
 // checked against every draw before the next is taken, so its masks stay in
