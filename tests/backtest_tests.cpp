@@ -16,6 +16,9 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStringDecoder>
 #include <QFile>
 #include <QImage>
 #include <QLineSeries>
@@ -280,14 +283,45 @@ TEST_F(BackTestWindow, ChoiceOfDrawsAndStakeRecomputeAndTheStakeIsStored)
     EXPECT_EQ(QImage(png).size(), TBackTestForm::kPngSize);
 }
 
+TEST_F(BackTestWindow, SavesTheGridAsCsvLikeTheOtherGrids)
+{
+    TBackTestForm form(db, nullptr, kBets, fixtureDraws());
+    form.show();
+    ASSERT_TRUE(waitForRun(form));
+    const QString file = QString::fromStdString((folder() / "backtest.csv").string());
+    QString notice;
+    answerModalChain({
+        [&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(dialog);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        [&](QWidget* box) {
+            notice = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        },
+    });
+    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    QStringDecoder big5("Big5");
+    const QStringList lines = QString(big5(csv.readAll())).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 6) << "caption row, four draws, the end of the last line";
+    EXPECT_EQ(lines[0], "期數,日期,6個字,5.5個字,5個字,4.5個字,4個字,3.5個字,3個字,派彩,淨額,累計");
+    EXPECT_EQ(lines[2], "24002,,0,0,0,1,0,0,1,未知,未知,8000010");
+    EXPECT_EQ(lines[3], "24003,,0,0,0,0,0,1,0,320,290,8000300");
+    EXPECT_FALSE(notice.isEmpty());
+}
+
 TEST_F(BackTestWindow, LongRunShowsProgressAndCancelLeavesTheWindowUsable)
 {
-    // Enough checks (2,000,000 bets × 2,000 draws) to outlast the half
-    // second before the progress bar, even on a fast machine.
+    // Enough checks (2,000,000 bets × 20,000 draws, several seconds on two
+    // fast cores) to outlast the half second before the progress bar.
     std::vector<MarkRecord> bets = someBets(2'000'000, 5);
     std::vector<Award> draws = fixtureDraws();
     std::mt19937 rng(3);
-    while (draws.size() < 2'000) {
+    while (draws.size() < 20'000) {
         Award a = draws[draws.size() % 4];
         a.no = static_cast<std::int32_t>(24'001 + draws.size());
         a.m1 = static_cast<std::int8_t>(1 + rng() % 8);
