@@ -3,7 +3,11 @@
 //  - BackTest/Program: runBackTest on every core (per draw the class counts
 //    and the winnings, per bet what it won and its best class), masks made
 //    from the bets inside the timed part;
-//  - BackTest1Thread/Program: the same forced to one thread;
+//  - BackTestWindow/Program: the window TBackTestForm over the same bets
+//    and draws (loaded beforehand, as the register's button loads them),
+//    from its construction until its grid, summary, chart and best bets are
+//    filled and painted;
+//  - BackTest1Thread/Program: runBackTest forced to one thread;
 //  - both References: a plain single-threaded loop over the same bets,
 //    already turned into 64-bit masks (untimed), draw after draw, that
 //    popcounts each bet against the draw and counts the classes.
@@ -16,8 +20,15 @@
 #include "BackTest.h"
 #include "BenchData.h"
 #include "BenchSupport.h"
+#include "BackTestModel.h"
+#include "TBackTestForm.h"
+#include "orvelDatabase.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -119,6 +130,38 @@ void program(benchmark::State& state, std::size_t bets, std::size_t draws, unsig
     state.counters["prizes"] = static_cast<double>(check);
 }
 
+// The window as "回測" opens it (the bets and draws already loaded): built,
+// shown, computed in its worker thread, filled (grid, summary, chart, best
+// bets) and painted once.
+void window(benchmark::State& state, std::size_t bets, std::size_t draws)
+{
+    benchApplication();
+    const Data& d = data(bets, draws);
+    QTemporaryDir folder;
+    ScopedCurrentFolder here(folder.path().toStdString());
+    orvelDatabase db;
+    if (!db.open("Pelorin")) {
+        state.SkipWithError("cannot open a database");
+        return;
+    }
+    double extra = 0;
+    const double cpuBefore = cpuMs();
+    for (auto _ : state) {
+        resetPeak();
+        const double before = statusMb("VmRSS:");
+        TBackTestForm form(db, nullptr, d.bets, d.draws);
+        form.show();
+        while (form.computing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents();
+        extra = std::max(extra, statusMb("VmHWM:") - before);
+        if (form.model()->rowCount() != static_cast<int>(draws))
+            state.SkipWithError("the grid is not filled");
+    }
+    state.counters["extra_peak_mb"] = extra;
+    state.counters["cpu_ms"] = (cpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+}
+
 void reference(benchmark::State& state, std::size_t bets, std::size_t draws)
 {
     const Data& d = data(bets, draws);
@@ -166,6 +209,14 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("BackTest/Reference" + size).c_str(),
+                                     [=](benchmark::State& st) { reference(st, bets, draws); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("BackTestWindow/Program" + size).c_str(),
+                                     [=](benchmark::State& st) { window(st, bets, draws); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("BackTestWindow/Reference" + size).c_str(),
                                      [=](benchmark::State& st) { reference(st, bets, draws); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

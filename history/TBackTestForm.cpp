@@ -116,15 +116,15 @@ void TBackTestForm::buildLayout()
     m_unitPrice->setMinimumWidth(110);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(makeFormLabel(this, QStringLiteral("期數:")));
+    top->addWidget(makeFormLabel(this, QStringLiteral("期數:"), "drawChoiceLabel"));
     top->addWidget(m_drawChoice);
     top->addWidget(m_lastCount);
-    top->addWidget(makeFormLabel(this, QStringLiteral("由")));
+    top->addWidget(makeFormLabel(this, QStringLiteral("由"), "fromLabel"));
     top->addWidget(m_fromNo);
-    top->addWidget(makeFormLabel(this, QStringLiteral("至")));
+    top->addWidget(makeFormLabel(this, QStringLiteral("至"), "toLabel"));
     top->addWidget(m_toNo);
     top->addSpacing(24);
-    top->addWidget(makeFormLabel(this, QStringLiteral("每注投注額:")));
+    top->addWidget(makeFormLabel(this, QStringLiteral("每注投注額:"), "unitPriceLabel"));
     top->addWidget(m_unitPrice);
     top->addStretch(1);
 
@@ -161,11 +161,13 @@ void TBackTestForm::buildLayout()
     m_topGrid->setColumnWidth(BackTestTopModel::NumbersColumn, 170);
 
     auto* lower = new QSplitter(Qt::Horizontal, this);
+    lower->setObjectName(QStringLiteral("lowerSplitter"));
     lower->addWidget(m_chartView);
     lower->addWidget(m_topGrid);
     lower->setStretchFactor(0, 1);
     lower->setStretchFactor(1, 0);
     auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("gridSplitter"));
     split->addWidget(m_grid);
     split->addWidget(lower);
 
