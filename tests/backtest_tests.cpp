@@ -197,8 +197,8 @@ TEST_F(BackTestWindow, RegisterButtonOpensItComputedOverEveryDrawAtTheStoredStak
         seenForm = true;
         EXPECT_EQ(form->windowTitle(), "回測");
         ASSERT_TRUE(waitForRun(*form));
-        QAbstractItemModelTester rowsTester(form->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
-        QAbstractItemModelTester topTester(form->topModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        QAbstractItemModelTester rowsTester(form->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QAbstractItemModelTester topTester(form->topModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         expectShown(*form, draws, e);
         EXPECT_EQ(form->model()->index(0, BackTestModel::DateColumn).data().toString(),
                   QLocale().toString(QDate(2024, 1, 2), QLocale::ShortFormat));
@@ -236,6 +236,9 @@ TEST_F(BackTestWindow, ChoiceOfDrawsAndStakeRecomputeAndTheStakeIsStored)
 {
     const std::vector<Award> draws = fixtureDraws();
     TBackTestForm form(db, nullptr, kBets, draws);
+    // Watched through every reset that the changes below make.
+    QAbstractItemModelTester rowsTester(form.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester topTester(form.topModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     form.show();
     ASSERT_TRUE(waitForRun(form));
     auto* choice = child<QComboBox>(&form, "drawChoice");
