@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -66,4 +67,21 @@ void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QStrin
         return;
     }
     InfoBox(QStringLiteral("已存到 %1").arg(QFileInfo(path).absoluteFilePath()), owner);
+}
+
+bool saveChartPng(QGraphicsView& chartView, QSize size, const QString& path)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        chartView.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), chartView.viewport()->rect());
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!image.save(&file, "PNG"))
+        return false;
+    return file.commit();
 }

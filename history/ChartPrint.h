@@ -4,6 +4,7 @@
 // installed), a bold underlined title line first, the chart under it
 // scaled to the page width and kept in proportion. Painted as vectors, so
 // a PDF stays sharp at any zoom.
+#include <QSize>
 #include <QString>
 
 class QGraphicsView;
@@ -16,3 +17,7 @@ bool printChart(QPagedPaintDevice& device, QGraphicsView& chartView, const QStri
 // Prints through the usual print dialog, or, where no printer is
 // installed, offers to save a PDF file instead. Reports failures itself.
 void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QString& title);
+
+// The chart as a PNG file of `size` pixels on white, replacing the file
+// whole or not at all. False when it cannot be written.
+bool saveChartPng(QGraphicsView& chartView, QSize size, const QString& path);

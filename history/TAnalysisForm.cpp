@@ -3,6 +3,7 @@
 #include "AmountFormat.h"
 #include "AwardListModel.h"
 #include "AwardTable.h"
+#include "BetTable.h"
 #include "BusyCursor.h"
 #include "GuardedConnect.h"
 #include "Fonts.h"
@@ -16,6 +17,7 @@
 #include "NumberPanel.h"
 #include "TAnalysisResultForm.h"
 #include "TDividendForm.h"
+#include "TBackTestForm.h"
 #include "TSelectNumberForm.h"
 #include "TStatisticsForm.h"
 #include "TYesNoForm.h"
@@ -106,6 +108,7 @@ void TAnalysisForm::buildLayout()
     m_importButton = addBarButton("importButton", QStringLiteral("匯入"));
     m_statButton = addBarButton("statButton", QStringLiteral("統計"));
     m_dividendButton = addBarButton("dividendButton", QStringLiteral("派彩"));
+    m_backTestButton = addBarButton("backTestButton", QStringLiteral("回測"));
     m_saveButton = addBarButton("saveButton", QStringLiteral("儲存"));
     m_print = addBarButton("print", QStringLiteral("列印"));
     m_helpButton = addBarButton("helpButton", QStringLiteral("說明"));
@@ -127,6 +130,7 @@ void TAnalysisForm::buildLayout()
     connectGuarded(m_importButton, &QPushButton::clicked, this, &TAnalysisForm::importButtonClick);
     connectGuarded(m_statButton, &QPushButton::clicked, this, &TAnalysisForm::statButtonClick);
     connectGuarded(m_dividendButton, &QPushButton::clicked, this, &TAnalysisForm::dividendButtonClick);
+    connectGuarded(m_backTestButton, &QPushButton::clicked, this, &TAnalysisForm::backTestButtonClick);
     connectGuarded(m_saveButton, &QPushButton::clicked, this, &TAnalysisForm::saveButtonClick);
     connectGuarded(m_print, &QPushButton::clicked, this, &TAnalysisForm::printClick);
     connectGuarded(m_helpButton, &QPushButton::clicked, this, &TAnalysisForm::helpButtonClick);
@@ -377,4 +381,17 @@ void TAnalysisForm::dividendButtonClick()
         return;
     }
     selectRow(m_model->rowOfId(id));
+}
+
+void TAnalysisForm::backTestButtonClick()
+{
+    std::vector<MarkRecord> bets;
+    std::vector<Award> draws;
+    {
+        BusyCursor busy;
+        BetTable(m_db).scan([&bets](const MarkRecord& b) { bets.push_back(b); });
+        draws = AwardTable(m_db).loadAll();
+    }
+    TBackTestForm form(m_db, this, std::move(bets), std::move(draws));
+    form.exec();
 }

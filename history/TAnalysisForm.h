@@ -41,6 +41,8 @@ public:
     // "派彩": the date and dividends of the selected draw (the top row of a
     // selected run), typed in TDividendForm and stored at once.
     void dividendButtonClick();
+    // "回測": the whole bet list played in every past draw (TBackTestForm).
+    void backTestButtonClick();
     void saveButtonClick();
     void printClick();
     void helpButtonClick();
@@ -77,6 +79,7 @@ private:
     QPushButton* m_importButton = nullptr;
     QPushButton* m_statButton = nullptr;
     QPushButton* m_dividendButton = nullptr;
+    QPushButton* m_backTestButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_helpButton = nullptr;

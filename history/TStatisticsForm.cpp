@@ -127,19 +127,7 @@ QString TStatisticsForm::printTitle() const
 
 bool TStatisticsForm::saveChartPng(const QString& path) const
 {
-    QImage image(kPngSize, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        m_chartView->render(&painter, QRectF(QPointF(0, 0), QSizeF(kPngSize)), m_chartView->viewport()->rect());
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!image.save(&file, "PNG"))
-        return false;
-    return file.commit();
+    return ::saveChartPng(*m_chartView, kPngSize, path);
 }
 
 void TStatisticsForm::savePngButtonClick()

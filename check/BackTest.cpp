@@ -1,0 +1,394 @@
+#include "BackTest.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <numeric>
+#include <thread>
+
+
+namespace {
+
+using ClassIndex = std::uint8_t;
+constexpr ClassIndex kNone = static_cast<ClassIndex>(PrizeClass::None);
+
+// Draws between two looks at the cancel flag and the progress counter: with
+// a block of a few thousand bets that is well under a millisecond of work.
+constexpr std::size_t kDrawChunk = 64;
+// Bets per block: small enough that a block's masks and tallies stay in the
+// core's own cache while every draw passes over them, large enough that the
+// per-draw overhead of a block does not count.
+constexpr std::size_t kMinBlock = 256;
+constexpr std::size_t kMaxBlock = 4096;
+
+// Bets are also kept bit-sliced: for each run of 64 bets (a word) and each
+// number n, one 64-bit word whose bit j says whether bet j of the run holds
+// n. A draw's six numbers then pick six words, and a few bitwise adds tell
+// for all 64 bets at once which hold 3 or more of them; only those (about
+// one in sixty) are looked at one by one.
+constexpr std::size_t kWordBets = 64;
+constexpr std::size_t kSlicesPerWord = 64; // numbers 0 to 63; 0 stays empty
+
+// The bets among 64 that hold at least 3 of the six numbers, one word per
+// number: the six bits of each bet added in carry-save form.
+inline std::uint64_t atLeastThree(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d,
+                                  std::uint64_t e, std::uint64_t f)
+{
+    const std::uint64_t s1 = a ^ b ^ c;
+    const std::uint64_t k1 = (a & b) | (c & (a ^ b)); // carries of a + b + c
+    const std::uint64_t s2 = d ^ e ^ f;
+    const std::uint64_t k2 = (d & e) | (f & (d ^ e));
+    const std::uint64_t ones = s1 ^ s2;                // the count's bit 0
+    const std::uint64_t k3 = s1 & s2;
+    const std::uint64_t twos = k1 ^ k2 ^ k3;           // bit 1
+    const std::uint64_t fours = (k1 & k2) | (k3 & (k1 ^ k2)); // bit 2
+    return fours | (twos & ones);
+}
+
+struct DrawPlan {
+    std::uint64_t main = 0;    // the main numbers as bits
+    // The slice of each main number; 0 (an empty slice) for a number no
+    // ordinary bet can hold.
+    std::array<std::uint8_t, 6> slice{};
+    std::uint64_t special = 0; // the special number's bit, 0 if it can hit no ordinary bet
+    bool odd = false;          // a main number twice: only DrawChecker counts it right
+    // What one bet of each class wins here (None and unknown dividends: 0).
+    std::array<std::int64_t, kPrizeClassCount + 1> pay{};
+    std::uint8_t unknown = 0; // bit c: the dividend of class c is unknown
+};
+
+std::uint64_t bitOf(int n)
+{
+    return n >= 1 && n <= 63 ? std::uint64_t{1} << n : 0;
+}
+
+// The mask of a bet of six different numbers from 1 to 63; 0 for any other.
+std::uint64_t ordinaryMask(const MarkRecord& b)
+{
+    const int numbers[6] = {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6};
+    std::uint64_t mask = 0;
+    for (int n : numbers) {
+        const std::uint64_t bit = bitOf(n);
+        if (bit == 0 || (mask & bit))
+            return 0;
+        mask |= bit;
+    }
+    return mask;
+}
+
+DrawPlan planOf(const Award& a)
+{
+    DrawPlan p;
+    // Main numbers outside 1..63 cannot equal a number of an ordinary bet,
+    // so only a repeated number in range makes the masks wrong.
+    std::size_t k = 0;
+    for (int n : {a.m1, a.m2, a.m3, a.m4, a.m5, a.m6}) {
+        const std::uint64_t bit = bitOf(n);
+        if (p.main & bit)
+            p.odd = true;
+        p.main |= bit;
+        p.slice[k++] = bit != 0 ? static_cast<std::uint8_t>(n) : 0;
+    }
+    p.special = bitOf(a.special);
+    const auto dividends = dividendsOf(a);
+    for (std::size_t c = 0; c < kPrizeClassCount; ++c) {
+        p.pay[c] = dividends[c].value_or(0);
+        if (!dividends[c])
+            p.unknown |= static_cast<std::uint8_t>(1u << c);
+    }
+    return p;
+}
+
+// Class index (kPrizeClasses order, kNone) of a hit count of 3 to 6 and the
+// special hit, at [hits * 2 + special].
+constexpr std::array<ClassIndex, 14> kClassOfHits = [] {
+    std::array<ClassIndex, 14> t{};
+    for (int h = 0; h < 7; ++h)
+        for (int s = 0; s < 2; ++s)
+            t[static_cast<std::size_t>(h * 2 + s)] = static_cast<ClassIndex>(
+                h == 6   ? PrizeClass::Six
+                : h == 5 ? (s ? PrizeClass::FiveSpecial : PrizeClass::Five)
+                : h == 4 ? (s ? PrizeClass::FourSpecial : PrizeClass::Four)
+                : h == 3 ? (s ? PrizeClass::ThreeSpecial : PrizeClass::Three)
+                         : PrizeClass::None);
+    return t;
+}();
+
+using ClassCounts = std::array<std::int64_t, kPrizeClassCount + 1>;
+
+class Run {
+public:
+    Run(std::span<const MarkRecord> bets, std::span<const Award> draws, const BackTestOptions& options)
+        : m_bets(bets)
+        , m_options(options)
+        , m_masks(bets.size())
+    {
+        m_slices.assign((bets.size() + kWordBets - 1) / kWordBets * kSlicesPerWord, 0);
+        for (std::size_t i = 0; i < bets.size(); ++i) {
+            std::uint64_t mask = ordinaryMask(bets[i]);
+            m_masks[i] = mask;
+            if (mask == 0)
+                m_oddBets.push_back(i);
+            std::uint64_t* word = m_slices.data() + i / kWordBets * kSlicesPerWord;
+            for (; mask != 0; mask &= mask - 1)
+                word[std::countr_zero(mask)] |= std::uint64_t{1} << (i % kWordBets);
+        }
+        m_plans.reserve(draws.size());
+        bool anyOddDraw = false;
+        for (const Award& a : draws) {
+            m_plans.push_back(planOf(a));
+            anyOddDraw = anyOddDraw || m_plans.back().odd;
+        }
+        if (anyOddDraw || !m_oddBets.empty()) {
+            m_checkers.reserve(draws.size());
+            for (const Award& a : draws)
+                m_checkers.emplace_back(drawOf(a));
+        }
+        m_won.assign(bets.size(), 0);
+        m_best.assign(bets.size(), kNone);
+    }
+
+    BackTestResult run()
+    {
+        const std::size_t n = m_bets.size();
+        const std::size_t d = m_plans.size();
+        unsigned threads = m_options.threads != 0 ? m_options.threads : std::thread::hardware_concurrency();
+        threads = std::max(1u, threads);
+        // Some blocks per thread, so that a thread finishing early takes
+        // over work instead of waiting for the slowest.
+        m_block = std::clamp<std::size_t>((n + threads * 8 - 1) / (threads * 8), kMinBlock, kMaxBlock);
+        m_block = (m_block + kWordBets - 1) / kWordBets * kWordBets; // blocks start on a word
+        m_blockCount = (n + m_block - 1) / m_block;
+        threads = static_cast<unsigned>(std::clamp<std::size_t>(m_blockCount, 1, threads));
+        m_total = static_cast<std::uint64_t>(n) * d;
+
+        std::vector<std::vector<ClassCounts>> counts(threads, std::vector<ClassCounts>(d));
+        if (n > 0 && d > 0) {
+            std::vector<std::thread> workers;
+            workers.reserve(threads);
+            for (unsigned t = 0; t < threads; ++t)
+                workers.emplace_back([this, &counts, t] { work(counts[t]); });
+            waitReporting(threads);
+            for (std::thread& w : workers)
+                w.join();
+        }
+        if (m_options.progress)
+            m_options.progress(m_done.load(), m_total);
+
+        BackTestResult result;
+        if (cancelled()) {
+            result.cancelled = true;
+            return result;
+        }
+        result.draws.resize(d);
+        for (std::size_t k = 0; k < d; ++k) {
+            BackTestDraw& out = result.draws[k];
+            for (const auto& perThread : counts)
+                for (std::size_t c = 0; c < kPrizeClassCount; ++c)
+                    out.counts[c] += perThread[k][c];
+            out.winnings = priceDraw(out.counts, k);
+        }
+        result.betWon = std::move(m_won);
+        result.betBest.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            result.betBest[i] = static_cast<PrizeClass>(m_best[i]);
+        return result;
+    }
+
+private:
+    bool cancelled() const { return m_options.cancel && m_options.cancel->load(std::memory_order_relaxed); }
+
+    std::optional<std::int64_t> priceDraw(const PrizeCounts& counts, std::size_t k) const
+    {
+        std::int64_t total = 0;
+        const DrawPlan& plan = m_plans[k];
+        for (std::size_t c = 0; c < kPrizeClassCount; ++c) {
+            if (counts[c] == 0)
+                continue;
+            if (plan.unknown & (1u << c))
+                return std::nullopt;
+            total += counts[c] * plan.pay[c];
+        }
+        return total;
+    }
+
+    void waitReporting(unsigned threads)
+    {
+        std::unique_lock lock(m_mutex);
+        while (m_finished < threads) {
+            m_allDone.wait_for(lock, std::chrono::milliseconds(50));
+            if (m_options.progress && m_finished < threads) {
+                lock.unlock();
+                m_options.progress(m_done.load(std::memory_order_relaxed), m_total);
+                lock.lock();
+            }
+        }
+    }
+
+    void work(std::vector<ClassCounts>& counts)
+    {
+        for (;;) {
+            const std::size_t block = m_nextBlock.fetch_add(1);
+            if (block >= m_blockCount || cancelled())
+                break;
+            const std::size_t first = block * m_block;
+            checkBlock(first, std::min(first + m_block, m_bets.size()), counts);
+        }
+        std::lock_guard lock(m_mutex);
+        ++m_finished;
+        m_allDone.notify_one();
+    }
+
+    void tally(std::size_t bet, std::size_t draw, ClassIndex c, ClassCounts& counts)
+    {
+        ++counts[c];
+        m_won[bet] += m_plans[draw].pay[c];
+        m_best[bet] = std::min(m_best[bet], c);
+    }
+
+    void checkWithChecker(std::size_t bet, std::size_t draw, ClassCounts& counts)
+    {
+        const ClassIndex c = static_cast<ClassIndex>(m_checkers[draw].check(m_bets[bet]).prizeClass());
+        if (c != kNone)
+            tally(bet, draw, c, counts);
+    }
+
+    void checkBlock(std::size_t first, std::size_t end, std::vector<ClassCounts>& counts)
+    {
+        const auto oddFirst = std::lower_bound(m_oddBets.begin(), m_oddBets.end(), first);
+        const auto oddEnd = std::lower_bound(oddFirst, m_oddBets.end(), end);
+        const std::uint64_t* masks = m_masks.data();
+        const std::size_t drawCount = m_plans.size();
+        for (std::size_t d0 = 0; d0 < drawCount; d0 += kDrawChunk) {
+            if (cancelled())
+                return;
+            const std::size_t d1 = std::min(d0 + kDrawChunk, drawCount);
+            for (std::size_t d = d0; d < d1; ++d) {
+                const DrawPlan& plan = m_plans[d];
+                ClassCounts& drawCounts = counts[d];
+                if (plan.odd) {
+                    for (std::size_t i = first; i < end; ++i)
+                        checkWithChecker(i, d, drawCounts);
+                    continue;
+                }
+                // Odd bets are in no slice and hit nothing here; DrawChecker
+                // counts them below.
+                const std::uint64_t main = plan.main;
+                const std::uint64_t special = plan.special;
+                const auto& n = plan.slice;
+                const std::uint64_t* word = m_slices.data() + first / kWordBets * kSlicesPerWord;
+                for (std::size_t base = first; base < end; base += kWordBets, word += kSlicesPerWord) {
+                    std::uint64_t winners =
+                        atLeastThree(word[n[0]], word[n[1]], word[n[2]], word[n[3]], word[n[4]], word[n[5]]);
+                    for (; winners != 0; winners &= winners - 1) {
+                        const std::size_t i = base + static_cast<std::size_t>(std::countr_zero(winners));
+                        const std::uint64_t x = masks[i];
+                        const unsigned h = static_cast<unsigned>(std::popcount(x & main));
+                        tally(i, d, kClassOfHits[h * 2 + ((x & special) != 0)], drawCounts);
+                    }
+                }
+                for (auto it = oddFirst; it != oddEnd; ++it)
+                    checkWithChecker(*it, d, drawCounts);
+            }
+            m_done.fetch_add(static_cast<std::uint64_t>(end - first) * (d1 - d0), std::memory_order_relaxed);
+        }
+    }
+
+    std::span<const MarkRecord> m_bets;
+    const BackTestOptions& m_options;
+    std::vector<std::uint64_t> m_masks;  // 0 for an odd bet
+    std::vector<std::uint64_t> m_slices; // see kWordBets
+    std::vector<std::size_t> m_oddBets; // ascending
+    std::vector<DrawPlan> m_plans;
+    std::vector<DrawChecker> m_checkers; // only when some bet or draw is odd
+    std::vector<std::int64_t> m_won;
+    std::vector<ClassIndex> m_best;
+
+    std::size_t m_block = kMinBlock;
+    std::size_t m_blockCount = 0;
+    std::uint64_t m_total = 0;
+    std::atomic<std::size_t> m_nextBlock{0};
+    std::atomic<std::uint64_t> m_done{0};
+    std::mutex m_mutex;
+    std::condition_variable m_allDone;
+    unsigned m_finished = 0;
+};
+
+} // namespace
+
+Draw drawOf(const Award& a)
+{
+    return Draw{{a.m1, a.m2, a.m3, a.m4, a.m5, a.m6}, a.special};
+}
+
+BackTestResult runBackTest(std::span<const MarkRecord> bets, std::span<const Award> draws,
+                           const BackTestOptions& options)
+{
+    return Run(bets, draws, options).run();
+}
+
+DrawRange selectDraws(std::span<const Award> draws, const DrawSelection& selection)
+{
+    switch (selection.kind) {
+    case DrawSelection::Kind::All:
+        return {0, draws.size()};
+    case DrawSelection::Kind::Last:
+        return {draws.size() - std::min(selection.last, draws.size()), draws.size()};
+    case DrawSelection::Kind::Range: {
+        if (selection.from > selection.to)
+            return {0, 0};
+        const auto first = std::partition_point(draws.begin(), draws.end(),
+                                                [&](const Award& a) { return a.no < selection.from; });
+        const auto end =
+            std::partition_point(first, draws.end(), [&](const Award& a) { return a.no <= selection.to; });
+        return {static_cast<std::size_t>(first - draws.begin()), static_cast<std::size_t>(end - draws.begin())};
+    }
+    }
+    return {0, 0};
+}
+
+BackTestLedger backTestLedger(std::span<const BackTestDraw> draws, std::size_t betCount, std::int32_t unitPrice)
+{
+    BackTestLedger l;
+    l.drawCount = draws.size();
+    l.betCount = betCount;
+    l.stakePerDraw = static_cast<std::int64_t>(unitPrice) * static_cast<std::int64_t>(betCount);
+    l.rows.reserve(draws.size());
+    std::int64_t running = 0;
+    for (const BackTestDraw& d : draws) {
+        BackTestLedger::Row row;
+        if (d.winnings) {
+            row.net = *d.winnings - l.stakePerDraw;
+            running += *row.net;
+            l.stake += l.stakePerDraw;
+            l.winnings += *d.winnings;
+        } else {
+            ++l.unknownCount;
+        }
+        row.running = running;
+        l.rows.push_back(row);
+    }
+    l.net = l.winnings - l.stake;
+    return l;
+}
+
+std::vector<std::size_t> topWinners(const BackTestResult& result, std::size_t limit)
+{
+    std::vector<std::size_t> winners;
+    for (std::size_t i = 0; i < result.betBest.size(); ++i)
+        if (result.betBest[i] != PrizeClass::None)
+            winners.push_back(i);
+    const auto better = [&](std::size_t a, std::size_t b) {
+        if (result.betWon[a] != result.betWon[b])
+            return result.betWon[a] > result.betWon[b];
+        if (result.betBest[a] != result.betBest[b])
+            return result.betBest[a] < result.betBest[b];
+        return a < b;
+    };
+    const std::size_t keep = std::min(limit, winners.size());
+    std::partial_sort(winners.begin(), winners.begin() + static_cast<std::ptrdiff_t>(keep), winners.end(), better);
+    winners.resize(keep);
+    return winners;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The back-test's grid: one row per draw tested, "期數", "日期", the count
+// of each prize class, "派彩" at that draw's dividends, "淨額" (winnings
+// minus the stake of every bet) and "累計" (the running net). Winnings that
+// are unknown read "未知", and so does the net that depends on them; the
+// running net then stands as before. Rows keep the draw's number and date,
+// its counts and its money; texts are made when asked.
+#include "BackTest.h"
+
+#include <QAbstractTableModel>
+
+class BackTestModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        NoColumn = 0,
+        DateColumn = 1,
+        FirstClassColumn = 2,
+        LastClassColumn = FirstClassColumn + static_cast<int>(kPrizeClassCount) - 1,
+        WinningsColumn,
+        NetColumn,
+        RunningColumn,
+        ColumnCount,
+    };
+    static_assert(LastClassColumn == 8 && ColumnCount == 12, "one column per prize class");
+
+    // The amounts of a row as numbers (qint64), an invalid QVariant where
+    // the text reads "未知": for the tests and the chart, not the texts.
+    static constexpr int AmountRole = Qt::UserRole + 1;
+
+    explicit BackTestModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // `draws` are the draws tested, in the order of result.draws.
+    void setResult(std::span<const Award> draws, const BackTestResult& result, const BackTestLedger& ledger);
+    void clear();
+
+    // "未知"
+    static QString unknownText();
+    // The line under the grid: "共 D 期, 每期 B 注. 投注: X  派彩: Y  淨額: Z",
+    // and "  (U 期派彩未知, 未計入)" when some draws were left out.
+    static QString summaryText(const BackTestLedger& ledger);
+
+private:
+    struct Row {
+        std::int32_t no = 0;
+        DateTime date = kNoDateTime;
+        PrizeCounts counts{};
+        std::optional<std::int64_t> winnings;
+        BackTestLedger::Row money;
+    };
+    std::vector<Row> m_rows;
+};

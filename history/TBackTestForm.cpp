@@ -1,0 +1,462 @@
+#include "TBackTestForm.h"
+
+#include "BackTestModel.h"
+#include "BackTestTopModel.h"
+#include "ChartPrint.h"
+#include "Fonts.h"
+#include "FormWidgets.h"
+#include "GridExport.h"
+#include "GuardedConnect.h"
+#include "HelpService.h"
+#include "RecordGrid.h"
+#include "SaveFileDialog.h"
+#include "TYesNoForm.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+// What the worker thread and the window share: the flag the window sets,
+// the progress the workers count, and the result, read only once the
+// thread has finished.
+struct TBackTestForm::Job {
+    std::atomic<bool> cancel{false};
+    std::atomic<std::uint64_t> done{0};
+    std::atomic<std::uint64_t> total{0};
+    DrawRange range;
+    std::int32_t unitPrice = Config::kDefaultUnitPrice;
+    BackTestResult result;
+};
+
+namespace {
+
+constexpr int kPollMs = 100;
+constexpr int kProgressSteps = 1000;
+
+} // namespace
+
+TBackTestForm::TBackTestForm(orvelDatabase& db, QWidget* owner, std::vector<MarkRecord> bets,
+                             std::vector<Award> draws)
+    : QDialog(owner)
+    , m_db(db)
+    , m_bets(std::move(bets))
+    , m_draws(std::move(draws))
+    , m_model(new BackTestModel(this))
+    , m_topModel(new BackTestTopModel(this))
+{
+    setObjectName(QStringLiteral("TBackTestForm"));
+    setWindowTitle(QStringLiteral("回測"));
+    setFont(designFont(16));
+    resize(1200, 760);
+    buildLayout();
+    startRun();
+}
+
+TBackTestForm::~TBackTestForm()
+{
+    stopRun();
+}
+
+void TBackTestForm::buildLayout()
+{
+    std::int32_t price = Config::kDefaultUnitPrice;
+    {
+        orvelCursor<Config> config(m_db, CursorType::forUpdate);
+        if (config.select() > 0)
+            price = std::clamp(config->unitPrice, Config::kMinUnitPrice, Config::kMaxUnitPrice);
+    }
+
+    m_drawChoice = new QComboBox(this);
+    m_drawChoice->setObjectName(QStringLiteral("drawChoice"));
+    m_drawChoice->addItems({QStringLiteral("全部期數"), QStringLiteral("最近期數"), QStringLiteral("指定期數")});
+    m_lastCount = new QSpinBox(this);
+    m_lastCount->setObjectName(QStringLiteral("lastCount"));
+    m_lastCount->setRange(1, static_cast<int>(std::max<std::size_t>(1, m_draws.size())));
+    m_lastCount->setValue(std::min(100, m_lastCount->maximum()));
+    m_lastCount->setPrefix(QStringLiteral("最近 "));
+    m_lastCount->setSuffix(QStringLiteral(" 期"));
+    m_lastCount->setKeyboardTracking(false);
+    m_fromNo = new QSpinBox(this);
+    m_fromNo->setObjectName(QStringLiteral("fromNo"));
+    m_toNo = new QSpinBox(this);
+    m_toNo->setObjectName(QStringLiteral("toNo"));
+    for (QSpinBox* box : {m_fromNo, m_toNo}) {
+        box->setRange(kFirstDrawNo, std::numeric_limits<int>::max());
+        box->setKeyboardTracking(false);
+        box->setMinimumWidth(110);
+    }
+    m_fromNo->setValue(m_draws.empty() ? kFirstDrawNo : std::max(kFirstDrawNo, m_draws.front().no));
+    m_toNo->setValue(m_draws.empty() ? kFirstDrawNo : std::max(kFirstDrawNo, m_draws.back().no));
+    m_unitPrice = new QSpinBox(this);
+    m_unitPrice->setObjectName(QStringLiteral("unitPrice"));
+    m_unitPrice->setRange(Config::kMinUnitPrice, Config::kMaxUnitPrice);
+    m_unitPrice->setGroupSeparatorShown(true);
+    m_unitPrice->setKeyboardTracking(false);
+    m_unitPrice->setValue(price);
+    m_unitPrice->setMinimumWidth(110);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(makeFormLabel(this, QStringLiteral("期數:"), "drawChoiceLabel"));
+    top->addWidget(m_drawChoice);
+    top->addWidget(m_lastCount);
+    top->addWidget(makeFormLabel(this, QStringLiteral("由"), "fromLabel"));
+    top->addWidget(m_fromNo);
+    top->addWidget(makeFormLabel(this, QStringLiteral("至"), "toLabel"));
+    top->addWidget(m_toNo);
+    top->addSpacing(24);
+    top->addWidget(makeFormLabel(this, QStringLiteral("每注投注額:"), "unitPriceLabel"));
+    top->addWidget(m_unitPrice);
+    top->addStretch(1);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("backTestGrid"));
+    m_grid->setModel(m_model);
+    setUpRecordGrid(m_grid, 80);
+
+    m_summary = makeFormLabel(this, QString(), "summaryLabel");
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_chart = new QChart;
+    m_chart->setTitle(QStringLiteral("累計淨額"));
+    m_chart->legend()->hide();
+    m_series = new QLineSeries(m_chart);
+    m_chart->addSeries(m_series);
+    auto* axisX = new QValueAxis(m_chart);
+    axisX->setLabelFormat(QStringLiteral("%d"));
+    axisX->setTitleText(QStringLiteral("第幾期"));
+    auto* axisY = new QValueAxis(m_chart);
+    axisY->setLabelFormat(QStringLiteral("%.0f"));
+    m_chart->addAxis(axisX, Qt::AlignBottom);
+    m_chart->addAxis(axisY, Qt::AlignLeft);
+    m_series->attachAxis(axisX);
+    m_series->attachAxis(axisY);
+    m_chartView = new QChartView(m_chart, this);
+    m_chartView->setObjectName(QStringLiteral("chartView"));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+
+    m_topGrid = new QTableView(this);
+    m_topGrid->setObjectName(QStringLiteral("topBetsGrid"));
+    m_topGrid->setModel(m_topModel);
+    setUpRecordGrid(m_topGrid, 100);
+    m_topGrid->setColumnWidth(BackTestTopModel::NumbersColumn, 170);
+
+    auto* lower = new QSplitter(Qt::Horizontal, this);
+    lower->setObjectName(QStringLiteral("lowerSplitter"));
+    lower->addWidget(m_chartView);
+    lower->addWidget(m_topGrid);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 0);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("gridSplitter"));
+    split->addWidget(m_grid);
+    split->addWidget(lower);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progressBar"));
+    m_progress->setRange(0, kProgressSteps);
+    m_progress->hide();
+    m_cancelButton = makeFormButton(this, "cancelButton", QStringLiteral("取消"));
+    m_cancelButton->hide();
+    auto* save = makeFormButton(this, "saveButton", QStringLiteral("儲存"));
+    auto* print = makeFormButton(this, "printButton", QStringLiteral("列印"));
+    auto* savePng = makeFormButton(this, "savePngButton", QStringLiteral("存圖"));
+    auto* help = makeFormButton(this, "helpButton", QStringLiteral("說明"));
+    auto* exit = makeFormButton(this, "exitButton", QStringLiteral("關閉"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_progress, 1);
+    bottom->addWidget(m_cancelButton);
+    bottom->addStretch(0);
+    for (QPushButton* b : {save, print, savePng, help, exit})
+        bottom->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(split, 1);
+    layout->addWidget(m_summary);
+    layout->addLayout(bottom);
+
+    m_progressDelay = new QTimer(this);
+    m_progressDelay->setSingleShot(true);
+    m_progressPoll = new QTimer(this);
+
+    const QString action = QStringLiteral("回測");
+    connectGuarded(m_drawChoice, &QComboBox::currentIndexChanged, this, &TBackTestForm::choiceChange, action);
+    connectGuarded(m_lastCount, &QSpinBox::valueChanged, this, &TBackTestForm::choiceChange, action);
+    connectGuarded(m_fromNo, &QSpinBox::valueChanged, this, &TBackTestForm::choiceChange, action);
+    connectGuarded(m_toNo, &QSpinBox::valueChanged, this, &TBackTestForm::choiceChange, action);
+    connectGuarded(m_unitPrice, &QSpinBox::valueChanged, this, &TBackTestForm::unitPriceChange, action);
+    connectGuarded(m_cancelButton, &QPushButton::clicked, this, &TBackTestForm::cancelButtonClick);
+    connectGuarded(m_progressDelay, &QTimer::timeout, this, &TBackTestForm::showProgress, action);
+    connectGuarded(m_progressPoll, &QTimer::timeout, this, &TBackTestForm::showProgress, action);
+    connectGuarded(save, &QPushButton::clicked, this, &TBackTestForm::saveButtonClick);
+    connectGuarded(print, &QPushButton::clicked, this, &TBackTestForm::printButtonClick);
+    connectGuarded(savePng, &QPushButton::clicked, this, &TBackTestForm::savePngButtonClick);
+    connectGuarded(help, &QPushButton::clicked, this, &TBackTestForm::helpButtonClick);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+
+    choiceChange(); // only the boxes of the choice made are enabled
+}
+
+bool TBackTestForm::computing() const
+{
+    return m_thread != nullptr;
+}
+
+void TBackTestForm::choiceChange()
+{
+    const int choice = m_drawChoice->currentIndex();
+    m_lastCount->setEnabled(choice == LastDraws);
+    m_fromNo->setEnabled(choice == DrawRangeChoice);
+    m_toNo->setEnabled(choice == DrawRangeChoice);
+    // The first call comes from the constructor, which starts the run itself.
+    if (m_job)
+        startRun();
+}
+
+void TBackTestForm::unitPriceChange()
+{
+    storeUnitPrice(static_cast<std::int32_t>(m_unitPrice->value()));
+    startRun();
+}
+
+void TBackTestForm::storeUnitPrice(std::int32_t price)
+{
+    orvelCursor<Config> config(m_db, CursorType::forUpdate);
+    if (config.select() > 0) {
+        if (config->unitPrice == price)
+            return;
+        config->unitPrice = price;
+        config.update();
+    } else {
+        Config fresh;
+        fresh.unitPrice = price;
+        insert(m_db, fresh);
+    }
+    m_db.commit();
+}
+
+bool TBackTestForm::chosenDraws(DrawRange& range)
+{
+    DrawSelection selection;
+    switch (m_drawChoice->currentIndex()) {
+    case LastDraws:
+        selection.kind = DrawSelection::Kind::Last;
+        selection.last = static_cast<std::size_t>(m_lastCount->value());
+        break;
+    case DrawRangeChoice:
+        selection.kind = DrawSelection::Kind::Range;
+        selection.from = m_fromNo->value();
+        selection.to = m_toNo->value();
+        if (selection.from > selection.to) {
+            QSpinBox* box = sender() == m_toNo ? m_toNo : m_fromNo;
+            showNothing(QStringLiteral("起始期數 %1 大於結束期數 %2, 請更正.").arg(selection.from).arg(selection.to));
+            box->setFocus();
+            box->selectAll();
+            return false;
+        }
+        break;
+    default:
+        selection.kind = DrawSelection::Kind::All;
+        break;
+    }
+    range = selectDraws(m_draws, selection);
+    return true;
+}
+
+void TBackTestForm::startRun()
+{
+    stopRun();
+    DrawRange range;
+    if (!chosenDraws(range))
+        return;
+
+    auto job = std::make_shared<Job>();
+    job->range = range;
+    job->unitPrice = static_cast<std::int32_t>(m_unitPrice->value());
+    m_job = job;
+    const std::span<const MarkRecord> bets(m_bets);
+    const std::span<const Award> draws = std::span<const Award>(m_draws).subspan(range.first, range.size());
+    m_thread = QThread::create([job, bets, draws] {
+        BackTestOptions options;
+        options.cancel = &job->cancel;
+        options.progress = [&job](std::uint64_t done, std::uint64_t total) {
+            job->total = total;
+            job->done = done;
+        };
+        job->result = runBackTest(bets, draws, options);
+    });
+    m_thread->setObjectName(QStringLiteral("backTestWorker"));
+    const std::uint64_t generation = ++m_generation;
+    connectGuarded(
+        m_thread, &QThread::finished, this, [this, generation] { runFinished(generation); },
+        QStringLiteral("回測"));
+    m_progress->setValue(0);
+    m_progressDelay->start(kProgressDelayMs);
+    m_thread->start();
+}
+
+void TBackTestForm::stopRun()
+{
+    m_progressDelay->stop();
+    m_progressPoll->stop();
+    m_progress->hide();
+    m_cancelButton->hide();
+    if (!m_thread)
+        return;
+    m_thread->disconnect(this);
+    m_job->cancel = true;
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+}
+
+void TBackTestForm::showProgress()
+{
+    if (!m_thread || !m_job)
+        return;
+    if (!m_progress->isVisible()) {
+        m_progress->show();
+        m_cancelButton->show();
+        m_progressPoll->start(kPollMs);
+    }
+    const std::uint64_t total = m_job->total.load();
+    const std::uint64_t done = m_job->done.load();
+    m_progress->setValue(total == 0 ? 0 : static_cast<int>(done * kProgressSteps / total));
+}
+
+void TBackTestForm::cancelButtonClick()
+{
+    if (m_job)
+        m_job->cancel = true;
+}
+
+void TBackTestForm::runFinished(std::uint64_t generation)
+{
+    if (generation != m_generation || !m_thread)
+        return;
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_progressDelay->stop();
+    m_progressPoll->stop();
+    m_progress->hide();
+    m_cancelButton->hide();
+    if (m_job->result.cancelled)
+        showNothing(QStringLiteral("已取消回測. 改變期數或投注額即重新計算."));
+    else
+        showResult();
+    emit runEnded();
+}
+
+void TBackTestForm::showResult()
+{
+    const Job& job = *m_job;
+    m_shownRange = job.range;
+    const std::span<const Award> draws = std::span<const Award>(m_draws).subspan(job.range.first, job.range.size());
+    m_ledger = backTestLedger(job.result.draws, m_bets.size(), job.unitPrice);
+    m_model->setResult(draws, job.result, m_ledger);
+    m_topModel->setResult(m_bets, job.result);
+    m_summary->setText(BackTestModel::summaryText(m_ledger));
+
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(m_ledger.rows.size()));
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    for (std::size_t k = 0; k < m_ledger.rows.size(); ++k) {
+        const std::int64_t v = m_ledger.rows[k].running;
+        low = std::min(low, v);
+        high = std::max(high, v);
+        points.append(QPointF(static_cast<double>(k + 1), static_cast<double>(v)));
+    }
+    m_series->replace(points);
+    const auto axes = m_chart->axes();
+    for (auto* axis : axes) {
+        if (axis->orientation() == Qt::Horizontal)
+            axis->setRange(1, std::max<double>(2, static_cast<double>(points.size())));
+        else
+            axis->setRange(static_cast<double>(low), static_cast<double>(std::max(high, low + 1)));
+    }
+}
+
+void TBackTestForm::showNothing(const QString& why)
+{
+    m_ledger = {};
+    m_model->clear();
+    m_topModel->clear();
+    m_series->clear();
+    m_summary->setText(why);
+}
+
+QString TBackTestForm::printTitle() const
+{
+    return QStringLiteral("回測: ") + m_summary->text();
+}
+
+bool TBackTestForm::saveChartPng(const QString& path) const
+{
+    return ::saveChartPng(*m_chartView, kPngSize, path);
+}
+
+namespace {
+
+GridSheet backTestSheet(const QTableView& grid, const QString& title)
+{
+    GridSheet s;
+    s.model = grid.model();
+    s.columns = BackTestModel::ColumnCount;
+    for (int c = 0; c < s.columns; ++c)
+        s.columnWidths.push_back(grid.columnWidth(c));
+    s.report = GridSheet::SavedReport::Notice;
+    s.printTitle = {{title, 80, 80, false}};
+    s.printGridTop = 120;
+    return s;
+}
+
+} // namespace
+
+void TBackTestForm::saveButtonClick()
+{
+    saveGridAsCsv(this, backTestSheet(*m_grid, printTitle()));
+}
+
+void TBackTestForm::printButtonClick()
+{
+    printGrid(this, backTestSheet(*m_grid, printTitle()));
+}
+
+void TBackTestForm::savePngButtonClick()
+{
+    const QString path = askFileToWrite(
+        this, {"pngDialog", QStringLiteral("存圖"), QStringLiteral("png"), QStringLiteral("PNG 圖檔 (*.png)")});
+    if (path.isEmpty())
+        return;
+    if (saveChartPng(path))
+        InfoBox(QStringLiteral("圖表已存到 %1").arg(path), this);
+    else
+        InfoBox(QStringLiteral("無法寫入檔案 %1.").arg(path), this);
+}
+
+void TBackTestForm::helpButtonClick()
+{
+    ShowHelpTopic(1);
+}

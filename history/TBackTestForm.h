@@ -1,0 +1,117 @@
+#pragma once
+// The back-test window ("回測"): how the bet list would have done had it
+// been played in each chosen past draw. The draws (all, the last N, or the
+// numbers from a to b) and the stake per bet are chosen at the top; every
+// change starts the computation again (runBackTest, in a worker thread so
+// that the window never stops answering), and the grid, the summary, the
+// chart of the running net and the list of the best bets show its result.
+//
+// The window reads the bets and the draws once, when it opens; the only
+// thing it writes is the stake per bet (Config's unitPrice).
+#include "BackTest.h"
+#include "Records.h"
+
+#include <QDialog>
+#include <QSize>
+
+#include <memory>
+#include <vector>
+
+class BackTestModel;
+class BackTestTopModel;
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineSeries;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QThread;
+class QTimer;
+class orvelDatabase;
+
+class TBackTestForm : public QDialog {
+    Q_OBJECT
+public:
+    // `bets` in list order, `draws` in register order.
+    TBackTestForm(orvelDatabase& db, QWidget* owner, std::vector<MarkRecord> bets, std::vector<Award> draws);
+    ~TBackTestForm() override;
+
+    // The order of the items of `drawChoice`.
+    enum Choice { AllDraws = 0, LastDraws = 1, DrawRangeChoice = 2 };
+
+    bool computing() const;
+    const BackTestLedger& ledger() const { return m_ledger; }
+    BackTestModel* model() const { return m_model; }
+    BackTestTopModel* topModel() const { return m_topModel; }
+    QChartView* chartView() const { return m_chartView; }
+    QLineSeries* runningSeries() const { return m_series; }
+
+    // The chart as a PNG file of kPngSize pixels (as the statistics chart).
+    bool saveChartPng(const QString& path) const;
+
+    // Any change of the draws chosen or the stake: computes again.
+    void choiceChange();
+    void unitPriceChange();
+    void cancelButtonClick();
+    void saveButtonClick();
+    void printButtonClick();
+    void savePngButtonClick();
+    void helpButtonClick();
+
+    static constexpr QSize kPngSize{1200, 700};
+    // Shorter runs end before the progress bar would show.
+    static constexpr int kProgressDelayMs = 500;
+
+signals:
+    // A run ended: its result is shown, or the window says it was cancelled.
+    void runEnded();
+
+private:
+    struct Job;
+
+    void buildLayout();
+    // What the controls choose; false (with the reason shown and the focus
+    // on the box) when the range is turned round.
+    bool chosenDraws(DrawRange& range);
+    void startRun();
+    // Cancels the running computation and waits for its thread (a few
+    // milliseconds: the workers look at the flag often).
+    void stopRun();
+    void runFinished(std::uint64_t generation);
+    void showProgress();
+    void showResult();
+    void showNothing(const QString& why);
+    void storeUnitPrice(std::int32_t price);
+    QString printTitle() const;
+
+    orvelDatabase& m_db;
+    const std::vector<MarkRecord> m_bets;
+    const std::vector<Award> m_draws;
+
+    std::shared_ptr<Job> m_job;
+    QThread* m_thread = nullptr;
+    std::uint64_t m_generation = 0;
+    DrawRange m_shownRange;
+    BackTestLedger m_ledger;
+
+    BackTestModel* m_model;
+    BackTestTopModel* m_topModel;
+    QComboBox* m_drawChoice = nullptr;
+    QSpinBox* m_lastCount = nullptr;
+    QSpinBox* m_fromNo = nullptr;
+    QSpinBox* m_toNo = nullptr;
+    QSpinBox* m_unitPrice = nullptr;
+    QTableView* m_grid = nullptr;
+    QTableView* m_topGrid = nullptr;
+    QLabel* m_summary = nullptr;
+    QChart* m_chart = nullptr;
+    QLineSeries* m_series = nullptr;
+    QChartView* m_chartView = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QTimer* m_progressDelay = nullptr;
+    QTimer* m_progressPoll = nullptr;
+};

@@ -1,0 +1,262 @@
+// The back-test against a plain computation: every bet checked against every
+// draw by DrawChecker, one at a time, summed by hand.
+#include "BackTest.h"
+#include "DrawCheck.h"
+#include "DrawFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <numeric>
+#include <random>
+
+namespace {
+
+MarkRecord bet(int a, int b, int c, int d, int e, int f)
+{
+    auto n = [](int v) { return static_cast<std::int8_t>(v); };
+    return {n(a), n(b), n(c), n(d), n(e), n(f)};
+}
+
+struct Expected {
+    std::vector<BackTestDraw> draws;
+    std::vector<std::int64_t> won;
+    std::vector<PrizeClass> best;
+};
+
+Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award>& draws)
+{
+    Expected e;
+    e.won.assign(bets.size(), 0);
+    e.best.assign(bets.size(), PrizeClass::None);
+    for (const Award& a : draws) {
+        const DrawChecker checker(Draw{{a.m1, a.m2, a.m3, a.m4, a.m5, a.m6}, a.special});
+        const Dividend dividends[7] = {a.g6, a.g55, a.g5, a.g45, a.g4, a.g35, a.g3};
+        BackTestDraw d;
+        bool unknown = false;
+        std::int64_t winnings = 0;
+        for (std::size_t i = 0; i < bets.size(); ++i) {
+            const PrizeClass c = checker.check(bets[i]).prizeClass();
+            if (c == PrizeClass::None)
+                continue;
+            const auto k = static_cast<std::size_t>(c);
+            ++d.counts[k];
+            e.best[i] = std::min(e.best[i], c);
+            if (dividends[k]) {
+                e.won[i] += *dividends[k];
+                winnings += *dividends[k];
+            } else {
+                unknown = true;
+            }
+        }
+        if (!unknown)
+            d.winnings = winnings;
+        e.draws.push_back(d);
+    }
+    return e;
+}
+
+// Bets and draws from a narrow range, so that every class is hit often;
+// every tenth bet and every seventh draw is odd (a number twice, 0, or out
+// of 1..50), and about a fifth of the dividends are unknown.
+struct RandomCase {
+    std::vector<MarkRecord> bets;
+    std::vector<Award> draws;
+};
+
+RandomCase randomCase(unsigned seed, int betCount, int drawCount)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> odd(-3, 70);
+    auto sixOf = [&](int top) {
+        std::vector<int> pool(static_cast<std::size_t>(top));
+        std::iota(pool.begin(), pool.end(), 1);
+        std::shuffle(pool.begin(), pool.end(), rng);
+        pool.resize(7);
+        return pool;
+    };
+    RandomCase rc;
+    for (int i = 0; i < betCount; ++i) {
+        if (i % 10 == 3) {
+            rc.bets.push_back(bet(odd(rng), odd(rng) % 12, 5, 5, odd(rng), odd(rng) % 9));
+            continue;
+        }
+        const auto p = sixOf(12);
+        rc.bets.push_back(bet(p[0], p[1], p[2], p[3], p[4], p[5]));
+    }
+    std::uniform_int_distribution<int> dividend(0, 100'000);
+    for (int k = 0; k < drawCount; ++k) {
+        Award a;
+        if (k % 7 == 5) {
+            a = draw(k + 1, 4, 4, odd(rng) % 12, 0, 9, odd(rng), odd(rng) % 13);
+        } else {
+            const auto p = sixOf(12);
+            a = draw(k + 1, p[0], p[1], p[2], p[3], p[4], p[5], k % 11 == 0 ? 0 : p[6]);
+        }
+        for (Dividend* g : {&a.g6, &a.g55, &a.g5, &a.g45, &a.g4, &a.g35, &a.g3})
+            if (rng() % 5 != 0)
+                *g = dividend(rng);
+        rc.draws.push_back(a);
+    }
+    return rc;
+}
+
+void expectSame(const BackTestResult& r, const Expected& e, const char* what)
+{
+    ASSERT_FALSE(r.cancelled) << what;
+    ASSERT_EQ(r.draws.size(), e.draws.size()) << what;
+    for (std::size_t k = 0; k < e.draws.size(); ++k) {
+        EXPECT_EQ(r.draws[k].counts, e.draws[k].counts) << what << ", draw " << k;
+        EXPECT_EQ(r.draws[k].winnings, e.draws[k].winnings) << what << ", draw " << k;
+    }
+    EXPECT_EQ(r.betWon, e.won) << what;
+    EXPECT_EQ(r.betBest, e.best) << what;
+}
+
+} // namespace
+
+TEST(BackTest, AgreesWithDrawCheckerOnRandomAndOddDataForAnyThreadCount)
+{
+    // Sizes around the block size, so that blocks end inside the list and
+    // odd bets fall on both sides of a block edge.
+    const struct {
+        unsigned seed;
+        int bets;
+        int draws;
+    } cases[] = {{1, 1, 1}, {2, 7, 40}, {3, 300, 130}, {4, 2600, 70}, {5, 5000, 9}};
+    for (const auto& c : cases) {
+        const RandomCase rc = randomCase(c.seed, c.bets, c.draws);
+        const Expected e = bruteForce(rc.bets, rc.draws);
+        // Something must be won and something unknown, else the case shows little.
+        ASSERT_TRUE(std::any_of(e.draws.begin(), e.draws.end(), [](const BackTestDraw& d) { return !d.winnings; })
+                    || c.bets < 10);
+        for (unsigned threads : {1u, 2u, 3u, 8u}) {
+            BackTestOptions options;
+            options.threads = threads;
+            const std::string what = "seed " + std::to_string(c.seed) + ", threads " + std::to_string(threads);
+            expectSame(runBackTest(rc.bets, rc.draws, options), e, what.c_str());
+        }
+    }
+}
+
+TEST(BackTest, EmptyListOrNoDrawsGiveEmptyTotals)
+{
+    const RandomCase rc = randomCase(9, 5, 3);
+    const BackTestResult noBets = runBackTest({}, rc.draws);
+    ASSERT_EQ(noBets.draws.size(), 3u);
+    for (const BackTestDraw& d : noBets.draws) {
+        EXPECT_EQ(d.counts, PrizeCounts{});
+        EXPECT_EQ(d.winnings, std::optional<std::int64_t>(0));
+    }
+    const BackTestResult noDraws = runBackTest(rc.bets, {});
+    EXPECT_TRUE(noDraws.draws.empty());
+    EXPECT_EQ(noDraws.betWon, std::vector<std::int64_t>(5, 0));
+    EXPECT_EQ(noDraws.betBest, std::vector<PrizeClass>(5, PrizeClass::None));
+}
+
+TEST(BackTest, ReportsProgressToTheEndAndStopsWhenCancelled)
+{
+    const RandomCase rc = randomCase(11, 20'000, 300);
+    std::atomic<bool> cancel{false};
+    std::uint64_t lastDone = 0;
+    std::uint64_t lastTotal = 0;
+    BackTestOptions options;
+    options.threads = 2;
+    options.cancel = &cancel;
+    options.progress = [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+        lastTotal = total;
+    };
+    EXPECT_FALSE(runBackTest(rc.bets, rc.draws, options).cancelled);
+    EXPECT_EQ(lastTotal, 20'000u * 300u);
+    EXPECT_EQ(lastDone, lastTotal);
+
+    // Cancelled from the first progress report on: the workers stop at
+    // their next look at the flag, with most of the work undone.
+    lastDone = 0;
+    options.progress = [&](std::uint64_t done, std::uint64_t) {
+        lastDone = done;
+        cancel = true;
+    };
+    const RandomCase big = randomCase(12, 200'000, 2'000);
+    const BackTestResult r = runBackTest(big.bets, big.draws, options);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.draws.empty());
+    EXPECT_TRUE(r.betWon.empty());
+    EXPECT_LT(lastDone, 200'000u * 2'000u / 2);
+
+    // Cancelled before it starts.
+    options.progress = {};
+    EXPECT_TRUE(runBackTest(rc.bets, rc.draws, options).cancelled);
+}
+
+TEST(BackTest, SelectsAllTheLastNOrARangeOfDrawNumbers)
+{
+    std::vector<Award> draws;
+    for (int no : {1, 2, 3, 24001, 24002, 24103})
+        draws.push_back(draw(no, 1, 2, 3, 4, 5, 6, 7));
+    using K = DrawSelection::Kind;
+    const struct {
+        const char* name;
+        DrawSelection selection;
+        std::size_t first, end;
+    } cases[] = {
+        {"all", {K::All, 0, 0, 0}, 0, 6},
+        {"last 2", {K::Last, 2, 0, 0}, 4, 6},
+        {"last 0", {K::Last, 0, 0, 0}, 6, 6},
+        {"last more than stored", {K::Last, 99, 0, 0}, 0, 6},
+        {"range of stored numbers", {K::Range, 0, 2, 24002}, 1, 5},
+        {"range between stored numbers", {K::Range, 0, 4, 24050}, 3, 5},
+        {"one draw", {K::Range, 0, 24103, 24103}, 5, 6},
+        {"range past the end", {K::Range, 0, 30000, 40000}, 6, 6},
+        {"range turned round", {K::Range, 0, 24002, 2}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const DrawRange r = selectDraws(draws, c.selection);
+        EXPECT_EQ(r.first, c.first) << c.name;
+        EXPECT_EQ(r.end, c.end) << c.name;
+    }
+}
+
+TEST(BackTest, LedgerLeavesDrawsOfUnknownWinningsOutOfTheMoney)
+{
+    std::vector<BackTestDraw> draws(4);
+    draws[0].winnings = 100;
+    draws[1].counts[6] = 1; // hit a class of unknown dividend
+    draws[2].winnings = 0;
+    draws[3].winnings = 3'000'000'000; // beyond 32 bits
+    const BackTestLedger l = backTestLedger(draws, 2, 10);
+    EXPECT_EQ(l.drawCount, 4u);
+    EXPECT_EQ(l.betCount, 2u);
+    EXPECT_EQ(l.unknownCount, 1u);
+    EXPECT_EQ(l.stakePerDraw, 20);
+    ASSERT_EQ(l.rows.size(), 4u);
+    EXPECT_EQ(l.rows[0].net, std::optional<std::int64_t>(80));
+    EXPECT_EQ(l.rows[1].net, std::nullopt);
+    EXPECT_EQ(l.rows[2].net, std::optional<std::int64_t>(-20));
+    EXPECT_EQ(l.rows[3].net, std::optional<std::int64_t>(2'999'999'980));
+    const std::int64_t running[] = {80, 80, 60, 3'000'000'040};
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(l.rows[k].running, running[k]) << k;
+    EXPECT_EQ(l.stake, 60);
+    EXPECT_EQ(l.winnings, 3'000'000'100);
+    EXPECT_EQ(l.net, 3'000'000'040);
+
+    // A stake of a million per bet on a million bets stays exact.
+    const BackTestLedger big = backTestLedger(draws, 1'000'000, Config::kMaxUnitPrice);
+    EXPECT_EQ(big.stakePerDraw, 1'000'000'000'000);
+    EXPECT_EQ(big.stake, 3'000'000'000'000);
+}
+
+TEST(BackTest, TopWinnersByWonThenBestClassThenListOrder)
+{
+    BackTestResult r;
+    r.betWon = {50, 0, 200, 50, 50, 0, 200};
+    r.betBest = {PrizeClass::Three, PrizeClass::None, PrizeClass::Four, PrizeClass::FourSpecial,
+                 PrizeClass::Three, PrizeClass::Six, PrizeClass::Four};
+    // Bet 5 reached 6個字 at an unknown dividend: listed, after those that won.
+    EXPECT_EQ(topWinners(r, 20), (std::vector<std::size_t>{2, 6, 3, 0, 4, 5}));
+    EXPECT_EQ(topWinners(r, 3), (std::vector<std::size_t>{2, 6, 3}));
+}

@@ -1,0 +1,362 @@
+// The back-test window through the register's "回測": a small list and
+// register whose every figure is worked out here again by a plain loop over
+// DrawChecker, and a long run that is cancelled.
+#include "AmountFormat.h"
+#include "BackTestModel.h"
+#include "BackTestTopModel.h"
+#include "BetTable.h"
+#include "DrawCheck.h"
+#include "DrawFixtures.h"
+#include "TAnalysisForm.h"
+#include "TBackTestForm.h"
+#include "TestSupport.h"
+#include "orvelCursor.h"
+#include "orvelDatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStringDecoder>
+#include <QFile>
+#include <QImage>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QThread>
+
+#include <random>
+
+namespace {
+
+// Lets the window's worker finish (or the timeout pass), answering events.
+bool waitForRun(TBackTestForm& form, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (form.computing() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return !form.computing();
+}
+
+template <class Predicate>
+bool waitFor(Predicate done, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+Award withDividends(Award a, std::initializer_list<Dividend> g)
+{
+    Dividend* fields[] = {&a.g6, &a.g55, &a.g5, &a.g45, &a.g4, &a.g35, &a.g3};
+    std::size_t i = 0;
+    for (const Dividend& d : g)
+        *fields[i++] = d;
+    return a;
+}
+
+// Three bets and four draws: draw 24001 is won at 6 and 3; draw 24002 is
+// hit at 4.5 whose dividend is unknown; draw 24003 at 3.5, its unknown 6
+// hit by nobody; draw 24004 wins nothing and knows no dividend.
+const std::vector<MarkRecord> kBets{
+    {1, 2, 3, 4, 5, 6},
+    {1, 2, 3, 10, 11, 12},
+    {5, 6, 7, 8, 9, 10},
+};
+
+std::vector<Award> fixtureDraws()
+{
+    std::vector<Award> d{
+        withDividends(draw(24001, 1, 2, 3, 4, 5, 6, 7), {8'000'000, 500'000, 40'000, 9'600, 640, 320, 40}),
+        withDividends(draw(24002, 1, 2, 3, 10, 20, 30, 11), {8'000'000, 500'000, 40'000, {}, 640, 320, 40}),
+        withDividends(draw(24003, 7, 8, 9, 40, 41, 42, 5), {{}, 500'000, 40'000, 9'600, 640, 320, 40}),
+        withDividends(draw(24004, 44, 45, 46, 47, 48, 49, 50), {}),
+    };
+    d[0].drawDate = QDateTime(QDate(2024, 1, 2), QTime(21, 30)).toSecsSinceEpoch();
+    return d;
+}
+
+// What each row and the summary must say, worked out without the program's
+// back-test: each bet against each draw through DrawChecker.
+struct ExpectedRow {
+    QStringList counts;
+    QString winnings, net, running;
+};
+struct Expected {
+    std::vector<ExpectedRow> rows;
+    QString summary;
+};
+
+Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award>& draws, std::int64_t price)
+{
+    Expected e;
+    const std::int64_t stake = price * static_cast<std::int64_t>(bets.size());
+    std::int64_t running = 0, staked = 0, won = 0;
+    int unknown = 0;
+    for (const Award& a : draws) {
+        const DrawChecker checker(Draw{{a.m1, a.m2, a.m3, a.m4, a.m5, a.m6}, a.special});
+        const Dividend g[7] = {a.g6, a.g55, a.g5, a.g45, a.g4, a.g35, a.g3};
+        int counts[7] = {};
+        std::int64_t winnings = 0;
+        bool known = true;
+        for (const MarkRecord& b : bets) {
+            const PrizeClass c = checker.check(b).prizeClass();
+            if (c == PrizeClass::None)
+                continue;
+            const auto k = static_cast<std::size_t>(c);
+            ++counts[k];
+            if (g[k])
+                winnings += *g[k];
+            else
+                known = false;
+        }
+        ExpectedRow row;
+        for (int c : counts)
+            row.counts << QString::number(c);
+        if (known) {
+            running += winnings - stake;
+            staked += stake;
+            won += winnings;
+            row.winnings = FormatAmount(static_cast<double>(winnings));
+            row.net = FormatAmount(static_cast<double>(winnings - stake));
+        } else {
+            ++unknown;
+            row.winnings = row.net = QStringLiteral("未知");
+        }
+        row.running = FormatAmount(static_cast<double>(running));
+        e.rows.push_back(row);
+    }
+    e.summary = QStringLiteral("共 %1 期, 每期 %2 注. 投注: %3  派彩: %4  淨額: %5")
+                    .arg(draws.size())
+                    .arg(bets.size())
+                    .arg(FormatAmount(static_cast<double>(staked)), FormatAmount(static_cast<double>(won)),
+                         FormatAmount(static_cast<double>(won - staked)));
+    if (unknown > 0)
+        e.summary += QStringLiteral("  (%1 期派彩未知, 未計入)").arg(unknown);
+    return e;
+}
+
+void expectShown(TBackTestForm& form, const std::vector<Award>& draws, const Expected& e)
+{
+    BackTestModel* m = form.model();
+    ASSERT_EQ(m->rowCount(), static_cast<int>(e.rows.size()));
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const auto cell = [&](int c) { return m->index(r, c).data().toString(); };
+        const ExpectedRow& x = e.rows[static_cast<std::size_t>(r)];
+        EXPECT_EQ(cell(BackTestModel::NoColumn), QString::number(draws[static_cast<std::size_t>(r)].no));
+        QStringList counts;
+        for (int c = BackTestModel::FirstClassColumn; c <= BackTestModel::LastClassColumn; ++c)
+            counts << cell(c);
+        EXPECT_EQ(counts, x.counts) << "row " << r;
+        EXPECT_EQ(cell(BackTestModel::WinningsColumn), x.winnings) << "row " << r;
+        EXPECT_EQ(cell(BackTestModel::NetColumn), x.net) << "row " << r;
+        EXPECT_EQ(cell(BackTestModel::RunningColumn), x.running) << "row " << r;
+    }
+    EXPECT_EQ(child<QLabel>(&form, "summaryLabel")->text(), e.summary);
+}
+
+class BackTestWindow : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ASSERT_TRUE(db.open("Pelorin"));
+        BetTable(db).append(kBets);
+        AwardTable(db).append(fixtureDraws());
+        Config c;
+        c.no = 24005;
+        insert(db, c);
+        db.commit();
+    }
+
+    orvelDatabase db;
+};
+
+TEST_F(BackTestWindow, RegisterButtonOpensItComputedOverEveryDrawAtTheStoredStake)
+{
+    const std::vector<Award> draws = fixtureDraws();
+    const Expected e = bruteForce(kBets, draws, Config::kDefaultUnitPrice);
+    // Worked out by hand as well, so the plain loop above cannot share a
+    // fault with the program unseen.
+    ASSERT_EQ(e.summary, QStringLiteral("共 4 期, 每期 3 注. 投注: 90  派彩: 8,000,360  淨額: 8,000,270  "
+                                        "(1 期派彩未知, 未計入)"));
+    TAnalysisForm registerForm(db, nullptr);
+    bool seenForm = false;
+    auto seen = answerNextModal([&](QWidget* dialog) {
+        auto* form = qobject_cast<TBackTestForm*>(dialog);
+        ASSERT_NE(form, nullptr);
+        seenForm = true;
+        EXPECT_EQ(form->windowTitle(), "回測");
+        ASSERT_TRUE(waitForRun(*form));
+        QAbstractItemModelTester rowsTester(form->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QAbstractItemModelTester topTester(form->topModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        expectShown(*form, draws, e);
+        EXPECT_EQ(form->model()->index(0, BackTestModel::DateColumn).data().toString(),
+                  QLocale().toString(QDate(2024, 1, 2), QLocale::ShortFormat));
+        EXPECT_EQ(form->model()->index(1, BackTestModel::DateColumn).data().toString(), "");
+
+        // The chart follows the running net: 8,000,010 after the first
+        // draw, unchanged over the unknown one.
+        const QList<QPointF> points = form->runningSeries()->points();
+        ASSERT_EQ(points.size(), 4);
+        EXPECT_EQ(points[0].y(), 8'000'010.0);
+        EXPECT_EQ(points[1].y(), 8'000'010.0);
+        EXPECT_EQ(points[3].y(), 8'000'270.0);
+
+        // Best bets: the 6 (8,000,000), then bet 3 (320), then bet 2, whose
+        // 3 of the first draw (40) is all it was paid, its 4.5 unknown.
+        const auto top = [&](int r, int c) { return form->topModel()->index(r, c).data().toString(); };
+        ASSERT_EQ(form->topModel()->rowCount(), 3);
+        EXPECT_EQ(top(0, BackTestTopModel::LabelColumn), "第 1 注");
+        EXPECT_EQ(top(0, BackTestTopModel::NumbersColumn), "1, 2, 3, 4, 5, 6");
+        EXPECT_EQ(top(0, BackTestTopModel::WonColumn), "8,000,040");
+        EXPECT_EQ(top(0, BackTestTopModel::BestColumn), "6個字");
+        EXPECT_EQ(top(1, BackTestTopModel::LabelColumn), "第 3 注");
+        EXPECT_EQ(top(1, BackTestTopModel::WonColumn), "320");
+        EXPECT_EQ(top(2, BackTestTopModel::LabelColumn), "第 2 注");
+        EXPECT_EQ(top(2, BackTestTopModel::WonColumn), "40");
+        EXPECT_EQ(top(2, BackTestTopModel::BestColumn), "4.5個字");
+        child<QPushButton>(form, "exitButton")->click();
+    });
+    QTest::mouseClick(child<QPushButton>(&registerForm, "backTestButton"), Qt::LeftButton);
+    EXPECT_TRUE(*seen);
+    EXPECT_TRUE(seenForm);
+}
+
+TEST_F(BackTestWindow, ChoiceOfDrawsAndStakeRecomputeAndTheStakeIsStored)
+{
+    const std::vector<Award> draws = fixtureDraws();
+    TBackTestForm form(db, nullptr, kBets, draws);
+    // Watched through every reset that the changes below make.
+    QAbstractItemModelTester rowsTester(form.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester topTester(form.topModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    form.show();
+    ASSERT_TRUE(waitForRun(form));
+    auto* choice = child<QComboBox>(&form, "drawChoice");
+    auto* last = child<QSpinBox>(&form, "lastCount");
+    auto* from = child<QSpinBox>(&form, "fromNo");
+    auto* to = child<QSpinBox>(&form, "toNo");
+    auto* price = child<QSpinBox>(&form, "unitPrice");
+    EXPECT_EQ(price->value(), Config::kDefaultUnitPrice);
+    EXPECT_FALSE(last->isEnabled());
+
+    price->setValue(25);
+    ASSERT_TRUE(waitForRun(form));
+    expectShown(form, draws, bruteForce(kBets, draws, 25));
+    EXPECT_EQ(storedConfig().unitPrice, 25);
+    EXPECT_EQ(storedConfig().no, 24005) << "the rest of the settings kept";
+
+    choice->setCurrentIndex(TBackTestForm::LastDraws);
+    last->setValue(2);
+    ASSERT_TRUE(waitForRun(form));
+    const std::vector<Award> lastTwo(draws.end() - 2, draws.end());
+    expectShown(form, lastTwo, bruteForce(kBets, lastTwo, 25));
+
+    choice->setCurrentIndex(TBackTestForm::DrawRangeChoice);
+    from->setValue(24002);
+    to->setValue(24003);
+    ASSERT_TRUE(waitForRun(form));
+    const std::vector<Award> middle(draws.begin() + 1, draws.begin() + 3);
+    expectShown(form, middle, bruteForce(kBets, middle, 25));
+
+    // A range turned round is refused in words, with the focus on the box
+    // just changed; nothing else changes and the next good range computes.
+    to->setValue(24001);
+    ASSERT_TRUE(waitForRun(form));
+    EXPECT_EQ(child<QLabel>(&form, "summaryLabel")->text(), "起始期數 24002 大於結束期數 24001, 請更正.");
+    EXPECT_EQ(form.model()->rowCount(), 0);
+    EXPECT_EQ(form.focusWidget(), to);
+    EXPECT_EQ(to->value(), 24001);
+    from->setValue(24001);
+    ASSERT_TRUE(waitForRun(form));
+    expectShown(form, {draws.front()}, bruteForce(kBets, {draws.front()}, 25));
+
+    // The chart saves as a PNG of the statistics chart's size.
+    const QString png = QString::fromStdString((folder() / "net.png").string());
+    ASSERT_TRUE(form.saveChartPng(png));
+    EXPECT_EQ(QImage(png).size(), TBackTestForm::kPngSize);
+}
+
+TEST_F(BackTestWindow, SavesTheGridAsCsvLikeTheOtherGrids)
+{
+    TBackTestForm form(db, nullptr, kBets, fixtureDraws());
+    form.show();
+    ASSERT_TRUE(waitForRun(form));
+    const QString file = QString::fromStdString((folder() / "backtest.csv").string());
+    QString notice;
+    answerModalChain({
+        [&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(dialog);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        [&](QWidget* box) {
+            notice = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        },
+    });
+    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    QStringDecoder big5("Big5");
+    const QStringList lines = QString(big5(csv.readAll())).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 6) << "caption row, four draws, the end of the last line";
+    EXPECT_EQ(lines[0], "期數,日期,6個字,5.5個字,5個字,4.5個字,4個字,3.5個字,3個字,派彩,淨額,累計");
+    EXPECT_EQ(lines[2], "24002,,0,0,0,1,0,0,1,未知,未知,8000010");
+    EXPECT_EQ(lines[3], "24003,,0,0,0,0,0,1,0,320,290,8000300");
+    EXPECT_FALSE(notice.isEmpty());
+}
+
+TEST_F(BackTestWindow, LongRunShowsProgressAndCancelLeavesTheWindowUsable)
+{
+    // Enough checks (2,000,000 bets × 20,000 draws, several seconds on two
+    // fast cores) to outlast the half second before the progress bar.
+    std::vector<MarkRecord> bets = someBets(2'000'000, 5);
+    std::vector<Award> draws = fixtureDraws();
+    std::mt19937 rng(3);
+    while (draws.size() < 20'000) {
+        Award a = draws[draws.size() % 4];
+        a.no = static_cast<std::int32_t>(24'001 + draws.size());
+        a.m1 = static_cast<std::int8_t>(1 + rng() % 8);
+        draws.push_back(a);
+    }
+    TBackTestForm form(db, nullptr, bets, draws);
+    form.show();
+    auto* bar = child<QProgressBar>(&form, "progressBar");
+    auto* cancel = child<QPushButton>(&form, "cancelButton");
+    ASSERT_TRUE(waitFor([&] { return bar->isVisible() || !form.computing(); }));
+    ASSERT_TRUE(form.computing()) << "finished before the progress bar: make the run longer";
+    EXPECT_TRUE(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(waitForRun(form, 5000)) << "a cancelled run stops at once";
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(form.model()->rowCount(), 0);
+    EXPECT_EQ(child<QLabel>(&form, "summaryLabel")->text(), "已取消回測. 改變期數或投注額即重新計算.");
+
+    // Still usable: a smaller choice computes to the end.
+    child<QComboBox>(&form, "drawChoice")->setCurrentIndex(TBackTestForm::LastDraws);
+    child<QSpinBox>(&form, "lastCount")->setValue(1);
+    ASSERT_TRUE(waitForRun(form));
+    EXPECT_EQ(form.model()->rowCount(), 1);
+    EXPECT_TRUE(child<QLabel>(&form, "summaryLabel")->text().startsWith("共 1 期, 每期 2000000 注."));
+
+    // Closing the window while a run is on stops it, without waiting for it.
+    QDeadlineTimer deadline(5000);
+    {
+        TBackTestForm again(db, nullptr, bets, draws);
+        EXPECT_TRUE(again.computing());
+    }
+    EXPECT_FALSE(deadline.hasExpired());
+}
+
+} // namespace
