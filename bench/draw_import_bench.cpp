@@ -110,10 +110,10 @@ void Import_Program(benchmark::State& state)
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read the results file");
         const DrawFile file = parseDrawFile(f.readAll());
-        const std::vector<Award> stored = AwardTable(fresh->db).loadAll();
+        const std::vector<StoredAward> stored = AwardTable(fresh->db).loadByNo();
         const DrawImportPlan plan = planDrawImport(file, stored);
         const std::vector<Award> draws = plan.drawsToAdd();
-        writeImportedDraws(fresh->db, draws, [](std::size_t) { return true; });
+        writeImportedDraws(fresh->db, draws, plan.toUpdate, [](std::size_t) { return true; });
 
         state.PauseTiming();
         if (draws.size() != benchDraws().size() || AwardTable(fresh->db).count() != benchDraws().size())
