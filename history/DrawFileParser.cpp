@@ -369,7 +369,7 @@ int clampedCount(qsizetype count)
 // The draw number, the date (when `date` holds the field) and the seven
 // numbers from the fields named; the dividends are the caller's.
 LineResult readDraw(int line, const QString& drawField, const QString* dateField,
-                    const std::array<const QString*, kNumbersPerDraw>& numberFields)
+                    const std::array<const QString*, kNumbersPerDraw>& numberFields, const QTimeZone& zone)
 {
     FileDraw out;
     out.line = line;
@@ -382,7 +382,7 @@ LineResult readDraw(int line, const QString& drawField, const QString* dateField
         out.date = parseDrawDate(*dateField);
         if (!out.date.isValid())
             return failed(line, DrawLineFault::DateInvalid, 0, *dateField);
-        out.draw.drawDate = drawDateStamp(out.date);
+        out.draw.drawDate = drawDateStamp(out.date, zone);
     }
 
     std::array<int, kNumbersPerDraw> numbers{};
@@ -427,7 +427,7 @@ void setDividend(FileDraw& d, std::size_t k, QStringView text)
 constexpr qsizetype kMostFields = 2 + kNumbersPerDraw + static_cast<qsizetype>(kDividendClasses);
 constexpr qsizetype kFewestFields = 1 + kNumbersPerDraw;
 
-LineResult parsePositional(const Record& r, int line, const QString& rawLine)
+LineResult parsePositional(const Record& r, int line, const QString& rawLine, const QTimeZone& zone)
 {
     // The second field is a date unless it is a plain number (then the line
     // has no date; with nine fields its ninth is the first dividend).
@@ -439,7 +439,7 @@ LineResult parsePositional(const Record& r, int line, const QString& rawLine)
     std::array<const QString*, kNumbersPerDraw> numbers{};
     for (qsizetype i = 0; i < kNumbersPerDraw; ++i)
         numbers[static_cast<std::size_t>(i)] = &r[first + i];
-    LineResult result = readDraw(line, r[0], hasDate ? &r[1] : nullptr, numbers);
+    LineResult result = readDraw(line, r[0], hasDate ? &r[1] : nullptr, numbers, zone);
     // Dividend columns that a spreadsheet left empty at the end of the
     // line were dropped with the trailing empty fields: nobody won those.
     if (result.draw && r.count > fewest) {
@@ -449,7 +449,7 @@ LineResult parsePositional(const Record& r, int line, const QString& rawLine)
     return result;
 }
 
-LineResult parseNamed(const Record& r, const ColumnMap& m, int line, const QString& rawLine)
+LineResult parseNamed(const Record& r, const ColumnMap& m, int line, const QString& rawLine, const QTimeZone& zone)
 {
     if (r.count <= m.lastRequired)
         return failed(line, DrawLineFault::FieldCount, clampedCount(r.count), rawLine);
@@ -457,7 +457,7 @@ LineResult parseNamed(const Record& r, const ColumnMap& m, int line, const QStri
     for (std::size_t i = 0; i < 6; ++i)
         numbers[i] = &r[m.numbers[i]];
     numbers[6] = &r[m.special];
-    LineResult result = readDraw(line, r[m.draw], m.date >= 0 ? &r[m.date] : nullptr, numbers);
+    LineResult result = readDraw(line, r[m.draw], m.date >= 0 ? &r[m.date] : nullptr, numbers, zone);
     if (result.draw && m.hasDividends) {
         for (std::size_t k = 0; k < kDividendClasses; ++k) {
             if (m.dividends[k] >= 0)
@@ -569,18 +569,18 @@ DividendReading parseDividend(QStringView text)
     return {static_cast<std::int32_t>(v), DividendNote::Given};
 }
 
-DateTime drawDateStamp(const QDate& date)
+DateTime drawDateStamp(const QDate& date, const QTimeZone& zone)
 {
     if (!date.isValid())
         return kNoDateTime;
-    return QDateTime(date, QTime(12, 0)).toSecsSinceEpoch();
+    return QDateTime(date, QTime(12, 0), zone).toSecsSinceEpoch();
 }
 
-QDate drawDateOf(DateTime stamp)
+QDate drawDateOf(DateTime stamp, const QTimeZone& zone)
 {
     if (stamp == kNoDateTime)
         return {};
-    return QDateTime::fromSecsSinceEpoch(stamp).date();
+    return QDateTime::fromSecsSinceEpoch(stamp, zone).date();
 }
 
 DrawFile parseDrawFile(const QByteArray& bytes)
@@ -605,10 +605,11 @@ DrawFile parseDrawFile(const QByteArray& bytes)
     Record record;
     record.reset(kMostCaptionFields);
 
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     auto lineOf = [&](const Record& r, qsizetype start, qsizetype end) {
         const QString raw = recordText(lines, start, end);
         const int lineNo = static_cast<int>(std::min<qsizetype>(start + 1, std::numeric_limits<int>::max()));
-        return named ? parseNamed(r, *named, lineNo, raw) : parsePositional(r, lineNo, raw);
+        return named ? parseNamed(r, *named, lineNo, raw, zone) : parsePositional(r, lineNo, raw, zone);
     };
     auto take = [&file](LineResult r) {
         if (r.draw)

@@ -52,6 +52,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QTimeZone>
 
 #include <array>
 #include <cstdint>
@@ -143,6 +144,8 @@ DividendReading parseDividend(QStringView text);
 // time, so that the day reads the same in any time zone within twelve
 // hours and a clock change at midnight cannot move it. drawDateOf reads
 // any stored stamp (whatever its time of day) back as its local day; a
-// null date for kNoDateTime.
-DateTime drawDateStamp(const QDate& date);
-QDate drawDateOf(DateTime stamp);
+// null date for kNoDateTime. `zone` is the system's time zone: a caller
+// stamping many dates looks it up once (converting through the C
+// library's local time would look at the zone's file for every date).
+DateTime drawDateStamp(const QDate& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
+QDate drawDateOf(DateTime stamp, const QTimeZone& zone = QTimeZone::systemTimeZone());

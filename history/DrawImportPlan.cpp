@@ -32,7 +32,7 @@ public:
         m_byNumber.reserve(stored.size());
         for (const StoredAward& s : stored) {
             m_byNumber[s.award.no].push_back(&s);
-            if (const QDate day = drawDateOf(s.award.drawDate); day.isValid())
+            if (const QDate day = drawDateOf(s.award.drawDate, m_zone); day.isValid())
                 m_byDate[day.toJulianDay()].push_back(&s);
         }
     }
@@ -52,8 +52,8 @@ public:
         }
         if (d.draw.no >= kDrawsPerYear) {
             if (const auto it = m_byNumber.find(d.draw.no % kDrawsPerYear); it != m_byNumber.end()) {
-                return findIn(it->second, [&d](const StoredAward& s) {
-                    const QDate day = drawDateOf(s.award.drawDate);
+                return findIn(it->second, [this, &d](const StoredAward& s) {
+                    const QDate day = drawDateOf(s.award.drawDate, m_zone);
                     const bool otherDay = day.isValid() && d.date.isValid() && day != d.date;
                     return sameNumbers(s.award, d.draw) && !otherDay;
                 });
@@ -119,6 +119,7 @@ private:
     }
 
     DrawImportPlan& m_plan;
+    const QTimeZone m_zone = QTimeZone::systemTimeZone(); // looked up once, not per draw
     std::unordered_map<int, StoredList> m_byNumber;
     std::unordered_map<qint64, StoredList> m_byDate; // by Julian day
     std::unordered_map<RecordId, std::size_t> m_updateIndex;
