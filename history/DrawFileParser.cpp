@@ -1,5 +1,7 @@
 #include "DrawFileParser.h"
 
+#include "RecordTraits.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -383,6 +385,10 @@ LineResult readDraw(int line, const QString& drawField, const QString* dateField
         if (!out.date.isValid())
             return failed(line, DrawLineFault::DateInvalid, 0, *dateField);
         out.draw.drawDate = drawDateStamp(out.date, zone);
+        // The first and last days of the calendar are shifted out of the
+        // store's range by some time zones.
+        if (out.draw.drawDate < store_detail::kMinDateTime || out.draw.drawDate > store_detail::kMaxDateTime)
+            return failed(line, DrawLineFault::DateInvalid, 0, *dateField);
     }
 
     std::array<int, kNumbersPerDraw> numbers{};
