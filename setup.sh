@@ -23,10 +23,11 @@ packages_for() {
   # Configuring and building build/ (run, test and package all build it):
   # the compiler and tools, Qt with the modules the program uses (Charts'
   # CMake files need OpenGL's, which qt6-base-dev only recommends),
-  # SQLiteCpp and SQLite, libarchive and zlib, GoogleTest and Google
-  # Benchmark for the tests and benchmarks built beside the program.
+  # SQLiteCpp and SQLite, libarchive and zlib, libcsv (the fields of
+  # results files), GoogleTest and Google Benchmark for the tests and
+  # benchmarks built beside the program.
   local list=(cmake g++ make qt6-base-dev libqt6opengl6-dev qt6-charts-dev
-              libsqlitecpp-dev libsqlite3-dev libarchive-dev zlib1g-dev
+              libsqlitecpp-dev libsqlite3-dev libarchive-dev zlib1g-dev libcsv-dev
               libgtest-dev libgmock-dev libbenchmark-dev
               # The interface's Chinese font; poppler-utils reads the printed
               # pages back in the tests.

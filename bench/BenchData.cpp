@@ -40,7 +40,16 @@ Award randomDraw(std::mt19937_64& rng, std::int32_t no)
 {
     auto n = shuffledNumbers(rng, 7);
     std::sort(n.begin(), n.begin() + 6);
-    return {no, n[0], n[1], n[2], n[3], n[4], n[5], n[6]};
+    Award a;
+    a.no = no;
+    a.m1 = n[0];
+    a.m2 = n[1];
+    a.m3 = n[2];
+    a.m4 = n[3];
+    a.m5 = n[4];
+    a.m6 = n[5];
+    a.special = n[6];
+    return a;
 }
 
 void fillDatabase(orvelDatabase& db, std::size_t bets, std::size_t draws, std::uint64_t seed)

@@ -6,6 +6,8 @@
 //  - Import/Reference: the floor, a bare sqlite3_* insert of the same 10,000
 //    rows (already in memory) with one prepared statement in one
 //    transaction, into the same empty table, SQLite's defaults;
+//  - Import/ParseOnly (a diagnostic): reading the fields (libcsv) and
+//    checking every line of the same file, nothing else;
 //  - StatisticsWindow/Program: load the register and open the statistics
 //    window over it (table, chart, first paint), as "統計" does;
 //  - StatisticsWindow/Reference: a bare sqlite3_* scan of the same 10,000
@@ -42,13 +44,29 @@ namespace {
 
 constexpr int kDraws = 10'000;
 
+// A draw every third day from 1990 on.
+QDate drawDay(std::size_t i)
+{
+    return QDate(1990, 1, 2).addDays(static_cast<qint64>(3 * i));
+}
+
+// Numbered as results files number them: the year's last two digits, then
+// the draw within the year (the years 2000 on, 00 ..., sort before the
+// 1990s; nothing here depends on the order).
 const std::vector<Award>& benchDraws()
 {
     static const std::vector<Award> draws = [] {
         std::mt19937_64 rng(13);
         std::vector<Award> out;
-        for (int i = 1; i <= kDraws; ++i)
-            out.push_back(randomDraw(rng, static_cast<std::int32_t>(i)));
+        int inYear = 0;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(kDraws); ++i) {
+            const QDate day = drawDay(i);
+            inYear = i > 0 && drawDay(i - 1).year() == day.year() ? inYear + 1 : 1;
+            Award a = randomDraw(rng, 1);
+            a.no = day.year() % 100 * 1000 + inYear;
+            a.drawDate = drawDateStamp(day);
+            out.push_back(a);
+        }
         return out;
     }();
     return draws;
@@ -64,13 +82,12 @@ const QString& resultsFile()
         if (!f.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot write the results file");
         f.write("DrawNo,Date,N1,N2,N3,N4,N5,N6,Special\r\n");
-        const QDate first(1990, 1, 2);
         for (std::size_t i = 0; i < benchDraws().size(); ++i) {
             const Award& a = benchDraws()[i];
             f.write(QStringLiteral("%1/%2,%3,%4,%5,%6,%7,%8,%9,%10\r\n")
-                        .arg(first.addDays(static_cast<qint64>(3 * i)).year() % 100, 2, 10, QLatin1Char('0'))
-                        .arg(a.no)
-                        .arg(first.addDays(static_cast<qint64>(3 * i)).toString(Qt::ISODate))
+                        .arg(a.no / 1000, 2, 10, QLatin1Char('0'))
+                        .arg(a.no % 1000, 3, 10, QLatin1Char('0'))
+                        .arg(drawDay(i).toString(Qt::ISODate))
                         .arg(a.m1).arg(a.m2).arg(a.m3).arg(a.m4).arg(a.m5).arg(a.m6).arg(a.special)
                         .toUtf8());
         }
@@ -110,16 +127,31 @@ void Import_Program(benchmark::State& state)
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read the results file");
         const DrawFile file = parseDrawFile(f.readAll());
-        const std::vector<Award> stored = AwardTable(fresh->db).loadAll();
+        const std::vector<StoredAward> stored = AwardTable(fresh->db).loadByNo();
         const DrawImportPlan plan = planDrawImport(file, stored);
         const std::vector<Award> draws = plan.drawsToAdd();
-        writeImportedDraws(fresh->db, draws, [](std::size_t) { return true; });
+        writeImportedDraws(fresh->db, draws, plan.toUpdate, [](std::size_t) { return true; });
 
         state.PauseTiming();
         if (draws.size() != benchDraws().size() || AwardTable(fresh->db).count() != benchDraws().size())
             state.SkipWithError("not every draw was imported");
         fresh.reset();
         state.ResumeTiming();
+    }
+    finish(state);
+}
+
+void Import_ParseOnly(benchmark::State& state)
+{
+    QFile f(resultsFile());
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the results file");
+    const QByteArray bytes = f.readAll();
+    for (auto _ : state) {
+        const DrawFile file = parseDrawFile(bytes);
+        if (file.draws.size() != benchDraws().size())
+            state.SkipWithError("not every line was read");
+        benchmark::DoNotOptimize(file.draws.data());
     }
     finish(state);
 }
@@ -138,7 +170,9 @@ void Import_Reference(benchmark::State& state)
             throw std::runtime_error("cannot open");
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special, drawDate) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                            -1, &st, nullptr);
         for (const Award& a : benchDraws()) {
             sqlite3_bind_int(st, 1, a.no);
@@ -149,6 +183,7 @@ void Import_Reference(benchmark::State& state)
             sqlite3_bind_int(st, 6, a.m5);
             sqlite3_bind_int(st, 7, a.m6);
             sqlite3_bind_int(st, 8, a.special);
+            sqlite3_bind_int64(st, 9, a.drawDate);
             if (sqlite3_step(st) != SQLITE_DONE)
                 throw std::runtime_error(sqlite3_errmsg(db));
             sqlite3_reset(st);
@@ -227,6 +262,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
         {"Import/Program", Import_Program},
         {"Import/Reference", Import_Reference},
+        {"Import/ParseOnly", Import_ParseOnly},
         {"StatisticsWindow/Program", StatisticsWindow_Program},
         {"StatisticsWindow/Reference", StatisticsWindow_Reference},
         {"StatisticsWindow/LogicOnly", StatisticsLogic_Program},

@@ -5,17 +5,8 @@
 
 Dividend Award::*awardDividendField(PrizeClass c)
 {
-    switch (c) {
-    case PrizeClass::Six: return &Award::g6;
-    case PrizeClass::FiveSpecial: return &Award::g55;
-    case PrizeClass::Five: return &Award::g5;
-    case PrizeClass::FourSpecial: return &Award::g45;
-    case PrizeClass::Four: return &Award::g4;
-    case PrizeClass::ThreeSpecial: return &Award::g35;
-    case PrizeClass::Three: return &Award::g3;
-    case PrizeClass::None: break;
-    }
-    return nullptr;
+    const auto at = static_cast<std::size_t>(c);
+    return at < kAwardDividendFields.size() ? kAwardDividendFields[at] : nullptr;
 }
 
 AwardDividends dividendsOf(const Award& a)

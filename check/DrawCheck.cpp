@@ -1,5 +1,7 @@
 #include "DrawCheck.h"
 
+#include <algorithm>
+
 int prizeClassKey(PrizeClass c)
 {
     switch (c) {
@@ -60,4 +62,14 @@ DrawChecker::DrawChecker(const Draw& draw)
         code = static_cast<std::uint8_t>((code & kCountMask) | kSpecialBit
                                          | (static_cast<unsigned>(HitMarker::Special) << kMarkerShift));
     }
+}
+
+bool sameNumbers(const Award& a, const Award& b)
+{
+    const auto sorted = [](const Award& d) {
+        std::array<std::int8_t, 6> n{d.m1, d.m2, d.m3, d.m4, d.m5, d.m6};
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    return a.special == b.special && sorted(a) == sorted(b);
 }

@@ -38,6 +38,7 @@ enum class PrizeClass : std::uint8_t {
 };
 
 inline constexpr std::size_t kPrizeClassCount = 7;
+static_assert(kAwardDividendFields.size() == kPrizeClassCount);
 inline constexpr std::array<PrizeClass, kPrizeClassCount> kPrizeClasses{
     PrizeClass::Six,  PrizeClass::FiveSpecial,  PrizeClass::Five,  PrizeClass::FourSpecial,
     PrizeClass::Four, PrizeClass::ThreeSpecial, PrizeClass::Three,
@@ -50,6 +51,11 @@ std::string_view prizeClassLabel(PrizeClass c);
 // h = 6, 5, 4 or 3 with or without the special hit; anything else (also a
 // count above 6, which only duplicate numbers can produce) is in no class.
 PrizeClass prizeClassOf(int hits, bool specialHit);
+
+// Whether two past draws hold the same seven numbers: the six main numbers
+// as a set (in any order) and the same special number, whatever their
+// draw numbers.
+bool sameNumbers(const Award& a, const Award& b);
 
 enum class HitMarker : std::uint8_t { None = 0, Main = 1, Special = 2 };
 

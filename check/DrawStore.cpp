@@ -7,13 +7,6 @@
 
 namespace {
 
-std::array<std::int8_t, 6> sortedMain(const Award& a)
-{
-    std::array<std::int8_t, 6> n{a.m1, a.m2, a.m3, a.m4, a.m5, a.m6};
-    std::sort(n.begin(), n.end());
-    return n;
-}
-
 Award recordOf(const DrawToStore& checked)
 {
     Award a;
@@ -43,11 +36,6 @@ bool isComplete(const Draw& d)
 Dividend registerDividend(std::int32_t typed)
 {
     return typed > 0 ? Dividend(typed) : std::nullopt;
-}
-
-bool sameNumbers(const Award& a, const Award& b)
-{
-    return a.special == b.special && sortedMain(a) == sortedMain(b);
 }
 
 std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<StoredAward>& stored,

@@ -56,9 +56,6 @@ struct DrawStorePlan {
 // that nobody won in a results file. Only a dividend above 0 is known.
 Dividend registerDividend(std::int32_t typed);
 
-// Whether the six main numbers (in any order) and the special number agree.
-bool sameNumbers(const Award& a, const Award& b);
-
 std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<StoredAward>& stored,
                                                             const DrawToStore& checked);
 

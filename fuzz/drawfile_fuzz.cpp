@@ -18,6 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::set<int> seven{a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special};
         if (seven.size() != 7 || *seven.begin() < 1 || *seven.rbegin() > 50 || !isDrawNo(a.no))
             throw std::logic_error("the parser accepted a draw the register cannot hold");
+        // A dividend is unknown or a whole number the register keeps; 0 is
+        // a class nobody won, stored as unknown.
+        for (const Dividend& g : {a.g6, a.g55, a.g5, a.g45, a.g4, a.g35, a.g3}) {
+            if (g && *g <= 0)
+                throw std::logic_error("the parser kept a dividend of 0 or less");
+        }
+        if ((a.drawDate == kNoDateTime) != !d.date.isValid())
+            throw std::logic_error("the draw's date and its stamp disagree");
     }
     int previous = 0;
     for (const DrawLineError& e : file.errors) {

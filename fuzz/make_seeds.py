@@ -1,12 +1,22 @@
 #!/usr/bin/env python3
-"""Writes the fuzz seed corpus: each sample database relocated into a compact
-file (object index right after the header, sized to what is used, records
-packed after it), so the fuzzer starts from complete, valid files of tens of
-kilobytes instead of mostly-empty mebibytes.
+"""Writes the fuzz seed corpus.
+
+Old databases: each sample relocated into a compact file (object index right
+after the header, sized to what is used, records packed after it), so the
+fuzzer starts from complete, valid files of tens of kilobytes instead of
+mostly-empty mebibytes.
 
     fuzz/make_seeds.py tests/data/legacy fuzz/corpus/fastdb_fuzz
+
+Results files: every fixture of the import's tests (its hostile ones
+included) that the corpus lacks is copied in as it is. Seeds already there
+are kept, also when a fixture of that name has changed since: an older form
+is one more shape for the fuzzer to start from.
+
+    fuzz/make_seeds.py tests/fixtures/draws fuzz/corpus/drawfile_fuzz
 """
 import pathlib
+import shutil
 import struct
 import sys
 
@@ -41,7 +51,19 @@ def compact(data: bytes) -> bytes:
     return bytes(out)
 
 
+def copy_draw_files(src: pathlib.Path, dst: pathlib.Path) -> None:
+    for fixture in sorted(p for p in src.rglob("*") if p.is_file()):
+        seed = dst / fixture.name
+        if seed.exists():
+            continue
+        shutil.copyfile(fixture, seed)
+        print(seed, seed.stat().st_size)
+
+
 def main(src: str, dst: str) -> None:
+    if pathlib.Path(dst).name == "drawfile_fuzz":
+        copy_draw_files(pathlib.Path(src), pathlib.Path(dst))
+        return
     for sample in sorted(pathlib.Path(src).glob("*.mem")):
         seed = pathlib.Path(dst) / sample.name
         seed.write_bytes(compact(sample.read_bytes()))

@@ -6,38 +6,74 @@
 //    valid UTF-8 throughout, else Big5 (code page 950). The register saves
 //    in Big5; results published on the web are usually UTF-8. A byte-order
 //    mark further in (files joined into one) is ignored.
-//  - Separator: whichever of tab, ';' and ',' occurs most often in the first
-//    non-blank line (',' on a tie), then used for every line.
+//  - Separator: whichever of tab, ';' and ',' occurs most often outside
+//    double quotes in the first non-blank line (',' on a tie), then used
+//    for every line.
+//  - Fields follow RFC 4180 (libcsv): a field in double quotes may hold the
+//    separator, a line end and doubled quotes. Public tables quote fields
+//    such as "44,46" or "8,000,000". Surrounding blanks are ignored, and so
+//    are trailing empty fields (spreadsheets like to add them).
 //  - Header: the first non-blank line is a caption line when its first
 //    field holds no digit ("期數", "Draw", ...). A draw line always starts
 //    with a draw number, so a bad first line is still reported as bad.
-//  - A line holds a draw number, optionally a date (yyyy-mm-dd, yyyy/mm/dd
-//    or dd/mm/yyyy), six numbers and the special number: 8 or 9 fields.
-//    Surrounding blanks and double quotes of a field are ignored, and so
-//    are trailing empty fields (spreadsheets like to add them).
+//  - Named columns: when the caption names the draw number, the first of
+//    the six winning numbers and the special number (Chinese or English,
+//    see DrawFileParser.cpp for the names), every line is read by those
+//    names, together with the date and the seven dividends when named, and
+//    any other column (weekday, statistics, winners, turnover) is ignored.
+//    A caption that names only the first winning number takes the five
+//    columns after it as the other five ("Winning Number 1,2,3,4,5,6").
+//  - Otherwise (no caption, or one whose names are not known) a line holds
+//    a draw number, optionally a date (yyyy-mm-dd, yyyy/mm/dd or
+//    dd/mm/yyyy), six numbers, the special number, and optionally the seven
+//    dividends in the order of the prize classes (6, 5 + special, 5,
+//    4 + special, 4, 3 + special, 3). The second field is the date when it
+//    is not a plain whole number.
 //  - Draw numbers may read "123", "第 123 期" (the register's own labels)
-//    or "24/123" (year/number, the number after the slash is kept).
+//    or year/number: "24/123", "2024/123" and "08/003" are draws 24123,
+//    24123 and 8003 (the year's last two digits, then three for the draw
+//    within the year), the five-digit form the main window's draw box takes.
+//    Draws of different years never share a number, and numbers grow with
+//    time, so the register's order by number is the order of the draws.
+//  - Dividends: whole currency units; thousands separators and a currency
+//    sign ("$8,000,000", "HK$ 8,000,000") are allowed, and ".00" too. A
+//    class nobody won has no dividend (0, "-" or empty): it is stored as
+//    unknown, not as 0. Anything that is not a whole number from 1 to
+//    2,147,483,647 is unknown as well. Neither makes the line faulty; the
+//    notes say which it was, so the summary can count them.
 //  - Blank lines, and lines of separators only, are skipped.
 //
 // Lines are numbered from 1 as an editor shows them, the caption line
-// included. Every line is checked on its own; nothing here compares draws
+// included; a draw whose quoted field spans lines has the number of its
+// first line. Every line is checked on its own; nothing here compares draws
 // with each other or with the register (see planDrawImport).
 #include "Records.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QTimeZone>
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
+inline constexpr std::size_t kDividendClasses = kAwardDividendFields.size();
+
+// Draws numbered by year: yy * kDrawsPerYear + the draw within the year.
+inline constexpr int kDrawsPerYear = 1000;
+inline constexpr int kLastDrawInYear = kDrawsPerYear - 1;
+
 enum class DrawLineFault {
-    FieldCount,         // neither 8 nor 9 fields
-    DrawNumberNotWhole, // the draw number is not a whole number
+    FieldCount,         // too few or too many fields for a draw
+    DrawNumberNotWhole, // the draw number is not a whole number (nor year/number)
     DrawNumberRange,    // not a draw number the register takes (isDrawNo)
-    DateInvalid,        // the 9-field form's date is none of the three forms or no real day
+    DateInvalid,        // the date is none of the three forms or no real day
     NumberNotWhole,     // one of the seven numbers is not a whole number
     NumberRange,        // one of the seven numbers is outside 1 ... 50
     NumbersRepeated,    // the seven numbers are not pairwise different
+    DrawInYearRange,    // year/number with a number outside 1 ... 999
 };
 
 struct DrawLineError {
@@ -50,18 +86,35 @@ struct DrawLineError {
     QString text;
 };
 
+// What a line said about one class's dividend.
+enum class DividendNote : std::uint8_t {
+    NotGiven,  // the line has no dividend columns
+    Given,     // a whole number, stored
+    NobodyWon, // 0, "-" or empty: stored as unknown
+    NotWhole,  // anything else (a fraction, words, out of range): unknown
+};
+
 struct FileDraw {
     int line = 0;
+    // The number, the seven numbers, the date (drawDateStamp) and the
+    // dividends as they will be stored.
     Award draw;
     QDate date; // null when the line carries none
+    std::array<DividendNote, kDividendClasses> dividendNotes{};
 };
 
 enum class DrawFileEncoding { Utf8, Utf8WithBom, Big5 };
+
+enum class DrawColumnLayout {
+    Positional,    // number, (date,) seven numbers, (seven dividends)
+    NamedColumns,  // found by the caption's names
+};
 
 struct DrawFile {
     DrawFileEncoding encoding = DrawFileEncoding::Utf8;
     QChar separator = QLatin1Char(',');
     bool hasHeader = false;
+    DrawColumnLayout layout = DrawColumnLayout::Positional;
     std::vector<FileDraw> draws;
     std::vector<DrawLineError> errors; // in line order
 };
@@ -71,3 +124,28 @@ DrawFile parseDrawFile(const QByteArray& bytes);
 // The date forms a line may carry; a null date when the text is none of
 // them or names no real day.
 QDate parseDrawDate(const QString& text);
+
+// A draw number as a results file writes it ("123", "第 123 期", "24/123",
+// "2024/123"): the number, or the fault.
+struct DrawNumberReading {
+    std::int32_t no = 0;
+    std::optional<DrawLineFault> fault;
+};
+DrawNumberReading parseDrawNumber(QStringView text);
+
+// One dividend cell: its value when it is one the register keeps.
+struct DividendReading {
+    Dividend value;
+    DividendNote note = DividendNote::NobodyWon;
+};
+DividendReading parseDividend(QStringView text);
+
+// A draw's date as the register stores it: noon of that day in local
+// time, so that the day reads the same in any time zone within twelve
+// hours and a clock change at midnight cannot move it. drawDateOf reads
+// any stored stamp (whatever its time of day) back as its local day; a
+// null date for kNoDateTime. `zone` is the system's time zone: a caller
+// stamping many dates looks it up once (converting through the C
+// library's local time would look at the zone's file for every date).
+DateTime drawDateStamp(const QDate& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
+QDate drawDateOf(DateTime stamp, const QTimeZone& zone = QTimeZone::systemTimeZone());

@@ -110,7 +110,7 @@ int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path)
     {
         BusyCursor busy;
         const DrawFile file = parseDrawFile(*bytes);
-        const std::vector<Award> stored = AwardTable(db).loadAll();
+        const std::vector<StoredAward> stored = AwardTable(db).loadByNo();
         plan = planDrawImport(file, stored);
     }
     if (plan.drawCount() == 0 && plan.errors.empty()) {
@@ -122,16 +122,17 @@ int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path)
         return 0;
     }
 
-    if (!askToImport(owner, drawImportQuestion(plan), !plan.toAdd.empty()))
+    if (!askToImport(owner, drawImportQuestion(plan), plan.writesSomething()))
         return 0;
 
     const std::vector<Award> draws = plan.drawsToAdd();
+    const std::size_t writing = draws.size() + plan.toUpdate.size();
     enum class Outcome { Written, Cancelled, Failed } outcome = Outcome::Failed;
     QString failure;
     {
         BusyCursor busy;
         QProgressDialog progress(QStringLiteral("匯入中..."), QStringLiteral("取消"), 0,
-                                 static_cast<int>(draws.size()), owner);
+                                 static_cast<int>(writing), owner);
         progress.setObjectName(QStringLiteral("importProgress"));
         progress.setWindowTitle(QStringLiteral("匯入"));
         progress.setWindowModality(Qt::WindowModal);
@@ -139,7 +140,7 @@ int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path)
         progress.setAutoClose(false);
         progress.setAutoReset(false);
         try {
-            const bool done = writeImportedDraws(db, draws, [&progress](std::size_t n) {
+            const bool done = writeImportedDraws(db, draws, plan.toUpdate, [&progress](std::size_t n) {
                 progress.setValue(static_cast<int>(n));
                 return !progress.wasCanceled();
             });
@@ -150,7 +151,7 @@ int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path)
     }
     switch (outcome) {
     case Outcome::Written:
-        return static_cast<int>(draws.size());
+        return static_cast<int>(writing);
     case Outcome::Cancelled:
         InfoBox(QStringLiteral("已取消匯入, 沒有寫入任何一期."), owner);
         return 0;

@@ -13,6 +13,6 @@
 
 class QWidget;
 
-// Returns the number of draws written (0 when nothing was).
+// Returns the number of draws written, new and updated (0 when nothing was).
 int importDrawsFromChosenFile(QWidget* owner, orvelDatabase& db);
 int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path);

@@ -12,14 +12,29 @@
 //    the same special number; it is skipped;
 //  - conflict: its number is stored, but only with other numbers; it is
 //    reported and not imported, the stored draw stays as it is;
+//  - a register typed with plain numbers (1, 2, 3, ... each year) holds
+//    the draws of a file numbered by year (24001, 24002, ...) under other
+//    numbers. A file draw whose number is not stored is the stored draw
+//      - of the same date (both known), when the seven numbers agree:
+//        existing. When they differ, two draws claim one day: a conflict
+//        (one draw a day is the rule, so one of the two is wrong, and the
+//        user decides which, rather than the import storing both);
+//      - of the same seven numbers and the same number within the year
+//        (stored 3 for the file's 24003), unless both dates are known and
+//        differ: existing.
+//    The stored draw keeps its number: the user chose it;
 //  - conflict within the file: its number is not stored, but the file gives
 //    that number with other numbers on another line. The file contradicts
 //    itself, so none of its lines for that number is imported;
 //  - new: otherwise.
+// An existing draw that the register holds without a date, or without some
+// dividends, that the file gives is an update: those (and only those) are
+// filled in; a date or dividend the register knows is never replaced.
 // A file saved by the register therefore brings back what a register holds
 // already, a draw number it holds twice included, but cannot bring two
 // different draws of one number into a register that has neither.
 #include "AwardTable.h"
+#include "DrawCheck.h"
 #include "DrawFileParser.h"
 #include "Records.h"
 
@@ -30,26 +45,43 @@
 struct DrawConflict {
     int line = 0;
     Award fromFile;
-    // The draw it contradicts: the first stored draw with that number when
-    // otherLine is 0, else the one on that line of the file.
+    // The draw it contradicts: the first stored draw with that number (or
+    // of that date when sameDate) when otherLine is 0, else the one on that
+    // line of the file.
     Award stored;
     int otherLine = 0;
+    bool sameDate = false;
+};
+
+// Why dividends stay unknown in what the import writes, counted per class
+// of each draw written.
+struct UnknownDividends {
+    int nobodyWon = 0; // 0 or empty in the file
+    int notWhole = 0;  // a fraction, words, out of range
+    int total() const { return nobodyWon + notWhole; }
 };
 
 struct DrawImportPlan {
     std::vector<FileDraw> toAdd; // in file order
-    int existing = 0;
+    // Stored draws with their date or dividends filled in from the file,
+    // each stored draw once, as they will be written.
+    std::vector<StoredAward> toUpdate;
+    int updated = 0;  // file draws that filled in something
+    int existing = 0; // file draws already stored as they are (skipped)
     int duplicates = 0;                  // copies of an earlier line of the file
     std::vector<DrawConflict> conflicts; // in line order
     std::vector<DrawLineError> errors;
+    UnknownDividends unknownDividends;
     std::size_t storedBefore = 0; // draws in the register when planned
 
     // Draws read from the file (errors are lines, counted apart).
     int drawCount() const
     {
-        return static_cast<int>(toAdd.size()) + existing + duplicates + static_cast<int>(conflicts.size());
+        return static_cast<int>(toAdd.size()) + updated + existing + duplicates + static_cast<int>(conflicts.size());
     }
     std::vector<Award> drawsToAdd() const;
+    // Whether importing would write anything.
+    bool writesSomething() const { return !toAdd.empty() || !toUpdate.empty(); }
     // The draws the register would hold after the import.
     std::size_t storedAfter() const { return storedBefore + toAdd.size(); }
     // The new draws would take the register beyond kMaxRegisterDraws; then
@@ -60,4 +92,5 @@ struct DrawImportPlan {
 // Same draw: same number, the same six main numbers as a set, the same special.
 bool sameDraw(const Award& a, const Award& b);
 
-DrawImportPlan planDrawImport(const DrawFile& file, std::span<const Award> stored);
+// `stored` in the register's order (AwardTable::loadByNo).
+DrawImportPlan planDrawImport(const DrawFile& file, std::span<const StoredAward> stored);

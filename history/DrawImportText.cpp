@@ -34,13 +34,16 @@ QString drawLineErrorText(const DrawLineError& e)
     QString reason;
     switch (e.fault) {
     case DrawLineFault::FieldCount:
-        reason = QStringLiteral("有 %1 個欄位, 應為期數、(日期、) 六個號碼及特別號碼").arg(e.detail);
+        reason = QStringLiteral("有 %1 個欄位, 應為期數、(日期、) 六個號碼、特別號碼 (及七項派彩)").arg(e.detail);
         break;
     case DrawLineFault::DrawNumberNotWhole:
         reason = QStringLiteral("期數「%1」不是整數").arg(t);
         break;
     case DrawLineFault::DrawNumberRange:
         reason = QStringLiteral("期數 %1 超出 %2 至 %3").arg(t, QString::number(kFirstDrawNo), QString::number(kLastDrawNo));
+        break;
+    case DrawLineFault::DrawInYearRange:
+        reason = QStringLiteral("期數「%1」的年內期數不在 1 至 %2 之間").arg(t).arg(kLastDrawInYear);
         break;
     case DrawLineFault::DateInvalid:
         reason = QStringLiteral("日期「%1」無效").arg(t);
@@ -64,10 +67,19 @@ QString drawImportCounts(const DrawImportPlan& plan)
     const QString duplicates = plan.duplicates > 0
         ? QStringLiteral(" 重複 %1 期 (略過),").arg(count(plan.duplicates))
         : QString();
-    return QStringLiteral("共 %1 期: 新增 %2 期, 已存在 %3 期 (略過),%4 衝突 %5 期, 錯誤 %6 行.")
-        .arg(count(plan.drawCount()), count(static_cast<qsizetype>(plan.toAdd.size())), count(plan.existing),
-             duplicates, count(static_cast<qsizetype>(plan.conflicts.size())),
-             count(static_cast<qsizetype>(plan.errors.size())));
+    // So are draws the register holds without some date or dividends.
+    const QString updated = plan.updated > 0
+        ? QStringLiteral(" 更新 %1 期 (補上日期或派彩),").arg(count(plan.updated))
+        : QString();
+    QString text = QStringLiteral("共 %1 期: 新增 %2 期,%3 已存在 %4 期 (略過),%5 衝突 %6 期, 錯誤 %7 行.")
+                       .arg(count(plan.drawCount()), count(static_cast<qsizetype>(plan.toAdd.size())), updated,
+                            count(plan.existing), duplicates, count(static_cast<qsizetype>(plan.conflicts.size())),
+                            count(static_cast<qsizetype>(plan.errors.size())));
+    const UnknownDividends& u = plan.unknownDividends;
+    if (u.total() > 0)
+        text += QStringLiteral(" 派彩未知 %1 項: 無人中獎 %2 項, 不是整數 %3 項.")
+                    .arg(count(u.total()), count(u.nobodyWon), count(u.notWhole));
+    return text;
 }
 
 QString drawImportOverLimitText(const DrawImportPlan& plan)
@@ -88,7 +100,9 @@ QString drawImportQuestion(const DrawImportPlan& plan)
     const qsizetype conflicts = static_cast<qsizetype>(plan.conflicts.size());
     for (qsizetype i = 0; i < conflicts && i < kListedConflicts; ++i) {
         const DrawConflict& c = plan.conflicts[static_cast<std::size_t>(i)];
-        const QString other = c.otherLine > 0 ? QStringLiteral("第 %1 行的").arg(c.otherLine) : QStringLiteral("已存的");
+        const QString other = c.otherLine > 0 ? QStringLiteral("第 %1 行的").arg(c.otherLine)
+            : c.sameDate                      ? QStringLiteral("同日已存的第 %1 期").arg(c.stored.no)
+                                              : QStringLiteral("已存的");
         text += QStringLiteral("\n第 %1 行: 第 %2 期 %3 與%4 %5 不同 (不匯入)")
                     .arg(c.line)
                     .arg(c.fromFile.no)
@@ -98,10 +112,11 @@ QString drawImportQuestion(const DrawImportPlan& plan)
         text += QStringLiteral("\n(另有 %1 期衝突)").arg(count(conflicts - kListedConflicts));
     const bool listed = errors > 0 || conflicts > 0;
     const QString gap = listed ? QStringLiteral("\n") : QStringLiteral(" ");
-    if (plan.toAdd.empty())
+    const auto writing = static_cast<qsizetype>(plan.toAdd.size() + plan.toUpdate.size());
+    if (!plan.writesSomething())
         text += gap + QStringLiteral("沒有新的期數可匯入.");
     else if (errors > 0)
-        text += gap + QStringLiteral("只匯入正確的 %1 期, 匯入嗎?").arg(count(static_cast<qsizetype>(plan.toAdd.size())));
+        text += gap + QStringLiteral("只匯入正確的 %1 期, 匯入嗎?").arg(count(writing));
     else
         text += gap + QStringLiteral("匯入嗎?");
     return text;

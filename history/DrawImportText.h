@@ -14,7 +14,10 @@ inline constexpr int kListedConflicts = 3;
 QString drawLineErrorText(const DrawLineError& error);
 
 // "共 3,120 期: 新增 3,045 期, 已存在 70 期 (略過), 衝突 5 期, 錯誤 0 行."; with
-// copies of lines in the file, "重複 2 期 (略過)," after the existing ones.
+// copies of lines in the file, "重複 2 期 (略過)," after the existing ones;
+// with stored draws given their date or dividends, "更新 4 期 (補上日期或派彩),"
+// after the new ones; with dividends left unknown, " 派彩未知 9 項: 無人中獎
+// 8 項, 不是整數 1 項." at the end.
 QString drawImportCounts(const DrawImportPlan& plan);
 
 // "匯入 12 期後過往中獎號碼將有 100,005 期, 超過上限 100,000 期. 沒有匯入任何一期."

@@ -3,6 +3,7 @@
 // ones the rest of the program (and the file's column names) use; the
 // database layer checks the widths on the way in and out, so a value that
 // does not fit is an error rather than a silently truncated number.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -77,6 +78,12 @@ struct Award {
 
     friend bool operator==(const Award&, const Award&) = default;
 };
+
+// The dividend fields of a past draw in the order of the prize classes
+// (6, 5 + special, 5, 4 + special, 4, 3 + special, 3): the one list every
+// place that reads, writes or lists them walks.
+inline constexpr std::array<Dividend Award::*, 7> kAwardDividendFields{
+    &Award::g6, &Award::g55, &Award::g5, &Award::g45, &Award::g4, &Award::g35, &Award::g3};
 
 // The draw numbers a draw may be given, typed ("加期") or imported: draws
 // are counted from 1, and the record keeps the number in 32 bits (the

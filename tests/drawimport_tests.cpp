@@ -25,12 +25,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <optional>
 #include <chrono>
 #include <filesystem>
 #include <numeric>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #include <string>
 #include <vector>
@@ -42,6 +45,15 @@ QByteArray fixtureBytes(const char* name)
     QFile f(drawFixture(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
+}
+
+// Register rows as planDrawImport takes them, with ids 1, 2, ...
+std::vector<StoredAward> storedWithIds(const std::vector<Award>& draws)
+{
+    std::vector<StoredAward> out;
+    for (std::size_t i = 0; i < draws.size(); ++i)
+        out.push_back({static_cast<RecordId>(i + 1), draws[i]});
+    return out;
 }
 
 std::vector<Award> drawsOf(const DrawFile& file)
@@ -75,7 +87,11 @@ TEST_P(DrawFileLayout, ReadsEveryDrawWithItsLineAndDate)
     EXPECT_EQ(file.separator, QLatin1Char(c.separator));
     EXPECT_EQ(file.hasHeader, c.header);
     EXPECT_TRUE(file.errors.empty()) << drawLineErrorText(file.errors.front()).toStdString();
-    EXPECT_EQ(drawsOf(file), c.draws);
+    // A line's date is stored with its draw.
+    std::vector<Award> expected = c.draws;
+    for (std::size_t i = 0; i < c.dates.size() && i < expected.size(); ++i)
+        expected[i].drawDate = drawDateStamp(c.dates[i]);
+    EXPECT_EQ(drawsOf(file), expected);
     std::vector<int> lines;
     std::vector<QDate> dates;
     for (const FileDraw& d : file.draws) {
@@ -108,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Tabs, year/number draw numbers, blank and separator-only lines,
         // trailing separators, quoted fields.
         LayoutCase{"TabYearNumbers", "tab_year_numbers.txt", DrawFileEncoding::Utf8, '\t', false,
-                   {draw(123, 7, 15, 23, 31, 39, 47, 5), draw(124, 8, 16, 24, 32, 40, 48, 6),
-                    draw(1, 1, 2, 3, 4, 5, 6, 7)},
+                   {draw(24123, 7, 15, 23, 31, 39, 47, 5), draw(24124, 8, 16, 24, 32, 40, 48, 6),
+                    draw(25001, 1, 2, 3, 4, 5, 6, 7)},
                    {1, 3, 5}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -145,11 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, DrawFileFault,
     ::testing::Values(
         FaultCase{"FieldCount", "error_field_count.csv", DrawLineFault::FieldCount, 7, "1,1,2,3,4,5,6",
-                  "第 3 行: 有 7 個欄位, 應為期數、(日期、) 六個號碼及特別號碼"},
+                  "第 3 行: 有 7 個欄位, 應為期數、(日期、) 六個號碼、特別號碼 (及七項派彩)"},
         FaultCase{"DrawNumber", "error_draw_number.csv", DrawLineFault::DrawNumberNotWhole, 0, "x1",
                   "第 3 行: 期數「x1」不是整數"},
-        FaultCase{"DrawNumberRange", "error_draw_number_range.csv", DrawLineFault::DrawNumberRange, 0, "32768",
-                  "第 3 行: 期數 32768 超出 1 至 32767"},
+        FaultCase{"DrawNumberRange", "error_draw_number_range.csv", DrawLineFault::DrawNumberRange, 0, "2147483648",
+                  "第 3 行: 期數 2147483648 超出 1 至 2147483647"},
         FaultCase{"Date", "error_date.csv", DrawLineFault::DateInvalid, 0, "2023-02-30",
                   "第 3 行: 日期「2023-02-30」無效"},
         FaultCase{"NumberNotWhole", "error_number_not_whole.csv", DrawLineFault::NumberNotWhole, 3, "3.5",
@@ -198,8 +214,9 @@ TEST(DrawFileParser, DrawNumbersArePositive)
         const char* field;
         int no; // 0: refused as out of range
     };
-    const Case cases[] = {{"1", 1},         {"32767", 32767}, {"+7", 7}, {"第 0 期", 0}, {"0", 0},
-                          {"-0", 0},        {"-5", 0},        {"24/0", 0}, {"第 -5 期", 0}, {"32768", 0}};
+    const Case cases[] = {{"1", 1},   {"2147483647", 2147483647}, {"+7", 7},         {"第 0 期", 0},
+                          {"0", 0},   {"-0", 0},                  {"-5", 0},         {"第 -5 期", 0},
+                          {"32768", 32768}, {"2147483648", 0},    {"4294967297", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         const DrawFile file = parseDrawFile(QByteArray(c.field) + ",1,2,3,4,5,6,7\n");
@@ -212,7 +229,7 @@ TEST(DrawFileParser, DrawNumbersArePositive)
             ASSERT_EQ(file.errors.size(), 1u);
             EXPECT_EQ(file.errors.front().fault, DrawLineFault::DrawNumberRange);
             EXPECT_EQ(drawLineErrorText(file.errors.front()),
-                      QStringLiteral("第 1 行: 期數 %1 超出 1 至 32767").arg(QString::fromUtf8(c.field)));
+                      QStringLiteral("第 1 行: 期數 %1 超出 1 至 2147483647").arg(QString::fromUtf8(c.field)));
         }
     }
 }
@@ -258,12 +275,13 @@ TEST_P(DrawImportPlanCase, SortsEveryLineOnce)
 {
     const std::vector<Award> stored{draw(1, 1, 2, 3, 4, 5, 6, 7), draw(2, 10, 11, 12, 13, 14, 15, 16),
                                     draw(2, 20, 21, 22, 23, 24, 25, 26)};
+    const std::vector<StoredAward> withIds = storedWithIds(stored);
     const PlanCase& c = GetParam();
     DrawFile file;
     for (std::size_t i = 0; i < c.file.size(); ++i)
         file.draws.push_back({static_cast<int>(i) + 1, c.file[i], {}});
     file.errors = {{99, DrawLineFault::NumberRange, 1, QStringLiteral("0")}};
-    const DrawImportPlan plan = planDrawImport(file, stored);
+    const DrawImportPlan plan = planDrawImport(file, withIds);
 
     std::vector<int> added;
     for (const FileDraw& d : plan.toAdd)
@@ -368,7 +386,7 @@ TEST_F(DrawImportStore, WritesEveryDrawAndCommits)
 {
     const auto draws = numbered(1, 1200);
     std::vector<std::size_t> seen;
-    EXPECT_TRUE(writeImportedDraws(db, draws, [&seen](std::size_t n) {
+    EXPECT_TRUE(writeImportedDraws(db, draws, {}, [&seen](std::size_t n) {
         seen.push_back(n);
         return true;
     }));
@@ -385,7 +403,7 @@ TEST_F(DrawImportStore, AbandonedOrFailedBatchLeavesNothingButWhatWasThere)
     db.commit();
     const auto before = stored();
 
-    EXPECT_FALSE(writeImportedDraws(db, numbered(100, 1200), [](std::size_t n) { return n < 1000; }));
+    EXPECT_FALSE(writeImportedDraws(db, numbered(100, 1200), {}, [](std::size_t n) { return n < 1000; }));
     EXPECT_EQ(stored(), before);
 
     // A failure after the first batch is already in the table.
@@ -485,6 +503,8 @@ TEST_F(DrawImportFlow, ABadLineImportsNothingUnlessTheUserChooses)
     EXPECT_EQ(stored(), (std::vector<Award>{draw(5, 10, 11, 12, 13, 14, 15, 16), draw(9, 20, 21, 22, 23, 24, 25, 26)}));
 }
 
+// A stored draw that lacks the file's date gains it (an update); nothing
+// else of it changes, and a conflicting draw keeps all of its own.
 TEST_F(DrawImportFlow, DuplicatesAreSkippedAndConflictsReportedNotImported)
 {
     insert(db, draw(101, 41, 33, 25, 17, 9, 1, 49)); // same draw, other order
@@ -492,11 +512,19 @@ TEST_F(DrawImportFlow, DuplicatesAreSkippedAndConflictsReportedNotImported)
     db.commit();
     QString question;
     answerYesNo(Qt::Key_Y, &question);
-    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("utf8_bom_dash_dates.csv")), 0);
-    EXPECT_TRUE(question.startsWith(
-        QStringLiteral("共 2 期: 新增 0 期, 已存在 1 期 (略過), 衝突 1 期, 錯誤 0 行.\n第 3 行: 第 102 期")))
+    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("utf8_bom_dash_dates.csv")), 1);
+    EXPECT_TRUE(question.startsWith(QStringLiteral(
+        "共 2 期: 新增 0 期, 更新 1 期 (補上日期或派彩), 已存在 0 期 (略過), 衝突 1 期, 錯誤 0 行.\n第 3 行: 第 102 期")))
         << question.toStdString();
-    EXPECT_EQ(stored(), (std::vector<Award>{draw(101, 41, 33, 25, 17, 9, 1, 49), draw(102, 2, 10, 18, 26, 34, 42, 1)}));
+    Award dated = draw(101, 41, 33, 25, 17, 9, 1, 49);
+    dated.drawDate = drawDateStamp(QDate(2024, 1, 2));
+    EXPECT_EQ(stored(), (std::vector<Award>{dated, draw(102, 2, 10, 18, 26, 34, 42, 1)}));
+
+    // Again: the date is there now.
+    answerYesNo(Qt::Key_Return, &question);
+    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("utf8_bom_dash_dates.csv")), 0);
+    EXPECT_TRUE(question.startsWith(QStringLiteral("共 2 期: 新增 0 期, 已存在 1 期 (略過), 衝突 1 期, 錯誤 0 行.\n")))
+        << question.toStdString();
 }
 
 TEST_F(DrawImportFlow, LinesOfTheFileAreCheckedAgainstEachOther)
@@ -526,7 +554,7 @@ TEST_F(DrawImportFlow, AnImportBeyondTheRegistersLimitStoresNothing)
     storeManyDraws(db, kMaxRegisterDraws - 1);
     QFile file(QStringLiteral("draws.csv"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("32001,1,2,3,4,5,6,7\n32002,1,2,3,4,5,6,7\n");
+    file.write("32001,1,2,3,4,5,6,8\n32002,1,2,3,4,5,6,8\n");
     file.close();
     QString notice;
     auto shown = answerYesNo(Qt::Key_Return, &notice);
@@ -536,7 +564,7 @@ TEST_F(DrawImportFlow, AnImportBeyondTheRegistersLimitStoresNothing)
     EXPECT_EQ(AwardTable(db).count(), kMaxRegisterDraws - 1);
 
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("32001,1,2,3,4,5,6,7\n");
+    file.write("32001,1,2,3,4,5,6,8\n");
     file.close();
     shown = answerYesNo(Qt::Key_Y, &notice);
     EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 1);
@@ -614,6 +642,352 @@ TEST(DrawFileRead, ReadsUpToTheLimitAndRefusesOneByteMore)
     const DrawFileBytes folder = readDrawFileBytes(dir.path());
     ASSERT_TRUE(folder.failure.has_value());
     EXPECT_EQ(folder.failure->fault, DrawFileReadFault::NotRegularFile);
+}
+
+
+// ------------------------------------------------------------- years, dates, dividends
+
+using Dividends = std::array<Dividend, kDividendClasses>;
+
+// The draw with its date and the dividends of the seven classes in order.
+Award withDetails(Award a, QDate date, const Dividends& g)
+{
+    a.drawDate = drawDateStamp(date);
+    a.g6 = g[0];
+    a.g55 = g[1];
+    a.g5 = g[2];
+    a.g45 = g[3];
+    a.g4 = g[4];
+    a.g35 = g[5];
+    a.g3 = g[6];
+    return a;
+}
+
+TEST(DrawFileParser, DrawNumbersKeepTheirYear)
+{
+    struct Case {
+        const char* field;
+        int no;                             // when read
+        std::optional<DrawLineFault> fault; // when refused
+    };
+    const Case cases[] = {
+        {"24/123", 24123, {}},
+        {"2024/123", 24123, {}},
+        {"08/003", 8003, {}},
+        {"8/3", 8003, {}},
+        {"1999/999", 99999, {}},
+        {"\"2024/001\"", 24001, {}},
+        {"23001", 23001, {}}, // as the main window's draw box writes it
+        {"24/0", 0, DrawLineFault::DrawInYearRange},
+        {"24/1000", 0, DrawLineFault::DrawInYearRange},
+        {"123/5", 0, DrawLineFault::DrawNumberNotWhole},
+        {"24/", 0, DrawLineFault::DrawNumberNotWhole},
+        {"/5", 0, DrawLineFault::DrawNumberNotWhole},
+        {"24/1/2", 0, DrawLineFault::DrawNumberNotWhole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const DrawFile file = parseDrawFile(QByteArray(c.field) + ",1,2,3,4,5,6,7\n");
+        if (!c.fault) {
+            ASSERT_EQ(file.draws.size(), 1u);
+            EXPECT_EQ(file.draws.front().draw.no, c.no);
+        } else {
+            ASSERT_EQ(file.errors.size(), 1u);
+            EXPECT_EQ(file.errors.front().fault, *c.fault);
+        }
+    }
+    const DrawFile bad = parseDrawFile("24/0,1,2,3,4,5,6,7\n");
+    ASSERT_EQ(bad.errors.size(), 1u);
+    EXPECT_EQ(drawLineErrorText(bad.errors.front()), QStringLiteral("第 1 行: 期數「24/0」的年內期數不在 1 至 999 之間"));
+}
+
+TEST(DrawFileParser, DividendCells)
+{
+    struct Case {
+        const char* text;
+        Dividend value;
+        DividendNote note;
+    };
+    const Case cases[] = {
+        {"8000000", 8000000, DividendNote::Given},
+        {"8,000,000", 8000000, DividendNote::Given},
+        {"$8,000,000", 8000000, DividendNote::Given},
+        {"HK$ 8,000,000", 8000000, DividendNote::Given},
+        {"5,432,100.00", 5432100, DividendNote::Given},
+        {"640元", 640, DividendNote::Given},
+        {"2147483647", 2147483647, DividendNote::Given},
+        {"", std::nullopt, DividendNote::NobodyWon},
+        {"0", std::nullopt, DividendNote::NobodyWon},
+        {"$0.00", std::nullopt, DividendNote::NobodyWon},
+        {"-", std::nullopt, DividendNote::NobodyWon},
+        {"61,210.50", std::nullopt, DividendNote::NotWhole},
+        {"12.5", std::nullopt, DividendNote::NotWhole},
+        {"8,00,000", std::nullopt, DividendNote::NotWhole},
+        {"1,0000", std::nullopt, DividendNote::NotWhole},
+        {"n/a", std::nullopt, DividendNote::NotWhole},
+        {"-5", std::nullopt, DividendNote::NotWhole},
+        {"2147483648", std::nullopt, DividendNote::NotWhole},
+        {"99999999999999999999999", std::nullopt, DividendNote::NotWhole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const DividendReading r = parseDividend(QString::fromUtf8(c.text));
+        EXPECT_EQ(r.value, c.value);
+        EXPECT_EQ(r.note, c.note);
+    }
+}
+
+// Seven dividend columns may follow the special number, with or without a
+// date; empty ones at the end of the line are classes nobody won.
+TEST(DrawFileParser, PositionalLinesMayEndInSevenDividends)
+{
+    const DrawFile file = parseDrawFile("1,2024-01-02,1,2,3,4,5,6,7,100,200,300,400,500,600,700\n"
+                                        "2,1,2,3,4,5,6,7,8000\n"
+                                        "3,2024-01-04,1,2,3,4,5,6,7,,0,12.5,,,,\n"
+                                        "4,1,2,3,4,5,6,7\n"
+                                        "5,2024-01-06,1,2,3,4,5,6,7,1,2,3,4,5,6,7,8\n"
+                                        "6,1,2,3,4,5,6,7,1,2,3,4,5,6,7,8\n");
+    const Award a = draw(0, 1, 2, 3, 4, 5, 6, 7);
+    auto numbered = [&a](int no) {
+        Award b = a;
+        b.no = no;
+        return b;
+    };
+    EXPECT_EQ(drawsOf(file),
+              (std::vector<Award>{withDetails(numbered(1), QDate(2024, 1, 2), {100, 200, 300, 400, 500, 600, 700}),
+                                  withDetails(numbered(2), QDate(), {8000, {}, {}, {}, {}, {}, {}}),
+                                  withDetails(numbered(3), QDate(2024, 1, 4), {}), numbered(4)}));
+    using N = DividendNote;
+    ASSERT_EQ(file.draws.size(), 4u);
+    EXPECT_EQ(file.draws[1].dividendNotes[1], N::NobodyWon);
+    EXPECT_EQ(file.draws[2].dividendNotes,
+              (std::array<N, kDividendClasses>{N::NobodyWon, N::NobodyWon, N::NotWhole, N::NobodyWon, N::NobodyWon,
+                                               N::NobodyWon, N::NobodyWon}));
+    EXPECT_EQ(file.draws[3].dividendNotes[0], N::NotGiven);
+    std::vector<std::pair<int, int>> faults;
+    for (const DrawLineError& e : file.errors)
+        faults.emplace_back(e.line, e.detail);
+    EXPECT_EQ(faults, (std::vector<std::pair<int, int>>{{5, 17}, {6, 16}}));
+}
+
+// The shape of the results tables players download: a caption naming only
+// the first winning-number column, weekday, statistics, winners and prize
+// per division, turnover, quoted fields holding commas, "08/003", newest
+// first, CRLF, and a remark that runs over two lines.
+TEST(DrawFileParser, APublicResultsTableIsReadByItsColumnNames)
+{
+    const DrawFile file = parseDrawFile(fixtureBytes("public_table.csv"));
+    EXPECT_EQ(file.layout, DrawColumnLayout::NamedColumns);
+    EXPECT_TRUE(file.hasHeader);
+    EXPECT_TRUE(file.errors.empty()) << drawLineErrorText(file.errors.front()).toStdString();
+    EXPECT_EQ(drawsOf(file),
+              (std::vector<Award>{
+                  withDetails(draw(26012, 3, 12, 25, 33, 41, 44, 7), QDate(2026, 2, 14),
+                              {std::nullopt, 1234560, 52800, 9600, 640, 320, 40}),
+                  withDetails(draw(26011, 1, 9, 17, 28, 36, 50, 22), QDate(2026, 2, 12),
+                              {8000000, {}, {}, 9600, 640, 320, 40}),
+                  withDetails(draw(25150, 5, 14, 23, 32, 40, 49, 1), QDate(2025, 12, 31),
+                              {12345670, 987650, 65430, 9600, 640, 320, 40}),
+                  withDetails(draw(8003, 2, 11, 19, 27, 38, 45, 6), QDate(2008, 1, 10),
+                              {5432100, 432100, 43210, 9600, 640, 320, 40}),
+              }));
+    std::vector<int> lines;
+    for (const FileDraw& d : file.draws)
+        lines.push_back(d.line);
+    EXPECT_EQ(lines, (std::vector<int>{2, 3, 5, 6}));
+    EXPECT_EQ(file.draws[0].dividendNotes[0], DividendNote::NobodyWon);
+    EXPECT_EQ(file.draws[1].dividendNotes[1], DividendNote::NobodyWon);
+    EXPECT_EQ(file.draws[1].dividendNotes[2], DividendNote::NotWhole);
+}
+
+TEST(DrawFileParser, CaptionsInChineseAndColumnsInAnyOrder)
+{
+    const DrawFile file = parseDrawFile(
+        "星期\t特別號碼\t期數\t第 1 個\t第 2 個\t第 3 個\t第 4 個\t第 5 個\t第 6 個\t頭獎\t日期\t二獎派彩\n"
+        "六\t7\t2024/5\t1\t2\t3\t4\t5\t6\t\"1,000,000\"\t2024-02-03\n"
+        "四\t8\t2024/4\t1\t2\t3\t4\t5\n");
+    EXPECT_EQ(file.layout, DrawColumnLayout::NamedColumns);
+    EXPECT_EQ(file.separator, QLatin1Char('\t'));
+    EXPECT_EQ(drawsOf(file), (std::vector<Award>{withDetails(draw(24005, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 2, 3),
+                                                             {1000000, {}, {}, {}, {}, {}, {}})}));
+    ASSERT_EQ(file.errors.size(), 1u);
+    EXPECT_EQ(file.errors.front().line, 3);
+    EXPECT_EQ(file.errors.front().fault, DrawLineFault::FieldCount);
+}
+
+// Quoting follows RFC 4180; a quote never closed spoils its own line only.
+TEST(DrawFileParser, QuotedFieldsAndAStrayQuote)
+{
+    const DrawFile file = parseDrawFile("\"5\",\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"1,500\"\n"
+                                        "7,\"1,2,3,4,5,6,7\n"
+                                        "8,1,2,3,4,5,6,7\n"
+                                        "9,1,2,3,4,5,6,\"7\"\"\"\n");
+    const Award eight = draw(8, 1, 2, 3, 4, 5, 6, 7);
+    EXPECT_EQ(drawsOf(file), (std::vector<Award>{withDetails(draw(5, 1, 2, 3, 4, 5, 6, 7), QDate(),
+                                                             {1500, {}, {}, {}, {}, {}, {}}),
+                                                 eight}));
+    std::vector<std::pair<int, DrawLineFault>> faults;
+    for (const DrawLineError& e : file.errors)
+        faults.emplace_back(e.line, e.fault);
+    EXPECT_EQ(faults, (std::vector<std::pair<int, DrawLineFault>>{{2, DrawLineFault::FieldCount},
+                                                                  {4, DrawLineFault::NumberNotWhole}}));
+}
+
+// A register typed with plain numbers against a file numbered by year.
+TEST(DrawImportPlanYears, PlainNumbersDatesAndWhatIsFilledIn)
+{
+    const QDate jan4(2024, 1, 4);
+    const std::vector<StoredAward> stored = storedWithIds({
+        draw(1, 4, 11, 18, 25, 32, 39, 46),                                                       // no date
+        withDetails(draw(2, 5, 12, 19, 26, 33, 40, 47), jan4, {100, {}, {}, {}, {}, {}, {}}),     // dated
+        withDetails(draw(3, 6, 13, 20, 27, 34, 41, 48), QDate(2024, 1, 6), {}),                  // dated
+    });
+    DrawFile file;
+    auto line = [&file](Award a, QDate date, const Dividends& g) {
+        FileDraw d{static_cast<int>(file.draws.size()) + 1, withDetails(a, date, g), date, {}};
+        for (std::size_t k = 0; k < kDividendClasses; ++k)
+            d.dividendNotes[k] = g[k] ? DividendNote::Given : DividendNote::NobodyWon;
+        file.draws.push_back(d);
+    };
+    // 1: the same numbers as stored 1, number within the year 1: fills in the date and two dividends.
+    line(draw(24001, 39, 32, 25, 18, 11, 4, 46), QDate(2024, 1, 2), {7, 8, {}, {}, {}, {}, {}});
+    // 2: the date of stored 2 and its numbers: fills in g55 only, g6 stays the register's.
+    line(draw(24002, 5, 12, 19, 26, 33, 40, 47), jan4, {999, 200, {}, {}, {}, {}, {}});
+    // 3: stored 3's numbers and number within the year, but another day: a draw of its own.
+    line(draw(23003, 6, 13, 20, 27, 34, 41, 48), QDate(2023, 1, 7), {});
+    // 4: the day of stored 2 with other numbers: a conflict.
+    line(draw(24099, 1, 2, 3, 4, 5, 6, 7), jan4, {});
+    // 5: stored 3 as it is.
+    line(draw(24003, 6, 13, 20, 27, 34, 41, 48), QDate(2024, 1, 6), {});
+
+    const DrawImportPlan plan = planDrawImport(file, stored);
+    ASSERT_EQ(plan.toAdd.size(), 1u);
+    EXPECT_EQ(plan.toAdd.front().line, 3);
+    EXPECT_EQ(plan.updated, 2);
+    EXPECT_EQ(plan.existing, 1);
+    ASSERT_EQ(plan.conflicts.size(), 1u);
+    EXPECT_EQ(plan.conflicts.front().line, 4);
+    EXPECT_TRUE(plan.conflicts.front().sameDate);
+    EXPECT_EQ(plan.toUpdate,
+              (std::vector<StoredAward>{
+                  {1, withDetails(draw(1, 4, 11, 18, 25, 32, 39, 46), QDate(2024, 1, 2), {7, 8, {}, {}, {}, {}, {}})},
+                  {2, withDetails(draw(2, 5, 12, 19, 26, 33, 40, 47), jan4, {100, 200, {}, {}, {}, {}, {}})},
+              }));
+    // Unknown in what is written: 5 classes of each update, 7 of the new draw.
+    EXPECT_EQ(plan.unknownDividends.nobodyWon, 17);
+    EXPECT_EQ(plan.unknownDividends.notWhole, 0);
+    EXPECT_EQ(drawImportQuestion(plan),
+              QStringLiteral("共 5 期: 新增 1 期, 更新 2 期 (補上日期或派彩), 已存在 1 期 (略過), 衝突 1 期, 錯誤 0 行. "
+                             "派彩未知 17 項: 無人中獎 17 項, 不是整數 0 項.\n"
+                             "第 4 行: 第 24099 期 1, 2, 3, 4, 5, 6 -- 7 與同日已存的第 2 期 5, 12, 19, 26, 33, 40 -- 47 "
+                             "不同 (不匯入)\n"
+                             "匯入嗎?"));
+}
+
+TEST_F(DrawImportStore, UpdatesGoInTheSameTransactionAsTheNewDraws)
+{
+    insert(db, draw(1, 1, 2, 3, 4, 5, 6, 7));
+    db.commit();
+    const RecordId id = AwardTable(db).loadByNo().front().id;
+    const Award filled = withDetails(draw(1, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 1, 2), {1, 2, 3, 4, 5, 6, 7});
+    const auto draws = numbered(100, 3);
+
+    // An update that cannot be made takes the new draws back with it.
+    const std::vector<StoredAward> gone{{id + 100, filled}};
+    EXPECT_THROW(writeImportedDraws(db, draws, gone), std::exception);
+    EXPECT_EQ(stored(), (std::vector<Award>{draw(1, 1, 2, 3, 4, 5, 6, 7)}));
+
+    std::vector<std::size_t> seen;
+    const std::vector<StoredAward> updates{{id, filled}};
+    EXPECT_TRUE(writeImportedDraws(db, draws, updates, [&seen](std::size_t n) {
+        seen.push_back(n);
+        return true;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::size_t>{4}));
+    db.close();
+    ASSERT_TRUE(db.open("Pelorin"));
+    std::vector<Award> expected{filled};
+    expected.insert(expected.end(), draws.begin(), draws.end());
+    EXPECT_EQ(stored(), expected);
+}
+
+// The six draws of the years fixture, as stored.
+std::vector<Award> yearsDraws(bool plain2024)
+{
+    const int base = plain2024 ? 0 : 24000;
+    return {
+        withDetails(draw(23001, 1, 8, 15, 22, 29, 36, 43), QDate(2023, 1, 3), {std::nullopt, 1500000, 40000, 3200, 640, 320, 40}),
+        withDetails(draw(23002, 2, 9, 16, 23, 30, 37, 44), QDate(2023, 1, 5), {9000000, {}, 38000, 3100, 640, 320, 40}),
+        withDetails(draw(23003, 3, 10, 17, 24, 31, 38, 45), QDate(2023, 1, 7), {std::nullopt, {}, 41000, 3000, 640, 320, 40}),
+        withDetails(draw(base + 1, 4, 11, 18, 25, 32, 39, 46), QDate(2024, 1, 2),
+                    {12000000, 800000, 39000, 2900, 640, 320, 40}),
+        withDetails(draw(base + 2, 5, 12, 19, 26, 33, 40, 47), QDate(2024, 1, 4), {std::nullopt, 650000, {}, 3300, 640, 320, 40}),
+        withDetails(draw(base + 3, 6, 13, 20, 27, 34, 41, 48), QDate(2024, 1, 6), {std::nullopt, {}, 36000, 2800, 640, 320, 40}),
+    };
+}
+
+TEST_F(DrawImportFlow, DrawsOfTwoYearsImportInOrderAndAgainAddNothing)
+{
+    QString question;
+    answerYesNo(Qt::Key_Y, &question);
+    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("years_2023_2024.csv")), 6);
+    EXPECT_EQ(question, QStringLiteral("共 6 期: 新增 6 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
+                                       "派彩未知 8 項: 無人中獎 7 項, 不是整數 1 項. 匯入嗎?"));
+    EXPECT_EQ(stored(), yearsDraws(false));
+
+    answerYesNo(Qt::Key_Return, &question);
+    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("years_2023_2024.csv")), 0);
+    EXPECT_EQ(question, QStringLiteral("共 6 期: 新增 0 期, 已存在 6 期 (略過), 衝突 0 期, 錯誤 0 行. 沒有新的期數可匯入."));
+    EXPECT_EQ(stored(), yearsDraws(false));
+}
+
+TEST_F(DrawImportFlow, ARegisterTypedWithPlainNumbersTakesTheYearsLinesAsItsOwn)
+{
+    for (const Award& a : {draw(1, 4, 11, 18, 25, 32, 39, 46), draw(2, 40, 33, 26, 19, 12, 5, 47),
+                           draw(3, 6, 13, 20, 27, 34, 41, 48)})
+        insert(db, a);
+    db.commit();
+
+    // Without dates or dividends in the file they are there already.
+    QFile file(QStringLiteral("draws.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("2024/001,4,11,18,25,32,39,46\n2024/002,5,12,19,26,33,40,47\n2024/003,6,13,20,27,34,41,48\n");
+    file.close();
+    QString question;
+    answerYesNo(Qt::Key_Return, &question);
+    EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 0);
+    EXPECT_EQ(question, QStringLiteral("共 3 期: 新增 0 期, 已存在 3 期 (略過), 衝突 0 期, 錯誤 0 行. 沒有新的期數可匯入."));
+
+    // With them, the plain draws keep their numbers and gain the rest.
+    answerYesNo(Qt::Key_Y, &question);
+    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("years_2023_2024.csv")), 6);
+    EXPECT_EQ(question, QStringLiteral("共 6 期: 新增 3 期, 更新 3 期 (補上日期或派彩), 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
+                                       "派彩未知 8 項: 無人中獎 7 項, 不是整數 1 項. 匯入嗎?"));
+    std::vector<Award> expected = yearsDraws(true);
+    // Draw 2 keeps its numbers in the order they were typed.
+    const Award typed = draw(2, 40, 33, 26, 19, 12, 5, 47);
+    std::tie(expected[4].m1, expected[4].m2, expected[4].m3, expected[4].m4, expected[4].m5, expected[4].m6) =
+        std::tie(typed.m1, typed.m2, typed.m3, typed.m4, typed.m5, typed.m6);
+    std::rotate(expected.begin(), expected.begin() + 3, expected.end());
+    EXPECT_EQ(stored(), expected);
+}
+
+TEST_F(DrawImportFlow, APublicResultsTableFillsTheRegisterInDrawOrder)
+{
+    QString question;
+    answerYesNo(Qt::Key_Y, &question);
+    EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("public_table.csv")), 4);
+    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
+                                       "派彩未知 3 項: 無人中獎 2 項, 不是整數 1 項. 匯入嗎?"));
+    const std::vector<Award> all = stored();
+    std::vector<int> numbers;
+    for (const Award& a : all)
+        numbers.push_back(a.no);
+    EXPECT_EQ(numbers, (std::vector<int>{8003, 25150, 26011, 26012}));
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[2], withDetails(draw(26011, 1, 9, 17, 28, 36, 50, 22), QDate(2026, 2, 12),
+                                  {8000000, {}, {}, 9600, 640, 320, 40}));
+    EXPECT_EQ(drawDateOf(all[0].drawDate), QDate(2008, 1, 10));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "CsvWriter.h"
 #include "DesktopOpen.h"
 #include "DrawCheck.h"
+#include "DrawFixtures.h"
 #include "GridTable.h"
 #include "GridExport.h"
 #include "HelpService.h"
@@ -192,8 +193,8 @@ TEST(CsvWriter, TheCheckGridsWriteTheirOwnLinesExactlyAsTheirCellsRead)
     std::vector<HistoryResultModel::Row> drawRows;
     for (int i = 0; i < 3'000; ++i) {
         auto n = [i](int j) { return static_cast<std::int8_t>(1 + (i * (j + 2) + j) % 50); };
-        const Award draw{static_cast<std::int32_t>(i * 11), n(0), n(1), n(2), n(3), n(4), n(5), n(6)};
-        drawRows.push_back({draw, drawChecker.check(draw)});
+        const Award stored = draw(i * 11, n(0), n(1), n(2), n(3), n(4), n(5), n(6));
+        drawRows.push_back({stored, drawChecker.check(stored)});
     }
     HistoryResultModel draws;
     QAbstractItemModelTester drawTester(&draws, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -443,9 +444,7 @@ TEST_F(SaveButtonTest, TheResultWindowWritesItsTitlesAndMarks)
 
 Award pastDraw(int no, std::array<int, 7> n)
 {
-    return Award{static_cast<std::int32_t>(no), static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
-                 static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]), static_cast<std::int8_t>(n[4]),
-                 static_cast<std::int8_t>(n[5]), static_cast<std::int8_t>(n[6])};
+    return draw(no, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
 }
 
 TEST_F(SaveButtonTest, TheRegisterSavesItsDrawsAndReportsWithANotice)

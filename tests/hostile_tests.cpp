@@ -195,6 +195,13 @@ std::vector<std::pair<int, Award>> drawsOf(const DrawFile& file)
     return out;
 }
 
+// The draw as a line with that date reads.
+Award dated(Award a, QDate date)
+{
+    a.drawDate = drawDateStamp(date);
+    return a;
+}
+
 struct DrawFileCase {
     const char* name;
     const char* file;
@@ -229,9 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
         // UTF-8 one cannot and is named, the ASCII lines are untouched.
         DrawFileCase{"MixedUtf8AndBig5",
                      "mixed_utf8_big5.csv",
-                     {{2, draw(101, 1, 9, 17, 25, 33, 41, 49)},
-                      {3, draw(102, 2, 10, 18, 26, 34, 42, 50)},
-                      {5, draw(104, 4, 12, 20, 28, 36, 44, 2)}},
+                     {{2, dated(draw(101, 1, 9, 17, 25, 33, 41, 49), QDate(2024, 1, 2))},
+                      {3, dated(draw(102, 2, 10, 18, 26, 34, 42, 50), QDate(2024, 1, 4))},
+                      {5, dated(draw(104, 4, 12, 20, 28, 36, 44, 2), QDate(2024, 1, 8))}},
                      LineFaults{{4, F::DrawNumberNotWhole}}},
         // Two exported files joined: the second caption is a faulty line,
         // the marks before draw lines are ignored.

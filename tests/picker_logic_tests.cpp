@@ -1,6 +1,7 @@
 // The number picker's rules, linked without Qt Widgets: what each pick
 // mode counts and shows, the instruction, the special number switch, the
 // boxes, and the checks of a typed draw in the order they run.
+#include "DrawFixtures.h"
 #include "NumberPicker.h"
 
 #include <gtest/gtest.h>
@@ -399,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(ChecksInOrder, PickerRefusal, ::testing::ValuesIn(kRefu
 TEST_F(PickerConfirm, AcceptedDrawsComeBackAsTheRecordToStore)
 {
     EXPECT_EQ(p.confirm(), std::nullopt);
-    EXPECT_EQ(p.typedDraw(), (Award{12, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(p.typedDraw(), draw(12, 1, 2, 3, 4, 5, 6, 7));
 
     // The widest values that fit, with the blanks the conversion allows.
     p.setBox(Box::no, QStringLiteral(" 1"));
@@ -407,7 +408,7 @@ TEST_F(PickerConfirm, AcceptedDrawsComeBackAsTheRecordToStore)
     p.setBox(Box::m6, QStringLiteral("127"));
     p.setBox(Box::special, QStringLiteral("+0"));
     EXPECT_EQ(p.confirm(), std::nullopt);
-    EXPECT_EQ(p.typedDraw(), (Award{1, -128, 2, 3, 4, 5, 127, 0}));
+    EXPECT_EQ(p.typedDraw(), draw(1, -128, 2, 3, 4, 5, 127, 0));
     // Past the 16 bits of earlier releases: the year-and-draw numbers
     // ("24123") and the widest number the record keeps.
     p.setBox(Box::no, QStringLiteral("32768"));

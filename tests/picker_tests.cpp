@@ -1,5 +1,6 @@
 // The number picker's window: its panels and boxes, driven by clicks and
 // typing; the rules it mirrors are tested in picker_logic_tests.cpp.
+#include "DrawFixtures.h"
 #include "NumberPanel.h"
 #include "NumberPicker.h"
 #include "TSelectNumberForm.h"
@@ -174,7 +175,7 @@ TEST_F(PickerWindow, ARefusedDrawKeepsTheDialogOpenUntilItIsRight)
     typeInto("no", QStringLiteral("58"));
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(form.typedDraw(), (Award{58, 5, 7, 20, 30, 40, 45, 8}));
+    EXPECT_EQ(form.typedDraw(), draw(58, 5, 7, 20, 30, 40, 45, 8));
 }
 
 TEST_F(PickerWindow, CodeFillingABoxCountsLikeTyping)
@@ -187,7 +188,7 @@ TEST_F(PickerWindow, CodeFillingABoxCountsLikeTyping)
     edit("no")->setText(QStringLiteral("9"));
     QTest::mouseClick(child<QPushButton>(&form, "okButton"), Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(form.typedDraw(), (Award{9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(form.typedDraw(), draw(9, 10, 11, 12, 13, 14, 15, 16));
 }
 
 TEST_F(PickerWindow, CancelAndTheCloseBoxBothCancel)

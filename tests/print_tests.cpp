@@ -4,6 +4,7 @@
 #include "BetListModel.h"
 #include "DesktopOpen.h"
 #include "DrawCheck.h"
+#include "DrawFixtures.h"
 #include "GridExport.h"
 #include "GridSheets.h"
 #include "GridTable.h"
@@ -153,7 +154,7 @@ Printed drawRegister(int rows)
     auto model = std::make_unique<AwardListModel>();
     std::vector<StoredAward> draws;
     for (int i = 0; i < rows; ++i)
-        draws.push_back({i + 1, Award{static_cast<std::int32_t>(i + 1), 1, 2, 3, 4, 5, 6, 7}});
+        draws.push_back({i + 1, draw(i + 1, 1, 2, 3, 4, 5, 6, 7)});
     model->setDraws(draws);
     auto view = viewOf(*model, 80);
     GridSheet sheet = drawRegisterSheet(*view);
@@ -165,7 +166,7 @@ Printed historyCheck(int rows)
     auto model = std::make_unique<HistoryResultModel>();
     HistoryScan scan(Draw{{1, 2, 3, 4, 5, 6}, 7}, 0);
     for (int i = 0; i < rows; ++i)
-        scan.add(Award{static_cast<std::int32_t>(i + 1), 1, 9, 10, 11, 12, 13, 7});
+        scan.add(draw(i + 1, 1, 9, 10, 11, 12, 13, 7));
     model->setRows(scan.take().rows);
     auto view = viewOf(*model, 70);
     GridSheet sheet = historyCheckSheet(*view, {"1", "2", "3", "4", "5", "6", "7"});

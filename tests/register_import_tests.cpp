@@ -165,4 +165,41 @@ TEST_F(RegisterImport, StatisticsOpenOverEveryStoredDraw)
     EXPECT_EQ(seen.of(7).sinceLast, 2);
 }
 
+// A public results table (newest first, draw numbers with their year, the
+// dividends of each division) through the window: the list runs in draw
+// order, the dividends are stored, and "最近 N 期" counts the latest draws,
+// not the last lines of the file.
+TEST_F(RegisterImport, APublicResultsTableIsListedInDrawOrderWithItsDividends)
+{
+    TAnalysisForm form(db, nullptr);
+    form.show();
+    QString question;
+    answerModalChain({chooseFile(drawFixture("public_table.csv")), answer(Qt::Key_Y, &question)});
+    QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
+    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
+                                       "派彩未知 3 項: 無人中獎 2 項, 不是整數 1 項. 匯入嗎?"));
+    EXPECT_EQ(labels(form), (QStringList{QStringLiteral("第 8003 期"), QStringLiteral("第 25150 期"),
+                                         QStringLiteral("第 26011 期"), QStringLiteral("第 26012 期")}));
+    EXPECT_EQ(status(form), QStringLiteral("總期數: 4"));
+    const std::vector<Award> stored = AwardTable(db).loadAll();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[3].g6, std::nullopt); // nobody won
+    EXPECT_EQ(stored[3].g55, 1234560);
+    EXPECT_EQ(stored[0].g6, 5432100);
+
+    bool opened = false;
+    answerNextModal([&](QWidget* dialog) {
+        auto* stats = qobject_cast<TStatisticsForm*>(dialog);
+        ASSERT_TRUE(stats) << dialog->metaObject()->className();
+        opened = true;
+        child<QSpinBox>(stats, "lastDraws")->setValue(1);
+        // 26012 drew 44; 8003, the file's last line, drew 2.
+        EXPECT_EQ(stats->statistics().of(44).mainCount, 1);
+        EXPECT_EQ(stats->statistics().of(2).mainCount, 0);
+        QTest::mouseClick(child<QPushButton>(stats, "exitButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(&form, "statButton"), Qt::LeftButton);
+    EXPECT_TRUE(opened);
+}
+
 } // namespace

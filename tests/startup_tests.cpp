@@ -103,7 +103,7 @@ TEST_F(StartupTest, DamageOnlyTheFullPageCheckFindsIsRefusedAsDamage)
         SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE);
         raw.exec("CREATE INDEX byNo ON Award(no);"
                  "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 3000)"
-                 " INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special) SELECT v, 1, 2, 3, 4, 5, 6, 7 FROM n;");
+                 " INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special, drawDate) SELECT v, 1, 2, 3, 4, 5, 6, 7, -1 FROM n;");
     }
     {
         std::fstream f("Pelorin.mem", std::ios::binary | std::ios::in | std::ios::out);

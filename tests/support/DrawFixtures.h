@@ -14,7 +14,16 @@
 inline Award draw(int no, int a, int b, int c, int d, int e, int f, int special)
 {
     auto n = [](int v) { return static_cast<std::int8_t>(v); };
-    return {static_cast<std::int32_t>(no), n(a), n(b), n(c), n(d), n(e), n(f), n(special)};
+    Award out;
+    out.no = static_cast<std::int32_t>(no);
+    out.m1 = n(a);
+    out.m2 = n(b);
+    out.m3 = n(c);
+    out.m4 = n(d);
+    out.m5 = n(e);
+    out.m6 = n(f);
+    out.special = n(special);
+    return out;
 }
 
 // A results file kept under tests/fixtures/draws.
