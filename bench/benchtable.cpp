@@ -102,7 +102,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
             return 1;
         }
-        const QJsonArray benchmarks = QJsonDocument::fromJson(f.readAll()).object().value(QLatin1String("benchmarks")).toArray();
+        // Google Benchmark writes NaN for an aggregate it cannot compute (the
+        // spread of a counter that was 0 in every run), which is not JSON:
+        // those values mean nothing here, so they become null.
+        QByteArray text = f.readAll();
+        text.replace(": NaN", ": null").replace(": -nan", ": null").replace(": nan", ": null");
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        if (error.error != QJsonParseError::NoError) {
+            std::fprintf(stderr, "%s: %s at %d\n", qPrintable(path), qPrintable(error.errorString()), error.offset);
+            return 1;
+        }
+        const QJsonArray benchmarks = document.object().value(QLatin1String("benchmarks")).toArray();
         // With repetitions, prefer the median aggregate over single runs.
         std::map<QString, QJsonObject> chosen;
         std::vector<QString> names;
