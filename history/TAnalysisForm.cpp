@@ -154,6 +154,23 @@ void TAnalysisForm::loadDraws()
 void TAnalysisForm::showCount()
 {
     const int n = m_model->drawCount();
+    // Draw numbers with the year ("第 24123 期") outgrow the designed label
+    // width; the label column widens to the longest so none is cut off.
+    const auto characters = [](long long no) {
+        int count = no < 0 ? 2 : 1;
+        for (no = no < 0 ? -no : no; no >= 10; no /= 10)
+            ++count;
+        return count;
+    };
+    int longest = 0;
+    for (int row = 0; row < n; ++row) {
+        const int no = m_model->drawAt(row).award.no;
+        if (characters(no) > characters(longest))
+            longest = no;
+    }
+    const int labelWidth =
+        m_markGrid->fontMetrics().horizontalAdvance(AwardListModel::drawLabel(longest)) + 12;
+    m_markGrid->setColumnWidth(AwardListModel::LabelColumn, std::max(kColumnWidth, labelWidth));
     m_deleteButton->setEnabled(n > 0);
     m_dividendButton->setEnabled(n > 0);
     m_drawCount->setText(QStringLiteral("總期數: %1").arg(n));

@@ -126,6 +126,23 @@ protected:
     orvelDatabase db;
 };
 
+// Draw numbers with the year are five digits and more: the label column
+// widens so that none is cut off, and narrows again when they go.
+TEST_F(RegisterTest, TheLabelColumnShowsTheLongestDrawNumberWhole)
+{
+    AwardTable(db).append(std::vector<Award>{draw(3, 1, 2, 3, 4, 5, 6, 7), draw(24123, 1, 2, 3, 4, 5, 6, 7)});
+    db.commit();
+    TAnalysisForm form(db, nullptr);
+    form.show();
+    auto* grid = child<QTableView>(&form, "markGrid");
+    const int needed = grid->fontMetrics().horizontalAdvance(QStringLiteral("第 24123 期"));
+    EXPECT_GT(grid->columnWidth(AwardListModel::LabelColumn), needed);
+    grid->selectRow(1);
+    deleteAnswering(form, Qt::Key_Y);
+    ASSERT_EQ(form.drawModel()->drawCount(), 1);
+    EXPECT_EQ(grid->columnWidth(AwardListModel::LabelColumn), 80) << "the designed width when it suffices";
+}
+
 TEST_F(RegisterTest, EmptyRegisterOffersDrawOneAndCannotDelete)
 {
     TAnalysisForm form(db, nullptr);
@@ -142,9 +159,9 @@ TEST_F(RegisterTest, EmptyRegisterOffersDrawOneAndCannotDelete)
     EXPECT_FALSE(child<QPushButton>(&form, "deleteButton")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&form, "dividendButton")->isEnabled()) << "no draw to give dividends to";
     // The bar holds the buttons in their order, left to right.
-    const char* order[] = {"addButton",  "deleteButton",   "queryButton", "selectedCheck", "importButton",
-                           "statButton", "dividendButton", "saveButton",  "print",         "helpButton",
-                           "exitButton"};
+    const char* order[] = {"addButton",      "deleteButton",   "queryButton", "selectedCheck",
+                           "importButton",   "statButton",     "dividendButton", "backTestButton",
+                           "saveButton",     "print",          "helpButton",  "exitButton"};
     int lastX = -1;
     form.show();
     for (const char* name : order) {
