@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
 
 // What the worker thread and the window share: the flag the window sets,
@@ -143,6 +145,10 @@ void TBackTestForm::buildLayout()
     m_chart->addSeries(m_series);
     auto* axisX = new QValueAxis(m_chart);
     axisX->setLabelFormat(QStringLiteral("%d"));
+    // Ticks on whole draws only: evenly spread ticks over a few draws would
+    // fall between them and show one draw's number twice.
+    axisX->setTickType(QValueAxis::TicksDynamic);
+    axisX->setTickAnchor(1);
     axisX->setTitleText(QStringLiteral("第幾期"));
     auto* axisY = new QValueAxis(m_chart);
     axisY->setLabelFormat(QStringLiteral("%.0f"));
@@ -166,6 +172,12 @@ void TBackTestForm::buildLayout()
     lower->addWidget(m_topGrid);
     lower->setStretchFactor(0, 1);
     lower->setStretchFactor(1, 0);
+    // The best bets' list shows all its columns; the chart takes the rest.
+    int topWidth = m_topGrid->verticalHeader()->isVisible() ? m_topGrid->verticalHeader()->sizeHint().width() : 0;
+    for (int c = 0; c < BackTestTopModel::ColumnCount; ++c)
+        topWidth += m_topGrid->columnWidth(c);
+    topWidth += m_topGrid->verticalScrollBar()->sizeHint().width() + 2 * m_topGrid->frameWidth();
+    lower->setSizes({std::max(300, 1200 - topWidth), topWidth});
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setObjectName(QStringLiteral("gridSplitter"));
     split->addWidget(m_grid);
@@ -391,10 +403,24 @@ void TBackTestForm::showResult()
     m_series->replace(points);
     const auto axes = m_chart->axes();
     for (auto* axis : axes) {
-        if (axis->orientation() == Qt::Horizontal)
-            axis->setRange(1, std::max<double>(2, static_cast<double>(points.size())));
-        else
+        if (axis->orientation() == Qt::Horizontal) {
+            const double last = std::max<double>(2, static_cast<double>(points.size()));
+            axis->setRange(1, last);
+            if (auto* values = qobject_cast<QValueAxis*>(axis))
+                values->setTickInterval(std::max(1.0, std::ceil((last - 1) / 10)));
+        } else {
             axis->setRange(static_cast<double>(low), static_cast<double>(std::max(high, low + 1)));
+        }
+    }
+    // Amounts of tens of millions outgrow the designed width: the money
+    // columns widen to what they show, never below it.
+    for (int c : {BackTestModel::WinningsColumn, BackTestModel::NetColumn, BackTestModel::RunningColumn}) {
+        m_grid->resizeColumnToContents(c);
+        m_grid->setColumnWidth(c, std::max(80, m_grid->columnWidth(c)));
+    }
+    for (auto [c, least] : {std::pair{BackTestTopModel::NumbersColumn, 170}, std::pair{BackTestTopModel::WonColumn, 100}}) {
+        m_topGrid->resizeColumnToContents(c);
+        m_topGrid->setColumnWidth(c, std::max(least, m_topGrid->columnWidth(c)));
     }
 }
 
