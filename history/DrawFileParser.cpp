@@ -178,6 +178,9 @@ public:
         if (csv_init(&m_parser, 0) != 0)
             throw std::bad_alloc();
         csv_set_delim(&m_parser, static_cast<unsigned char>(separator));
+        // libcsv grows a field's buffer by this many bytes at a time (128 by
+        // default): a field of megabytes would be copied over and over.
+        csv_set_blk_size(&m_parser, 1 << 20);
     }
     ~RecordReader() { csv_free(&m_parser); }
     RecordReader(const RecordReader&) = delete;

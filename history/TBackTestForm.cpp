@@ -217,6 +217,8 @@ void TBackTestForm::buildLayout()
     connectGuarded(m_fromNo, &QSpinBox::valueChanged, this, &TBackTestForm::choiceChange, action);
     connectGuarded(m_toNo, &QSpinBox::valueChanged, this, &TBackTestForm::choiceChange, action);
     connectGuarded(m_unitPrice, &QSpinBox::valueChanged, this, &TBackTestForm::unitPriceChange, action);
+    connectGuarded(
+        this, &TBackTestForm::workerDone, this, [this](quint64 generation) { runFinished(generation); }, action);
     connectGuarded(m_cancelButton, &QPushButton::clicked, this, &TBackTestForm::cancelButtonClick);
     connectGuarded(m_progressDelay, &QTimer::timeout, this, &TBackTestForm::showProgress, action);
     connectGuarded(m_progressPoll, &QTimer::timeout, this, &TBackTestForm::showProgress, action);
@@ -308,7 +310,11 @@ void TBackTestForm::startRun()
     m_job = job;
     const std::span<const MarkRecord> bets(m_bets);
     const std::span<const Award> draws = std::span<const Award>(m_draws).subspan(range.first, range.size());
-    m_thread = QThread::create([job, bets, draws] {
+    const std::uint64_t generation = ++m_generation;
+    // The worker says it is done through a signal of this window, queued to
+    // it: QThread::finished carries a private tag that a queued connection
+    // hands a handler as a null reference.
+    m_thread = QThread::create([this, job, bets, draws, generation] {
         BackTestOptions options;
         options.cancel = &job->cancel;
         options.progress = [&job](std::uint64_t done, std::uint64_t total) {
@@ -316,12 +322,9 @@ void TBackTestForm::startRun()
             job->done = done;
         };
         job->result = runBackTest(bets, draws, options);
+        emit workerDone(generation);
     });
     m_thread->setObjectName(QStringLiteral("backTestWorker"));
-    const std::uint64_t generation = ++m_generation;
-    connectGuarded(
-        m_thread, &QThread::finished, this, [this, generation] { runFinished(generation); },
-        QStringLiteral("回測"));
     m_progress->setValue(0);
     m_progressDelay->start(kProgressDelayMs);
     m_thread->start();

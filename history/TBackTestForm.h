@@ -68,6 +68,8 @@ public:
 signals:
     // A run ended: its result is shown, or the window says it was cancelled.
     void runEnded();
+    // Sent by the worker thread as its last act; queued to this window.
+    void workerDone(quint64 generation);
 
 private:
     struct Job;
