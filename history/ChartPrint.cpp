@@ -85,3 +85,15 @@ bool saveChartPng(QGraphicsView& chartView, QSize size, const QString& path)
         return false;
     return file.commit();
 }
+
+void saveChartPngWithDialog(QWidget* owner, QGraphicsView& chartView, QSize size)
+{
+    const QString path = askFileToWrite(
+        owner, {"pngDialog", QStringLiteral("存圖"), QStringLiteral("png"), QStringLiteral("PNG 圖檔 (*.png)")});
+    if (path.isEmpty())
+        return;
+    if (saveChartPng(chartView, size, path))
+        InfoBox(QStringLiteral("圖表已存到 %1").arg(path), owner);
+    else
+        InfoBox(QStringLiteral("無法寫入檔案 %1.").arg(path), owner);
+}

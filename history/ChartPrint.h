@@ -21,3 +21,7 @@ void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QStrin
 // The chart as a PNG file of `size` pixels on white, replacing the file
 // whole or not at all. False when it cannot be written.
 bool saveChartPng(QGraphicsView& chartView, QSize size, const QString& path);
+
+// "存圖": asks where (the "pngDialog" save dialog), saves as above and says
+// where the picture went or that the file could not be written.
+void saveChartPngWithDialog(QWidget* owner, QGraphicsView& chartView, QSize size);

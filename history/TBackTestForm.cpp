@@ -9,8 +9,6 @@
 #include "GuardedConnect.h"
 #include "HelpService.h"
 #include "RecordGrid.h"
-#include "SaveFileDialog.h"
-#include "TYesNoForm.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
@@ -475,14 +473,7 @@ void TBackTestForm::printButtonClick()
 
 void TBackTestForm::savePngButtonClick()
 {
-    const QString path = askFileToWrite(
-        this, {"pngDialog", QStringLiteral("存圖"), QStringLiteral("png"), QStringLiteral("PNG 圖檔 (*.png)")});
-    if (path.isEmpty())
-        return;
-    if (saveChartPng(path))
-        InfoBox(QStringLiteral("圖表已存到 %1").arg(path), this);
-    else
-        InfoBox(QStringLiteral("無法寫入檔案 %1.").arg(path), this);
+    saveChartPngWithDialog(this, *m_chartView, kPngSize);
 }
 
 void TBackTestForm::helpButtonClick()

@@ -5,9 +5,7 @@
 #include "FormWidgets.h"
 #include "GuardedConnect.h"
 #include "NumberStatsModel.h"
-#include "SaveFileDialog.h"
 #include "StatisticsChart.h"
-#include "TYesNoForm.h"
 
 #include <QChartView>
 #include <QHBoxLayout>
@@ -132,14 +130,7 @@ bool TStatisticsForm::saveChartPng(const QString& path) const
 
 void TStatisticsForm::savePngButtonClick()
 {
-    const QString path = askFileToWrite(
-        this, {"pngDialog", QStringLiteral("存圖"), QStringLiteral("png"), QStringLiteral("PNG 圖檔 (*.png)")});
-    if (path.isEmpty())
-        return;
-    if (saveChartPng(path))
-        InfoBox(QStringLiteral("圖表已存到 %1").arg(path), this);
-    else
-        InfoBox(QStringLiteral("無法寫入檔案 %1.").arg(path), this);
+    saveChartPngWithDialog(this, *m_chartView, kPngSize);
 }
 
 void TStatisticsForm::printButtonClick()

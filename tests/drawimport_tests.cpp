@@ -1,4 +1,5 @@
 #include "DrawFixtures.h"
+#include "AwardDividends.h"
 #include "AwardListModel.h"
 #include "AwardTable.h"
 #include "CsvWriter.h"
@@ -653,13 +654,7 @@ using Dividends = std::array<Dividend, kDividendClasses>;
 Award withDetails(Award a, QDate date, const Dividends& g)
 {
     a.drawDate = drawDateStamp(date);
-    a.g6 = g[0];
-    a.g55 = g[1];
-    a.g5 = g[2];
-    a.g45 = g[3];
-    a.g4 = g[4];
-    a.g35 = g[5];
-    a.g3 = g[6];
+    setDividends(a, g);
     return a;
 }
 
