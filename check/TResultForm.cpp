@@ -317,9 +317,27 @@ void TResultForm::saveButtonClick()
     saveGridAsCsv(this, exportSheet());
 }
 
+PrintTable TResultForm::prizePrintTable() const
+{
+    PrintTable t;
+    t.columnWidths = {110, 80, 120, 140};
+    t.rows.push_back({QStringLiteral("中獎字數"), QStringLiteral("注數"), QStringLiteral("每注派彩"),
+                      QStringLiteral("金額")});
+    for (const PrizeClass c : kPrizeClasses) {
+        const std::size_t i = slot(c);
+        const std::string_view label = prizeClassLabel(c);
+        t.rows.push_back({QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())), m_counts[i]->text(),
+                          m_dividends[i]->text(), m_amounts[i]->text()});
+    }
+    t.rows.push_back({QStringLiteral("總金額"), QString(), QString(), m_totalAmount->text()});
+    return t;
+}
+
 void TResultForm::BitBtn2Click()
 {
-    printGrid(this, exportSheet());
+    GridSheet sheet = exportSheet();
+    sheet.printAfter = prizePrintTable();
+    printGrid(this, sheet);
 }
 
 bool TResultForm::g6KeyPress(QLineEdit*, QKeyEvent* event)

@@ -20,6 +20,7 @@
 class CheckGridDelegate;
 class FocusColourEdit;
 struct GridSheet;
+struct PrintTable;
 class QComboBox;
 class QDateTimeEdit;
 class QKeyEvent;
@@ -81,6 +82,9 @@ private:
     std::optional<BetScanResult> fillGrid(DrawSource&& drawSource);
     int threshold() const;
     GridSheet exportSheet() const;
+    // The prize panel as the printout's closing table: each class's count,
+    // dividend and amount as the boxes show them, then the total amount.
+    PrintTable prizePrintTable() const;
 
     orvelDatabase& m_db;
     ResultModel* m_model;

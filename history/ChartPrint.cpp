@@ -1,5 +1,6 @@
 #include "ChartPrint.h"
 
+#include "GridPrinter.h"
 #include "SaveFileDialog.h"
 #include "TYesNoForm.h"
 
@@ -32,11 +33,18 @@ bool printChart(QPagedPaintDevice& device, QGraphicsView& chartView, const QStri
     painter.drawText(QPoint(0, fm.ascent()), title);
 
     const int top = fm.height() * 2;
-    const QRectF space(0, top, page.width(), page.height() - top);
+    // The footer as on every printout, in the page's 1/96-inch units.
+    const double devicePerPixel = device.logicalDpiY() / 96.0;
+    const double footer = kPrintFooterHeight * devicePerPixel;
+    const QRectF space(0, top, page.width(), page.height() - top - footer);
     const QSizeF source = chartView.viewport()->size();
     const double scale = std::min(space.width() / source.width(), space.height() / source.height());
     const QRectF target(space.topLeft(), source * scale);
     chartView.render(&painter, target, chartView.viewport()->rect());
+    painter.save();
+    painter.scale(devicePerPixel, devicePerPixel);
+    paintPageFooter(painter, QRectF(0, 0, page.width() / devicePerPixel, page.height() / devicePerPixel), 1, 1, {});
+    painter.restore();
     return painter.end();
 }
 
@@ -44,6 +52,7 @@ void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QStrin
 {
     if (!QPrinterInfo::availablePrinters().isEmpty()) {
         QPrinter printer;
+        printer.setDocName(title);
         QPrintDialog dialog(&printer, owner);
         if (dialog.exec() == QDialog::Accepted && !printChart(printer, chartView, title))
             InfoBox(QStringLiteral("無法列印."), owner);

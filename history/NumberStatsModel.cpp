@@ -58,6 +58,19 @@ QString NumberStatsModel::heatText(NumberHeat heat)
     return {};
 }
 
+QColor NumberStatsModel::heatBackground(NumberHeat heat)
+{
+    switch (heat) {
+    case NumberHeat::Hot:
+        return QColor(255, 200, 200);
+    case NumberHeat::Cold:
+        return QColor(200, 220, 255);
+    case NumberHeat::Normal:
+        break;
+    }
+    return {};
+}
+
 QVariant NumberStatsModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -75,10 +88,8 @@ QVariant NumberStatsModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignCenter);
     case Qt::BackgroundRole:
-        if (s.heat == NumberHeat::Hot)
-            return QBrush(QColor(255, 200, 200));
-        if (s.heat == NumberHeat::Cold)
-            return QBrush(QColor(200, 220, 255));
+        if (const QColor c = heatBackground(s.heat); c.isValid())
+            return QBrush(c);
         return {};
     default:
         return {};

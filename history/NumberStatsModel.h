@@ -7,6 +7,7 @@
 #include "DrawStatistics.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 
 class NumberStatsModel : public QAbstractTableModel {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
     const DrawStatistics& statistics() const { return m_stats; }
 
     static QString heatText(NumberHeat heat);
+    // The background of a hot or cold number's row; invalid for the others.
+    // The chart marks the same numbers with the same colours.
+    static QColor heatBackground(NumberHeat heat);
 
 private:
     DrawStatistics m_stats;

@@ -1,7 +1,13 @@
 #include "StatisticsChart.h"
 
-#include <QBarCategoryAxis>
+#include "Fonts.h"
+#include "NumberStatsModel.h"
+
 #include <QBarSet>
+#include <QBrush>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPen>
 #include <QStackedBarSeries>
@@ -11,6 +17,10 @@
 #include <cmath>
 
 namespace {
+
+// Above the plot area's background, below the grid lines and the bars.
+constexpr qreal kHeatBandZ = 0.5;
+constexpr int kMostSteps = 8;
 
 QBarSet* makeSet(const QString& label, const QColor& colour)
 {
@@ -22,6 +32,27 @@ QBarSet* makeSet(const QString& label, const QColor& colour)
 
 } // namespace
 
+CountAxisScale countAxisScale(double highest)
+{
+    // A tenth of room above the highest bar keeps its top off the frame.
+    const double wanted = std::max(1.0, std::isfinite(highest) ? highest * 1.1 : 1.0);
+    long long step = 1;
+    for (long long power = 1;; power *= 10) {
+        bool found = false;
+        for (const long long factor : {1, 2, 5}) {
+            step = factor * power;
+            if (std::ceil(wanted / static_cast<double>(step)) <= kMostSteps) {
+                found = true;
+                break;
+            }
+        }
+        if (found || power > 100'000'000)
+            break;
+    }
+    const long long top = static_cast<long long>(std::ceil(wanted / static_cast<double>(step))) * step;
+    return {static_cast<int>(std::min<long long>(top, 2'000'000'000)), static_cast<int>(step)};
+}
+
 StatisticsChart::StatisticsChart(QGraphicsItem* parent)
     : QChart(parent)
     , m_bars(new QStackedBarSeries)
@@ -30,11 +61,11 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
     , m_cold(makeSet(QStringLiteral("正碼 (冷)"), QColor(58, 120, 216)))
     , m_special(makeSet(QStringLiteral("特別號碼"), QColor(0, 0, 128)))
     , m_mean(new QLineSeries)
-    , m_axisX(new QBarCategoryAxis)
+    , m_axisX(new QValueAxis)
     , m_axisY(new QValueAxis)
 {
     m_bars->append({m_normal, m_hot, m_cold, m_special});
-    m_bars->setBarWidth(0.8);
+    m_bars->setBarWidth(0.75);
     addSeries(m_bars);
 
     m_mean->setName(QStringLiteral("平均"));
@@ -44,16 +75,30 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
     m_mean->setPen(pen);
     addSeries(m_mean);
 
-    QStringList categories;
-    for (int n = kLowestDrawNumber; n <= kHighestDrawNumber; ++n)
-        categories << QString::number(n);
-    m_axisX->append(categories);
-    QFont small = m_axisX->labelsFont();
-    small.setPixelSize(10);
-    m_axisX->setLabelsFont(small);
-    m_axisX->setLabelsAngle(-90);
-    m_axisX->setTruncateLabels(false);
-    m_axisY->setLabelFormat(QStringLiteral("%d"));
+    // The program's own face throughout, at the sizes of its windows.
+    setTitleFont(designFont(18, true));
+    const QFont labels = designFont(14);
+    for (QValueAxis* axis : {m_axisX, m_axisY}) {
+        axis->setLabelsFont(labels);
+        axis->setLabelsAngle(0);
+        axis->setLabelFormat(QStringLiteral("%d"));
+        axis->setTitleFont(labels);
+    }
+
+    // x is the number: bar slot n stands at x = n.
+    m_axisX->setRange(0.5, kNumberCount + 0.5);
+    m_axisX->setTickType(QValueAxis::TicksDynamic);
+    m_axisX->setTickAnchor(0);
+    m_axisX->setTickInterval(5);
+    m_axisX->setMinorTickCount(4);
+    m_axisX->setMinorGridLineVisible(false);
+    m_axisX->setGridLineVisible(false);
+    m_axisX->setTitleText(QStringLiteral("號碼"));
+
+    m_axisY->setTickType(QValueAxis::TicksFixed);
+    m_axisY->setMinorTickCount(0);
+    m_axisY->setTitleText(QStringLiteral("次數"));
+
     addAxis(m_axisX, Qt::AlignBottom);
     addAxis(m_axisY, Qt::AlignLeft);
     for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(m_bars), static_cast<QAbstractSeries*>(m_mean)}) {
@@ -61,12 +106,39 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
         s->attachAxis(m_axisY);
     }
     legend()->setAlignment(Qt::AlignBottom);
+    legend()->setFont(labels);
     setAnimationOptions(QChart::NoAnimation);
+
+    const QFont headingFont = designFont(12);
+    for (int n = kLowestDrawNumber; n <= kHighestDrawNumber; ++n) {
+        auto* band = new QGraphicsRectItem(this);
+        band->setPen(Qt::NoPen);
+        band->setZValue(kHeatBandZ);
+        band->setVisible(false);
+        m_bands.push_back(band);
+        auto* heading = new QGraphicsSimpleTextItem(this);
+        heading->setFont(headingFont);
+        heading->setZValue(kHeatBandZ);
+        heading->setVisible(false);
+        m_heatTexts.push_back(heading);
+    }
+    connect(this, &QChart::plotAreaChanged, this, [this] { placeHeatMarks(); });
+}
+
+const QGraphicsRectItem* StatisticsChart::heatBand(int number) const
+{
+    return m_bands.at(static_cast<std::size_t>(number - kLowestDrawNumber));
+}
+
+const QGraphicsSimpleTextItem* StatisticsChart::heatLabel(int number) const
+{
+    return m_heatTexts.at(static_cast<std::size_t>(number - kLowestDrawNumber));
 }
 
 void StatisticsChart::setStatistics(const DrawStatistics& stats, int lastDraws)
 {
-    QList<qreal> normal, hot, cold, special;
+    // Slot 0 stays empty, so that slot n is number n.
+    QList<qreal> normal{0}, hot{0}, cold{0}, special{0};
     int highest = 0;
     for (const NumberStats& s : stats.numbers) {
         normal << (s.heat == NumberHeat::Normal ? s.mainCount : 0);
@@ -74,6 +146,15 @@ void StatisticsChart::setStatistics(const DrawStatistics& stats, int lastDraws)
         cold << (s.heat == NumberHeat::Cold ? s.mainCount : 0);
         special << s.specialCount;
         highest = std::max(highest, s.total());
+
+        const std::size_t i = static_cast<std::size_t>(s.number - kLowestDrawNumber);
+        if (i >= m_bands.size())
+            continue;
+        const QColor colour = NumberStatsModel::heatBackground(s.heat);
+        m_bands[i]->setVisible(colour.isValid());
+        m_bands[i]->setBrush(colour.isValid() ? QBrush(colour) : QBrush());
+        m_heatTexts[i]->setText(NumberStatsModel::heatText(s.heat));
+        m_heatTexts[i]->setVisible(colour.isValid());
     }
     auto refill = [](QBarSet* set, const QList<qreal>& values) {
         set->remove(0, set->count());
@@ -85,14 +166,29 @@ void StatisticsChart::setStatistics(const DrawStatistics& stats, int lastDraws)
     refill(m_special, special);
 
     const double mean = stats.expectedTotal();
-    // Category i sits at x = i; the line spans the whole axis.
-    m_mean->replace({QPointF(-0.5, mean), QPointF(kNumberCount - 0.5, mean)});
+    m_mean->replace({QPointF(0.5, mean), QPointF(kNumberCount + 0.5, mean)});
     m_mean->setName(QStringLiteral("平均 %1").arg(mean, 0, 'f', 1));
 
-    const double top = std::max<double>(highest, mean);
-    m_axisY->setRange(0, top > 0 ? std::ceil(top * 1.1) : 1);
-    m_axisY->applyNiceNumbers();
+    const CountAxisScale scale = countAxisScale(std::max<double>(highest, mean));
+    m_axisY->setRange(0, scale.top);
+    m_axisY->setTickCount(scale.top / scale.step + 1);
 
     setTitle(lastDraws > 0 ? QStringLiteral("最近 %1 期各號碼出現次數").arg(stats.drawCount)
                            : QStringLiteral("全部 %1 期各號碼出現次數").arg(stats.drawCount));
+    placeHeatMarks();
+}
+
+void StatisticsChart::placeHeatMarks()
+{
+    const QRectF plot = plotArea();
+    if (plot.isEmpty())
+        return;
+    const double perNumber = plot.width() / kNumberCount;
+    for (std::size_t i = 0; i < m_bands.size(); ++i) {
+        const double left = plot.left() + perNumber * static_cast<double>(i);
+        m_bands[i]->setRect(QRectF(left, plot.top(), perNumber, plot.height()));
+        QGraphicsSimpleTextItem* heading = m_heatTexts[i];
+        const QRectF text = heading->boundingRect();
+        heading->setPos(left + (perNumber - text.width()) / 2, plot.top() + 2);
+    }
 }

@@ -8,6 +8,8 @@
 #include "StatisticsChart.h"
 
 #include <QChartView>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -32,7 +34,12 @@ TStatisticsForm::TStatisticsForm(QWidget* owner, std::vector<Award> draws)
     setObjectName(QStringLiteral("TStatisticsForm"));
     setWindowTitle(QStringLiteral("號碼統計"));
     setFont(designFont(16));
-    resize(1100, 700);
+    // 1100 × 700, or the screen where that is smaller (a small screen or a
+    // large scale factor).
+    QSize size(1100, 700);
+    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(20, 40));
+    resize(size);
 
     auto* range = makeFormLabel(this, QStringLiteral("統計範圍:"));
     m_lastDraws = new QSpinBox(this);
@@ -69,16 +76,19 @@ TStatisticsForm::TStatisticsForm(QWidget* owner, std::vector<Award> draws)
     m_chartView->setObjectName(QStringLiteral("chartView"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(m_grid);
+    // The chart above the table, across the whole width: fifty bars need
+    // the width far more than the table's seven columns do, which scroll.
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("chartSplit"));
     split->addWidget(m_chartView);
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    // The table as wide as its columns, the chart takes the rest.
+    split->addWidget(m_grid);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setChildrenCollapsible(false);
+    m_chartView->setMinimumHeight(260);
+    m_grid->setMinimumHeight(120);
     m_grid->resizeColumnsToContents();
-    const int tableWidth = m_grid->horizontalHeader()->length() + m_grid->verticalScrollBar()->sizeHint().width()
-        + 2 * m_grid->frameWidth();
-    split->setSizes({tableWidth, width() - tableWidth});
+    split->setSizes({height() * 3 / 5, height() * 2 / 5});
 
     auto* savePng = makeFormButton(this, "savePngButton", QStringLiteral("存圖"));
     auto* print = makeFormButton(this, "printButton", QStringLiteral("列印"));

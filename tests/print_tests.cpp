@@ -13,6 +13,7 @@
 #include "HistoryScan.h"
 #include "ResultModel.h"
 #include "TMarkSixForm.h"
+#include "TResultForm.h"
 #include "TestSupport.h"
 #include "orvelDatabase.h"
 #include "BetTable.h"
@@ -52,6 +53,19 @@ QStringList pdfPages(const QString& pdf)
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// The PDF's own title (its document information), as a viewer shows it.
+QString pdfTitle(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral(PELORIN_PDFINFO), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Title:")))
+            return line.mid(6).trimmed();
+    return {};
 }
 
 // Page 1 rendered without anti-aliasing, so every pixel is a painted colour.
@@ -111,6 +125,7 @@ struct SheetCase {
     QStringList captions; // on every page
     QString lastLabel;    // column 0 of the last row, for 200 rows
     bool shaded;
+    bool hatched; // a special-number hit among the rows
 };
 
 std::unique_ptr<QTableView> viewOf(QAbstractItemModel& model, int width)
@@ -139,7 +154,8 @@ Printed checkResult(int rows)
     const DrawChecker checker(Draw{{3, 12, 33, 44, 45, 46}, 7});
     std::vector<ResultModel::Row> list;
     for (int i = 0; i < rows; ++i) {
-        const MarkRecord bet{3, 5, 12, 20, 33, static_cast<std::int8_t>(41 + i % 3)};
+        // Every third bet also holds the special number.
+        const MarkRecord bet{3, 5, 12, 20, 33, static_cast<std::int8_t>(i % 3 == 0 ? 7 : 41 + i % 3)};
         list.push_back({static_cast<std::uint32_t>(i + 1), bet, checker.check(bet)});
     }
     model->setRows(std::move(list));
@@ -225,7 +241,14 @@ TEST_P(PrintTest, OnlyTheTwoCheckResultsShadeTheirHitsAndDropTheInnerRowLines)
     const QImage page = firstPage(pdf, path(QStringLiteral("page")));
     ASSERT_FALSE(page.isNull());
     const int silver = countColour(page, qRgb(192, 192, 192));
+    const int hatch = countColour(page, qRgb(150, 150, 150));
     const int lines = horizontalLines(page, page.width() * 3 / 5); // the grid, not a title underline
+    // A special-number hit is hatched, not silver like a main-number hit:
+    // told apart even where colour prints grey.
+    if (GetParam().hatched)
+        EXPECT_GT(hatch, 20);
+    else
+        EXPECT_EQ(hatch, 0);
     if (GetParam().shaded) {
         EXPECT_GT(silver, 100);
         EXPECT_EQ(lines, 3) << "above and below the captions, under the last row";
@@ -241,6 +264,7 @@ TEST_P(PrintTest, ALongGridRunsOverSeveralPagesWithTheCaptionsOnEach)
     // columns are scaled down to the paper's width (and so fit more rows).
     const int rows = 200;
     const Printed p = GetParam().make(rows);
+    const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
     int painted = 0;
     const QStringList pages = pdfPages(print(p.sheet, &painted));
     ASSERT_GE(pages.size(), 3);
@@ -250,6 +274,10 @@ TEST_P(PrintTest, ALongGridRunsOverSeveralPagesWithTheCaptionsOnEach)
             EXPECT_TRUE(pages[i].contains(caption)) << "page " << i + 1 << " " << caption.toStdString();
         EXPECT_EQ(pages[i].contains(squeeze(titleFor(GetParam().titles.front(), rows))), i == 0)
             << "titles on page 1 only";
+        EXPECT_EQ(pages[i].count(QRegularExpression(QStringLiteral("第 \\d+ / \\d+ 頁"))), 1) << "page " << i + 1;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("第 %1 / %2 頁").arg(i + 1).arg(pages.size())))
+            << "page " << i + 1 << "\n" << pages[i].toStdString();
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("列印日期: ") + today)) << "page " << i + 1;
     }
     EXPECT_TRUE(pages.back().contains(GetParam().lastLabel));
 }
@@ -268,15 +296,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SheetCase{"BetList", betList,
                   {QStringLiteral("攪珠日期: %D 第123期 總注數 %1")},
-                  {"注數", "第 1 個", "第 6 個"}, "第 200 注", false},
+                  {"注數", "第 1 個", "第 6 個"}, "第 200 注", false, false},
         SheetCase{"CheckResult", checkResult,
                   {QStringLiteral("攪珠日期: %D 第123期"),
                    QStringLiteral("攪珠結果: 3, 12, 33, 44, 45, 46 -- 7")},
-                  {"注數", "第 1 個", "第 6 個", "中獎數目"}, "第 200 注", true},
+                  {"注數", "第 1 個", "第 6 個", "中獎數目"}, "第 200 注", true, true},
         SheetCase{"DrawRegister", drawRegister, {QStringLiteral("總期數 %1")},
-                  {"期數", "第 1 個", "第 6 個", "特別號碼", "日期", "6個字", "3個字"}, "第 200 期", false},
+                  {"期數", "第 1 個", "第 6 個", "特別號碼", "日期", "6個字", "3個字"}, "第 200 期", false, false},
         SheetCase{"HistoryCheck", historyCheck, {QStringLiteral("攪珠結果: 1, 2, 3, 4, 5, 6 -- 7")},
-                  {"期數", "第 1 個", "特別號碼", "中獎數目"}, "第 200 期", true}),
+                  {"期數", "第 1 個", "特別號碼", "中獎數目"}, "第 200 期", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The main window's "列印" where no printer is installed: a PDF instead.
@@ -336,6 +364,75 @@ TEST_F(PrintButtonTest, WithoutAPrinterTheMainWindowOffersAPdfFile)
         << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("第 2 注")));
     form.hide();
+}
+
+// The check result's "列印": the grid, then the prize panel as a table on
+// the last page (on a page of its own when the grid's last page has no room
+// for it), a footer on every page, and the window's title with the draw
+// number as the document's title.
+TEST_F(PrintButtonTest, TheCheckResultPrintoutEndsWithThePrizePanelAsATable)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    struct Case {
+        int bets;
+        bool onePage;
+    };
+    int stored = 0;
+    for (const Case c : {Case{5, true}, Case{70, false}}) {
+        SCOPED_TRACE(c.bets);
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin"));
+        // Three main numbers and the special number of the draw.
+        BetTable(db).append(
+            std::vector<MarkRecord>(static_cast<std::size_t>(c.bets - stored), MarkRecord{3, 5, 7, 12, 20, 33}));
+        db.commit();
+        stored = c.bets;
+        TResultForm form(db, nullptr);
+        form.show();
+        form.checkDraw(Draw{{3, 12, 33, 44, 45, 46}, 7});
+        form.noEdit()->setText(QStringLiteral("123"));
+        form.dividendBox(PrizeClass::ThreeSpecial)->setText(QStringLiteral("320"));
+        form.recalculate();
+        const QString amount = child<QLineEdit>(&form, "totalAmount")->text();
+        ASSERT_FALSE(amount.isEmpty());
+
+        const QString file = QString::fromStdString((folder() / "result.pdf").string());
+        QFile::remove(file);
+        answerModalChain({[](QWidget* offer) { QTest::keyClick(offer, Qt::Key_Y); },
+                          [&file](QWidget* w) {
+                              auto* dialog = qobject_cast<QFileDialog*>(w);
+                              ASSERT_TRUE(dialog);
+                              dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+                              static_cast<QDialog*>(dialog)->accept();
+                          },
+                          [](QWidget* report) { QTest::keyClick(report, Qt::Key_N); }});
+        QTest::mouseClick(child<QPushButton>(&form, "BitBtn2"), Qt::LeftButton);
+        form.hide();
+
+        const QStringList pages = pdfPages(file);
+        ASSERT_FALSE(pages.isEmpty());
+        EXPECT_EQ(pages.size() == 1, c.onePage);
+        for (int i = 0; i < pages.size(); ++i) {
+            EXPECT_TRUE(pages[i].contains(QStringLiteral("第 %1 / %2 頁").arg(i + 1).arg(pages.size())))
+                << "page " << i + 1 << "\n" << pages[i].toStdString();
+            EXPECT_EQ(pages[i].contains(QStringLiteral("總金額")), i == pages.size() - 1) << "page " << i + 1;
+        }
+        const QString& last = pages.back();
+        EXPECT_TRUE(last.contains(QStringLiteral("中獎字數 注數 每注派彩 金額"))) << last.toStdString();
+        const std::string_view label = prizeClassLabel(PrizeClass::ThreeSpecial);
+        EXPECT_TRUE(last.contains(squeeze(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()))
+                                          + QStringLiteral(" %1 320 ").arg(c.bets) + amount)))
+            << last.toStdString();
+        EXPECT_TRUE(last.contains(QStringLiteral("總金額 ") + amount)) << last.toStdString();
+        // The rows come before the table: the last bet's row is on the last
+        // grid page, above the prize table.
+        if (c.onePage) {
+            EXPECT_LT(last.indexOf(QStringLiteral("第 %1 注").arg(c.bets)), last.indexOf(QStringLiteral("中獎字數")));
+        }
+
+        EXPECT_EQ(pdfTitle(file), QStringLiteral("查詢結果 第123期"));
+    }
 }
 
 TEST_F(PrintButtonTest, APdfCancelledWhilePrintingLeavesTheOldFileAsItWas)

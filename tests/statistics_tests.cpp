@@ -13,7 +13,11 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
+#include <QStackedBarSeries>
+#include <QValueAxis>
 #include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -21,6 +25,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -183,18 +188,124 @@ TEST_F(StatisticsWindow, ChartShowsTheCountsByHeatAndTheMeanLine)
 {
     TStatisticsForm form(nullptr, kRegister);
     StatisticsChart* chart = form.chart();
-    EXPECT_EQ(chart->hotSet()->at(0), 3);    // number 1: main count, hot
-    EXPECT_EQ(chart->normalSet()->at(0), 0);
-    EXPECT_EQ(chart->specialSet()->at(0), 1);
-    EXPECT_EQ(chart->normalSet()->at(2), 1); // number 3
-    EXPECT_EQ(chart->specialSet()->at(29), 1); // number 30
+    // Slot n is number n.
+    EXPECT_EQ(chart->hotSet()->count(), kNumberCount + 1);
+    EXPECT_EQ(chart->hotSet()->at(1), 3);    // number 1: main count, hot
+    EXPECT_EQ(chart->normalSet()->at(1), 0);
+    EXPECT_EQ(chart->specialSet()->at(1), 1);
+    EXPECT_EQ(chart->normalSet()->at(3), 1); // number 3
+    EXPECT_EQ(chart->specialSet()->at(30), 1); // number 30
     ASSERT_EQ(chart->meanLine()->count(), 2);
     EXPECT_DOUBLE_EQ(chart->meanLine()->at(0).y(), 0.7);
     EXPECT_DOUBLE_EQ(chart->meanLine()->at(1).y(), 0.7);
     EXPECT_EQ(chart->title(), QStringLiteral("全部 5 期各號碼出現次數"));
     child<QSpinBox>(&form, "lastDraws")->setValue(1);
     EXPECT_EQ(chart->title(), QStringLiteral("最近 1 期各號碼出現次數"));
-    EXPECT_EQ(chart->specialSet()->at(0), 0);
+    EXPECT_EQ(chart->specialSet()->at(1), 0);
+}
+
+// The tick values are k × step from 0 to top: whole counts when both are.
+TEST(StatisticsChartScale, CountTicksAreWholeNumbersAboveTheHighestBar)
+{
+    struct Case {
+        double highest;
+        int top, step;
+    };
+    for (const Case c : {Case{0, 1, 1}, Case{0.7, 1, 1}, Case{1, 2, 1}, Case{3, 4, 1}, Case{7, 8, 1},
+                         Case{13, 16, 2}, Case{48, 60, 10}, Case{143, 160, 20}, Case{1234, 1400, 200},
+                         Case{98765, 120000, 20000}}) {
+        const CountAxisScale s = countAxisScale(c.highest);
+        EXPECT_EQ(s.top, c.top) << c.highest;
+        EXPECT_EQ(s.step, c.step) << c.highest;
+    }
+    for (double highest = 0; highest < 3000; highest += 0.35) {
+        const CountAxisScale s = countAxisScale(highest);
+        ASSERT_GT(s.step, 0);
+        EXPECT_EQ(s.top % s.step, 0) << highest;
+        EXPECT_GE(s.top, highest) << highest;
+        EXPECT_LE(s.top / s.step, 8) << highest;
+        EXPECT_GE(s.top / s.step, 1) << highest;
+    }
+    // Nonsense in stays a usable axis.
+    EXPECT_EQ(countAxisScale(std::nan("")).top, 1);
+    EXPECT_EQ(countAxisScale(-5).top, 1);
+}
+
+TEST_F(StatisticsWindow, TheChartsCountAxisTicksOnWholeCounts)
+{
+    // A few draws (the old axis put 0, 0, 1, 1, 1, 2 here) and many.
+    std::vector<Award> many;
+    for (int i = 1; i <= 300; ++i)
+        many.push_back(draw(i, 1 + i % 50, 1 + (i + 7) % 50, 1 + (i + 14) % 50, 1 + (i + 21) % 50,
+                            1 + (i + 28) % 50, 1 + (i + 35) % 50, 1 + (i + 42) % 50));
+    for (const std::vector<Award>* reg : std::initializer_list<const std::vector<Award>*>{&kRegister, &many}) {
+        TStatisticsForm form(nullptr, *reg);
+        const QValueAxis* axis = form.chart()->countAxis();
+        ASSERT_EQ(axis->tickType(), QValueAxis::TicksFixed);
+        ASSERT_GE(axis->tickCount(), 2);
+        EXPECT_EQ(axis->min(), 0);
+        const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+        EXPECT_EQ(step, std::round(step)) << axis->max() << " in " << axis->tickCount() - 1;
+        EXPECT_GE(step, 1);
+        int highest = 0;
+        for (const NumberStats& n : form.statistics().numbers)
+            highest = std::max(highest, n.total());
+        EXPECT_GE(axis->max(), highest);
+    }
+}
+
+// The chart marks the numbers the table marks, with the table's colours and
+// its heat column's words.
+TEST_F(StatisticsWindow, TheChartMarksHotAndColdNumbersAsTheTableDoes)
+{
+    // 1-4 hot, 45-50 cold (as in the heat test above), the rest plain.
+    DrawStatistics s;
+    s.drawCount = 10;
+    for (int n = 1; n <= kNumberCount; ++n) {
+        s.numbers[static_cast<std::size_t>(n - 1)].number = n;
+        s.numbers[static_cast<std::size_t>(n - 1)].mainCount = n <= 4 ? 5 : n <= 7 ? 4 : n >= 45 ? 0 : 1;
+    }
+    markNumberHeat(s);
+    NumberStatsModel table;
+    table.setStatistics(s);
+    QChartView view(new StatisticsChart);
+    auto* chart = static_cast<StatisticsChart*>(view.chart());
+    chart->setStatistics(s, 0);
+    view.resize(1000, 500);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    int marked = 0;
+    for (int n = 1; n <= kNumberCount; ++n) {
+        const QModelIndex row = table.index(n - 1, NumberStatsModel::NumberColumn);
+        const QVariant background = row.data(Qt::BackgroundRole);
+        const QGraphicsRectItem* band = chart->heatBand(n);
+        ASSERT_EQ(band->isVisible(), background.isValid()) << n;
+        EXPECT_EQ(chart->heatLabel(n)->isVisible(), background.isValid()) << n;
+        if (!background.isValid())
+            continue;
+        ++marked;
+        EXPECT_EQ(band->brush().color(), background.value<QBrush>().color()) << n;
+        EXPECT_EQ(chart->heatLabel(n)->text(),
+                  table.index(n - 1, NumberStatsModel::HeatColumn).data().toString()) << n;
+        // The band stands behind number n's bar: its middle is the bar's x.
+        const QPointF middle = chart->mapToPosition(QPointF(n, 0), chart->bars());
+        EXPECT_NEAR(band->rect().center().x(), middle.x(), 1.0) << n;
+    }
+    EXPECT_EQ(marked, 10);
+}
+
+TEST_F(StatisticsWindow, TheChartTakesTheWindowsWidthAboveTheTable)
+{
+    TStatisticsForm form(nullptr, kRegister);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* view = child<QChartView>(&form, "chartView");
+    auto* grid = child<QTableView>(&form, "statGrid");
+    const QRect chart(view->mapTo(&form, QPoint(0, 0)), view->size());
+    const QRect table(grid->mapTo(&form, QPoint(0, 0)), grid->size());
+    EXPECT_GT(chart.width(), form.width() * 9 / 10);
+    EXPECT_LE(chart.bottom(), table.top());
+    EXPECT_GT(chart.height(), table.height());
 }
 
 TEST_F(StatisticsWindow, SavesTheChartAsPngThroughItsButton)

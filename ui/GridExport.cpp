@@ -69,6 +69,13 @@ QString askFile(QWidget* owner, const QString& suffix, const QString& filter, co
     return dialog.selectedFiles().front();
 }
 
+GridPrintJob jobOf(const GridTable& table, const GridSheet& sheet)
+{
+    GridPrintJob job{&table, sheet.printTitle, 80, sheet.printGridTop, sheet.columnWidths, sheet.markerOffset > 0};
+    job.after = sheet.printAfter;
+    return job;
+}
+
 // Paints the sheet with a progress dialog (cancel stops it) and, for long
 // jobs, a question first. Returns whether every page was painted; sets
 // `cancelled` when the user stopped it.
@@ -77,7 +84,7 @@ bool runPrint(QWidget* owner, QPagedPaintDevice& device, const GridSheet& sheet,
     cancelled = false;
     device.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
     const ModelGridTable table(*sheet.model, sheet.columns, sheet.markerOffset);
-    GridPrintJob job{&table, sheet.printTitle, 80, sheet.printGridTop, sheet.columnWidths, sheet.markerOffset > 0};
+    const GridPrintJob job = jobOf(table, sheet);
     const int pages = gridPageCount(device, job);
     if (pages > kAskAbovePages && !YesNoBox(QStringLiteral("共 %1 頁, 列印嗎?").arg(pages), owner)) {
         cancelled = true;
@@ -115,7 +122,7 @@ void printToPdf(QWidget* owner, const GridSheet& sheet)
     bool done = false;
     {
         QPdfWriter writer(&file);
-        writer.setTitle(QStringLiteral("<document>"));
+        writer.setTitle(printDocumentName(sheet));
         writer.setCreator(QStringLiteral("Pelorin"));
         done = runPrint(owner, writer, sheet, cancelled);
     }
@@ -134,6 +141,12 @@ void printToPdf(QWidget* owner, const GridSheet& sheet)
 }
 
 } // namespace
+
+QString printDocumentName(const GridSheet& sheet)
+{
+    const QString title = sheet.documentTitle.trimmed();
+    return title.isEmpty() ? QStringLiteral("Pelorin") : title;
+}
 
 QString SaveDialog1(QWidget* owner)
 {
@@ -176,7 +189,7 @@ bool printGridOn(QPagedPaintDevice& device, const GridSheet& sheet, const std::f
 {
     device.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
     const ModelGridTable table(*sheet.model, sheet.columns, sheet.markerOffset);
-    GridPrintJob job{&table, sheet.printTitle, 80, sheet.printGridTop, sheet.columnWidths, sheet.markerOffset > 0};
+    const GridPrintJob job = jobOf(table, sheet);
     return paintGridPages(device, job, progress);
 }
 
@@ -187,7 +200,7 @@ void printGrid(QWidget* owner, const GridSheet& sheet)
         return;
     }
     QPrinter printer;
-    printer.setDocName(QStringLiteral("<document>"));
+    printer.setDocName(printDocumentName(sheet));
     QPrintDialog dialog(&printer, owner);
     if (dialog.exec() != QDialog::Accepted)
         return;

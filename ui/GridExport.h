@@ -27,7 +27,14 @@ struct GridSheet {
     std::vector<PrintTitleLine> printTitle;
     int printGridTop = 120;
     std::vector<int> columnWidths; // as on screen
+    PrintTable printAfter;         // printed after the grid's last row
+    // The printed document's name: the PDF's title, the print job's name.
+    QString documentTitle;
 };
+
+// The name a sheet's printout goes by: its documentTitle, or the program's
+// name for a sheet without one.
+QString printDocumentName(const GridSheet& sheet);
 
 // The file dialog of "儲存": ".csv" added to a name without extension, no
 // overwrite prompt of its own. Returns the chosen path, empty on cancel.

@@ -10,11 +10,22 @@
 //
 // Cell drawing follows one of two rules:
 // - plain grids: a full grid of lines;
-// - marked grids (the two check results): a data cell whose marker is not
-//   "0" is shaded silver, every column has its vertical lines, and the only
-//   horizontal lines are above and below the caption row and under the
-//   last row (under the last row of each page, so no page ends open).
+// - marked grids (the two check results): a main-number hit (marker "1")
+//   is shaded silver, a special-number hit (marker "2") is hatched and
+//   outlined, so the two stay apart on a printer that prints colour as
+//   grey; every column has its vertical lines, and the only horizontal
+//   lines are above and below the caption row and under the last row
+//   (under the last row of each page, so no page ends open).
+//
+// A job may carry a small table to follow the grid (the check result's
+// prize classes): one empty row below the grid's last row, or at the top
+// of one more page when the last page has no room for all of it.
+//
+// Every page ends with a footer: "第 p / n 頁" in the middle, the print
+// date at the right.
+#include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -29,6 +40,14 @@ struct PrintTitleLine {
     bool plain = false; // else bold and underlined; always 18 points
 };
 
+// A table printed after the grid: rows[0] is its caption row; a full grid
+// of lines.
+struct PrintTable {
+    std::vector<QStringList> rows;
+    std::vector<int> columnWidths; // screen pixels
+    bool empty() const { return rows.empty(); }
+};
+
 struct GridPrintJob {
     const GridTable* table = nullptr;
     std::vector<PrintTitleLine> titles;
@@ -36,9 +55,26 @@ struct GridPrintJob {
     int gridTop = 120;
     std::vector<int> columnWidths; // one per printed column, screen pixels
     bool marked = false;
+    PrintTable after;
+    QDate printDate; // the footer's date; today when not set
 };
 
 inline constexpr int kPrintRowHeight = 24;
+
+// "第 p / n 頁".
+QString pageFooterText(int page, int pageCount);
+
+class QPainter;
+class QRectF;
+
+// The footer of one page along the bottom of `page` (in the painter's
+// coordinates): the page number in the middle, the print date at the right.
+// Shared by every printout of the program.
+void paintPageFooter(QPainter& p, const QRectF& page, int pageNumber, int pageCount, const QDate& printDate);
+
+// The height paintPageFooter takes at the bottom of a page, in the
+// painter's coordinates of 1/96 inch.
+inline constexpr int kPrintFooterHeight = 2 * kPrintRowHeight;
 
 int gridPageCount(const QPagedPaintDevice& device, const GridPrintJob& job);
 

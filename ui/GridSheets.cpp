@@ -26,6 +26,21 @@ QString drawText(const QStringList& draw)
         + draw.value(6);
 }
 
+// What a printout is called (the PDF's title, the print job's name): the
+// title of the window that prints it, then what tells this printout from
+// the window's others, such as the draw number.
+QString documentTitle(const QTableView& grid, const QString& detail)
+{
+    QString title = grid.window()->windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    return QStringList{title.trimmed(), detail.trimmed()}.join(QLatin1Char(' ')).trimmed();
+}
+
+QString drawNumberText(const QString& no)
+{
+    return no.trimmed().isEmpty() ? QString() : QStringLiteral("第") + no.trimmed() + QStringLiteral("期");
+}
+
 } // namespace
 
 GridSheet betListSheet(const QTableView& grid, const QDate& drawDate, const QString& no)
@@ -36,6 +51,7 @@ GridSheet betListSheet(const QTableView& grid, const QDate& drawDate, const QStr
                          + QStringLiteral("期  總注數 ") + QString::number(grid.model()->rowCount()),
                      180, 80, false}};
     s.printGridTop = 120;
+    s.documentTitle = documentTitle(grid, drawNumberText(no));
     return s;
 }
 
@@ -52,6 +68,7 @@ GridSheet checkResultSheet(const QTableView& grid, const QDate& drawDate, const 
         {drawText(draw), 200, 110, true},
     };
     s.printGridTop = 140;
+    s.documentTitle = documentTitle(grid, drawNumberText(no));
     return s;
 }
 
@@ -63,6 +80,7 @@ GridSheet drawRegisterSheet(const QTableView& grid)
     s.report = GridSheet::SavedReport::Notice;
     s.printTitle = {{QStringLiteral("總期數 ") + QString::number(grid.model()->rowCount()), 80, 80, false}};
     s.printGridTop = 120;
+    s.documentTitle = documentTitle(grid, QString());
     return s;
 }
 
@@ -74,5 +92,6 @@ GridSheet historyCheckSheet(const QTableView& grid, const QStringList& query)
     s.report = GridSheet::SavedReport::Notice;
     s.printTitle = {{drawText(query), 200, 100, true}};
     s.printGridTop = 140;
+    s.documentTitle = documentTitle(grid, QString());
     return s;
 }
