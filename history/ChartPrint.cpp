@@ -1,5 +1,6 @@
 #include "ChartPrint.h"
 
+#include "Fonts.h"
 #include "GridPrinter.h"
 #include "SaveFileDialog.h"
 #include "TYesNoForm.h"
@@ -24,8 +25,8 @@ bool printChart(QPagedPaintDevice& device, QGraphicsView& chartView, const QStri
     if (!painter.begin(&device))
         return false;
     const QRect page = painter.viewport();
-    QFont font = painter.font();
-    font.setBold(true);
+    // The program's face, as the grids' title lines.
+    QFont font = designFont(24, true);
     font.setUnderline(true);
     font.setPointSize(18);
     painter.setFont(font);
@@ -48,11 +49,12 @@ bool printChart(QPagedPaintDevice& device, QGraphicsView& chartView, const QStri
     return painter.end();
 }
 
-void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QString& title)
+void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QString& title, const QString& documentName)
 {
+    const QString name = documentName.trimmed().isEmpty() ? title : documentName.trimmed();
     if (!QPrinterInfo::availablePrinters().isEmpty()) {
         QPrinter printer;
-        printer.setDocName(title);
+        printer.setDocName(name);
         QPrintDialog dialog(&printer, owner);
         if (dialog.exec() == QDialog::Accepted && !printChart(printer, chartView, title))
             InfoBox(QStringLiteral("無法列印."), owner);
@@ -67,7 +69,7 @@ void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QStrin
     bool written = file.open(QIODevice::WriteOnly);
     if (written) {
         QPdfWriter writer(&file);
-        writer.setTitle(title);
+        writer.setTitle(name);
         written = printChart(writer, chartView, title);
     }
     if (!written || !file.commit()) {

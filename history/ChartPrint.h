@@ -2,7 +2,8 @@
 // Printing a chart the way the grids are printed: painted with QPainter on
 // any paged device (a printer, or a PDF file where no printer is
 // installed), a bold underlined title line first, the chart under it
-// scaled to the page width and kept in proportion. Painted as vectors, so
+// scaled to the page width and kept in proportion, the grids' page footer
+// at the bottom. Painted as vectors, so
 // a PDF stays sharp at any zoom.
 #include <QSize>
 #include <QString>
@@ -16,7 +17,10 @@ bool printChart(QPagedPaintDevice& device, QGraphicsView& chartView, const QStri
 
 // Prints through the usual print dialog, or, where no printer is
 // installed, offers to save a PDF file instead. Reports failures itself.
-void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QString& title);
+// `documentName` names the print job and is the PDF's title; the page's
+// title line stands in for it when empty.
+void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QString& title,
+                          const QString& documentName = {});
 
 // The chart as a PNG file of `size` pixels on white, replacing the file
 // whole or not at all. False when it cannot be written.

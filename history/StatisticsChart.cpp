@@ -93,6 +93,10 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
     m_axisX->setMinorTickCount(4);
     m_axisX->setMinorGridLineVisible(false);
     m_axisX->setGridLineVisible(false);
+    // The tick marks take these pens: dark enough to count the numbers by.
+    m_axisX->setLinePenColor(QColor(80, 80, 80));
+    m_axisX->setGridLineColor(QColor(80, 80, 80));
+    m_axisX->setMinorGridLineColor(QColor(120, 120, 120));
     m_axisX->setTitleText(QStringLiteral("號碼"));
 
     m_axisY->setTickType(QValueAxis::TicksFixed);

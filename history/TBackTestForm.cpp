@@ -456,6 +456,7 @@ GridSheet backTestSheet(const QTableView& grid, const QString& title)
     s.report = GridSheet::SavedReport::Notice;
     s.printTitle = {{title, 80, 80, false}};
     s.printGridTop = 120;
+    s.documentTitle = grid.window()->windowTitle() + QLatin1Char(' ') + title;
     return s;
 }
 

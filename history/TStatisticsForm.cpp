@@ -145,5 +145,5 @@ void TStatisticsForm::savePngButtonClick()
 
 void TStatisticsForm::printButtonClick()
 {
-    printChartWithDialog(this, *m_chartView, printTitle());
+    printChartWithDialog(this, *m_chartView, printTitle(), windowTitle() + QLatin1Char(' ') + printTitle());
 }

@@ -409,6 +409,8 @@ TEST_F(PrintButtonTest, TheCheckResultPrintoutEndsWithThePrizePanelAsATable)
                           [](QWidget* report) { QTest::keyClick(report, Qt::Key_N); }});
         QTest::mouseClick(child<QPushButton>(&form, "BitBtn2"), Qt::LeftButton);
         form.hide();
+        if (qEnvironmentVariableIsSet("PELORIN_KEEP_PDF"))
+            QFile::copy(file, qEnvironmentVariable("PELORIN_KEEP_PDF") + QStringLiteral("result%1.pdf").arg(c.bets));
 
         const QStringList pages = pdfPages(file);
         ASSERT_FALSE(pages.isEmpty());

@@ -19,6 +19,8 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
@@ -29,6 +31,16 @@
 #include <vector>
 
 namespace {
+
+// A poppler tool's output for a PDF file.
+QString popplerOutput(const char* program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QString::fromUtf8(program), arguments);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 // Five draws, oldest first, counted by hand below.
 const std::vector<Award> kRegister{
@@ -356,6 +368,11 @@ TEST_F(StatisticsWindow, PrintsTheChartOnAPagedDevice)
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
     EXPECT_GT(bytes.size(), 5000);
+    // The footer every printout has.
+    const QString text = popplerOutput(PELORIN_PDFTOTEXT, {QStringLiteral("chart.pdf"), QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("第 1 / 1 頁"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("列印日期: ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)))
+        << text.toStdString();
 }
 
 TEST_F(StatisticsWindow, WithoutAPrinterThePrintButtonOffersAPdf)
@@ -380,6 +397,11 @@ TEST_F(StatisticsWindow, WithoutAPrinterThePrintButtonOffersAPdf)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    // Named after the window and what it counted, not a placeholder.
+    const QString info = popplerOutput(PELORIN_PDFINFO, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("^Title: +號碼統計 全部 5 期各號碼出現次數$"),
+                                                 QRegularExpression::MultilineOption)))
+        << info.toStdString();
 }
 
 } // namespace
