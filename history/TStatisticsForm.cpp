@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
