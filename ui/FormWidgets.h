@@ -2,6 +2,11 @@
 // Small factories for the controls every window builds the same way.
 #include <QString>
 
+#include <initializer_list>
+
+class QAbstractButton;
+class QAction;
+class QKeySequence;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -17,3 +22,12 @@ QPushButton* makeFormButton(QWidget* parent, const char* name, const QString& ca
 
 // A label, named when the window's design names it.
 QLabel* makeFormLabel(QWidget* parent, const QString& text, const char* name = nullptr);
+
+// A key of `window` that presses `button` exactly as a click would: the
+// same handler and question, and nothing while the button is disabled. The
+// key acts while the window is active; an edit box with the focus keeps
+// its own editing keys (Delete deletes a character there).
+QAction* addButtonShortcut(QWidget* window, QAbstractButton* button, const QKeySequence& key);
+
+// The Tab order of a window's controls, in the order given.
+void setTabChain(std::initializer_list<QWidget*> chain);
