@@ -409,12 +409,17 @@ TEST_F(MainWindowTest, ShortcutsPressTheirButtons)
     EXPECT_TRUE(print == QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?") || print == QStringLiteral("QPrintDialog"))
         << print.toStdString();
 
-    // In the draw-number box Delete deletes a character, and no bet.
+    // In the draw-number box Delete deletes a character, and no bet; in the
+    // date box it is the box's own key too.
+    auto unwanted = answerYesNo(Qt::Key_Y);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    child<QDateTimeEdit>(&form, "resultDate")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     auto* no = child<QLineEdit>(&form, "no");
     no->setFocus();
     no->setText(QStringLiteral("24123"));
     no->setCursorPosition(0);
-    auto unwanted = answerYesNo(Qt::Key_Y);
     QTest::keyClick(no, Qt::Key_Delete);
     EXPECT_FALSE(*unwanted);
     EXPECT_EQ(no->text(), QStringLiteral("4123"));
