@@ -16,7 +16,8 @@ inline constexpr int kFormButtonWidth = 75;
 // A named push button of fixed width that never takes Enter as the
 // dialog's default: Enter belongs to the boxes (a dividend recalculates, a
 // typed draw must pass its checks), and a question's No button has the
-// focus of its own.
+// focus of its own. A dialog whose Enter means one button (the picker's
+// OK) makes that button its default itself.
 QPushButton* makeFormButton(QWidget* parent, const char* name, const QString& caption,
                             int width = kFormButtonWidth);
 
