@@ -34,6 +34,7 @@
 #include <QDateTimeEdit>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,6 +163,17 @@ void TMarkSixForm::buildLayout()
     connectGuarded(exitButton, &QPushButton::clicked, this, &TMarkSixForm::exitButtonClick);
     connectGuarded(saveButton, &QPushButton::clicked, this, &TMarkSixForm::saveButtonClick);
     connectGuarded(print, &QPushButton::clicked, this, &TMarkSixForm::printClick);
+
+    // The keys of the bar's work, each pressing its button.
+    addButtonShortcut(this, m_deleteButton, QKeySequence(Qt::Key_Delete));
+    addButtonShortcut(this, helpButton, QKeySequence(Qt::Key_F1));
+    addButtonShortcut(this, saveButton, QKeySequence(Qt::CTRL | Qt::Key_S));
+    addButtonShortcut(this, print, QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    // Left to right, top to bottom. 儲存 and 備份 are left out of Tab on
+    // purpose (they take the focus by click only), and Qt skips them.
+    setTabChain({m_resultDate, m_no, analysis, print, m_markGrid, m_addButton, m_deleteButton, queryButton,
+                 saveButton, combineBitBtn, backupButton, helpButton, exitButton});
 }
 
 void TMarkSixForm::showEvent(QShowEvent* event)

@@ -19,6 +19,15 @@ NumberPanel::NumberPanel(int number, QWidget* parent)
     setFixedSize(kSize, kSize);
     setFont(designFont(16, true, "Arial"));
     setAccessibleName(caption());
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void NumberPanel::setFocusFrame(bool shown)
+{
+    if (m_focusFrame == shown)
+        return;
+    m_focusFrame = shown;
+    update();
 }
 
 void NumberPanel::setColourRole(PanelColour colour)
@@ -55,6 +64,14 @@ void NumberPanel::paintEvent(QPaintEvent*)
     painter.setPen(text);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, caption());
+    if (m_focusFrame) {
+        // In the text's colour, so it shows on a picked panel as on a free
+        // one, and two pixels wide so it reads at a glance.
+        QPen pen(text, 2, Qt::DashLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(inner.adjusted(3, 3, -4, -4));
+    }
 }
 
 void NumberPanel::mousePressEvent(QMouseEvent* event)

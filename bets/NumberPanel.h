@@ -1,7 +1,9 @@
 #pragma once
 // One square number button of the picker. It only shows a state that its
 // owner sets (picked or not, red or navy, enabled or not) and reports
-// clicks; the picking rules live in NumberPicker.
+// clicks; the picking rules live in NumberPicker. It never takes the focus
+// itself: the panels are one stop for the keyboard, and the picker's
+// window moves a focus frame among them.
 #include "NumberPicker.h"
 
 #include <QWidget>
@@ -22,6 +24,11 @@ public:
     PanelColour colourRole() const { return m_colour; }
     void setColourRole(PanelColour colour);
 
+    // The keyboard's place among the panels: a dashed frame inside the
+    // bevel, drawn while the panels hold the focus.
+    bool hasFocusFrame() const { return m_focusFrame; }
+    void setFocusFrame(bool shown);
+
     QSize sizeHint() const override { return {kSize, kSize}; }
 
 signals:
@@ -36,4 +43,5 @@ private:
     int m_number;
     PanelColour m_colour = PanelColour::Face;
     bool m_pressed = false;
+    bool m_focusFrame = false;
 };

@@ -43,11 +43,6 @@ QString specialInstruction(int count)
     return QStringLiteral("請選擇 %1 個特別號碼:").arg(count);
 }
 
-bool fitsIn8Bits(std::int32_t v)
-{
-    return v >= std::numeric_limits<std::int8_t>::min() && v <= std::numeric_limits<std::int8_t>::max();
-}
-
 bool hasPanel(int number)
 {
     return number >= NumberPicker::kFirstNumber && number <= NumberPicker::kLastNumber;
@@ -211,11 +206,12 @@ std::optional<ConfirmError> NumberPicker::checkTypedDraw() const
                 return ConfirmError{QStringLiteral("%1和%2不能相同.").arg(i).arg(j), std::nullopt};
         }
     }
-    // The register keeps each number in 8 bits; a wider one would be stored
-    // as some other number. Checked in the order the boxes stand on screen.
+    // Only numbers of the game are stored (the rule the import applies
+    // too), which also keeps every number inside the record's 8 bits.
+    // Checked in the order the boxes stand on screen.
     for (Box b : kScreenOrder) {
-        if (!fitsIn8Bits(toIntOrThrow(box(b))))
-            return ConfirmError{QStringLiteral("號碼必須在 -128 至 127 之間."), b};
+        if (!isGameNumber(toIntOrThrow(box(b))))
+            return ConfirmError{numberRangeText(), b};
     }
 
     if (box(Box::no).trimmed().isEmpty())
@@ -227,6 +223,88 @@ std::optional<ConfirmError> NumberPicker::checkTypedDraw() const
     if (!isDrawNo(*no))
         return ConfirmError{QStringLiteral("期數必須在 %1 至 %2 之間.").arg(kFirstDrawNo).arg(kLastDrawNo), Box::no};
     return std::nullopt;
+}
+
+QString NumberPicker::numberRangeText()
+{
+    return QStringLiteral("號碼必須在 %1 至 %2 之間.").arg(kFirstGameNumber).arg(kLastGameNumber);
+}
+
+void NumberPicker::setBox(Box b, const QString& text)
+{
+    QString& stored = boxText(b);
+    if (stored == text)
+        return;
+    stored = text;
+    if (m_drawPanelVisible && b != Box::no && (m_pickMode == WinningNumbers || m_pickMode == SpecialNumber))
+        lightPanelsFromBoxes();
+}
+
+// A typed draw lights the panels a click would have: the first box holding a
+// number lights its panel, a repeated or out-of-game number lights nothing
+// (OK's checks name it). Picking goes on from there as after clicks, so
+// typing the sixth number moves on to the special number.
+void NumberPicker::lightPanelsFromBoxes()
+{
+    for (Panel& p : m_panels)
+        p = Panel{};
+    const auto light = [this](Box b, PanelColour c) {
+        const auto v = tryToInt(box(b));
+        if (v && hasPanel(*v) && panel(*v).colour == PanelColour::Face)
+            panel(*v).colour = c;
+    };
+    for (Box b : kNumberBoxes)
+        light(b, PanelColour::Red);
+    light(Box::special, PanelColour::Navy);
+
+    const int red = countPanels(PanelColour::Red);
+    const bool navy = countPanels(PanelColour::Navy) > 0;
+    if (m_pickMode == SpecialNumber && red < kMainNumbers) {
+        // A main number was taken away: back to picking main numbers.
+        m_pickMode = WinningNumbers;
+        m_specialCaption = kSpecialCaption;
+    } else if (m_pickMode == WinningNumbers && red == kMainNumbers) {
+        m_pickMode = SpecialNumber;
+        m_specialCaption = kWinningCaption;
+    }
+    // As after the special-number button: only the kind being picked can
+    // be clicked.
+    for (Panel& p : m_panels) {
+        if (m_pickMode == SpecialNumber)
+            p.enabled = p.colour != PanelColour::Red;
+        else
+            p.enabled = p.colour != PanelColour::Navy;
+    }
+    m_remaining = m_pickMode == SpecialNumber ? (navy ? 0 : 1) : kMainNumbers - red;
+    showInstruction();
+}
+
+std::optional<int> TypedNumber::addDigit(int digit)
+{
+    std::optional<int> completed;
+    if (m_digits == 2)
+        completed = finish();
+    m_value = m_value * 10 + digit;
+    ++m_digits;
+    return completed;
+}
+
+std::optional<int> TypedNumber::finish()
+{
+    if (m_digits == 0)
+        return std::nullopt;
+    const int value = m_value;
+    m_value = 0;
+    m_digits = 0;
+    return value;
+}
+
+void TypedNumber::dropLast()
+{
+    if (m_digits == 0)
+        return;
+    m_value /= 10;
+    --m_digits;
 }
 
 std::vector<int> NumberPicker::pickedNumbers() const

@@ -48,8 +48,9 @@ public:
         LegNumbers = 5,
     };
 
-    static constexpr int kFirstNumber = 1;
-    static constexpr int kLastNumber = 50;
+    // One panel for each number of the game.
+    static constexpr int kFirstNumber = kFirstGameNumber;
+    static constexpr int kLastNumber = kLastGameNumber;
     static constexpr int kMainNumbers = 6;
 
     NumberPicker();
@@ -85,8 +86,10 @@ public:
     bool isEnabled(int number) const;
 
     const QString& box(Box b) const { return m_boxes[static_cast<std::size_t>(b)]; }
-    // What the user typed into a box.
-    void setBox(Box b, const QString& text) { m_boxes[static_cast<std::size_t>(b)] = text; }
+    // What the user typed into a box. While the draw panel shows, the
+    // panels then light as the boxes say, as if the numbers had been
+    // clicked: the six number boxes red, the special box navy.
+    void setBox(Box b, const QString& text);
 
     const QString& helpLabel() const { return m_helpLabel; }
     const QString& specialButtonCaption() const { return m_specialCaption; }
@@ -100,6 +103,10 @@ public:
     std::optional<ConfirmError> confirm() const;
     // The checks of the typed draw, in the order the user meets them.
     std::optional<ConfirmError> checkTypedDraw() const;
+
+    // The words for a number outside the game, wherever a draw is refused
+    // for one: "號碼必須在 1 至 50 之間.".
+    static QString numberRangeText();
 
     // Every picked number, ascending.
     std::vector<int> pickedNumbers() const;
@@ -126,6 +133,8 @@ private:
     void removeFromBoxes(const QString& text);
     void putIntoFirstEmptyNumberBox(const QString& text);
     void showInstruction();
+    // The panels, remaining and the instruction from the typed boxes.
+    void lightPanelsFromBoxes();
     int countPanels(PanelColour c) const;
     std::vector<int> numbersColoured(PanelColour c) const;
     bool inEntryMode() const { return m_pickMode >= MultipleNumbers; }
@@ -144,6 +153,25 @@ private:
     bool m_specialVisible = true;
     bool m_okEnabled = false;
     bool m_drawPanelVisible = false;
+};
+
+// A number typed on the panels from the keyboard: one or two digits, ended
+// by Space, Enter or a pause (the window's timer). No number of the game
+// has three digits, so a third digit ends the two before it and starts the
+// next number: "39" then "1" reads as 39, then 1 pending.
+class TypedNumber {
+public:
+    // Adds a digit 0 to 9; returns the number a third digit completed.
+    std::optional<int> addDigit(int digit);
+    // The pending number, if any digit was typed; the buffer is then empty.
+    std::optional<int> finish();
+    // Backspace: forgets the last digit typed.
+    void dropLast();
+    bool pending() const { return m_digits > 0; }
+
+private:
+    int m_value = 0;
+    int m_digits = 0;
 };
 
 struct ConfirmError {

@@ -6,8 +6,11 @@
 #include "NumberPanel.h"
 #include "TYesNoForm.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +26,8 @@ constexpr int kBaseMargin = 8;
 constexpr int kBarHeight = 41;
 constexpr int kButtonWidth = 90;
 constexpr int kBoxWidth = 80;
+// How long a typed number waits for its second digit.
+constexpr int kTypingPauseMs = 1000;
 
 struct BoxDesign {
     NumberPicker::Box box;
@@ -68,6 +73,12 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     QPalette white = base->palette();
     white.setColor(QPalette::Window, Qt::white);
     base->setPalette(white);
+    // The panels are one stop for the keyboard: the frame takes the focus
+    // (a click on a panel gives it too) and keeps the keys.
+    base->setFocusPolicy(Qt::StrongFocus);
+    base->setAccessibleName(QStringLiteral("號碼"));
+    base->installEventFilter(this);
+    m_base = base;
     buildNumberPanels(base);
     // Pinned to the top left: the instruction beside it changes length with
     // every click, and the panels must not move under the user's pointer.
@@ -99,9 +110,23 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     barRow->addStretch(1);
     m_okButton = makeFormButton(bar, "okButton", QStringLiteral("確定"), kButtonWidth);
     auto* cancelButton = makeFormButton(bar, "BitBtn2", QStringLiteral("取消"), kButtonWidth);
+    // Enter means OK whenever OK can be pressed; a disabled default button
+    // leaves Enter unanswered, so it never cancels.
+    m_okButton->setDefault(true);
     barRow->addWidget(m_okButton);
     barRow->addWidget(cancelButton);
     column->addWidget(bar);
+
+    // Left to right, top to bottom: the panels, the special-number
+    // button, the draw panel's boxes, then OK and 取消.
+    std::vector<QWidget*> order{m_base, m_specialButton};
+    order.insert(order.end(), m_boxes.begin(), m_boxes.end());
+    order.push_back(m_okButton);
+    order.push_back(cancelButton);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    for (QLineEdit* edit : m_boxes)
+        edit->installEventFilter(this);
 
     connectGuarded(m_specialButton, &QPushButton::clicked, this, &TSelectNumberForm::specialButtonClick);
     connectGuarded(m_okButton, &QPushButton::clicked, this, &TSelectNumberForm::okButtonClick);
@@ -109,6 +134,8 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
 
     resize(800, 600);
     showState();
+    // Typing starts at once, on the panels.
+    m_base->setFocus();
 }
 
 void TSelectNumberForm::buildNumberPanels(QWidget* base)
@@ -119,7 +146,10 @@ void TSelectNumberForm::buildNumberPanels(QWidget* base)
         panel->setObjectName(QStringLiteral("Panel%1").arg(n));
         const int index = n - NumberPicker::kFirstNumber;
         panel->move(kBaseMargin + (index / kRowsPerColumn) * step, kBaseMargin + (index % kRowsPerColumn) * step);
-        connectGuarded(panel, &NumberPanel::clicked, this, [this, panel] { Panel1Click(panel); });
+        connectGuarded(panel, &NumberPanel::clicked, this, [this, panel] {
+            moveCurrent(panel->number());
+            Panel1Click(panel);
+        });
         m_panels[static_cast<std::size_t>(index)] = panel;
     }
     base->setFixedSize(2 * kBaseMargin + kColumns * step - kPanelGap, 2 * kBaseMargin + kRowsPerColumn * step - kPanelGap);
@@ -153,7 +183,11 @@ QWidget* TSelectNumberForm::buildDrawPanel()
         const NumberPicker::Box b = d.box;
         // textChanged rather than textEdited: a caller filling a box from
         // code counts as much as the user typing into it.
-        connectGuarded(edit, &QLineEdit::textChanged, this, [this, b](const QString& text) { m_picker.setBox(b, text); });
+        // Typed numbers light their panels, so the panels are shown again.
+        connectGuarded(edit, &QLineEdit::textChanged, this, [this, b](const QString& text) {
+            m_picker.setBox(b, text);
+            showState();
+        });
         m_boxes[static_cast<std::size_t>(b)] = edit;
     }
     grid->setColumnStretch(2, 1);
@@ -214,6 +248,157 @@ void TSelectNumberForm::okButtonClick()
         return;
     }
     accept();
+}
+
+void TSelectNumberForm::typeNumber(int number)
+{
+    ::NumberPanel* panel = NumberPanel(number);
+    if (panel)
+        moveCurrent(number);
+    // As with the mouse: a disabled panel cannot be clicked, and a full
+    // pick leaves a free panel as it is.
+    const PanelColour before = m_picker.colour(number);
+    if (panel && panel->isEnabled())
+        Panel1Click(panel);
+    if (!panel || m_picker.colour(number) == before) {
+        emit typedNumberRefused(number);
+        QApplication::beep();
+    }
+}
+
+void TSelectNumberForm::finishTypedNumber()
+{
+    m_pause.stop();
+    if (const auto n = m_typed.finish())
+        typeNumber(*n);
+}
+
+void TSelectNumberForm::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_pause.timerId()) {
+        QDialog::timerEvent(event);
+        return;
+    }
+    runGuarded(this, {}, [this] { finishTypedNumber(); });
+}
+
+void TSelectNumberForm::moveCurrent(int number)
+{
+    if (!NumberPanel(number))
+        return;
+    m_current = number;
+    showFocusFrame();
+}
+
+void TSelectNumberForm::showFocusFrame()
+{
+    const bool focused = m_base->hasFocus();
+    for (int n = NumberPicker::kFirstNumber; n <= NumberPicker::kLastNumber; ++n)
+        NumberPanel(n)->setFocusFrame(focused && n == m_current);
+}
+
+bool TSelectNumberForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_base) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            // Leaving the panels ends a number typed on them.
+            if (event->type() == QEvent::FocusOut)
+                runGuarded(this, {}, [this] { finishTypedNumber(); });
+            showFocusFrame();
+        } else if (event->type() == QEvent::KeyPress) {
+            bool used = false;
+            runGuarded(this, {}, [&] { used = panelKey(static_cast<QKeyEvent*>(event)); });
+            return used;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        for (QLineEdit* edit : m_boxes) {
+            if (watched == edit)
+                return boxKey(static_cast<QKeyEvent*>(event));
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Keys on the panels; false leaves a key to the dialog (Enter for OK, Esc
+// for cancel, Tab for the next control).
+bool TSelectNumberForm::panelKey(QKeyEvent* key)
+{
+    const int k = key->key();
+    if (k >= Qt::Key_0 && k <= Qt::Key_9 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const std::optional<int> completed = m_typed.addDigit(k - Qt::Key_0);
+        m_pause.start(kTypingPauseMs, this);
+        if (completed)
+            typeNumber(*completed);
+        return true;
+    }
+    switch (k) {
+    case Qt::Key_Space:
+        // Space ends a typed number; with none pending it toggles the
+        // framed panel, as a click would.
+        if (m_typed.pending())
+            finishTypedNumber();
+        else if (::NumberPanel* panel = NumberPanel(m_current); panel && panel->isEnabled())
+            Panel1Click(panel);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter after "17" picks 17 and nothing more; the next Enter, with
+        // nothing pending, goes on to the dialog and presses OK.
+        if (!m_typed.pending())
+            return false;
+        finishTypedNumber();
+        return true;
+    case Qt::Key_Escape:
+        // Cancelling drops a half-typed number with the pick.
+        m_pause.stop();
+        m_typed.finish();
+        return false;
+    case Qt::Key_Backspace:
+        m_typed.dropLast();
+        if (!m_typed.pending())
+            m_pause.stop();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        finishTypedNumber();
+        // Columns of ten, top to bottom: up and down step by one within a
+        // column, left and right by ten; the frame stops at the edges.
+        const int index = m_current - NumberPicker::kFirstNumber;
+        const int row = index % kRowsPerColumn;
+        const int col = index / kRowsPerColumn;
+        int next = m_current;
+        if (k == Qt::Key_Up && row > 0)
+            next = m_current - 1;
+        else if (k == Qt::Key_Down && row + 1 < kRowsPerColumn)
+            next = m_current + 1;
+        else if (k == Qt::Key_Left && col > 0)
+            next = m_current - kRowsPerColumn;
+        else if (k == Qt::Key_Right && col + 1 < kColumns)
+            next = m_current + kRowsPerColumn;
+        moveCurrent(next);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Enter in a draw box: OK once every box holds something (OK then runs the
+// checks of the typed draw); until then it moves on to the first empty box,
+// so a draw can be typed box after box with Enter.
+bool TSelectNumberForm::boxKey(QKeyEvent* key)
+{
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    for (QLineEdit* edit : m_boxes) {
+        if (edit->text().trimmed().isEmpty()) {
+            edit->setFocus();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TSelectNumberForm::showState()

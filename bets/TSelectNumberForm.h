@@ -4,8 +4,18 @@
 // rule is NumberPicker's; this window shows its state and hands it the
 // user's clicks and typing. Callers read the result through the getters
 // (or the panels) after exec() returned QDialog::Accepted.
+//
+// The keyboard: the fifty panels are one focus stop, which has the focus
+// when the picker opens. The arrow keys move a focus frame among them and
+// Space toggles the framed panel. Typing a number (one or two digits, ended
+// by Space, Enter or a pause of a second) toggles that number's panel, so
+// "3 9 17 25 31 40" picks a bet; a typed number that changes nothing (no
+// such panel, a panel that cannot be clicked now) beeps. Enter presses OK,
+// the dialog's default button, whenever OK is enabled, except that an Enter
+// ending a typed number only ends it. Esc and 取消 cancel.
 #include "NumberPicker.h"
 
+#include <QBasicTimer>
 #include <QDialog>
 
 #include <array>
@@ -13,6 +23,7 @@
 #include <vector>
 
 class NumberPanel;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,8 +69,29 @@ public:
     QWidget* noPanel() const { return m_noPanel; }
     QPushButton* okButton() const { return m_okButton; }
     QLineEdit* box(NumberPicker::Box b) const { return m_boxes[static_cast<std::size_t>(b)]; }
+    // The one focus stop of the fifty panels, and the panel its focus
+    // frame is on.
+    QWidget* panelBase() const { return m_base; }
+    int currentNumber() const { return m_current; }
+
+    // A number typed on the panels: toggles its panel as a click would;
+    // one that changes nothing beeps (typedNumberRefused).
+    void typeNumber(int number);
+
+signals:
+    void typedNumberRefused(int number);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    bool panelKey(QKeyEvent* key);
+    bool boxKey(QKeyEvent* key);
+    void finishTypedNumber();
+    void moveCurrent(int number);
+    void showFocusFrame();
+
     void buildNumberPanels(QWidget* base);
     QWidget* buildDrawPanel();
     // Brings every control in line with the picker's state.
@@ -72,4 +104,9 @@ private:
     QPushButton* m_specialButton = nullptr;
     QWidget* m_noPanel = nullptr;
     QPushButton* m_okButton = nullptr;
+    QWidget* m_base = nullptr;
+    int m_current = NumberPicker::kFirstNumber;
+    TypedNumber m_typed;
+    // The pause that ends a typed number.
+    QBasicTimer m_pause;
 };

@@ -24,11 +24,11 @@ Award recordOf(const DrawToStore& checked)
     return a;
 }
 
-bool isComplete(const Draw& d)
+// The seven numbers as the window shows them: the main numbers, then the
+// special one.
+std::array<int, 7> positions(const Draw& d)
 {
-    // The picker hands over numbers of its panels only, so anything that is
-    // not 0 is a number of the game.
-    return d.special > 0 && std::none_of(d.main.begin(), d.main.end(), [](std::int8_t n) { return n <= 0; });
+    return {d.main[0], d.main[1], d.main[2], d.main[3], d.main[4], d.main[5], d.special};
 }
 
 } // namespace
@@ -44,8 +44,19 @@ std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<St
     using Kind = DrawStoreRefusal::Kind;
     if (!isDrawNo(checked.no))
         return DrawStoreRefusal{Kind::NotADrawNo};
-    if (!isComplete(checked.draw))
-        return DrawStoreRefusal{Kind::DrawIncomplete};
+    // 0 is the check window's "not picked"; any other number must be one
+    // of the game's, as for a typed or an imported draw. The draw reaches
+    // here from the picker's panels today, but the register must not
+    // depend on that.
+    const std::array<int, 7> numbers = positions(checked.draw);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (numbers[i] != 0 && !isGameNumber(numbers[i]))
+            return DrawStoreRefusal{Kind::NumberOutOfRange, PrizeClass::None, static_cast<int>(i)};
+    }
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (numbers[i] == 0)
+            return DrawStoreRefusal{Kind::DrawIncomplete, PrizeClass::None, static_cast<int>(i)};
+    }
     for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
         if (checked.dividends[i] < 0)
             return DrawStoreRefusal{Kind::NegativeDividend, kPrizeClasses[i]};

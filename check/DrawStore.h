@@ -30,9 +30,16 @@ struct DrawToStore {
 };
 
 struct DrawStoreRefusal {
-    enum class Kind { NotADrawNo, DrawIncomplete, NegativeDividend, RegisterFull };
+    // NumberOutOfRange: a number that is not one of the game's (1 to 50),
+    // the rule every stored draw answers to; DrawIncomplete: a number not
+    // picked (0).
+    enum class Kind { NotADrawNo, DrawIncomplete, NumberOutOfRange, NegativeDividend, RegisterFull };
     Kind kind;
     PrizeClass prizeClass = PrizeClass::None; // NegativeDividend: which box
+    // DrawIncomplete, NumberOutOfRange: which of the seven numbers, 0 to 5
+    // for the main numbers and kSpecialPosition for the special one.
+    int position = -1;
+    static constexpr int kSpecialPosition = 6;
     friend bool operator==(const DrawStoreRefusal&, const DrawStoreRefusal&) = default;
 };
 

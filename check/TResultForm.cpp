@@ -16,6 +16,7 @@
 #include "FormWidgets.h"
 #include "GridSheets.h"
 #include "IntegerText.h"
+#include "NumberPicker.h"
 #include "Pricing.h"
 #include "ResultModel.h"
 #include "ResultWindowParts.h"
@@ -423,8 +424,15 @@ void TResultForm::storeDrawButtonClick()
             refuseAt(m_no, badNo);
             return;
         case Kind::DrawIncomplete:
-            InfoBox(QStringLiteral("攪珠結果要有六個中獎號碼及特別號碼, 才能存入記錄."), this);
+        case Kind::NumberOutOfRange: {
+            QLineEdit* box = refusal->position == DrawStoreRefusal::kSpecialPosition
+                ? m_special
+                : m_mainBoxes.at(static_cast<std::size_t>(refusal->position));
+            refuseAt(box, refusal->kind == Kind::NumberOutOfRange
+                              ? NumberPicker::numberRangeText()
+                              : QStringLiteral("攪珠結果要有六個中獎號碼及特別號碼, 才能存入記錄."));
             return;
+        }
         case Kind::NegativeDividend: {
             QLineEdit* box = dividendBox(refusal->prizeClass);
             refuseAt(box, negativeDividendText(refusal->prizeClass, box->text()));

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int kNumbersPerDraw = 7;
-constexpr int kLowestNumber = 1;
-constexpr int kHighestNumber = 50;
 
 QString decode(const QByteArray& bytes, DrawFileEncoding& encoding)
 {
@@ -400,7 +398,7 @@ LineResult readDraw(int line, const QString& drawField, const QString* dateField
         const auto v = wholeNumber(f);
         if (!v)
             return failed(line, DrawLineFault::NumberNotWhole, i + 1, f);
-        if (*v < kLowestNumber || *v > kHighestNumber)
+        if (!isGameNumber(*v))
             return failed(line, DrawLineFault::NumberRange, i + 1, f);
         numbers[static_cast<std::size_t>(i)] = static_cast<int>(*v);
     }

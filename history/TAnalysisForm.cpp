@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -135,6 +136,17 @@ void TAnalysisForm::buildLayout()
     connectGuarded(m_print, &QPushButton::clicked, this, &TAnalysisForm::printClick);
     connectGuarded(m_helpButton, &QPushButton::clicked, this, &TAnalysisForm::helpButtonClick);
     connectGuarded(m_exitButton, &QPushButton::clicked, this, &TAnalysisForm::exitButtonClick);
+
+    // As in the main window, with 減期 for Delete.
+    addButtonShortcut(this, m_deleteButton, QKeySequence(Qt::Key_Delete));
+    addButtonShortcut(this, m_helpButton, QKeySequence(Qt::Key_F1));
+    addButtonShortcut(this, m_saveButton, QKeySequence(Qt::CTRL | Qt::Key_S));
+    addButtonShortcut(this, m_print, QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    // The grid, then the bar left to right.
+    setTabChain({m_markGrid, m_addButton, m_deleteButton, m_queryButton, m_selectedCheck, m_importButton,
+                 m_statButton, m_dividendButton, m_backTestButton, m_saveButton, m_print, m_helpButton,
+                 m_exitButton});
 }
 
 int TAnalysisForm::nextNo() const

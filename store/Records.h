@@ -96,6 +96,17 @@ constexpr bool isDrawNo(long long no)
     return no >= kFirstDrawNo && no <= kLastDrawNo;
 }
 
+// The numbers of the game: each of a draw's seven numbers (and of a bet's
+// six) is one of 1 to 50. A draw typed in the picker, one stored from the
+// check window and one read from a results file all answer to this one
+// rule; the record's 8 bits could hold more, but no such draw exists.
+inline constexpr int kFirstGameNumber = 1;
+inline constexpr int kLastGameNumber = 50;
+constexpr bool isGameNumber(long long n)
+{
+    return n >= kFirstGameNumber && n <= kLastGameNumber;
+}
+
 // The backup settings, one record.
 struct BackupRecord {
     DateTime lastBackupDate = kNoDateTime;

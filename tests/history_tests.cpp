@@ -15,6 +15,7 @@
 #include "orvelDatabase.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -518,6 +519,87 @@ TEST_F(HistoryCheckTest, CancelledPickerOpensNoCheck)
         EXPECT_TRUE(*seen) << button;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << button;
     }
+}
+
+// ---------------------------------------------------------------- keyboard
+
+// The text of the first modal `act` leads to (a question's words, or the
+// dialog's class), which is then closed unanswered.
+QString firstModalOf(const std::function<void()>& act)
+{
+    QString seen;
+    auto came = answerNextModal([&seen](QWidget* dialog) {
+        if (auto* msg = dialog->findChild<QLabel*>(QStringLiteral("msg")))
+            seen = msg->text();
+        else
+            seen = QString::fromLatin1(dialog->metaObject()->className());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    act();
+    EXPECT_TRUE(*came);
+    return seen;
+}
+
+TEST_F(RegisterTest, ShortcutsPressTheirButtons)
+{
+    storeDrawsNumbered(1, 4);
+    std::vector<int> topics;
+    const HelpViewer previous = setHelpViewer([&topics](int topic) { topics.push_back(topic); });
+    TAnalysisForm form(db, nullptr);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    selectRows(form, 1, 1);
+    QTableView* grid = form.markGrid();
+    grid->setFocus();
+    // Keys reach a window's shortcuts while it is active; the offscreen
+    // platform does not hand activation back after a dialog closes.
+    const auto press = [&form, grid](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        return [&form, grid, key, mods] {
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            QTest::keyClick(grid, static_cast<Qt::Key>(key), mods);
+        };
+    };
+
+    // Delete asks what 減期 asks, and Yes deletes.
+    const QString byButton =
+        firstModalOf([&form] { QTest::mouseClick(child<QPushButton>(&form, "deleteButton"), Qt::LeftButton); });
+    EXPECT_EQ(byButton, QStringLiteral("刪除第 2 期?"));
+    EXPECT_EQ(firstModalOf(press(Qt::Key_Delete)), byButton);
+    EXPECT_EQ(storedNumbers().size(), 4u);
+    auto yes = answerYesNo(Qt::Key_Y);
+    press(Qt::Key_Delete)();
+    EXPECT_TRUE(*yes);
+    EXPECT_EQ(storedNumbers(), std::vector<int>({1, 3, 4}));
+
+    press(Qt::Key_F1)();
+    EXPECT_EQ(topics, std::vector<int>{1});
+    EXPECT_EQ(firstModalOf(press(Qt::Key_S, Qt::ControlModifier)), QStringLiteral("QFileDialog"));
+    const QString print = firstModalOf(press(Qt::Key_P, Qt::ControlModifier));
+    EXPECT_TRUE(print == QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?") || print == QStringLiteral("QPrintDialog"))
+        << print.toStdString();
+    setHelpViewer(previous);
+}
+
+TEST_F(RegisterTest, TabWalksTheGridThenTheBarLeftToRight)
+{
+    storeDrawsNumbered(1, 2);
+    TAnalysisForm form(db, nullptr);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.markGrid()->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 14; ++i) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        walked << w->objectName();
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked.join(QLatin1Char(' ')).toStdString(),
+              "markGrid addButton deleteButton queryButton selectedCheck importButton statButton dividendButton "
+              "backTestButton saveButton print helpButton exitButton markGrid");
 }
 
 TEST_F(RegisterTest, MainWindowOpensTheRegisterModally)

@@ -1,4 +1,6 @@
 #include "BetListModel.h"
+#include "NumberPanel.h"
+#include "TSelectNumberForm.h"
 #include "BetTable.h"
 #include "HelpService.h"
 #include "PelorinApplication.h"
@@ -10,6 +12,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QDateTimeEdit>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -304,6 +307,151 @@ TEST_F(MainWindowTest, LayoutHasEveryControlInItsPlace)
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid->horizontalHeader()->defaultSectionSize(), 90);
     EXPECT_EQ(grid->model()->columnCount(), 7);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+// 加注 from the keyboard: six typed numbers and Enter add the bet; Enter
+// after picking with the mouse adds it too; Esc adds nothing.
+TEST_F(MainWindowTest, TheKeyboardPicksBetsThroughAddAndEscCancels)
+{
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    auto* add = child<QPushButton>(&form, "addButton");
+
+    auto seen = answerNextModal([](QWidget* dialog) {
+        auto* picker = qobject_cast<TSelectNumberForm*>(dialog);
+        ASSERT_NE(picker, nullptr);
+        ASSERT_EQ(picker->focusWidget(), picker->panelBase());
+        QTest::keyClicks(picker->focusWidget(), QStringLiteral("3 9 17 25 31 40"));
+        QTest::keyClick(picker->focusWidget(), Qt::Key_Return); // ends 40
+        QTest::keyClick(picker->focusWidget(), Qt::Key_Return); // OK
+    });
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(*seen);
+    EXPECT_EQ(storedBets(), (std::vector<MarkRecord>{{3, 9, 17, 25, 31, 40}}));
+
+    seen = answerNextModal([](QWidget* dialog) {
+        for (int n : {50, 1, 22, 13, 44, 35})
+            QTest::mouseClick(dialog->findChild<NumberPanel*>(QStringLiteral("Panel%1").arg(n)), Qt::LeftButton);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(*seen);
+    EXPECT_EQ(storedBets(), (std::vector<MarkRecord>{{3, 9, 17, 25, 31, 40}, {1, 13, 22, 35, 44, 50}}));
+
+    seen = answerNextModal([](QWidget* dialog) {
+        QTest::keyClicks(dialog->focusWidget(), QStringLiteral("4 5 6 7 8 9 "));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(*seen);
+    EXPECT_EQ(storedBets().size(), 2u);
+    EXPECT_EQ(statusText(form), "總注數: 2");
+}
+
+// The text of the first modal `act` leads to (a question's words, or the
+// dialog's class), which is then closed unanswered.
+QString firstModalOf(const std::function<void()>& act)
+{
+    QString seen;
+    auto came = answerNextModal([&seen](QWidget* dialog) {
+        if (auto* msg = dialog->findChild<QLabel*>(QStringLiteral("msg")))
+            seen = msg->text();
+        else
+            seen = QString::fromLatin1(dialog->metaObject()->className());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    act();
+    EXPECT_TRUE(*came);
+    return seen;
+}
+
+TEST_F(MainWindowTest, ShortcutsPressTheirButtons)
+{
+    storeBets(someBets(3, 7));
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* grid = child<QTableView>(&form, "markGrid");
+    grid->setFocus();
+    // Keys reach a window's shortcuts while it is active; the offscreen
+    // platform does not hand activation back after a dialog closes.
+    const auto press = [&form, &grid](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        return [&form, &grid, key, mods] {
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            QTest::keyClick(grid, static_cast<Qt::Key>(key), mods);
+        };
+    };
+
+    // Delete asks what 減注 asks, and Yes deletes.
+    const QString byButton = firstModalOf([&form] { QTest::mouseClick(child<QPushButton>(&form, "deleteButton"), Qt::LeftButton); });
+    EXPECT_EQ(byButton, QStringLiteral("刪除第 1 注?"));
+    EXPECT_EQ(firstModalOf(press(Qt::Key_Delete)), byButton);
+    EXPECT_EQ(storedBets().size(), 3u);
+    auto yes = answerYesNo(Qt::Key_Y);
+    press(Qt::Key_Delete)();
+    EXPECT_TRUE(*yes);
+    EXPECT_EQ(storedBets().size(), 2u);
+
+    helpTopics.clear();
+    press(Qt::Key_F1)();
+    EXPECT_EQ(helpTopics, std::vector<int>{0});
+
+    EXPECT_EQ(firstModalOf(press(Qt::Key_S, Qt::ControlModifier)), QStringLiteral("QFileDialog"));
+    // Without a printer the printout is offered as a PDF; with one the
+    // print dialog comes.
+    const QString print = firstModalOf(press(Qt::Key_P, Qt::ControlModifier));
+    EXPECT_TRUE(print == QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?") || print == QStringLiteral("QPrintDialog"))
+        << print.toStdString();
+
+    // In the draw-number box Delete deletes a character, and no bet; in the
+    // date box it is the box's own key too.
+    auto unwanted = answerYesNo(Qt::Key_Y);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    child<QDateTimeEdit>(&form, "resultDate")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    auto* no = child<QLineEdit>(&form, "no");
+    no->setFocus();
+    no->setText(QStringLiteral("24123"));
+    no->setCursorPosition(0);
+    QTest::keyClick(no, Qt::Key_Delete);
+    EXPECT_FALSE(*unwanted);
+    EXPECT_EQ(no->text(), QStringLiteral("4123"));
+    EXPECT_EQ(storedBets().size(), 2u);
+    form.hide();
+}
+
+TEST_F(MainWindowTest, TabFollowsTheControlsLeftToRightTopToBottom)
+{
+    storeBets(someBets(2, 3));
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    child<QWidget>(&form, "resultDate")->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 16 && walked.size() < 12; ++i) {
+        // The date box's inner edit stands for the box, whose Tab first
+        // walks its own day, month and year.
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        const QString name = (w->objectName().startsWith(QLatin1String("qt_")) ? w->parentWidget() : w)->objectName();
+        if (walked.isEmpty() || walked.back() != name)
+            walked << name;
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    // 儲存 and 備份 take the focus by click only.
+    EXPECT_EQ(walked.join(QLatin1Char(' ')).toStdString(),
+              "resultDate no analysis print markGrid addButton deleteButton queryButton combineBitBtn helpButton "
+              "exitButton resultDate");
+    form.hide();
 }
 
 } // namespace

@@ -280,19 +280,126 @@ TEST(NumberPicker, BoxesAreComparedAsTextsExactly)
     EXPECT_FALSE(p.isPicked(5));
     EXPECT_EQ(p.box(Box::m1), "05") << "05 is not the text 5";
 
-    // A typed text equal to a released number is the one that goes.
+    // A typed number lights its panel, so a click on it releases it and
+    // empties the box, as for a clicked one.
     p.setBox(Box::m1, QStringLiteral("9"));
+    EXPECT_EQ(p.colour(9), PanelColour::Red);
     p.Panel1Click(9);
-    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"9", "9", "", "", "", ""}));
-    p.Panel1Click(9);
-    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"9", "", "", "", "", ""}));
+    EXPECT_FALSE(p.isPicked(9));
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"", "", "", "", "", ""}));
 
     // With every box typed full, a pick changes no box.
-    for (Box b : {Box::m2, Box::m3, Box::m4, Box::m5, Box::m6})
+    for (Box b : {Box::m1, Box::m2, Box::m3, Box::m4, Box::m5})
         p.setBox(b, QStringLiteral("x"));
     p.Panel1Click(20);
     EXPECT_TRUE(p.isPicked(20));
-    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"9", "x", "x", "x", "x", "x"}));
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"x", "x", "x", "x", "x", "20"}));
+}
+
+TEST(NumberPicker, TypedBoxesLightThePanelsAClickWould)
+{
+    NumberPicker p;
+    p.SetPickMode(1);
+    p.showDrawPanel(QStringLiteral("1"));
+    const Box mains[] = {Box::m1, Box::m2, Box::m3, Box::m4, Box::m5, Box::m6};
+    const char* typed[] = {"3", "60", "17", "3", "0", "-5"};
+    for (int i = 0; i < 6; ++i)
+        p.setBox(mains[i], QString::fromUtf8(typed[i]));
+    // Numbers outside the game and a repeated one light nothing; OK's
+    // checks name them.
+    EXPECT_EQ(numbersColoured(p, PanelColour::Red), (std::vector<int>{3, 17}));
+    EXPECT_EQ(p.remaining(), 4);
+    EXPECT_EQ(p.helpLabel(), "請選擇 4 個中獎號碼:");
+
+    for (int i = 0; i < 6; ++i)
+        p.setBox(mains[i], QString::number(i * 7 + 1));
+    EXPECT_EQ(numbersColoured(p, PanelColour::Red), (std::vector<int>{1, 8, 15, 22, 29, 36}));
+    // The sixth typed number moves on to the special number, as a click does.
+    EXPECT_EQ(p.pickMode(), NumberPicker::SpecialNumber);
+    EXPECT_EQ(p.specialButtonCaption(), "中獎號碼");
+    EXPECT_FALSE(p.isEnabled(8));
+    p.setBox(Box::special, QStringLiteral("50"));
+    EXPECT_EQ(numbersColoured(p, PanelColour::Navy), (std::vector<int>{50}));
+    EXPECT_EQ(p.remaining(), 0);
+    EXPECT_EQ(p.helpLabel(), "請按[確定]完成選擇.");
+
+    // Taking a main number away goes back to picking main numbers.
+    p.setBox(Box::m3, QString());
+    EXPECT_EQ(p.colour(15), PanelColour::Face);
+    EXPECT_EQ(p.pickMode(), NumberPicker::WinningNumbers);
+    EXPECT_EQ(p.remaining(), 1);
+    EXPECT_TRUE(p.isEnabled(8));
+    EXPECT_FALSE(p.isEnabled(50)) << "the special number waits for the button";
+    // A click fills the emptied box.
+    p.Panel1Click(44);
+    EXPECT_EQ(p.box(Box::m3), "44");
+    EXPECT_EQ(p.pickMode(), NumberPicker::SpecialNumber);
+    EXPECT_EQ(p.typedDraw(), draw(1, 1, 8, 44, 22, 29, 36, 50));
+}
+
+TEST(NumberPicker, TypedBoxesLightNothingWithoutTheDrawPanel)
+{
+    NumberPicker p;
+    p.SetPickMode(1);
+    p.setBox(Box::m1, QStringLiteral("9"));
+    EXPECT_FALSE(p.isPicked(9));
+}
+
+// ------------------------------------------------------------ typed numbers
+
+// Keys as the panels receive them: digits, ' ' for Space or Enter (or the
+// pause), '<' for Backspace; what comes out, in order, with a final pause.
+struct TypedKeys {
+    const char* keys;
+    std::vector<int> numbers;
+};
+
+std::vector<int> typeKeys(const char* keys)
+{
+    TypedNumber typed;
+    std::vector<int> out;
+    for (const char* k = keys; *k; ++k) {
+        std::optional<int> n;
+        if (*k == ' ')
+            n = typed.finish();
+        else if (*k == '<')
+            typed.dropLast();
+        else
+            n = typed.addDigit(*k - '0');
+        if (n)
+            out.push_back(*n);
+    }
+    if (const auto n = typed.finish())
+        out.push_back(*n);
+    return out;
+}
+
+TEST(TypedNumber, DigitsMakeNumbersEndedBySeparatorsPauseOrAThirdDigit)
+{
+    const TypedKeys cases[] = {
+        {"3 9 17 25 31 40", {3, 9, 17, 25, 31, 40}},
+        {"3 9 17 25 31 40 ", {3, 9, 17, 25, 31, 40}},
+        {"  3  ", {3}},                // separators without digits end nothing
+        {"", {}},
+        {"391", {39, 1}},              // no number has three digits
+        {"123456", {12, 34, 56}},
+        {"07 ", {7}},
+        {"0 ", {0}},                   // the window refuses it, not the reading
+        {"99", {99}},
+        {"4<7 ", {7}},                 // Backspace drops the digit
+        {"45<<", {}},
+        {"<3", {3}},
+    };
+    for (const TypedKeys& c : cases)
+        EXPECT_EQ(typeKeys(c.keys), c.numbers) << '"' << c.keys << '"';
+
+    TypedNumber typed;
+    EXPECT_FALSE(typed.pending());
+    typed.addDigit(5);
+    EXPECT_TRUE(typed.pending());
+    EXPECT_EQ(typed.finish(), 5);
+    EXPECT_FALSE(typed.pending());
+    EXPECT_EQ(typed.finish(), std::nullopt);
 }
 
 // ------------------------------------------------------------ confirming
@@ -352,10 +459,15 @@ const RefusedDraw kRefusedDraws[] = {
     {"equal as numbers", {{Box::m1, "03"}}, "1和3不能相同.", none},
     {"i ascending first", {{Box::m2, "1"}, {Box::special, "3"}}, "0和3不能相同.", none},
     {"equal before range", {{Box::m1, "200"}, {Box::m2, "200"}}, "1和2不能相同.", none},
-    {"m3 above 8 bits", {{Box::m3, "128"}}, "號碼必須在 -128 至 127 之間.", Box::m3},
-    {"special below 8 bits", {{Box::special, "-129"}}, "號碼必須在 -128 至 127 之間.", Box::special},
-    {"first offender on screen", {{Box::special, "300"}, {Box::m5, "400"}}, "號碼必須在 -128 至 127 之間.", Box::m5},
-    {"range before draw number", {{Box::m1, "1000"}, {Box::no, ""}}, "號碼必須在 -128 至 127 之間.", Box::m1},
+    {"m3 above the game", {{Box::m3, "51"}}, "號碼必須在 1 至 50 之間.", Box::m3},
+    {"m1 sixty", {{Box::m1, "60"}}, "號碼必須在 1 至 50 之間.", Box::m1},
+    {"m6 zero", {{Box::m6, "0"}}, "號碼必須在 1 至 50 之間.", Box::m6},
+    {"special zero", {{Box::special, "0"}}, "號碼必須在 1 至 50 之間.", Box::special},
+    {"special sixty", {{Box::special, "60"}}, "號碼必須在 1 至 50 之間.", Box::special},
+    {"special negative", {{Box::special, "-1"}}, "號碼必須在 1 至 50 之間.", Box::special},
+    {"beyond 8 bits", {{Box::m2, "200"}}, "號碼必須在 1 至 50 之間.", Box::m2},
+    {"first offender on screen", {{Box::special, "300"}, {Box::m5, "51"}}, "號碼必須在 1 至 50 之間.", Box::m5},
+    {"range before draw number", {{Box::m1, "1000"}, {Box::no, ""}}, "號碼必須在 1 至 50 之間.", Box::m1},
     {"numbers before draw number", {{Box::m1, "x"}, {Box::no, ""}}, "號碼必須是數值.", Box::no},
     {"no empty", {{Box::no, ""}}, "請輸入期數.", Box::no},
     {"no blanks only", {{Box::no, "   "}}, "請輸入期數.", Box::no},
@@ -402,13 +514,15 @@ TEST_F(PickerConfirm, AcceptedDrawsComeBackAsTheRecordToStore)
     EXPECT_EQ(p.confirm(), std::nullopt);
     EXPECT_EQ(p.typedDraw(), draw(12, 1, 2, 3, 4, 5, 6, 7));
 
-    // The widest values that fit, with the blanks the conversion allows.
+    // The ends of the game's numbers, with the blanks and sign the
+    // conversion allows.
     p.setBox(Box::no, QStringLiteral(" 1"));
-    p.setBox(Box::m1, QStringLiteral("-128"));
-    p.setBox(Box::m6, QStringLiteral("127"));
-    p.setBox(Box::special, QStringLiteral("+0"));
+    p.setBox(Box::m1, QStringLiteral("50"));
+    p.setBox(Box::m6, QStringLiteral("+49"));
+    p.setBox(Box::special, QStringLiteral("01"));
+    p.setBox(Box::m2, QStringLiteral("48"));
     EXPECT_EQ(p.confirm(), std::nullopt);
-    EXPECT_EQ(p.typedDraw(), draw(1, -128, 2, 3, 4, 5, 127, 0));
+    EXPECT_EQ(p.typedDraw(), draw(1, 50, 48, 3, 4, 5, 49, 1));
     // Past the 16 bits of earlier releases: the year-and-draw numbers
     // ("24123") and the widest number the record keeps.
     p.setBox(Box::no, QStringLiteral("32768"));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <initializer_list>
@@ -36,6 +37,18 @@ protected:
             QTest::mouseClick(child<NumberPanel>(&form, qPrintable(QStringLiteral("Panel%1").arg(n))), Qt::LeftButton);
     }
     QLineEdit* edit(const char* name) { return child<QLineEdit>(&form, name); }
+    // Keys to whichever control has the keyboard, as the user types them.
+    void keys(const QString& text) { QTest::keyClicks(form.focusWidget(), text); }
+    void key(Qt::Key k) { QTest::keyClick(form.focusWidget(), k); }
+    std::vector<int> framed()
+    {
+        std::vector<int> out;
+        for (int n = 1; n <= 50; ++n) {
+            if (form.NumberPanel(n)->hasFocusFrame())
+                out.push_back(n);
+        }
+        return out;
+    }
     void typeInto(const char* name, const QString& text)
     {
         QLineEdit* e = edit(name);
@@ -157,7 +170,7 @@ TEST_F(PickerWindow, ARefusedDrawKeepsTheDialogOpenUntilItIsRight)
     seen = answerYesNo(Qt::Key_Escape, &message);
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(*seen);
-    EXPECT_EQ(message, "號碼必須在 -128 至 127 之間.");
+    EXPECT_EQ(message, "號碼必須在 1 至 50 之間.");
     EXPECT_TRUE(form.isVisible());
     // The offscreen platform does not hand activation back after the notice
     // closes, so look at the window's own focus child.
@@ -203,6 +216,170 @@ TEST_F(PickerWindow, CancelAndTheCloseBoxBothCancel)
     form.setResult(QDialog::Accepted);
     form.close();
     EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+TEST_F(PickerWindow, OpensWithTheKeyboardOnThePanelsAndOkAsTheDefault)
+{
+    EXPECT_EQ(form.focusWidget(), form.panelBase()) << "not on 取消";
+    EXPECT_EQ(framed(), std::vector<int>{1});
+    EXPECT_TRUE(child<QPushButton>(&form, "okButton")->isDefault());
+    EXPECT_FALSE(child<QPushButton>(&form, "BitBtn2")->isDefault());
+}
+
+TEST_F(PickerWindow, TypedNumbersPickABetAndEnterEndsTheLastOneBeforeItPressesOk)
+{
+    QSignalSpy refused(&form, &TSelectNumberForm::typedNumberRefused);
+    keys(QStringLiteral("3 9 17 25 31 40"));
+    EXPECT_EQ(form.pickedNumbers(), (std::vector<int>{3, 9, 17, 25, 31})) << "40 waits for its end";
+    // This Enter ends "40"; OK only comes with the next one, so an Enter
+    // meant to end a number never closes the picker on its own.
+    key(Qt::Key_Return);
+    EXPECT_EQ(form.pickedNumbers(), (std::vector<int>{3, 9, 17, 25, 31, 40}));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(framed(), std::vector<int>{40});
+    key(Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(refused.count(), 0);
+}
+
+TEST_F(PickerWindow, TypingANumberAgainReleasesItAndAPauseEndsANumber)
+{
+    keys(QStringLiteral("12 12 "));
+    EXPECT_FALSE(form.NumberPanel(12)->isPicked());
+    keys(QStringLiteral("7"));
+    EXPECT_FALSE(form.NumberPanel(7)->isPicked());
+    QTRY_VERIFY(form.NumberPanel(7)->isPicked());
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(PickerWindow, TypedNumbersThatChangeNothingBeepAndLeaveThePickAsItWas)
+{
+    QSignalSpy refused(&form, &TSelectNumberForm::typedNumberRefused);
+    keys(QStringLiteral("60 0 51 "));
+    EXPECT_TRUE(form.pickedNumbers().empty());
+    EXPECT_EQ(form.picker().remaining(), 6);
+    EXPECT_EQ(child<QLabel>(&form, "helpLabel")->text(), "請選擇 6 個號碼:");
+    ASSERT_EQ(refused.count(), 3);
+    EXPECT_EQ(refused[0][0].toInt(), 60);
+    EXPECT_EQ(refused[1][0].toInt(), 0);
+    EXPECT_EQ(refused[2][0].toInt(), 51);
+
+    // A seventh number, like a seventh click, picks nothing.
+    keys(QStringLiteral("1 2 3 4 5 6 7 "));
+    EXPECT_EQ(form.pickedNumbers(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    ASSERT_EQ(refused.count(), 4);
+    EXPECT_EQ(refused[3][0].toInt(), 7);
+
+    // A disabled panel (a main number while the special one is picked)
+    // stays as it is.
+    form.SetPickMode(1);
+    form.specialButtonClick();
+    keys(QStringLiteral("3 "));
+    EXPECT_TRUE(form.NumberPanel(3)->isPicked());
+    EXPECT_EQ(refused.count(), 5);
+}
+
+TEST_F(PickerWindow, ArrowsMoveTheFrameAndSpaceToggles)
+{
+    key(Qt::Key_Up);
+    key(Qt::Key_Left);
+    EXPECT_EQ(framed(), std::vector<int>{1}) << "the frame stops at the edges";
+    key(Qt::Key_Down);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(framed(), std::vector<int>{22});
+    key(Qt::Key_Space);
+    EXPECT_TRUE(form.NumberPanel(22)->isPicked());
+    key(Qt::Key_Space);
+    EXPECT_FALSE(form.NumberPanel(22)->isPicked());
+    for (int i = 0; i < 12; ++i) {
+        key(Qt::Key_Down);
+        key(Qt::Key_Right);
+    }
+    EXPECT_EQ(framed(), std::vector<int>{50});
+    key(Qt::Key_Space);
+    EXPECT_TRUE(form.NumberPanel(50)->isPicked());
+
+    // A click moves the frame to the clicked panel; a typed number too.
+    clickPanels({13});
+    EXPECT_EQ(framed(), std::vector<int>{13});
+    keys(QStringLiteral("8 "));
+    EXPECT_EQ(framed(), std::vector<int>{8});
+    // Away from the panels the frame goes.
+    child<QPushButton>(&form, "BitBtn2")->setFocus();
+    EXPECT_TRUE(framed().empty());
+}
+
+TEST_F(PickerWindow, EnterAfterMouseClicksPressesOk)
+{
+    clickPanels({40, 3, 17, 25, 9});
+    key(Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible()) << "OK is not enabled yet, and Enter never cancels";
+    clickPanels({31});
+    EXPECT_EQ(form.focusWidget(), form.panelBase()) << "a click gives the panels the keyboard";
+    key(Qt::Key_Enter);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.pickedNumbers(), (std::vector<int>{3, 9, 17, 25, 31, 40}));
+}
+
+TEST_F(PickerWindow, EscCancelsWithANumberHalfTyped)
+{
+    clickPanels({1, 2, 3, 4, 5, 6});
+    keys(QStringLiteral("1"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(PickerWindow, TabWalksPanelsButtonsBoxesThenOkAndCancel)
+{
+    form.SetPickMode(1);
+    form.showDrawPanel(QStringLiteral("5"));
+    std::vector<QString> walked;
+    for (int i = 0; i < 12; ++i) {
+        walked.push_back(form.focusWidget()->objectName());
+        key(Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked, (std::vector<QString>{"basePanel", "specialButton", "no", "m1", "m2", "m3", "m4", "m5", "m6",
+                                            "special", "okButton", "BitBtn2"}));
+}
+
+// The register's add-draw dialog: Enter in a box goes on to the first
+// empty box, and presses OK once every box holds something.
+TEST_F(PickerWindow, EnterInTheDrawBoxesMovesOnThenPressesOk)
+{
+    form.SetPickMode(1);
+    form.showDrawPanel(QStringLiteral("88"));
+    edit("m1")->setFocus();
+    for (const char* n : {"3", "9", "17", "25", "31", "40"}) {
+        keys(QString::fromUtf8(n));
+        key(Qt::Key_Return);
+    }
+    EXPECT_EQ(form.focusWidget(), edit("special"));
+    EXPECT_TRUE(form.isVisible());
+    // Typed numbers light their panels as clicks do.
+    for (int n : {3, 9, 17, 25, 31, 40})
+        EXPECT_EQ(form.NumberPanel(n)->colourRole(), PanelColour::Red) << n;
+    EXPECT_EQ(child<QPushButton>(&form, "specialButton")->text(), "中獎號碼");
+
+    keys(QStringLiteral("60"));
+    QString message;
+    auto seen = answerYesNo(Qt::Key_Return, &message);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(*seen);
+    EXPECT_EQ(message, "號碼必須在 1 至 50 之間.");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.focusWidget(), edit("special"));
+
+    edit("special")->clear();
+    keys(QStringLiteral("8"));
+    EXPECT_EQ(form.NumberPanel(8)->colourRole(), PanelColour::Navy);
+    key(Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.typedDraw(), draw(88, 3, 9, 17, 25, 31, 40, 8));
 }
 
 TEST_F(PickerWindow, Panel1ClickWithoutAPanelChangesNothing)

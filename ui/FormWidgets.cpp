@@ -1,5 +1,10 @@
 #include "FormWidgets.h"
 
+#include "GuardedConnect.h"
+
+#include <QAction>
+#include <QKeySequence>
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -19,4 +24,26 @@ QLabel* makeFormLabel(QWidget* parent, const QString& text, const char* name)
     if (name)
         l->setObjectName(QLatin1String(name));
     return l;
+}
+
+QAction* addButtonShortcut(QWidget* window, QAbstractButton* button, const QKeySequence& key)
+{
+    auto* action = new QAction(window);
+    action->setObjectName(button->objectName() + QStringLiteral("Shortcut"));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(action);
+    // click() runs the button's own guarded handler.
+    connectGuarded(action, &QAction::triggered, window, [button] { button->click(); });
+    return action;
+}
+
+void setTabChain(std::initializer_list<QWidget*> chain)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* w : chain) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }

@@ -2,6 +2,11 @@
 // Small factories for the controls every window builds the same way.
 #include <QString>
 
+#include <initializer_list>
+
+class QAbstractButton;
+class QAction;
+class QKeySequence;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -11,9 +16,19 @@ inline constexpr int kFormButtonWidth = 75;
 // A named push button of fixed width that never takes Enter as the
 // dialog's default: Enter belongs to the boxes (a dividend recalculates, a
 // typed draw must pass its checks), and a question's No button has the
-// focus of its own.
+// focus of its own. A dialog whose Enter means one button (the picker's
+// OK) makes that button its default itself.
 QPushButton* makeFormButton(QWidget* parent, const char* name, const QString& caption,
                             int width = kFormButtonWidth);
 
 // A label, named when the window's design names it.
 QLabel* makeFormLabel(QWidget* parent, const QString& text, const char* name = nullptr);
+
+// A key of `window` that presses `button` exactly as a click would: the
+// same handler and question, and nothing while the button is disabled. The
+// key acts while the window is active; an edit box with the focus keeps
+// its own editing keys (Delete deletes a character there).
+QAction* addButtonShortcut(QWidget* window, QAbstractButton* button, const QKeySequence& key);
+
+// The Tab order of a window's controls, in the order given.
+void setTabChain(std::initializer_list<QWidget*> chain);
