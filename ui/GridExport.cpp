@@ -137,7 +137,7 @@ void printToPdf(QWidget* owner, const GridSheet& sheet)
 
 QString SaveDialog1(QWidget* owner)
 {
-    return askFile(owner, QStringLiteral("csv"), QStringLiteral("Comma 分隔檔案 (*.csv)"), "SaveDialog1");
+    return askFile(owner, QStringLiteral("csv"), QStringLiteral("CSV 檔案 (*.csv)"), "SaveDialog1");
 }
 
 void saveGridAsCsv(QWidget* owner, const GridSheet& sheet)
