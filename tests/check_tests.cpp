@@ -4,6 +4,7 @@
 #include "DividendError.h"
 #include "DrawCheckRun.h"
 #include "ResultModel.h"
+#include "TMarkSixForm.h"
 #include "TResultForm.h"
 #include "TestSupport.h"
 #include "orvelCursor.h"
@@ -402,6 +403,25 @@ TEST_F(ResultFormTest, LargeDividendTimesCountStaysExact)
     EXPECT_EQ(text(&form, "c3"), "3");
     EXPECT_EQ(text(&form, "a3"), "6,442,450,941");
     EXPECT_EQ(text(&form, "totalAmount"), "6,442,450,941");
+}
+
+// The main window's draw number feeds the check; its box, too, must show the
+// largest draw number the register holds, in the same row as before.
+class DrawNumberBoxTest : public TempFolderTest {};
+
+TEST_F(DrawNumberBoxTest, TheMainWindowsShowsTheLargestDrawNumberWhole)
+{
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* no = child<QLineEdit>(&form, "no");
+    expectShownWhole(no, QString::number(kLastDrawNo));
+    const QRect before = child<QLabel>(&form, "Label2")->geometry();
+    const QRect after = child<QLabel>(&form, "Label3")->geometry();
+    EXPECT_LT(before.right(), no->x());
+    EXPECT_LT(no->geometry().right(), after.left());
+    EXPECT_EQ(before.y() / 10, no->y() / 10) << "still in the top row";
 }
 
 TEST_F(ResultFormTest, BadDividendStopsAtItsClassAndKeepsTheRest)

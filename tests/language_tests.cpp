@@ -3,6 +3,7 @@
 // tests open (LatinText.h) tells Latin words from the few allowed ones.
 #include "LatinText.h"
 #include "PelorinApplication.h"
+#include "SystemErrorText.h"
 #include "TestSupport.h"
 
 #include <QDialog>
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -34,6 +37,8 @@ TEST(LatinWords, AllowsOnlyNamesFormatsFilesAndKeys)
         {"匯出 PDF 或 CSV, 圖表存成 PNG", {}},
         {"無法開啟檔案 /home/user/下載/結果 2024.csv: 權限不足", {}},
         {"Pelorin.mem", {}},
+        {"Pelorin.mem.rescue 是符號連結", {}},
+        {"C:\\樂透備份\\許功蓋", {}},
         {"CSV 檔案 (*.csv)", {}},
         {"說明 F1", {}},
         {"儲存 (Ctrl+S)", {}},
@@ -47,6 +52,17 @@ TEST(LatinWords, AllowsOnlyNamesFormatsFilesAndKeys)
     };
     for (const Case& c : cases)
         EXPECT_EQ(latinWordsIn(QString::fromUtf8(c.text)), c.words) << c.text;
+}
+
+TEST(SystemErrorText, SaysTheSystemsReasonInChineseHoweverItArrives)
+{
+    EXPECT_EQ(systemErrorText(ENOSPC), QStringLiteral("磁碟已滿"));
+    // The C library's words, and Qt's catalogue's words for them.
+    EXPECT_EQ(systemErrorText(QString::fromLocal8Bit(std::strerror(ENOENT))), QStringLiteral("找不到檔案或資料夾"));
+    EXPECT_EQ(systemErrorText(QCoreApplication::translate("QIODevice", std::strerror(ENOSPC))), QStringLiteral("磁碟已滿"));
+    EXPECT_EQ(systemErrorText(QString::fromLocal8Bit(std::strerror(EPERM))), QStringLiteral("不允許這項操作"));
+    EXPECT_EQ(systemErrorText(4095), QStringLiteral("系統錯誤碼 4095"));
+    EXPECT_EQ(systemErrorText(QStringLiteral("未知")), QStringLiteral("未知"));
 }
 
 TEST_F(LanguageTest, TheWatchReportsAPlantedEnglishTextAndNamesTheWidget)

@@ -38,9 +38,10 @@ bool isKeyName(const QString& word)
 
 bool isFileName(const QString& word)
 {
-    if (word.contains(QLatin1Char('/')) || word.startsWith(QLatin1Char('~')))
+    // Paths, the old program's Windows ones too ("C:\\備份").
+    if (word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\\')) || word.startsWith(QLatin1Char('~')))
         return true;
-    static const QRegularExpression named(QStringLiteral("^[*\\w~-]*(\\.[\\w-]+)*\\.[A-Za-z0-9]{1,5}$"));
+    static const QRegularExpression named(QStringLiteral("^[*\\w~-]*(\\.[\\w-]+)*\\.[A-Za-z0-9]{1,8}$"));
     return named.match(word).hasMatch();
 }
 
