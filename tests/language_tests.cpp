@@ -6,6 +6,8 @@
 #include "SystemErrorText.h"
 #include "TestSupport.h"
 
+#include <QContextMenuEvent>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -15,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cerrno>
@@ -112,6 +115,38 @@ TEST_F(LanguageTest, QtsOwnTextsAreChineseWhateverTheLocale)
     }
     ASSERT_FALSE(captions.isEmpty());
     EXPECT_EQ(latinTextsOf(menu.get()), QStringList()) << captions.join(QLatin1Char('|')).toStdString();
+
+    // The menu a right click opens, on an edit box and on a date box (which
+    // adds its own step items).
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* typed = new QLineEdit(QStringLiteral("123"), &window);
+    auto* date = new QDateTimeEdit(&window);
+    column->addWidget(typed);
+    column->addWidget(date);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QWidget* target : std::initializer_list<QWidget*>{typed, date}) {
+        QStringList shown;
+        QStringList latin;
+        QTimer::singleShot(50, [&] {
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (const QAction* a : popup->actions())
+                    shown << a->text();
+                latin = latinTextsOf(popup);
+                popup->close();
+            }
+        });
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &rightClick);
+        // An edit box pops its menu up and returns; a date box runs it.
+        for (int waited = 0; shown.isEmpty() && waited < 2000; waited += 10)
+            QTest::qWait(10);
+        EXPECT_GE(shown.size(), 5) << target->metaObject()->className();
+        EXPECT_EQ(latin, QStringList()) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("複製(&C)\tCtrl+C"))) << shown.join(QLatin1Char('|')).toStdString();
+    }
+    (void)takeLatinTextSeen(); // the menus were judged above, one by one
 
     // A message box's buttons.
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Pelorin"), QStringLiteral("錯誤"),
