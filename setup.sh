@@ -32,18 +32,22 @@ packages_for() {
               # The interface's Chinese font; poppler-utils reads the printed
               # pages back in the tests.
               fonts-arphic-uming poppler-utils)
+  # Qt's own texts in Traditional Chinese (file dialogs, the edit boxes'
+  # menu, message box buttons): wherever the program or its window tests
+  # run, they must read as the user sees them.
+  local chinese_qt=qt6-translations-l10n
   case "$1" in
     # The desktop's platform plugin (xcb) comes with libqt6gui6, like the
     # offscreen one the tests use.
-    run) ;;
+    run) list+=("$chinese_qt") ;;
     # cpack's dpkg-shlibdeps (dpkg-dev) and file find the package's
     # dependencies.
     package) list+=(dpkg-dev file) ;;
     # The tests build the package too and check it with lintian,
     # desktop-file-validate and appstreamcli.
-    test) list+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
+    test) list+=("$chinese_qt" dpkg-dev file lintian desktop-file-utils appstream) ;;
     # clang builds the fuzz targets; its runtime brings libFuzzer.
-    checked) list+=(clang libclang-rt-14-dev) ;;
+    checked) list+=("$chinese_qt" clang libclang-rt-14-dev) ;;
     *) return 1 ;;
   esac
   printf '%s\n' "${list[@]}"

@@ -9,7 +9,9 @@
 #include <QAbstractButton>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 PelorinApplication::PelorinApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -27,7 +29,28 @@ void PelorinApplication::configure()
     // empty and the desktop's default shows.
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.pelorin.Pelorin")));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+    loadChineseQtTexts();
     installFontSubstitutes();
+}
+
+bool loadChineseQtTexts()
+{
+    // The interface is Chinese by design, so Qt's own texts (file dialogs,
+    // the edit boxes' menu, message box buttons) follow it whatever locale
+    // the user runs. Loaded once per application object.
+    auto* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    if (app->findChild<QTranslator*>(QStringLiteral("chineseQtTexts")))
+        return true;
+    auto* translator = new QTranslator(app);
+    translator->setObjectName(QStringLiteral("chineseQtTexts"));
+    if (!translator->load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 namespace {

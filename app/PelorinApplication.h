@@ -17,6 +17,12 @@ public:
     static void configure();
 };
 
+// Installs Qt's Traditional Chinese texts (qtbase_zh_TW from Qt's
+// translations folder) into the running application, whatever the locale;
+// configure() calls it. False when the catalogue is not installed: Qt's
+// texts then stay English and the program's own texts are unaffected.
+bool loadChineseQtTexts();
+
 // Creates and shows the main window on the given database, runs the
 // message loop and returns the process's exit code: 1 when the database
 // cannot be opened, otherwise 0.

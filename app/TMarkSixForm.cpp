@@ -8,6 +8,7 @@
 #include "GuardedConnect.h"
 #include "Fonts.h"
 #include "FixedColumnDelegate.h"
+#include "FocusColourEdit.h"
 #include "FormWidgets.h"
 #include "GridSheets.h"
 #include "HelpService.h"
@@ -42,6 +43,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,7 +103,8 @@ void TMarkSixForm::buildLayout()
     m_no = new QLineEdit(QStringLiteral("999"), top);
     m_no->setObjectName(QStringLiteral("no"));
     m_no->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_no->setFixedWidth(33);
+    // Wide enough for the largest draw number the register holds.
+    m_no->setFixedWidth(std::max(33, lineEditWidthToShow(*m_no, QString::number(kLastDrawNo))));
     topRow->addWidget(m_no);
     topRow->addWidget(makeFormLabel(top, QStringLiteral("期"), "Label3"));
     topRow->addStretch(1);

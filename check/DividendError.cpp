@@ -5,13 +5,22 @@
 
 #include <QLineEdit>
 
+#include <limits>
+
 namespace {
 
 QString messageFor(PrizeClass c, const QString& typed, DividendError::When when)
 {
     const std::string_view label = prizeClassLabel(c);
-    QString text = QStringLiteral("%1的每注派彩「%2」不是整數.")
-                       .arg(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())), typed);
+    const QString name = QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+    // Digits and commas that make no amount are too many digits: saying "not
+    // a whole number" of them would send the user looking for a wrong sign.
+    QString typedDigits = typed;
+    typedDigits.remove(QLatin1Char(','));
+    QString text = isAmountInput(typed) && !typedDigits.isEmpty()
+        ? QStringLiteral("%1的每注派彩「%2」太大, 上限為 %3.")
+              .arg(name, typed, FormatWholeAmount(std::numeric_limits<std::int32_t>::max()))
+        : QStringLiteral("%1的每注派彩「%2」不是整數.").arg(name, typed);
     if (when == DividendError::When::Closing)
         text += QStringLiteral("\n七項每注派彩都沒有儲存.");
     return text;

@@ -10,8 +10,9 @@ class QString;
 class QWidget;
 class orvelDatabase;
 
-// Throws DividendError when a dividend box holds no whole number at
-// close; none of the seven dividends is stored then. Throws orvelError when
+// The window does not close while a dividend box holds no amount
+// (TResultForm::done); were one read bad all the same, DividendError is
+// thrown and none of the seven dividends is stored. Throws orvelError when
 // the Config record is missing or cannot be written.
 void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDateTime& date,
                   const QString& drawNo);

@@ -2,8 +2,18 @@
 // A right-aligned edit box that shows its own background colour and turns
 // pale yellow while it has the focus, so the user sees at once which box
 // Enter or typing will act on.
+//
+// Its text is never cut: a text wider than the box is drawn in a smaller
+// size of the box's font until it fits whole (a cut amount would read as a
+// different number), and back in the box's own size once it fits again.
 #include <QColor>
+#include <QFont>
 #include <QLineEdit>
+
+// The width at which `text` shows whole in `box`, in the box's font, frame
+// and margins included: boxes are sized with it for the largest value they
+// can hold.
+int lineEditWidthToShow(const QLineEdit& box, const QString& text);
 
 class FocusColourEdit : public QLineEdit {
     Q_OBJECT
@@ -14,12 +24,32 @@ public:
 
     QColor background() const { return m_background; }
 
+    // Makes it a box for amounts typed by the user: only digits and commas
+    // get in (typed or pasted), and on leaving the box, or on regroup(), a
+    // valid amount is shown again in the amount format ("1234" -> "1,234").
+    void takeAmountsOnly();
+    void regroup();
+
+    // The width at which `text` shows whole in the box's own font, frame
+    // and margins included.
+    int widthToShow(const QString& text) const;
+    // The width the text has for itself inside the frame and margins.
+    int textRoom() const;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void setBase(const QColor& colour);
+    void fitText();
 
     QColor m_background;
+    bool m_amountsOnly = false;
+    // The box's own font while the text is drawn smaller; set only then.
+    QFont m_ownFont;
+    bool m_shrunk = false;
+    bool m_fitting = false;
 };

@@ -34,6 +34,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -127,7 +128,8 @@ QWidget* TResultForm::buildTopPanel()
     m_no = new QLineEdit(top);
     m_no->setObjectName(QStringLiteral("no"));
     m_no->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_no->setFixedWidth(48);
+    // Wide enough for the largest draw number the register holds.
+    m_no->setFixedWidth(std::max(48, lineEditWidthToShow(*m_no, QString::number(kLastDrawNo))));
     dateRow->addWidget(m_no);
     dateRow->addWidget(makeFormLabel(top, QStringLiteral("期")));
     dateRow->addStretch(1);
@@ -193,6 +195,9 @@ QWidget* TResultForm::buildPrizePanel()
                         r, 0);
         m_counts[i] = makePrizeBox(panel, QStringLiteral("c") + key(c), kYellow, true, 55);
         m_dividends[i] = makePrizeBox(panel, QStringLiteral("g") + key(c), Qt::white, false, 90);
+        m_dividends[i]->takeAmountsOnly();
+        // The boxes keep the designed widths, which everyday amounts fit; a
+        // larger one is drawn smaller until it fits whole (FocusColourEdit).
         m_amounts[i] = makePrizeBox(panel, QStringLiteral("a") + key(c), kYellow, true, 100);
         grid->addWidget(m_counts[i], r, 1);
         grid->addWidget(m_dividends[i], r, 2);
@@ -292,20 +297,54 @@ void TResultForm::recalculate()
     } catch (...) {
         failure = std::current_exception();
     }
-    // Past 10^14 FormatAmount shows "NAN" rather than a wrong number.
+    // Whole 64-bit amounts, exact to the unit however large (a double would
+    // round them past 2^53).
     const Pricing pricing = priceCounts(scanned->counts, dividends);
     for (std::size_t i = 0; i < read; ++i) {
-        m_amounts[i]->setText(FormatAmount(static_cast<double>(pricing.amounts[i])));
+        m_amounts[i]->setText(FormatWholeAmount(pricing.amounts[i]));
         m_counts[i]->setText(QString::number(scanned->counts[i]));
     }
     if (failure)
         std::rethrow_exception(failure);
-    m_totalAmount->setText(FormatAmount(static_cast<double>(pricing.total)));
+    m_totalAmount->setText(FormatWholeAmount(pricing.total));
+}
+
+bool TResultForm::recalculateOrPointAtDividend()
+{
+    try {
+        recalculate();
+        return true;
+    } catch (const DividendError& e) {
+        pointAtDividend(e);
+        return false;
+    }
+}
+
+void TResultForm::pointAtDividend(const DividendError& error)
+{
+    InfoBox(QString::fromUtf8(error.what()), this);
+    QLineEdit* box = dividendBox(error.prizeClass());
+    box->setFocus();
+    box->selectAll();
 }
 
 void TResultForm::awardTotalChange()
 {
-    recalculate();
+    recalculateOrPointAtDividend();
+}
+
+void TResultForm::done(int result)
+{
+    for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
+        try {
+            (void)readDividend(kPrizeClasses[i], *m_dividends[i], DividendError::When::Recalculating);
+        } catch (const DividendError& e) {
+            pointAtDividend(e);
+            return;
+        }
+        m_dividends[i]->regroup();
+    }
+    QDialog::done(result);
 }
 
 GridSheet TResultForm::exportSheet() const
@@ -341,15 +380,18 @@ void TResultForm::BitBtn2Click()
     printGrid(this, sheet);
 }
 
-bool TResultForm::g6KeyPress(QLineEdit*, QKeyEvent* event)
+bool TResultForm::g6KeyPress(QLineEdit* box, QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
-    // A dividend that is not a whole number stops here with the error shown,
-    // and the focus stays in the box so it can be corrected.
-    runGuarded(this, {}, [this] {
-        recalculate();
-        focusNextChild();
+    // The amount as typed is shown again with its commas; one that is no
+    // 32-bit amount stops here with the notice shown, and the focus goes to
+    // the box to correct.
+    runGuarded(this, {}, [this, box] {
+        if (auto* amountBox = qobject_cast<FocusColourEdit*>(box))
+            amountBox->regroup();
+        if (recalculateOrPointAtDividend())
+            focusNextChild();
     });
     return true;
 }

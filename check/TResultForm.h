@@ -18,6 +18,7 @@
 #include <optional>
 
 class CheckGridDelegate;
+class DividendError;
 class FocusColourEdit;
 struct GridSheet;
 struct PrintTable;
@@ -43,9 +44,9 @@ public:
     // Rebuilds the grid from the database with the draw of the draw boxes,
     // counts the prize classes, then writes `total`, the counts, the amounts
     // and the total amount. With no bet stored it does nothing at all.
-    // Throws DividendError for a dividend box that is not a whole number;
-    // the classes before it are updated by then, that class and the later
-    // ones and the total amount keep their texts.
+    // Throws DividendError for a dividend box that is not a 32-bit whole
+    // number; the classes before it are updated by then, that class and the
+    // later ones and the total amount keep their texts.
     void recalculate();
     void awardTotalChange();
     void saveButtonClick();
@@ -59,6 +60,12 @@ public:
     // on. Returns whether the key was handled; all other keys go on into
     // the box.
     bool g6KeyPress(QLineEdit* box, QKeyEvent* event);
+
+    // However the window is closed ("關閉", Esc, the close box), every
+    // dividend must read as an amount first: the first box that does not is
+    // named in a notice, gets the focus, and the window stays open, so what
+    // the user typed is mended rather than lost.
+    void done(int result) override;
 
     ResultModel* resultModel() const { return m_model; }
     CheckGridDelegate* gridDelegate() const { return m_delegate; }
@@ -81,6 +88,10 @@ private:
     template <class DrawSource>
     std::optional<BetScanResult> fillGrid(DrawSource&& drawSource);
     int threshold() const;
+    // recalculate(), with a bad dividend shown in a notice and the focus put
+    // on its box. Returns whether every dividend was read.
+    bool recalculateOrPointAtDividend();
+    void pointAtDividend(const DividendError& error);
     GridSheet exportSheet() const;
     // The prize panel as the printout's closing table: each class's count,
     // dividend and amount as the boxes show them, then the total amount.

@@ -1,5 +1,7 @@
 #include "DrawFileRead.h"
 
+#include "SystemErrorText.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -14,7 +16,7 @@ namespace {
 
 DrawFileBytes failed(DrawFileReadFault fault, int error = 0)
 {
-    return {{}, DrawFileReadFailure{fault, error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString()}};
+    return {{}, DrawFileReadFailure{fault, error != 0 ? systemErrorText(error) : QString()}};
 }
 
 class Descriptor {

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString labelOf(PrizeClass c)
@@ -83,7 +85,9 @@ TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
         // yellow while it has the focus.
         auto* box = new FocusColourEdit(dividendText(dividends[i]), Qt::white, this);
         box->setObjectName(QStringLiteral("g") + QString::number(prizeClassKey(c)));
-        box->setFixedWidth(120);
+        // Digits and commas only; wide enough for the largest dividend.
+        box->takeAmountsOnly();
+        box->setFixedWidth(std::max(120, box->widthToShow(QStringLiteral("2,147,483,647"))));
         box->installEventFilter(this);
         grid->addWidget(box, row, 1);
         m_dividends[i] = box;

@@ -9,7 +9,7 @@
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -311,24 +311,30 @@ TEST_F(BetListTest, CheckButtonPicksTheDrawShowsTheResultAndStoresTheDividends)
     EXPECT_EQ(storedConfig().g35, 1000);
 }
 
-TEST_F(BetListTest, ABadDividendAtCloseIsToldInChineseAndStoresNoDividend)
+TEST_F(BetListTest, ABadDividendAtCloseIsToldInChineseAndKeepsTheWindowOpen)
 {
     start({{1, 2, 3, 10, 30, 40}});
     QString message;
+    bool stillOpen = false;
     answerModalChain({pick({6, 5, 4, 3, 2, 1, 10}),
-                      [](QWidget* result) {
+                      [&stillOpen](QWidget* result) {
                           child<QLineEdit>(result, "g6")->setText(QStringLiteral("5,000"));
                           child<QLineEdit>(result, "g45")->setText(QStringLiteral("1.5"));
                           QTest::mouseClick(child<QPushButton>(result, "BitBtn1"), Qt::LeftButton);
+                          stillOpen = result->isVisible();
+                          child<QLineEdit>(result, "g45")->setText(QStringLiteral("800"));
+                          QTest::mouseClick(child<QPushButton>(result, "BitBtn1"), Qt::LeftButton);
                       },
                       [&message](QWidget* box) {
-                          if (auto* mb = qobject_cast<QMessageBox*>(box))
-                              message = mb->text();
+                          if (auto* msg = box->findChild<QLabel*>(QStringLiteral("msg")))
+                              message = msg->text();
                           QTest::keyClick(box, Qt::Key_Escape);
                       }});
     click("queryButton");
-    EXPECT_EQ(message, QStringLiteral("4.5個字的每注派彩「1.5」不是整數.\n七項每注派彩都沒有儲存."));
-    EXPECT_EQ(storedConfig().g6, 0) << "the good box before the bad one is not stored either";
+    EXPECT_EQ(message, QStringLiteral("4.5個字的每注派彩「1.5」不是整數."));
+    EXPECT_TRUE(stillOpen) << "the window stays open on the bad box";
+    EXPECT_EQ(storedConfig().g6, 5000);
+    EXPECT_EQ(storedConfig().g45, 800) << "stored once mended";
 }
 
 } // namespace

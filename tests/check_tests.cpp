@@ -4,6 +4,7 @@
 #include "DividendError.h"
 #include "DrawCheckRun.h"
 #include "ResultModel.h"
+#include "TMarkSixForm.h"
 #include "TResultForm.h"
 #include "TestSupport.h"
 #include "orvelCursor.h"
@@ -13,13 +14,16 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -311,9 +315,82 @@ TEST_F(ResultFormTest, EnterRecalculatesAndWalksTheDividendBoxes)
     }
     EXPECT_EQ(child<QLineEdit>(&form, "g6")->palette().color(QPalette::Base), QColor(Qt::white));
 
-    // Every other key goes into the box unchanged.
-    typeInto(&form, "g3", "12a,.-");
-    EXPECT_EQ(text(&form, "g3"), "12a,.-");
+    // Digits and commas get in, nothing else, typed or pasted.
+    typeInto(&form, "g3", QStringLiteral("1.5a,-2"));
+    EXPECT_EQ(text(&form, "g3"), "15,2");
+    // Chinese arrives through the input method.
+    QInputMethodEvent chinese;
+    chinese.setCommitString(QStringLiteral("萬"));
+    QApplication::sendEvent(child<QLineEdit>(&form, "g3"), &chinese);
+    EXPECT_EQ(text(&form, "g3"), "15,2");
+    child<QLineEdit>(&form, "g3")->selectAll();
+    child<QLineEdit>(&form, "g3")->insert(QStringLiteral("1.5萬"));
+    EXPECT_EQ(text(&form, "g3"), "15,2") << "a paste with other characters is refused whole";
+
+    // Typed without commas, shown with them after Enter and on leaving.
+    typeInto(&form, "g3", "1234567");
+    pressEnter(&form, "g3");
+    EXPECT_EQ(text(&form, "g3"), "1,234,567");
+    EXPECT_EQ(text(&form, "a3"), "1,234,567");
+    typeInto(&form, "g4", "0012345");
+    child<QLineEdit>(&form, "g5")->setFocus();
+    EXPECT_EQ(text(&form, "g4"), "12,345");
+    EXPECT_EQ(text(&form, "a4"), "0") << "leaving a box only reformats it";
+}
+
+// The text of a box, drawn in its font, inside the room the style gives it.
+void expectShownWhole(QLineEdit* box, const QString& shown)
+{
+    box->setText(shown);
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    // QLineEdit keeps two pixels on each side of its text.
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(shown), room.width() - 4)
+        << box->objectName().toStdString() << " cuts " << shown.toStdString();
+    // And what is painted holds the first digit: the leftmost ink lies right
+    // of the frame, not cut at it.
+    const QImage image = box->grab().toImage();
+    int firstInk = image.width();
+    for (int x = room.left(); x < image.width() && firstInk == image.width(); ++x) {
+        for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+            if (qGray(image.pixel(x, y)) < 100) {
+                firstInk = x;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(firstInk, room.left()) << box->objectName().toStdString() << " " << shown.toStdString();
+}
+
+TEST_F(ResultFormTest, LargeAmountsShowWholeAndEverydayOnesKeepTheWindowsSize)
+{
+    // One bet in class 6 and one in class 3: 1,000,000 + 2,147,483,647.
+    storeBets({bet(1, 2, 3, 4, 5, 6), bet(1, 2, 3, 20, 21, 22)});
+    TResultForm form(db, nullptr);
+    child<QLineEdit>(&form, "g6")->setText("1,000,000");
+    child<QLineEdit>(&form, "g3")->setText("2,147,483,647");
+    form.checkDraw(kDraw);
+    form.recalculate();
+    showActive(form);
+    EXPECT_EQ(text(&form, "totalAmount"), "2,148,483,647");
+    const int everydaySize = child<QLineEdit>(&form, "a6")->font().pixelSize();
+    EXPECT_EQ(everydaySize, 16);
+    for (const char* name : {"g3", "a3", "totalAmount"})
+        expectShownWhole(child<QLineEdit>(&form, name), text(&form, name));
+
+    // The largest the 64-bit sums can hold, and the lowest.
+    for (const char* name : {"a3", "totalAmount"}) {
+        expectShownWhole(child<QLineEdit>(&form, name), QStringLiteral("9,223,372,036,854,775,807"));
+        expectShownWhole(child<QLineEdit>(&form, name), QStringLiteral("-9,223,372,036,854,775,808"));
+    }
+    // Back to an everyday amount, back to the everyday size.
+    child<QLineEdit>(&form, "a3")->setText("5,000");
+    EXPECT_EQ(child<QLineEdit>(&form, "a3")->font().pixelSize(), everydaySize);
+    EXPECT_EQ(child<QLineEdit>(&form, "a3")->width(), 100);
+    // The draw number box holds the largest draw number.
+    expectShownWhole(form.noEdit(), QStringLiteral("2147483647"));
 }
 
 TEST_F(ResultFormTest, LargeDividendTimesCountStaysExact)
@@ -326,6 +403,25 @@ TEST_F(ResultFormTest, LargeDividendTimesCountStaysExact)
     EXPECT_EQ(text(&form, "c3"), "3");
     EXPECT_EQ(text(&form, "a3"), "6,442,450,941");
     EXPECT_EQ(text(&form, "totalAmount"), "6,442,450,941");
+}
+
+// The main window's draw number feeds the check; its box, too, must show the
+// largest draw number the register holds, in the same row as before.
+class DrawNumberBoxTest : public TempFolderTest {};
+
+TEST_F(DrawNumberBoxTest, TheMainWindowsShowsTheLargestDrawNumberWhole)
+{
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* no = child<QLineEdit>(&form, "no");
+    expectShownWhole(no, QString::number(kLastDrawNo));
+    const QRect before = child<QLabel>(&form, "Label2")->geometry();
+    const QRect after = child<QLabel>(&form, "Label3")->geometry();
+    EXPECT_LT(before.right(), no->x());
+    EXPECT_LT(no->geometry().right(), after.left());
+    EXPECT_EQ(before.y() / 10, no->y() / 10) << "still in the top row";
 }
 
 TEST_F(ResultFormTest, BadDividendStopsAtItsClassAndKeepsTheRest)
@@ -346,16 +442,12 @@ TEST_F(ResultFormTest, BadDividendStopsAtItsClassAndKeepsTheRest)
     child<QLineEdit>(&form, "g55")->setText("200");
     child<QLineEdit>(&form, "g4")->setText("400");
     showActive(form);
-    typeInto(&form, "g5", "1.5");
+    typeInto(&form, "g5", "99999999999");
     QString message;
-    auto seen = answerNextModal([&](QWidget* box) {
-        if (auto* mb = qobject_cast<QMessageBox*>(box))
-            message = mb->text();
-        QTest::keyClick(box, Qt::Key_Escape);
-    });
+    auto seen = answerYesNo(Qt::Key_Return, &message);
     pressEnter(&form, "g5");
-    EXPECT_TRUE(*seen);
-    EXPECT_EQ(message, QStringLiteral("5個字的每注派彩「1.5」不是整數."));
+    EXPECT_TRUE(*seen) << "the program's own notice, not Qt's message box";
+    EXPECT_EQ(message, QStringLiteral("5個字的每注派彩「99999999999」太大, 上限為 2,147,483,647."));
 
     EXPECT_EQ(boxes(&form, "c"), QStringList({"2", "1", "0", "0", "1", "1", "1"}));
     EXPECT_EQ(boxes(&form, "a"), QStringList({"200", "200", "0", "0", "10", "10", "10"}));
@@ -444,25 +536,49 @@ TEST_F(DrawCheckRunTest, LoadsTheDividendsAndStoresThemHoweverTheWindowCloses)
     EXPECT_EQ(config().g6, 1000001);
 }
 
-TEST_F(DrawCheckRunTest, BadDividendAtCloseStoresNone)
+TEST_F(DrawCheckRunTest, BadDividendAtCloseKeepsTheWindowOpenOnThatBox)
 {
     storeFixture();
     setDividends(100, 200, 300);
-    answerNextModal([&](QWidget* w) {
-        typeInto(w, "g6", "999");
-        typeInto(w, "g4", "12a");
-        QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
-    });
-    try {
+    // However the window is closed, a bad box keeps it open.
+    const std::function<void(QWidget*)> closings[] = {
+        [](QWidget* w) { QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton); },
+        [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); },
+    };
+    int round = 0;
+    for (const auto& close : closings) {
+        QString message;
+        bool stillOpen = false;
+        QWidget* focused = nullptr;
+        QWidget* badBox = nullptr;
+        answerModalChain({
+            [&](QWidget* w) {
+                typeInto(w, "g6", QString::number(999 + round));
+                typeInto(w, "g4", "3000000000");
+                child<QLineEdit>(w, "g3")->setFocus();
+                close(w); // the notice below is answered meanwhile
+                stillOpen = w->isVisible();
+                focused = w->focusWidget();
+                badBox = child<QWidget>(w, "g4");
+                typeInto(w, "g4", "12");
+                close(w);
+            },
+            [&](QWidget* notice) {
+                if (auto* msg = notice->findChild<QLabel*>(QStringLiteral("msg")))
+                    message = msg->text();
+                QTest::keyClick(notice, Qt::Key_Return);
+            },
+        });
         runDrawCheck(db, nullptr, kDraw, QDateTime::currentDateTime(), "1");
-        ADD_FAILURE() << "no error";
-    } catch (const DividendError& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("4個字的每注派彩「12a」不是整數.\n七項每注派彩都沒有儲存."));
+        EXPECT_EQ(message, QStringLiteral("4個字的每注派彩「3000000000」太大, 上限為 2,147,483,647.")) << round;
+        EXPECT_TRUE(stillOpen) << round;
+        EXPECT_EQ(focused, badBox) << round;
+        const Config c = config();
+        EXPECT_EQ(c.g6, 999 + round) << "nothing typed was lost";
+        EXPECT_EQ(c.g4, 12);
+        EXPECT_EQ(c.g3, 300);
+        ++round;
     }
-    const Config c = config();
-    EXPECT_EQ(c.g6, 100);
-    EXPECT_EQ(c.g4, 7);
-    EXPECT_EQ(c.g3, 300);
 }
 
 TEST_F(DrawCheckRunTest, NoBetsShowsTheWindowUntouched)

@@ -103,10 +103,10 @@ TEST(InfoBox, ShortMessagesSitLowerCountingBig5Bytes)
     const QString chinese24 = QString(24, QChar(0x6CE8)); // 注 × 24 = 48 bytes
     const std::pair<QString, int> cases[] = {
         {QString(), 40},
-        {QString(49, QLatin1Char('a')), 40},
-        {QString(50, QLatin1Char('a')), 24},
-        {chinese24 + QLatin1Char('a'), 40},           // 49 bytes
-        {chinese24 + QStringLiteral("ab"), 24},       // 50 bytes
+        {QString(49, QLatin1Char('1')), 40},
+        {QString(50, QLatin1Char('1')), 24},
+        {chinese24 + QLatin1Char('1'), 40},           // 49 bytes
+        {chinese24 + QStringLiteral("12"), 24},       // 50 bytes
         {chinese24 + QChar(0x6CE8), 24},              // 50 bytes, but 25 characters
     };
     for (const auto& [text, top] : cases) {

@@ -250,8 +250,8 @@ TEST_F(TempFolderTest, ASaveThatDoesNotFitKeepsTheOldFileAndSaysSo)
     EXPECT_TRUE(messages[1].startsWith(QStringLiteral("無法寫入檔案 ") + shown + QStringLiteral(".\n原因: ")))
         << messages[1].toStdString();
     EXPECT_TRUE(messages[1].endsWith(QStringLiteral("\n原有的檔案沒有改變."))) << messages[1].toStdString();
-    // The reason is the system's own, not a forgotten "Unknown error".
-    EXPECT_TRUE(messages[1].contains(QStringLiteral("No space left on device"))) << messages[1].toStdString();
+    // The reason is the system's own, in Chinese, not a forgotten "Unknown error".
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("原因: 磁碟已滿\n"))) << messages[1].toStdString();
     EXPECT_FALSE(messages[1].contains(QStringLiteral("成功")));
     EXPECT_EQ(bytesOf(file), older);
     EXPECT_EQ(namesIn(disk.path()), std::set<std::string>{"list.csv"}) << "the temporary file was left";

@@ -330,7 +330,7 @@ protected:
             ASSERT_TRUE(dialog);
             EXPECT_EQ(dialog->objectName(), QStringLiteral("SaveDialog1"));
             EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("csv"));
-            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Comma 分隔檔案 (*.csv)")});
+            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("CSV 檔案 (*.csv)")});
             EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
             // Typed, as a user would: the file name box takes a whole path.
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

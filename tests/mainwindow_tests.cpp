@@ -300,7 +300,9 @@ TEST_F(MainWindowTest, LayoutHasEveryControlInItsPlace)
     EXPECT_EQ(child<QPushButton>(&form, "exitButton")->width(), 145);
     EXPECT_EQ(child<QPushButton>(&form, "combineBitBtn")->width(), 99);
     EXPECT_EQ(child<QPushButton>(&form, "analysis")->width(), 177);
-    EXPECT_EQ(child<QLineEdit>(&form, "no")->width(), 33);
+    // Wider than its first 33 pixels: it holds the largest draw number.
+    auto* no = child<QLineEdit>(&form, "no");
+    EXPECT_GT(no->width(), no->fontMetrics().horizontalAdvance(QStringLiteral("2147483647")));
     EXPECT_EQ(child<QPushButton>(&form, "saveButton")->focusPolicy() & Qt::TabFocus, 0);
     EXPECT_EQ(child<QPushButton>(&form, "XiButton1")->focusPolicy() & Qt::TabFocus, 0);
     auto* grid = child<QTableView>(&form, "markGrid");

@@ -157,7 +157,7 @@ struct BadDividend {
 const BadDividend kBadDividends[] = {
     {"decimal point", PrizeClass::Five, "1.5", "5個字的每注派彩「1.5」不是整數."},
     {"letters", PrizeClass::ThreeSpecial, "12a", "3.5個字的每注派彩「12a」不是整數."},
-    {"beyond 32 bits", PrizeClass::Six, "3,000,000,000", "6個字的每注派彩「3,000,000,000」不是整數."},
+    {"beyond 32 bits", PrizeClass::Six, "3,000,000,000", "6個字的每注派彩「3,000,000,000」太大, 上限為 2,147,483,647."},
     {"commas only", PrizeClass::Four, ",", "4個字的每注派彩「,」不是整數."},
     {"negative", PrizeClass::FourSpecial, "-40", "4.5個字的每注派彩「-40」不能是負數."},
 };
@@ -203,6 +203,31 @@ INSTANTIATE_TEST_SUITE_P(Boxes, DividendRefusal, ::testing::ValuesIn(kBadDividen
         name += *p == ' ' ? '_' : *p;
     return name;
 });
+
+TEST_F(DividendTest, TheBoxesTakeDigitsAndCommasOnlyAndShowTheAmountFormat)
+{
+    TDividendForm d(draw(5, 1, 2, 3, 4, 5, 6, 7), nullptr);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QLineEdit* six = d.dividendBox(PrizeClass::Six);
+    six->setFocus();
+    QTest::keyClicks(six, QStringLiteral("1.5a-2,0003"));
+    EXPECT_EQ(six->text(), "152,0003");
+    QTest::keyClick(six, Qt::Key_Return);
+    EXPECT_EQ(six->text(), "1,520,003");
+    // Leaving the box shows the format too; an empty box stays unknown.
+    QLineEdit* five = d.dividendBox(PrizeClass::Five);
+    five->setFocus();
+    QTest::keyClicks(five, QStringLiteral("987654"));
+    d.dividendBox(PrizeClass::Three)->setFocus();
+    EXPECT_EQ(five->text(), "987,654");
+    EXPECT_EQ(d.dividendBox(PrizeClass::FourSpecial)->text(), QString());
+    // The largest dividend shows whole.
+    six->setText(QStringLiteral("2,147,483,647"));
+    EXPECT_LE(six->fontMetrics().horizontalAdvance(six->text()), six->width() - 8);
+    EXPECT_EQ(six->font().pixelSize(), 16) << "shown at the dialog's size, not shrunk";
+}
 
 TEST_F(DividendTest, WithoutASelectionTheButtonSaysSoAndCancelStoresNothing)
 {

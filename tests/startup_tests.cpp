@@ -130,7 +130,7 @@ TEST_F(StartupTest, AValueThatCannotBeShownIsNamedInTheRefusal)
     QString notice;
     answerNextModal(readNotice(&notice));
     EXPECT_EQ(runPelorin(db), 1);
-    EXPECT_EQ(notice, QStringLiteral("資料庫開啟錯誤.\n資料表 MarkRecord 第 2 筆的 m3 值 300 不是程式能正確顯示的數值."));
+    EXPECT_EQ(notice, QStringLiteral("資料庫開啟錯誤.\n資料表 「注單」 第 2 筆的 第 3 個號碼 值 300 不是程式能正確顯示的數值."));
 }
 
 TEST_F(StartupTest, ASecondCopyIsRefusedAndTheFirstGoesOnUndisturbed)
@@ -167,8 +167,7 @@ TEST_F(StartupTest, AnAddThatCannotBeWrittenIsExplainedAndLeavesListAndTableAsTh
     });
     click(form, "addButton");
     other.exec("ROLLBACK");
-    EXPECT_TRUE(notice.startsWith(QStringLiteral("加注未能完成, 已還原.\n資料庫正被其他程式使用.\n(")))
-        << notice.toStdString();
+    EXPECT_EQ(notice, QStringLiteral("加注未能完成, 已還原.\n資料庫正被其他程式使用."));
     EXPECT_EQ(form.betModel()->betCount(), 2);
     EXPECT_EQ(storedBets().size(), 2u);
     EXPECT_FALSE(db.inTransaction());

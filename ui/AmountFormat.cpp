@@ -32,6 +32,34 @@ QString FormatAmount(double x)
     return CommaGroup(QString::number(whole)) + QLatin1Char('.') + QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
 }
 
+QString FormatWholeAmount(std::int64_t x)
+{
+    if (x >= 0)
+        return CommaGroup(QString::number(x));
+    // The magnitude of the lowest value does not fit a signed 64-bit number.
+    return QLatin1Char('-') + CommaGroup(QString::number(0 - static_cast<std::uint64_t>(x)));
+}
+
+bool isAmountInput(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c != QLatin1Char(',') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+            return false;
+    }
+    return true;
+}
+
+QString regroupAmount(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    try {
+        return FormatWholeAmount(ParseAmount(text));
+    } catch (const InvalidIntegerError&) {
+        return {};
+    }
+}
+
 std::int32_t ParseAmount(const QString& text)
 {
     if (text.isEmpty())

@@ -1,5 +1,7 @@
 #include "CsvWriter.h"
 
+#include "SystemErrorText.h"
+
 #include "GridTable.h"
 
 #include <QSaveFile>
@@ -178,7 +180,7 @@ CsvSaveResult saveCsvFile(const QString& path, const CsvContent& content)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         result.failure = CsvSaveResult::Failure::Create;
-        result.detail = file.errorString();
+        result.detail = systemErrorText(file.errorString());
         return result;
     }
     // A short write is not yet a failure: the device may take the rest on
@@ -200,7 +202,7 @@ CsvSaveResult saveCsvFile(const QString& path, const CsvContent& content)
     result.unencodable = out.unencodable();
     if (!written) {
         result.failure = CsvSaveResult::Failure::Write;
-        result.detail = file.errorString();
+        result.detail = systemErrorText(file.errorString());
         file.cancelWriting();
         return result;
     }
@@ -209,7 +211,7 @@ CsvSaveResult saveCsvFile(const QString& path, const CsvContent& content)
     // "No space left on device").
     if (!file.flush()) {
         result.failure = CsvSaveResult::Failure::Write;
-        result.detail = file.errorString();
+        result.detail = systemErrorText(file.errorString());
         file.cancelWriting();
         return result;
     }
@@ -217,7 +219,7 @@ CsvSaveResult saveCsvFile(const QString& path, const CsvContent& content)
     if (!file.commit()) {
         result.failure = file.error() == QFileDevice::RenameError ? CsvSaveResult::Failure::Replace
                                                                   : CsvSaveResult::Failure::Write;
-        result.detail = file.errorString();
+        result.detail = systemErrorText(file.errorString());
     }
     return result;
 }

@@ -21,6 +21,37 @@ QString schemaMigrationText(const SchemaMigration& migration)
     return text;
 }
 
+namespace {
+
+// The tables and columns as the windows call what they hold.
+QString tableWords(const std::string& table)
+{
+    if (table == "MarkRecord")
+        return QStringLiteral("「注單」");
+    if (table == "Award")
+        return QStringLiteral("「過往中獎號碼」");
+    if (table == "Config")
+        return QStringLiteral("「設定」");
+    if (table == "BackupRecord")
+        return QStringLiteral("「備份設定」");
+    return QStringLiteral("「%1」").arg(QString::fromStdString(table));
+}
+
+QString columnWords(const std::string& column)
+{
+    if (column.size() == 2 && column[0] == 'm' && column[1] >= '1' && column[1] <= '6')
+        return QStringLiteral("第 %1 個號碼").arg(QLatin1Char(column[1]));
+    if (column == "special")
+        return QStringLiteral("特別號碼");
+    if (column == "no")
+        return QStringLiteral("期數");
+    if (column.size() >= 2 && column[0] == 'g')
+        return QStringLiteral("%1個字的每注派彩").arg(column.size() == 3 ? QString::fromLatin1("%1.5").arg(QLatin1Char(column[1])) : QString(QLatin1Char(column[1])));
+    return QStringLiteral("「%1」").arg(QString::fromStdString(column));
+}
+
+} // namespace
+
 QString openFailureReason(const OpenFailure& failure)
 {
     switch (failure.kind) {
@@ -55,9 +86,9 @@ QString openFailureReason(const OpenFailure& failure)
         return QStringLiteral("資料庫由較新版本的 Pelorin 建立, 請使用新版本開啟.");
     case OpenFailureKind::BadValue:
         return QStringLiteral("資料表 %1 第 %2 筆的 %3 值 %4 不是程式能正確顯示的數值.")
-            .arg(QString::fromStdString(failure.table))
+            .arg(tableWords(failure.table))
             .arg(failure.rowId)
-            .arg(QString::fromStdString(failure.column), QString::fromStdString(failure.value));
+            .arg(columnWords(failure.column), QString::fromStdString(failure.value));
     case OpenFailureKind::NotMigrated:
         if (failure.error == ENOSPC)
             return QStringLiteral("資料庫需要更新為新版本的格式, 但磁碟已滿, 未能先保留原檔的副本. "
@@ -102,7 +133,9 @@ QString databaseErrorText(const QString& action, DbErrorKind kind, const QString
 {
     QString text = action.isEmpty() ? QString() : QStringLiteral("%1未能完成, 已還原.\n").arg(action);
     text += databaseErrorReason(kind);
-    if (!detail.isEmpty())
+    // SQLite's own words are English and add nothing to a reason already
+    // named; they are shown only when the reason is not known otherwise.
+    if (!detail.isEmpty() && kind == DbErrorKind::Other)
         text += QStringLiteral("\n(%1)").arg(detail);
     return text;
 }

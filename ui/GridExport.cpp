@@ -4,6 +4,7 @@
 #include "CsvWriter.h"
 #include "DesktopOpen.h"
 #include "GridTable.h"
+#include "SystemErrorText.h"
 #include "TYesNoForm.h"
 
 #include <QAbstractItemModel>
@@ -115,7 +116,7 @@ void printToPdf(QWidget* owner, const GridSheet& sheet)
     // Like the CSV files: a new PDF replaces the old one only when complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        InfoBox(QStringLiteral("無法建立檔案 ") + shown(path) + QStringLiteral(".\n原因: ") + file.errorString(), owner);
+        InfoBox(QStringLiteral("無法建立檔案 ") + shown(path) + QStringLiteral(".\n原因: ") + systemErrorText(file.errorString()), owner);
         return;
     }
     bool cancelled = false;
@@ -133,7 +134,7 @@ void printToPdf(QWidget* owner, const GridSheet& sheet)
         return;
     }
     if (!file.commit()) {
-        InfoBox(QStringLiteral("無法寫入檔案 ") + shown(path) + QStringLiteral(".\n原因: ") + file.errorString(), owner);
+        InfoBox(QStringLiteral("無法寫入檔案 ") + shown(path) + QStringLiteral(".\n原因: ") + systemErrorText(file.errorString()), owner);
         return;
     }
     if (YesNoBox(QStringLiteral("已存成 PDF 檔案 ") + shown(path) + QStringLiteral(", 開啟嗎?"), owner))
@@ -150,7 +151,7 @@ QString printDocumentName(const GridSheet& sheet)
 
 QString SaveDialog1(QWidget* owner)
 {
-    return askFile(owner, QStringLiteral("csv"), QStringLiteral("Comma 分隔檔案 (*.csv)"), "SaveDialog1");
+    return askFile(owner, QStringLiteral("csv"), QStringLiteral("CSV 檔案 (*.csv)"), "SaveDialog1");
 }
 
 void saveGridAsCsv(QWidget* owner, const GridSheet& sheet)

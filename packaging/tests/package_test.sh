@@ -33,8 +33,9 @@ build_package() {
   [ "$("$DPKG_DEB" -f "$deb" Version)" = "$version" ] || fail "version is not $version"
   [ "$("$DPKG_DEB" -f "$deb" Architecture)" = "$arch" ] || fail "architecture is not $arch"
   depends=$("$DPKG_DEB" -f "$deb" Depends)
-  # From dpkg-shlibdeps (Qt, SQLite, libcsv, the C++ library) and the font.
-  for needed in libqt6widgets6 libsqlite3-0 libcsv3 libstdc++6 libc6 fonts-arphic-uming; do
+  # From dpkg-shlibdeps (Qt, SQLite, libcsv, the C++ library), the font and
+  # Qt's Chinese texts.
+  for needed in libqt6widgets6 libsqlite3-0 libcsv3 libstdc++6 libc6 fonts-arphic-uming qt6-translations-l10n; do
     case ", $depends," in
       *", $needed "* | *", $needed,"*) ;;
       *) fail "Depends lacks $needed: $depends" ;;

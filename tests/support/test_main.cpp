@@ -1,8 +1,27 @@
+#include "LatinText.h"
 #include "PelorinApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+namespace {
+
+// Fails the test during which a window showed Latin text (LatinText.h).
+// Appended after the result printer, it is told of a test's end before the
+// printer is, so the printer already reports the test as failed.
+class LatinTextListener : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { (void)takeLatinTextSeen(); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        const QStringList found = takeLatinTextSeen();
+        if (!found.isEmpty())
+            ADD_FAILURE() << "Latin text shown:\n  " << found.join(QStringLiteral("\n  ")).toStdString();
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -10,6 +29,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    // The application object loads Qt's Chinese texts as the program does
+    // (loadChineseQtTexts), so the tests see the texts the user sees.
     PelorinApplication app(argc, argv);
+    watchForLatinText();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LatinTextListener);
     return RUN_ALL_TESTS();
 }
