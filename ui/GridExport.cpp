@@ -72,7 +72,12 @@ QString askFile(QWidget* owner, const QString& suffix, const QString& filter, co
 
 GridPrintJob jobOf(const GridTable& table, const GridSheet& sheet)
 {
-    GridPrintJob job{&table, sheet.printTitle, 80, sheet.printGridTop, sheet.columnWidths, sheet.markerOffset > 0};
+    GridPrintJob job;
+    job.table = &table;
+    job.titles = sheet.printTitle;
+    job.gridTop = sheet.printGridTop;
+    job.columnWidths = sheet.columnWidths;
+    job.marked = sheet.markerOffset > 0;
     job.after = sheet.printAfter;
     return job;
 }
