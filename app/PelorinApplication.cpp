@@ -56,8 +56,9 @@ bool loadChineseQtTexts()
 namespace {
 
 // Enter on a focused button presses it, as Space does. The program's
-// buttons are never dialog defaults (Enter typed into a box must not press
-// one), so without this Enter on a button would do nothing at all.
+// buttons are not auto-defaults (Enter typed into a box must not press
+// one; the picker's 確定 is its one deliberate default), so without this
+// Enter on a focused button would do nothing, or press 確定 instead.
 bool pressFocusedButton(QObject* receiver, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
