@@ -2,6 +2,7 @@
 
 #include "ErrorDisplay.h"
 #include "Fonts.h"
+#include "FormWidgets.h"
 #include "PelorinVersion.h"
 #include "TMarkSixForm.h"
 #include "orvelDatabase.h"
@@ -28,6 +29,8 @@ void PelorinApplication::configure()
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.pelorin.Pelorin")));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
     installFontSubstitutes();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        installWindowPlacement(*app);
 }
 
 namespace {
