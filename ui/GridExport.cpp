@@ -167,7 +167,7 @@ void saveGridAsCsv(QWidget* owner, const GridSheet& sheet)
     if (sheet.report == GridSheet::SavedReport::OfferToOpen)
         report += QStringLiteral(", 開啟嗎?");
     if (result.unencodable > 0)
-        report += QStringLiteral("\n(有 %1 個字元無法以 Big5 儲存, 已寫成 \"?\")").arg(result.unencodable);
+        report += QStringLiteral("\n(有 %1 個字元無法以 Big5 儲存, 已寫成 \"?\")").arg(CountText(result.unencodable));
     if (sheet.report == GridSheet::SavedReport::Notice) {
         InfoBox(report, owner);
         return;
