@@ -1,5 +1,6 @@
 #include "LegacyStartup.h"
 
+#include "AmountFormat.h"
 #include "BusyCursor.h"
 #include "FastDbReader.h"
 #include "TYesNoForm.h"
@@ -56,9 +57,8 @@ void LegacyStartup::showNoticeLater(QWidget* owner) const
 QString LegacyStartup::noticeText(const LegacyConversion& result)
 {
     QString text = QStringLiteral("舊版資料庫已轉換: %1 注, 過往開獎號碼 %2 期.\n舊檔保留為 %3")
-                       .arg(result.bets)
-                       .arg(result.awards)
-                       .arg(QDir::toNativeSeparators(QString::fromStdString(result.keptAs.string())));
+                       .arg(CountText(result.bets), CountText(result.awards),
+                            QDir::toNativeSeparators(QString::fromStdString(result.keptAs.string())));
     if (!result.missingBackupFolders.empty()) {
         text += QStringLiteral("\n下列備份位置在這台電腦上不存在, 請在「備份」重新設定:");
         for (const std::string& folder : result.missingBackupFolders)

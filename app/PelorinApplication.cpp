@@ -2,6 +2,7 @@
 
 #include "ErrorDisplay.h"
 #include "Fonts.h"
+#include "FormWidgets.h"
 #include "PelorinVersion.h"
 #include "TMarkSixForm.h"
 #include "orvelDatabase.h"
@@ -31,6 +32,8 @@ void PelorinApplication::configure()
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
     loadChineseQtTexts();
     installFontSubstitutes();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        installWindowPlacement(*app);
 }
 
 bool loadChineseQtTexts()

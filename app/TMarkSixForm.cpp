@@ -1,5 +1,7 @@
 #include "TMarkSixForm.h"
 
+#include "AmountFormat.h"
+#include "SaveFileDialog.h"
 #include "BetListEditor.h"
 #include "BetListModel.h"
 #include "BusyCursor.h"
@@ -40,6 +42,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QDir>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -151,6 +154,11 @@ void TMarkSixForm::buildLayout()
     m_betCount = new QLabel(status);
     m_betCount->setObjectName(QStringLiteral("StatusBar1Panel0"));
     status->addWidget(m_betCount, 1);
+    // Which database is open: the menu and a shell start the program on
+    // different folders, so the same person can have two bet lists.
+    m_databaseFolder = new QLabel(status);
+    m_databaseFolder->setObjectName(QStringLiteral("databaseFolderLabel"));
+    status->addPermanentWidget(m_databaseFolder);
     // The caption is fixed as "Pelorin", so the version shows here.
     auto* version = new QLabel(QStringLiteral("版本 ") + QCoreApplication::applicationVersion(), status);
     version->setObjectName(QStringLiteral("versionLabel"));
@@ -217,6 +225,7 @@ void TMarkSixForm::FormShow()
     }
     m_db.commit();
     setHelpFile(QString::fromStdString(m_db.databaseFolder()) + QStringLiteral("/Pelorin.hlp"));
+    showDatabaseFolder();
     {
         // Before anything is written: the list then takes the bets the open
         // check has just read instead of reading them again.
@@ -253,6 +262,14 @@ void TMarkSixForm::FormShow()
         QTimer::singleShot(0, this, [this, text = schemaMigrationText(*migration)] { InfoBox(text, this); });
 }
 
+void TMarkSixForm::showDatabaseFolder()
+{
+    const QString folder = QDir::toNativeSeparators(QString::fromStdString(m_db.databaseFolder()));
+    m_databaseFolder->setText(QStringLiteral("資料庫: ") + folder);
+    m_databaseFolder->setToolTip(QDir::toNativeSeparators(QString::fromStdString(m_db.filePath().string())));
+    setSaveFoldersDatabase(QString::fromStdString(m_db.databaseFolder()));
+}
+
 void TMarkSixForm::updateBetCountDisplay()
 {
     // Long lists outgrow the designed label width ("第 1000000 注");
@@ -262,7 +279,7 @@ void TMarkSixForm::updateBetCountDisplay()
         + 12;
     m_markGrid->setColumnWidth(BetListModel::LabelColumn, std::max(kColumnWidth, labelWidth));
     m_deleteButton->setEnabled(m_model->betCount() > 0);
-    m_betCount->setText(QStringLiteral("總注數: %1").arg(m_model->betCount()));
+    m_betCount->setText(QStringLiteral("總注數: %1").arg(CountText(m_model->betCount())));
 }
 
 void TMarkSixForm::selectAndShowRow(int row)

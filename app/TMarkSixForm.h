@@ -51,6 +51,8 @@ private:
     // Writes the draw number and date into Config and commits.
     void storeDrawState(std::int32_t no);
     void updateBetCountDisplay();
+    // The open database's folder in the status bar, its file as the tooltip.
+    void showDatabaseFolder();
     void selectAndShowRow(int row);
 
     orvelDatabase& m_db;
@@ -62,6 +64,7 @@ private:
     QPushButton* m_addButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
     QLabel* m_betCount = nullptr;
+    QLabel* m_databaseFolder = nullptr;
     bool m_shown = false;
     bool m_openFailed = false;
 };

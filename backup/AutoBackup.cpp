@@ -1,5 +1,6 @@
 #include "AutoBackup.h"
 
+#include "ArchiveReader.h"
 #include "BackupTime.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
@@ -121,4 +122,21 @@ void AutoBackup::writeRun(const BackupRecord& settings, int slot, const WriteArc
 {
     for (const fs::path& archive : runTargets(settings, slot))
         write(archive);
+}
+
+std::optional<DateTime> AutoBackup::lastRunTime(const BackupRecord& settings) const
+{
+    const int total = std::clamp<int>(settings.totalBackup, kLeastBackups, kMostBackups);
+    const std::string entry = m_db.databaseName() + ".mem";
+    std::optional<DateTime> newest;
+    for (int slot = 0; slot < total; ++slot) {
+        for (const fs::path& archive : runTargets(settings, slot)) {
+            std::error_code ec;
+            if (!fs::is_regular_file(archive, ec))
+                continue;
+            if (const auto made = ArchiveReader::entryTime(archive, entry); made && (!newest || *made > *newest))
+                newest = static_cast<DateTime>(*made);
+        }
+    }
+    return newest;
 }

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ public:
     std::vector<std::filesystem::path> runTargets(const BackupRecord& settings, int slot) const;
     // Takes the next slot and advances the counter.
     static int takeSlot(BackupRecord& settings);
+
+    // When the newest automatic archive of the present settings was made:
+    // the time stored inside the archives of every slot the rotation keeps,
+    // in every place a run writes to; nothing when none is there. The
+    // record's date cannot tell: it is set before a run writes anything
+    // (and for a new database when no run has happened), and the exit runs
+    // do not change it.
+    std::optional<DateTime> lastRunTime(const BackupRecord& settings) const;
 
 private:
     void writeRun(const BackupRecord& settings, int slot, const WriteArchive& write);

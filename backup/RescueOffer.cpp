@@ -1,5 +1,6 @@
 #include "RescueOffer.h"
 
+#include "AmountFormat.h"
 #include "ArchiveReader.h"
 #include <QCursor>
 
@@ -104,7 +105,7 @@ void offerRestoreOfDamaged(QWidget* owner, const fs::path& databaseFile)
                                             QStringLiteral("yyyy/MM/dd HH:mm"));
     const QString question = QStringLiteral("資料庫已損壞. 要用最新的備份檔 %1 (%2, 共 %3 注) 修復嗎?")
                                  .arg(QString::fromStdString(found.archive.filename().string()), when)
-                                 .arg(found.contents.bets);
+                                 .arg(CountText(found.contents.bets));
     if (!YesNoBox(question, owner)) {
         fs::remove(found.verified, ec);
         return;

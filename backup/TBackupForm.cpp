@@ -14,11 +14,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -129,7 +131,9 @@ TBackupForm::TBackupForm(orvelDatabase& db, QWidget* owner, AutoBackup::Clock cl
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    showSettings(m_auto.loadOrCreate());
+    const BackupRecord settings = m_auto.loadOrCreate();
+    showSettings(settings);
+    showLastAutoBackup(settings);
 
     m_writer.events.onProgress = [this](int percent) { BackupFile1Progress(percent); };
     m_writer.events.onNeedDisk = [this](int volume) { return BackupFile1NeedDisk(volume); };
@@ -209,6 +213,10 @@ void TBackupForm::buildLayout()
     label1->setWordWrap(true);
     label1->setGeometry(16, 156, 530, 84);
 
+    // Below the settings, above where the progress bar shows.
+    m_lastAuto = makeFormLabel(this, QString(), "lastAutoBackup");
+    m_lastAuto->setGeometry(170, 270, 562, 30);
+
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setRange(0, 100);
@@ -238,6 +246,14 @@ void TBackupForm::showSettings(const BackupRecord& settings)
     m_backupTime->setText(QString::fromStdString(TimeOfDayText(settings.lastBackupDate)));
     m_backupPath->setChecked(settings.backupPath);
     m_backupPath2->setChecked(settings.backupPath2);
+}
+
+void TBackupForm::showLastAutoBackup(const BackupRecord& settings)
+{
+    const std::optional<DateTime> made = m_auto.lastRunTime(settings);
+    const QString when = made ? QLocale().toString(QDateTime::fromSecsSinceEpoch(*made), QStringLiteral("yyyy/MM/dd HH:mm"))
+                              : QStringLiteral("尚未執行");
+    m_lastAuto->setText(QStringLiteral("上次自動備份: ") + when);
 }
 
 fs::path TBackupForm::databaseFile() const
@@ -455,6 +471,9 @@ void TBackupForm::path2ButtonClick()
 void TBackupForm::helpActionExecute()
 {
     const QString folder = QString::fromStdString(m_db.databaseFolder());
-    OpenHelpPages({folder + QStringLiteral("/help/BackupForm.htm"), folder + QStringLiteral("/help/install.htm"),
-                   folder + QStringLiteral("/server_help/backup.htm")});
+    // Pages put beside the database still come first; the package installs
+    // none, so the built-in topic on backups is what users normally get.
+    if (!OpenHelpPages({folder + QStringLiteral("/help/BackupForm.htm"), folder + QStringLiteral("/help/install.htm"),
+                        folder + QStringLiteral("/server_help/backup.htm")}))
+        ShowHelpTopic(kBackupHelpTopic);
 }

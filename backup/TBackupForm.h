@@ -52,6 +52,8 @@ public:
     void pathButtonClick();
     void path2ButtonClick();
     void helpActionExecute();
+    // "上次自動備份: <date>" from the archives the settings point at.
+    void showLastAutoBackup(const BackupRecord& settings);
     // Whether the window may close; stores the settings if so.
     bool FormClose();
 
@@ -89,6 +91,7 @@ private:
     QToolButton* m_path2Button = nullptr;
     QLineEdit* m_backupTime = nullptr;
     QProgressBar* m_progress = nullptr;
+    QLabel* m_lastAuto = nullptr;
     QFileDialog* m_saveDialog = nullptr;
     QFileDialog* m_openDialog = nullptr;
 };

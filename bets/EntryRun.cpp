@@ -1,5 +1,6 @@
 #include "EntryRun.h"
 
+#include "AmountFormat.h"
 #include "BetListEditor.h"
 #include "BusyCursor.h"
 #include "TSelectNumberForm.h"
@@ -12,11 +13,9 @@ namespace {
 QString refusalText(EntrySizeRefusal refusal, std::uint64_t bets, std::size_t listedBets)
 {
     if (refusal == EntrySizeRefusal::EntryTooLarge)
-        return QStringLiteral("共 %1 注, 超過每次加入 %2 注的上限, 不能加入.").arg(bets).arg(kMaxEntryBets);
+        return QStringLiteral("共 %1 注, 超過每次加入 %2 注的上限, 不能加入.").arg(CountText(bets), CountText(kMaxEntryBets));
     return QStringLiteral("共 %1 注, 加入後總注數 %2 超過 %3 注的上限, 不能加入.")
-        .arg(bets)
-        .arg(bets + listedBets)
-        .arg(kMaxListBets);
+        .arg(CountText(bets), CountText(bets + listedBets), CountText(kMaxListBets));
 }
 
 } // namespace
@@ -41,7 +40,7 @@ std::size_t runEntry(QWidget* owner, EntryKind kind, BetListEditor& editor, std:
         InfoBox(refusalText(refusal, bets, listedBets), owner);
         return 0;
     }
-    if (!YesNoBox(QStringLiteral("共 %1 注, 加入嗎?").arg(bets), owner))
+    if (!YesNoBox(QStringLiteral("共 %1 注, 加入嗎?").arg(CountText(bets)), owner))
         return 0;
 
     BusyCursor busy;

@@ -1,5 +1,6 @@
 #include "NumberPicker.h"
 
+#include "AmountFormat.h"
 #include "Combinations.h"
 #include "IntegerText.h"
 
@@ -432,7 +433,7 @@ void NumberPicker::showEntryState()
     if (m_pickMode == MultipleNumbers) {
         m_remaining = free;
         m_helpLabel = bets > 0
-            ? QStringLiteral("已選 %1 個號碼, 共 %2 注.\n可再選或按[確定].").arg(picked).arg(bets)
+            ? QStringLiteral("已選 %1 個號碼, 共 %2 注.\n可再選或按[確定].").arg(picked).arg(CountText(bets))
             : QStringLiteral("請選擇 %1 至 %2 個號碼 (已選 %3 個):").arg(kMultipleMinimum).arg(kLastNumber).arg(picked);
     } else {
         const int bankers = countPanels(PanelColour::Green);
@@ -459,7 +460,7 @@ void NumberPicker::showEntryState()
                 m_helpLabel = QStringLiteral("膽碼 %1 個, 拖腳 %2 個, 共 %3 注.\n可再選或按[確定].")
                                   .arg(bankers)
                                   .arg(legs)
-                                  .arg(bets);
+                                  .arg(CountText(bets));
         }
     }
     m_okEnabled = bets > 0;

@@ -27,11 +27,9 @@ QString BackTestModel::unknownText()
 QString BackTestModel::summaryText(const BackTestLedger& l)
 {
     QString text = QStringLiteral("共 %1 期, 每期 %2 注. 投注: %3  派彩: %4  淨額: %5")
-                       .arg(l.drawCount)
-                       .arg(l.betCount)
-                       .arg(amountText(l.stake), amountText(l.winnings), amountText(l.net));
+                       .arg(CountText(l.drawCount), CountText(l.betCount), amountText(l.stake), amountText(l.winnings), amountText(l.net));
     if (l.unknownCount > 0)
-        text += QStringLiteral("  (%1 期派彩未知, 未計入)").arg(l.unknownCount);
+        text += QStringLiteral("  (%1 期派彩未知, 未計入)").arg(CountText(l.unknownCount));
     return text;
 }
 

@@ -482,8 +482,8 @@ void TResultForm::storeDrawButtonClick()
         }
         case Kind::RegisterFull:
             InfoBox(QStringLiteral("過往中獎號碼已有 %1 期, 上限為 %2 期, 不能再加期.")
-                        .arg(CommaGroup(QString::number(static_cast<qsizetype>(stored.size()))),
-                             CommaGroup(QString::number(static_cast<qsizetype>(kMaxRegisterDraws)))),
+                        .arg(CountText(static_cast<qsizetype>(stored.size())),
+                             CountText(static_cast<qsizetype>(kMaxRegisterDraws))),
                     this);
             return;
         }

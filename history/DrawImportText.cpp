@@ -6,7 +6,7 @@ namespace {
 
 QString count(qsizetype n)
 {
-    return CommaGroup(QString::number(n));
+    return CountText(n);
 }
 
 QString numberName(int which)

@@ -185,7 +185,7 @@ void TAnalysisForm::showCount()
     m_markGrid->setColumnWidth(AwardListModel::LabelColumn, std::max(kColumnWidth, labelWidth));
     m_deleteButton->setEnabled(n > 0);
     m_dividendButton->setEnabled(n > 0);
-    m_drawCount->setText(QStringLiteral("總期數: %1").arg(n));
+    m_drawCount->setText(QStringLiteral("總期數: %1").arg(CountText(n)));
 }
 
 bool TAnalysisForm::selectedRows(int& top, int& bottom) const
@@ -252,8 +252,7 @@ void TAnalysisForm::showRegisterFull()
 {
     const auto stored = static_cast<qsizetype>(AwardTable(m_db).count());
     InfoBox(QStringLiteral("過往中獎號碼已有 %1 期, 上限為 %2 期, 不能再加期.")
-                .arg(CommaGroup(QString::number(stored)),
-                     CommaGroup(QString::number(static_cast<qsizetype>(kMaxRegisterDraws)))),
+                .arg(CountText(stored), CountText(static_cast<qsizetype>(kMaxRegisterDraws))),
             this);
 }
 

@@ -1,5 +1,6 @@
 #include "TStatisticsForm.h"
 
+#include "AmountFormat.h"
 #include "ChartPrint.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
@@ -123,7 +124,7 @@ void TStatisticsForm::lastDrawsChange()
     m_model->setStatistics(stats);
     m_chart->setStatistics(stats, last);
     m_drawCount->setText(QStringLiteral("統計期數: %1    每個號碼平均出現 %2 次")
-                             .arg(stats.drawCount)
+                             .arg(CountText(stats.drawCount))
                              .arg(stats.expectedTotal(), 0, 'f', 1));
 }
 

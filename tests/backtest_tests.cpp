@@ -348,7 +348,7 @@ TEST_F(BackTestWindow, LongRunShowsProgressAndCancelLeavesTheWindowUsable)
     child<QSpinBox>(&form, "lastCount")->setValue(1);
     ASSERT_TRUE(waitForRun(form));
     EXPECT_EQ(form.model()->rowCount(), 1);
-    EXPECT_TRUE(child<QLabel>(&form, "summaryLabel")->text().startsWith("共 1 期, 每期 2000000 注."));
+    EXPECT_TRUE(child<QLabel>(&form, "summaryLabel")->text().startsWith("共 1 期, 每期 2,000,000 注."));
 
     // Closing the window while a run is on stops it, without waiting for it.
     QDeadlineTimer deadline(5000);

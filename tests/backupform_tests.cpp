@@ -7,6 +7,8 @@
 #include "BetListModel.h"
 #include "BetTable.h"
 #include "DatabaseBackup.h"
+#include "DesktopOpen.h"
+#include "HelpService.h"
 #include "TBackupForm.h"
 #include "TMarkSixForm.h"
 #include "TestSupport.h"
@@ -14,6 +16,7 @@
 #include "orvelDatabase.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -182,6 +185,74 @@ TEST_F(BackupFormTest, ShowsEveryControlWithTheStoredSettings)
     EXPECT_EQ(child<QSpinBox>(&form, "totalBackup")->value(), 7);
     EXPECT_EQ(child<QLineEdit>(&form, "backupTime")->text(), QStringLiteral("00:00"));
     EXPECT_EQ(stored().totalBackup, 7);
+}
+
+// An archive of a small stand-in file whose entry says it was made at `made`.
+void writeArchiveMadeAt(const fs::path& archive, const QDateTime& made)
+{
+    const fs::path source = archive.parent_path() / "source.mem";
+    writeBytes(source, "stand-in database");
+    ArchiveWriter writer;
+    ASSERT_TRUE(writer.write(source, "Pelorin.mem", made.toSecsSinceEpoch(), archive).ok());
+    fs::remove(source);
+}
+
+TEST_F(BackupFormTest, ShowsWhenTheNewestAutomaticArchiveWasMade)
+{
+    const auto shown = [this] {
+        TBackupForm form(db, nullptr);
+        return child<QLabel>(&form, "lastAutoBackup")->text();
+    };
+    EXPECT_EQ(shown(), QStringLiteral("上次自動備份: 尚未執行")) << "a new database has no automatic backup yet";
+
+    // By the time inside: the older backup written to disk later does not win.
+    writeArchiveMadeAt(folder() / "Pelorin1.mbf", QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+    writeArchiveMadeAt(folder() / "Pelorin0.mbf", QDateTime(QDate(2023, 12, 31), QTime(23, 59)));
+    EXPECT_EQ(shown(), QStringLiteral("上次自動備份: 2024/03/05 14:30"));
+
+    // Outside the rotation of 7, or named by hand: not an automatic backup.
+    writeArchiveMadeAt(folder() / "Pelorin7.mbf", QDateTime(QDate(2025, 1, 1), QTime(8, 0)));
+    writeArchiveMadeAt(folder() / "mine.mbf", QDateTime(QDate(2025, 1, 1), QTime(8, 0)));
+    EXPECT_EQ(shown(), QStringLiteral("上次自動備份: 2024/03/05 14:30"));
+
+    // With a location ticked, the runs write there and no longer beside the database.
+    fs::create_directories(folder() / "usb");
+    writeArchiveMadeAt(folder() / "usb" / "Pelorin2.mbf", QDateTime(QDate(2022, 6, 1), QTime(9, 5)));
+    {
+        orvelCursor<BackupRecord> c(db, CursorType::forUpdate);
+        ASSERT_EQ(c.select(), 1u);
+        c->backupPath = true;
+        c->path = (folder() / "usb").string();
+        c.update();
+        db.commit();
+    }
+    EXPECT_EQ(shown(), QStringLiteral("上次自動備份: 2022/06/01 09:05"));
+}
+
+TEST_F(BackupFormTest, HelpOpensThePagesBesideTheDatabaseOrElseTheBuiltInTopicOnBackups)
+{
+    std::vector<int> topics;
+    const HelpViewer previousViewer = setHelpViewer([&topics](int topic) { topics.push_back(topic); });
+    QStringList opened;
+    const DesktopOpener previousOpener = setDesktopOpener([&opened](const QString& path) { opened.append(path); });
+    {
+        TBackupForm form(db, nullptr);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form)); // F1 is the window's shortcut
+        QTest::keyClick(&form, Qt::Key_F1);
+        EXPECT_EQ(topics, std::vector<int>{kBackupHelpTopic}) << "no page is installed: the built-in help";
+        EXPECT_TRUE(opened.isEmpty());
+
+        fs::create_directories(folder() / "help");
+        writeBytes(folder() / "help" / "BackupForm.htm", "<html></html>");
+        QTest::mouseClick(child<QPushButton>(&form, "helpButton"), Qt::LeftButton);
+        EXPECT_EQ(opened, QStringList{QString::fromStdString((folder() / "help" / "BackupForm.htm").string())});
+        EXPECT_EQ(topics.size(), 1u);
+        form.hide();
+    }
+    setDesktopOpener(previousOpener);
+    setHelpViewer(previousViewer);
 }
 
 struct CloseCase {

@@ -271,7 +271,7 @@ TEST_F(EntryTest, AnEntryOverTheLimitIsRefusedNamingItsCount)
     QString message;
     answerModalChain({choose("multipleButton"), pickMultiple(thirtyThree), answer(Qt::Key_Return, &message)});
     combine();
-    EXPECT_EQ(message, QStringLiteral("共 1107568 注, 超過每次加入 1000000 注的上限, 不能加入."));
+    EXPECT_EQ(message, QStringLiteral("共 1,107,568 注, 超過每次加入 1,000,000 注的上限, 不能加入."));
     EXPECT_EQ(storedBets().size(), 1u);
     EXPECT_EQ(grid->model()->rowCount(), 1);
 }
@@ -286,7 +286,7 @@ TEST_F(EntryTest, AnEntryThatWouldPushTheListPastItsLimitIsRefused)
     QString message;
     answerModalChain({pickMultiple({1, 2, 3, 4, 5, 6, 7}), answer(Qt::Key_Return, &message)});
     EXPECT_EQ(runEntry(form.get(), EntryKind::Multiple, editor, 1'999'994), 0u);
-    EXPECT_EQ(message, QStringLiteral("共 7 注, 加入後總注數 2000001 超過 2000000 注的上限, 不能加入."));
+    EXPECT_EQ(message, QStringLiteral("共 7 注, 加入後總注數 2,000,001 超過 2,000,000 注的上限, 不能加入."));
     EXPECT_EQ(storedBets().size(), 1u);
 
     answerModalChain({pickMultiple({1, 2, 3, 4, 5, 6, 7}), answer(Qt::Key_F4, &message)});

@@ -13,6 +13,7 @@
 #include "HistoryResultModel.h"
 #include "HistoryCheck.h"
 #include "ResultModel.h"
+#include "SaveFileDialog.h"
 #include "TMarkSixForm.h"
 #include "TAnalysisForm.h"
 #include "TAnalysisResultForm.h"
@@ -34,6 +35,8 @@
 
 #include <stdexcept>
 #include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -495,6 +498,115 @@ TEST_F(SaveButtonTest, TheHistoryCheckWritesNineFieldsAndNoMarks)
     EXPECT_EQ(readAll(file),
               big5(QStringLiteral("期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼,中獎數目\r\n"
                                   "第 5 期,1,2,3,11,12,13,7,4 個字\r\n")));
+}
+
+// Where the save dialogs start.
+class SaveFolderTest : public SaveButtonTest {
+protected:
+    void SetUp() override
+    {
+        SaveButtonTest::SetUp();
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            m_environment.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        // A home of the test's own: its documents folder is home/Documents.
+        QDir(path("")).mkpath(QStringLiteral("home/Documents"));
+        QDir(path("")).mkpath(QStringLiteral("config"));
+        qputenv("HOME", path("home").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", path("data").toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, set, value] : m_environment) {
+            if (set)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+        forgetSaveFolders();
+        SaveButtonTest::TearDown();
+    }
+
+    // Opens the main window's save dialog and reports where it started;
+    // with a file name, saves there, else cancels.
+    static QString mainWindowSaveStart(TMarkSixForm& form, const QString& file = {})
+    {
+        QString start;
+        if (file.isEmpty()) {
+            answerNextModal([&start](QWidget* w) {
+                start = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
+                static_cast<QDialog*>(w)->reject();
+            });
+        } else {
+            QString report;
+            answerModalChain({[&start, choose = chooseFile(file)](QWidget* w) {
+                                  start = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
+                                  choose(w);
+                              },
+                              answer(Qt::Key_N, &report)});
+        }
+        QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+        return start;
+    }
+    static QString pngSaveStart()
+    {
+        QString start;
+        answerNextModal([&start](QWidget* w) {
+            start = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
+            static_cast<QDialog*>(w)->reject();
+        });
+        askFileToWrite(nullptr, {"pngDialog", QStringLiteral("存圖"), QStringLiteral("png"),
+                                 QStringLiteral("PNG 圖檔 (*.png)")});
+        return start;
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    std::vector<Saved> m_environment;
+};
+
+TEST_F(SaveFolderTest, ADatabaseInItsOwnFolderSavesThereFirstThenWhereTheLastFileOfTheKindWent)
+{
+    storeBets(2);
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    const QString here = QDir(path("")).absolutePath();
+    EXPECT_EQ(mainWindowSaveStart(form), here);
+
+    QDir(here).mkpath(QStringLiteral("out"));
+    mainWindowSaveStart(form, path("out/list"));
+    EXPECT_TRUE(QFile::exists(path("out/list.csv")));
+    EXPECT_EQ(mainWindowSaveStart(form), path("out")) << "the folder of the last CSV file";
+    EXPECT_EQ(pngSaveStart(), here) << "a picture is another kind of file";
+    form.hide();
+}
+
+TEST_F(SaveFolderTest, ADatabaseInTheProgramsDataFolderSavesToTheDocumentsFolderFirst)
+{
+    QDir(path("")).mkpath(QStringLiteral("data/pelorin"));
+    const fs::path dataFolder = folder() / "data" / "pelorin";
+    fs::current_path(dataFolder); // as the menu's launcher starts the program
+    {
+        orvelDatabase seed;
+        ASSERT_TRUE(seed.open("Pelorin"));
+        BetTable(seed).append(std::vector<MarkRecord>{{1, 2, 3, 4, 5, 6}});
+        seed.commit();
+    }
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    EXPECT_EQ(mainWindowSaveStart(form), path("home/Documents"));
+    EXPECT_EQ(pngSaveStart(), path("home/Documents"));
+
+    mainWindowSaveStart(form, path("list"));
+    EXPECT_EQ(mainWindowSaveStart(form), QDir(path("")).absolutePath());
+    EXPECT_EQ(pngSaveStart(), path("home/Documents"));
+    form.hide();
 }
 
 } // namespace

@@ -5,7 +5,16 @@
 #include "TFolderSelectForm.h"
 #include "THelpForm.h"
 #include "TAnalysisForm.h"
+#include "TAnalysisResultForm.h"
+#include "TBackTestForm.h"
+#include "TBackupForm.h"
+#include "TCombineForm.h"
+#include "TDividendForm.h"
 #include "TMarkSixForm.h"
+#include "TResultForm.h"
+#include "TSelectNumberForm.h"
+#include "TStatisticsForm.h"
+#include "TYesNoForm.h"
 #include "TestSupport.h"
 #include "orvelDatabase.h"
 
@@ -14,9 +23,12 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QMultiMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 
@@ -202,6 +214,16 @@ TEST_F(FolderHelpTest, EachTopicShowsItsOwnChinesePage)
     for (const char* words : {"加期", "減期", "輸入核對", "選擇核對"})
         EXPECT_TRUE(history.contains(QString::fromUtf8(words))) << words;
     EXPECT_EQ(helpWindows().size(), 1);
+
+    EXPECT_EQ(THelpForm::showTopic(2), form);
+    EXPECT_EQ(form->topic(), 2);
+    const QString backups = form->browser()->toPlainText();
+    for (const char* words : {"執行備份", "執行修復", "Pelorin0.mbf", "上次自動備份", "資料庫已損壞"})
+        EXPECT_TRUE(backups.contains(QString::fromUtf8(words))) << words;
+    QTest::mouseClick(child<QPushButton>(form, "topic0Button"), Qt::LeftButton);
+    EXPECT_EQ(form->topic(), 0);
+    QTest::mouseClick(child<QPushButton>(form, "topic2Button"), Qt::LeftButton);
+    EXPECT_EQ(form->topic(), 2);
 }
 
 TEST_F(FolderHelpTest, AHelpFileBesideTheDatabaseGoesToTheDesktopInstead)
@@ -258,6 +280,119 @@ TEST_F(FolderHelpTest, TheRegistersHelpOpensTopicOneWhileTheRegisterRuns)
     form.exec();
     EXPECT_EQ(topic, 1);
     EXPECT_TRUE(usable);
+}
+
+// The text of every built-in topic as the help window renders it.
+QString renderedTopic(int topic)
+{
+    QFile page(THelpForm::topicPage(topic).replace(QStringLiteral("qrc:"), QStringLiteral(":")));
+    if (!page.open(QIODevice::ReadOnly))
+        return {};
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(page.readAll()));
+    return document.toPlainText();
+}
+
+bool isCjk(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3000 && u <= 0x303F) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+TEST(HelpText, NoSpaceSitsBetweenTwoChineseCharacters)
+{
+    for (int topic : {0, 1, 2}) {
+        const QString text = renderedTopic(topic);
+        ASSERT_GT(text.size(), 500) << "topic " << topic;
+        for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+            if (!text[i].isSpace())
+                continue;
+            // A line break between blocks (a heading, a paragraph) is no stray space.
+            bool newLine = false;
+            qsizetype end = i;
+            for (; end < text.size() && text[end].isSpace(); ++end)
+                newLine = newLine || text[end] == QLatin1Char('\n') || text[end] == QChar::ParagraphSeparator;
+            if (!newLine && end < text.size() && isCjk(text[i - 1]) && isCjk(text[end]))
+                ADD_FAILURE() << "topic " << topic << ": space in \""
+                              << text.mid(std::max<qsizetype>(0, i - 8), 16).toStdString() << "\"";
+            i = end;
+        }
+    }
+}
+
+// Every button of every window is named in the help, so a new button
+// cannot go undocumented.
+class HelpNamesEveryButton : public FolderHelpTest {
+protected:
+    void collect(QWidget* window)
+    {
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            // "是 F4 (&Y)": the mnemonic marker and the letter it shows are
+            // not words the help needs to repeat.
+            QString text = b->text();
+            text.remove(QRegularExpression(QStringLiteral("\\s*\\(&.\\)"))).remove(QLatin1Char('&'));
+            text = text.trimmed();
+            if (!text.isEmpty())
+                captions.insert(text, QString::fromLatin1(window->metaObject()->className()));
+        }
+    }
+    QMultiMap<QString, QString> captions;
+};
+
+TEST_F(HelpNamesEveryButton, InTheBuiltInTopics)
+{
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin"));
+    {
+        TMarkSixForm main(db);
+        collect(&main);
+    }
+    TAnalysisForm analysis(db, nullptr);
+    collect(&analysis);
+    TResultForm result(db, nullptr);
+    collect(&result);
+    TAnalysisResultForm historyResult(db, nullptr);
+    collect(&historyResult);
+    TBackTestForm backTest(db, nullptr, {}, {});
+    collect(&backTest);
+    TStatisticsForm statistics(nullptr, {});
+    collect(&statistics);
+    TDividendForm dividends(Award{}, nullptr);
+    collect(&dividends);
+    TCombineForm combine(nullptr);
+    collect(&combine);
+    TBackupForm backup(db, nullptr);
+    collect(&backup);
+    TYesNoForm question(nullptr);
+    collect(&question);
+    TFolderSelectForm folders(nullptr);
+    collect(&folders);
+    THelpForm helpWindow(nullptr);
+    collect(&helpWindow);
+    // The picker's second button names what it switches to, in each mode.
+    for (int mode = 0; mode < 4; ++mode) {
+        TSelectNumberForm picker(nullptr);
+        if (mode == 1)
+            picker.SetPickMode(1);
+        else if (mode == 2)
+            picker.setMultipleMode();
+        else if (mode == 3)
+            picker.setBankerMode();
+        // Picks first (six winning numbers, one banker), so the button can switch.
+        for (int n = 1; n <= (mode == 1 ? 6 : mode == 3 ? 1 : 0); ++n)
+            picker.Panel1Click(picker.NumberPanel(n));
+        collect(&picker);
+        if (picker.specialButton()->isEnabled()) {
+            picker.specialButtonClick();
+            collect(&picker);
+        }
+    }
+    for (const char* expected : {"特別號碼", "中獎號碼", "選擇拖腳", "選擇膽碼", "複式", "膽拖", "回測", "存入記錄"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(expected))) << "the walk missed " << expected;
+
+    const QString help = renderedTopic(0) + renderedTopic(1) + renderedTopic(2);
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+        EXPECT_TRUE(help.contains(it.key())) << it.value().toStdString() << ": " << it.key().toStdString();
 }
 
 } // namespace

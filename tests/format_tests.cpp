@@ -18,6 +18,21 @@ TEST(CommaGroup, InsertsACommaEveryThreeDigitsFromTheRight)
         EXPECT_EQ(CommaGroup(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
 }
 
+TEST(CountText, GroupsTheDigitsOfAnyCountSignIncluded)
+{
+    const std::pair<long long, const char*> cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {593775, "593,775"},
+        {-1234, "-1,234"},
+        {std::numeric_limits<long long>::max(), "9,223,372,036,854,775,807"},
+        {std::numeric_limits<long long>::min(), "-9,223,372,036,854,775,808"},
+    };
+    for (auto [in, out] : cases)
+        EXPECT_EQ(CountText(in), QString::fromLatin1(out)) << in;
+}
+
 TEST(FormatAmount, FollowsTheTableOfExamples)
 {
     const std::pair<double, const char*> cases[] = {

@@ -250,7 +250,7 @@ TEST_F(RegisterTest, AFullRegisterRefusesAddingBeforeTheDrawIsTyped)
     storeManyDraws(db, kMaxRegisterDraws);
     TAnalysisForm form(db, nullptr);
     form.show();
-    EXPECT_EQ(status(form), "總期數: 100000");
+    EXPECT_EQ(status(form), "總期數: 100,000");
     QString notice;
     const auto shown = answerNextModal([&notice](QWidget* dialog) {
         EXPECT_EQ(qobject_cast<TSelectNumberForm*>(dialog), nullptr) << "no picker";
@@ -262,7 +262,7 @@ TEST_F(RegisterTest, AFullRegisterRefusesAddingBeforeTheDrawIsTyped)
     EXPECT_TRUE(*shown);
     EXPECT_EQ(notice, "過往中獎號碼已有 100,000 期, 上限為 100,000 期, 不能再加期.");
     EXPECT_EQ(AwardTable(db).count(), kMaxRegisterDraws);
-    EXPECT_EQ(status(form), "總期數: 100000");
+    EXPECT_EQ(status(form), "總期數: 100,000");
 }
 
 TEST_F(RegisterTest, ListOutOfStepWithTheTableDeletesNothing)

@@ -1,7 +1,9 @@
 // Details the user sees and types: panels that stay put, Enter on a focused
-// button, the bet list's label column.
+// button, the bet list's label column, windows that open inside the
+// screen, the database's folder in the status bar.
 #include "BetListModel.h"
 #include "BetTable.h"
+#include "FormWidgets.h"
 #include "HelpService.h"
 #include "NumberPanel.h"
 #include "TMarkSixForm.h"
@@ -9,7 +11,11 @@
 #include "TestSupport.h"
 #include "orvelDatabase.h"
 
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -128,6 +134,67 @@ TEST_F(MainWindowKeys, TheLabelCellKeepsTheFixedColumnColourWhenItsRowIsSelected
     EXPECT_EQ(shot.pixelColor(inNumber), selected) << "its numbers show the selection";
     const QRect other = grid->visualRect(grid->model()->index(0, BetListModel::LabelColumn));
     EXPECT_EQ(shot.pixelColor(QPoint(other.right() - 3, other.center().y())), fixed);
+}
+
+TEST_F(MainWindowKeys, TheStatusBarNamesTheDatabaseFolderAndItsFileInTheTooltip)
+{
+    auto* label = child<QLabel>(form.get(), "databaseFolderLabel");
+    const QString here = QDir::toNativeSeparators(QDir::currentPath());
+    EXPECT_EQ(label->text(), QStringLiteral("資料庫: ") + here);
+    EXPECT_EQ(label->toolTip(), here + QDir::separator() + QStringLiteral("Pelorin.mem"));
+    EXPECT_TRUE(label->isVisible());
+}
+
+struct PlaceCase {
+    const char* name;
+    QRect client;
+    QMargins frame;
+    QSize minimum;
+    QRect expected;
+};
+
+TEST(WindowPlacement, KeepsTheWholeFrameInsideTheAvailableArea)
+{
+    // A 1600x1000 screen at double scale, less a 27-pixel top panel.
+    const QRect area(0, 27, 800, 473);
+    const QMargins title(0, 30, 0, 0);
+    const PlaceCase cases[] = {
+        {"fits: stays", QRect(100, 100, 300, 200), title, QSize(), QRect(100, 100, 300, 200)},
+        {"over the right and bottom edges: moved in", QRect(700, 450, 200, 100), title, QSize(),
+         QRect(600, 400, 200, 100)},
+        {"under the panel: moved down", QRect(10, 0, 200, 100), title, QSize(), QRect(10, 57, 200, 100)},
+        {"larger than the area: shrunk to it", QRect(50, 60, 1600, 1200), title, QSize(), QRect(0, 57, 800, 443)},
+        {"cannot shrink below its minimum: top-left kept on the area", QRect(0, 0, 1000, 700), title,
+         QSize(900, 600), QRect(0, 57, 900, 600)},
+        {"frame on every side", QRect(795, 100, 100, 100), QMargins(4, 30, 4, 4), QSize(), QRect(696, 100, 100, 100)},
+    };
+    for (const PlaceCase& c : cases) {
+        const QRect placed = placedInsideArea(c.client, c.frame, c.minimum, area);
+        EXPECT_EQ(placed, c.expected) << c.name;
+        if (c.minimum.isEmpty())
+            EXPECT_TRUE(area.contains(placed.marginsAdded(c.frame))) << c.name;
+    }
+}
+
+TEST(WindowPlacement, EveryWindowOpensInsideTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog large;
+    large.resize(available.size() * 2);
+    large.move(available.center());
+    large.show();
+    EXPECT_TRUE(available.contains(large.frameGeometry())) << "shrunk and moved in";
+
+    // A window of fixed size placed beside its owner near the corner.
+    QDialog owner;
+    owner.setFixedSize(200, 150);
+    owner.show();
+    QDialog beside(&owner);
+    beside.setFixedSize(300, 200);
+    beside.move(available.bottomRight() - QPoint(100, 100));
+    beside.show();
+    EXPECT_TRUE(available.contains(beside.frameGeometry()));
+    EXPECT_EQ(beside.size(), QSize(300, 200));
 }
 
 } // namespace

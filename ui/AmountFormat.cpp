@@ -11,6 +11,13 @@ QString CommaGroup(const QString& digits)
     return CommaGroup(digits.left(digits.size() - 3)) + QLatin1Char(',') + digits.right(3);
 }
 
+QString CountText(long long n)
+{
+    if (n < 0) // the digits of the magnitude, kept unsigned so the least value has one
+        return QLatin1Char('-') + CommaGroup(QString::number(0ULL - static_cast<unsigned long long>(n)));
+    return CommaGroup(QString::number(n));
+}
+
 QString FormatAmount(double x)
 {
     if (x > -0.0001 && x < 0.0001)

@@ -6,6 +6,9 @@
 
 // Inserts "," every three characters from the right; digits only, no sign.
 QString CommaGroup(const QString& digits);
+// A count as the program's messages write it: "593,775"; a minus sign
+// before the grouped digits when negative.
+QString CountText(long long n);
 // "0" for |x| < 0.0001, "NAN" beyond ±10^14, otherwise the whole part with
 // commas and two decimals only when the rounded hundredths are not zero.
 QString FormatAmount(double x);

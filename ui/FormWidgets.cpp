@@ -1,12 +1,23 @@
 #include "FormWidgets.h"
 
+<<<<<<< HEAD
 #include "GuardedConnect.h"
 
 #include <QAction>
 #include <QKeySequence>
 
+=======
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+>>>>>>> i22-help
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
 
 QPushButton* makeFormButton(QWidget* parent, const char* name, const QString& caption, int width)
 {
@@ -26,6 +37,7 @@ QLabel* makeFormLabel(QWidget* parent, const QString& text, const char* name)
     return l;
 }
 
+<<<<<<< HEAD
 QAction* addButtonShortcut(QWidget* window, QAbstractButton* button, const QKeySequence& key)
 {
     auto* action = new QAction(window);
@@ -46,4 +58,90 @@ void setTabChain(std::initializer_list<QWidget*> chain)
             QWidget::setTabOrder(previous, w);
         previous = w;
     }
+=======
+QRect placedInsideArea(const QRect& client, const QMargins& frame, const QSize& minimum, const QRect& area)
+{
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    const int width = std::min(client.width(), std::max(area.width() - frameWidth, minimum.width()));
+    const int height = std::min(client.height(), std::max(area.height() - frameHeight, minimum.height()));
+    QRect outer(client.topLeft() - QPoint(frame.left(), frame.top()), QSize(width + frameWidth, height + frameHeight));
+    if (outer.right() > area.right())
+        outer.moveRight(area.right());
+    if (outer.bottom() > area.bottom())
+        outer.moveBottom(area.bottom());
+    // The top-left corner last: a window still too large keeps its title
+    // bar and its first controls reachable.
+    if (outer.left() < area.left())
+        outer.moveLeft(area.left());
+    if (outer.top() < area.top())
+        outer.moveTop(area.top());
+    return outer.marginsRemoved(frame);
+}
+
+namespace {
+
+QMargins frameOf(const QWidget* window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                   outer.bottom() - inner.bottom());
+    // Before its first showing a window has no frame yet: the window
+    // manager adds one afterwards. Room is kept for its title bar, except
+    // where nothing draws frames (the offscreen and minimal platforms).
+    if (frame.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint)) {
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            frame.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    }
+    return frame;
+}
+
+class WindowPlacement : public QObject {
+public:
+    explicit WindowPlacement(QObject* parent)
+        : QObject(parent)
+    {
+        setObjectName(QStringLiteral("windowPlacement"));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            // Menus, pop-ups and tooltips place themselves.
+            const Qt::WindowType type = widget->windowType();
+            if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog))
+                keepWindowOnScreen(widget);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void keepWindowOnScreen(QWidget* window)
+{
+    const QRect client = window->geometry();
+    QScreen* screen = QGuiApplication::screenAt(client.center());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        return;
+    const QMargins frame = frameOf(window);
+    const QRect placed = placedInsideArea(client, frame, window->minimumSize(), screen->availableGeometry());
+    if (placed.size() != client.size())
+        window->resize(placed.size());
+    if (placed.topLeft() != client.topLeft())
+        window->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
+void installWindowPlacement(QCoreApplication& app)
+{
+    // Once: the application may be configured again.
+    if (!app.findChild<QObject*>(QStringLiteral("windowPlacement"), Qt::FindDirectChildrenOnly))
+        app.installEventFilter(new WindowPlacement(&app));
+>>>>>>> i22-help
 }

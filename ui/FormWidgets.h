@@ -1,5 +1,7 @@
 #pragma once
 // Small factories for the controls every window builds the same way.
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 #include <initializer_list>
@@ -7,6 +9,7 @@
 class QAbstractButton;
 class QAction;
 class QKeySequence;
+class QCoreApplication;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -32,3 +35,18 @@ QAction* addButtonShortcut(QWidget* window, QAbstractButton* button, const QKeyS
 
 // The Tab order of a window's controls, in the order given.
 void setTabChain(std::initializer_list<QWidget*> chain);
+
+// Where a window goes so that all of it, frame included, lies inside the
+// screen's available area: `client` is the window's geometry without the
+// frame, `frame` the frame around it. A window larger than the area is
+// made smaller, though not below `minimum`; then it is moved in, keeping
+// its top-left corner on the area when it still does not fit.
+QRect placedInsideArea(const QRect& client, const QMargins& frame, const QSize& minimum, const QRect& area);
+
+// Puts the window inside the available area of its screen now.
+void keepWindowOnScreen(QWidget* window);
+
+// From now on every window and dialog is put inside its screen's available
+// area as it is shown: at a large scale (or on a small screen) the designed
+// sizes and the centring on the owner would leave parts off-screen.
+void installWindowPlacement(QCoreApplication& app);

@@ -1,9 +1,11 @@
 #include "GridExport.h"
 
+#include "AmountFormat.h"
 #include "BusyCursor.h"
 #include "CsvWriter.h"
 #include "DesktopOpen.h"
 #include "GridTable.h"
+#include "SaveFileDialog.h"
 #include "SystemErrorText.h"
 #include "TYesNoForm.h"
 
@@ -65,8 +67,10 @@ QString askFile(QWidget* owner, const QString& suffix, const QString& filter, co
     dialog.setNameFilter(filter);
     // The program asks itself, in its own words and its own dialog.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    startSaveDialog(dialog, suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    rememberSaveFolder(suffix, dialog.selectedFiles().front());
     return dialog.selectedFiles().front();
 }
 
@@ -92,7 +96,7 @@ bool runPrint(QWidget* owner, QPagedPaintDevice& device, const GridSheet& sheet,
     const ModelGridTable table(*sheet.model, sheet.columns, sheet.markerOffset);
     const GridPrintJob job = jobOf(table, sheet);
     const int pages = gridPageCount(device, job);
-    if (pages > kAskAbovePages && !YesNoBox(QStringLiteral("共 %1 頁, 列印嗎?").arg(pages), owner)) {
+    if (pages > kAskAbovePages && !YesNoBox(QStringLiteral("共 %1 頁, 列印嗎?").arg(CountText(pages)), owner)) {
         cancelled = true;
         return false;
     }
@@ -178,11 +182,11 @@ void saveGridAsCsv(QWidget* owner, const GridSheet& sheet)
         return;
     }
 
-    QString report = QString::number(sheet.model->rowCount()) + QStringLiteral("資料已成功存到") + shown(path);
+    QString report = CountText(sheet.model->rowCount()) + QStringLiteral("資料已成功存到") + shown(path);
     if (sheet.report == GridSheet::SavedReport::OfferToOpen)
         report += QStringLiteral(", 開啟嗎?");
     if (result.unencodable > 0)
-        report += QStringLiteral("\n(有 %1 個字元無法以 Big5 儲存, 已寫成 \"?\")").arg(result.unencodable);
+        report += QStringLiteral("\n(有 %1 個字元無法以 Big5 儲存, 已寫成 \"?\")").arg(CountText(result.unencodable));
     if (sheet.report == GridSheet::SavedReport::Notice) {
         InfoBox(report, owner);
         return;

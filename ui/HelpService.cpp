@@ -52,10 +52,14 @@ void ShowHelpTopic(int topic)
         viewer()(topic);
 }
 
-void OpenHelpPages(const QStringList& paths)
+bool OpenHelpPages(const QStringList& paths)
 {
+    bool opened = false;
     for (const QString& path : paths) {
-        if (QFileInfo(path).isFile())
+        if (QFileInfo(path).isFile()) {
             openWithDesktop(path);
+            opened = true;
+        }
     }
+    return opened;
 }

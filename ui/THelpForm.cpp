@@ -54,21 +54,31 @@ THelpForm::THelpForm(QWidget* owner)
     buttons->setContentsMargins(4, 4, 4, 4);
     auto* topic0 = makeFormButton(this, "topic0Button", QStringLiteral("主視窗"), 100);
     auto* topic1 = makeFormButton(this, "topic1Button", QStringLiteral("過往攪珠"), 100);
+    auto* topic2 = makeFormButton(this, "topic2Button", QStringLiteral("備份與修復"), 120);
     auto* close = makeFormButton(this, "closeButton", QStringLiteral("關閉"));
     buttons->addWidget(topic0);
     buttons->addWidget(topic1);
+    buttons->addWidget(topic2);
     buttons->addStretch(1);
     buttons->addWidget(close);
     column->addLayout(buttons);
     connectGuarded(topic0, &QPushButton::clicked, this, [this] { setTopic(0); });
     connectGuarded(topic1, &QPushButton::clicked, this, [this] { setTopic(1); });
+    connectGuarded(topic2, &QPushButton::clicked, this, [this] { setTopic(2); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     resize(640, 560);
 }
 
 QString THelpForm::topicPage(int topic)
 {
-    return topic == 1 ? QStringLiteral("qrc:/help/topic1.html") : QStringLiteral("qrc:/help/topic0.html");
+    switch (topic) {
+    case 1:
+        return QStringLiteral("qrc:/help/topic1.html");
+    case 2:
+        return QStringLiteral("qrc:/help/topic2.html");
+    default:
+        return QStringLiteral("qrc:/help/topic0.html");
+    }
 }
 
 void THelpForm::setTopic(int topic)

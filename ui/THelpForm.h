@@ -1,6 +1,7 @@
 #pragma once
 // The program's help window: the built-in pages of topic 0 (the main window
-// and daily use) and topic 1 (the past-draw register and the history check).
+// and daily use), topic 1 (the past-draw register and the history check) and
+// topic 2 (backups and restoring).
 // It is not modal, so the user can read while working; it belongs to the
 // window that asked for it (a modal window's help stays usable while that
 // window is open) and is freed when closed.

@@ -25,9 +25,13 @@ public:
 
 int main(int argc, char** argv)
 {
-    // Windows are driven headless unless a display is asked for explicitly.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows are driven headless unless a display is asked for explicitly,
+    // on a screen of a common desktop's size: the offscreen platform's own
+    // is 800x600, smaller than several windows' designed sizes, and every
+    // window is kept inside its screen.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" PELORIN_OFFSCREEN_SCREEN);
     ::testing::InitGoogleTest(&argc, argv);
     // The application object loads Qt's Chinese texts as the program does
     // (loadChineseQtTexts), so the tests see the texts the user sees.
