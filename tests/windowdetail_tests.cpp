@@ -171,8 +171,9 @@ TEST(WindowPlacement, KeepsTheWholeFrameInsideTheAvailableArea)
     for (const PlaceCase& c : cases) {
         const QRect placed = placedInsideArea(c.client, c.frame, c.minimum, area);
         EXPECT_EQ(placed, c.expected) << c.name;
-        if (c.minimum.isEmpty())
+        if (c.minimum.isEmpty()) {
             EXPECT_TRUE(area.contains(placed.marginsAdded(c.frame))) << c.name;
+        }
     }
 }
 

@@ -1,16 +1,12 @@
 #include "FormWidgets.h"
 
-<<<<<<< HEAD
 #include "GuardedConnect.h"
 
 #include <QAction>
-#include <QKeySequence>
-
-=======
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
->>>>>>> i22-help
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -37,7 +33,6 @@ QLabel* makeFormLabel(QWidget* parent, const QString& text, const char* name)
     return l;
 }
 
-<<<<<<< HEAD
 QAction* addButtonShortcut(QWidget* window, QAbstractButton* button, const QKeySequence& key)
 {
     auto* action = new QAction(window);
@@ -58,7 +53,8 @@ void setTabChain(std::initializer_list<QWidget*> chain)
             QWidget::setTabOrder(previous, w);
         previous = w;
     }
-=======
+}
+
 QRect placedInsideArea(const QRect& client, const QMargins& frame, const QSize& minimum, const QRect& area)
 {
     const int frameWidth = frame.left() + frame.right();
@@ -143,5 +139,4 @@ void installWindowPlacement(QCoreApplication& app)
     // Once: the application may be configured again.
     if (!app.findChild<QObject*>(QStringLiteral("windowPlacement"), Qt::FindDirectChildrenOnly))
         app.installEventFilter(new WindowPlacement(&app));
->>>>>>> i22-help
 }
