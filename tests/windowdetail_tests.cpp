@@ -198,4 +198,30 @@ TEST(WindowPlacement, EveryWindowOpensInsideTheScreen)
     EXPECT_EQ(beside.size(), QSize(300, 200));
 }
 
+// A dialog nobody placed opens centred on its owner, as its own show
+// handler puts it; the placement must not pin it to the screen's corner
+// first. Near the screen's edge it still opens whole.
+TEST(WindowPlacement, AnUnplacedDialogOpensCentredOnItsOwner)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint ownerAt;
+    };
+    for (const Case& c : {Case{"mid-screen", available.topLeft() + QPoint(300, 200)},
+                          Case{"near the bottom-right corner", available.bottomRight() - QPoint(250, 180)}}) {
+        QWidget owner;
+        owner.setFixedSize(400, 300);
+        owner.move(c.ownerAt);
+        owner.show();
+        QDialog dialog(&owner);
+        dialog.setFixedSize(300, 200);
+        dialog.show();
+        EXPECT_TRUE(available.contains(dialog.frameGeometry())) << c.name;
+        if (available.contains(owner.frameGeometry())) {
+            EXPECT_EQ(dialog.geometry().center(), owner.geometry().center()) << c.name;
+        }
+    }
+}
+
 } // namespace

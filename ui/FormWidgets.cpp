@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -109,14 +110,45 @@ protected:
             auto* widget = static_cast<QWidget*>(watched);
             // Menus, pop-ups and tooltips place themselves.
             const Qt::WindowType type = widget->windowType();
-            if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog))
-                keepWindowOnScreen(widget);
+            if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog)) {
+                // A dialog not placed by hand is centred on its owner by
+                // its own show handler, after this filter, which also keeps
+                // it on the screen. Moving it here would mark it placed by
+                // hand and leave it in the screen's corner; it only needs
+                // to fit.
+                if (qobject_cast<QDialog*>(widget) && !widget->testAttribute(Qt::WA_Moved))
+                    keepWindowFitting(widget);
+                else
+                    keepWindowOnScreen(widget);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 };
 
 } // namespace
+
+namespace {
+
+// The screen a window is on, by its centre.
+QScreen* screenOf(const QWidget* window)
+{
+    QScreen* screen = QGuiApplication::screenAt(window->geometry().center());
+    return screen ? screen : window->screen();
+}
+
+} // namespace
+
+void keepWindowFitting(QWidget* window)
+{
+    QScreen* screen = screenOf(window);
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect placed = placedInsideArea(QRect(area.topLeft(), window->size()), frameOf(window), window->minimumSize(), area);
+    if (placed.size() != window->size())
+        window->resize(placed.size());
+}
 
 void keepWindowOnScreen(QWidget* window)
 {
