@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,6 +47,23 @@ constexpr BoxDesign kBoxDesigns[] = {
     {NumberPicker::Box::m5, "m5", "第五個:"},
     {NumberPicker::Box::m6, "m6", "第六個:"},
     {NumberPicker::Box::special, "special", "特別號碼:"},
+};
+
+// A frameless scroll area whose wish is the whole of its (fixed-size)
+// contents: QScrollArea caps its size hint at a few dozen lines of text,
+// which would cut the panels even where the window has room for them.
+class PanelScroll : public QScrollArea {
+public:
+    explicit PanelScroll(QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(false);
+        // The panels keep the keyboard; the area only follows them.
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override { return widget() ? widget()->size() : QScrollArea::sizeHint(); }
+    QSize minimumSizeHint() const override { return {NumberPanel::kSize, NumberPanel::kSize}; }
 };
 
 } // namespace
@@ -80,9 +98,17 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     base->installEventFilter(this);
     m_base = base;
     buildNumberPanels(base);
+    // The panels in a scroll area that shows all of them at the designed
+    // size: on a screen too small for the window (a large scale factor) the
+    // window is made to fit, and the panels then scroll instead of pushing
+    // 確定 and 取消 off the bottom.
+    auto* scroll = new PanelScroll(this);
+    scroll->setObjectName(QStringLiteral("baseScroll"));
+    scroll->setWidget(base);
+    m_baseScroll = scroll;
     // Pinned to the top left: the instruction beside it changes length with
     // every click, and the panels must not move under the user's pointer.
-    work->addWidget(base, 0, Qt::AlignTop | Qt::AlignLeft);
+    work->addWidget(scroll, 0, Qt::AlignTop | Qt::AlignLeft);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(12);
@@ -288,6 +314,8 @@ void TSelectNumberForm::moveCurrent(int number)
         return;
     m_current = number;
     showFocusFrame();
+    if (QWidget* panel = NumberPanel(number))
+        m_baseScroll->ensureWidgetVisible(panel, 0, 0);
 }
 
 void TSelectNumberForm::showFocusFrame()

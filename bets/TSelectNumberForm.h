@@ -28,6 +28,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+class QScrollArea;
+
 class TSelectNumberForm : public QDialog {
     Q_OBJECT
 public:
@@ -105,6 +107,7 @@ private:
     QWidget* m_noPanel = nullptr;
     QPushButton* m_okButton = nullptr;
     QWidget* m_base = nullptr;
+    QScrollArea* m_baseScroll = nullptr;
     int m_current = NumberPicker::kFirstNumber;
     TypedNumber m_typed;
     // The pause that ends a typed number.

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -311,6 +313,33 @@ TEST_F(PickerWindow, ArrowsMoveTheFrameAndSpaceToggles)
     // Away from the panels the frame goes.
     child<QPushButton>(&form, "BitBtn2")->setFocus();
     EXPECT_TRUE(framed().empty());
+}
+
+// At the designed size every panel shows; in a window made smaller than
+// that (a large scale factor on a small screen) the panels scroll, 確定 and
+// 取消 stay inside the window, and the arrows bring the framed panel into
+// view.
+TEST_F(PickerWindow, PanelsScrollInAWindowSmallerThanDesigned)
+{
+    auto* scroll = child<QScrollArea>(&form, "baseScroll");
+    ASSERT_NE(scroll, nullptr);
+    const auto wholeInside = [](QWidget* w, QWidget* outer) {
+        return outer->rect().contains(QRect(w->mapTo(outer, QPoint(0, 0)), w->size()));
+    };
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(wholeInside(form.NumberPanel(50), scroll->viewport()));
+
+    form.resize(800, 420);
+    QApplication::processEvents();
+    for (const char* button : {"okButton", "BitBtn2"})
+        EXPECT_TRUE(wholeInside(child<QPushButton>(&form, button), &form)) << button;
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(wholeInside(form.NumberPanel(10), scroll->viewport()));
+    for (int i = 0; i < 9; ++i)
+        key(Qt::Key_Down);
+    EXPECT_EQ(framed(), std::vector<int>{10});
+    EXPECT_TRUE(wholeInside(form.NumberPanel(10), scroll->viewport()));
 }
 
 TEST_F(PickerWindow, EnterAfterMouseClicksPressesOk)
