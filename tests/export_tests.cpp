@@ -532,13 +532,15 @@ protected:
     static QString mainWindowSaveStart(TMarkSixForm& form, const QString& file = {})
     {
         QString start;
+        // Read by the chain's last answer while the click below runs, so it
+        // lives as long as the click.
+        QString report;
         if (file.isEmpty()) {
             answerNextModal([&start](QWidget* w) {
                 start = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
                 static_cast<QDialog*>(w)->reject();
             });
         } else {
-            QString report;
             answerModalChain({[&start, choose = chooseFile(file)](QWidget* w) {
                                   start = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
                                   choose(w);
