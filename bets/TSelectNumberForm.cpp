@@ -149,8 +149,7 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     order.insert(order.end(), m_boxes.begin(), m_boxes.end());
     order.push_back(m_okButton);
     order.push_back(cancelButton);
-    for (std::size_t i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    setTabChain(order);
     for (QLineEdit* edit : m_boxes)
         edit->installEventFilter(this);
 
@@ -310,12 +309,12 @@ void TSelectNumberForm::timerEvent(QTimerEvent* event)
 
 void TSelectNumberForm::moveCurrent(int number)
 {
-    if (!NumberPanel(number))
+    QWidget* panel = NumberPanel(number);
+    if (!panel)
         return;
     m_current = number;
     showFocusFrame();
-    if (QWidget* panel = NumberPanel(number))
-        m_baseScroll->ensureWidgetVisible(panel, 0, 0);
+    m_baseScroll->ensureWidgetVisible(panel, 0, 0);
 }
 
 void TSelectNumberForm::showFocusFrame()

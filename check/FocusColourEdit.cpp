@@ -101,11 +101,6 @@ int lineEditWidthToShow(const QLineEdit& box, const QString& shown)
     return box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(content, metrics.height()), &box).width();
 }
 
-int FocusColourEdit::widthToShow(const QString& shown) const
-{
-    return lineEditWidthToShow(*this, shown);
-}
-
 int FocusColourEdit::textRoom() const
 {
     QStyleOptionFrame option;

@@ -30,9 +30,6 @@ public:
     void takeAmountsOnly();
     void regroup();
 
-    // The width at which `text` shows whole in the box's own font, frame
-    // and margins included.
-    int widthToShow(const QString& text) const;
     // The width the text has for itself inside the frame and margins.
     int textRoom() const;
 

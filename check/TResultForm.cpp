@@ -42,6 +42,12 @@
 
 namespace {
 
+// The column captions of each block of the prize panel, and of its printed table.
+QStringList prizePanelCaptions()
+{
+    return {QStringLiteral("中獎字數"), QStringLiteral("注數"), QStringLiteral("每注派彩"), QStringLiteral("金額")};
+}
+
 constexpr int kColumnWidth = 80;
 const QColor kYellow(255, 255, 0);
 const QColor kTotalColour(128, 255, 255);
@@ -179,9 +185,8 @@ QWidget* TResultForm::buildPrizePanel()
         auto* grid = new QGridLayout;
         grid->setHorizontalSpacing(6);
         grid->setVerticalSpacing(2);
-        const QString captions[] = {QStringLiteral("中獎字數"), QStringLiteral("注數"), QStringLiteral("每注派彩"),
-                                    QStringLiteral("金額")};
-        for (int c = 0; c < 4; ++c)
+        const QStringList captions = prizePanelCaptions();
+        for (int c = 0; c < captions.size(); ++c)
             grid->addWidget(makeFormLabel(panel, captions[c]), 0, c);
         int r = 1;
         for (PrizeClass pc : classes)
@@ -322,8 +327,12 @@ bool TResultForm::recalculateOrPointAtDividend()
 
 void TResultForm::pointAtDividend(const DividendError& error)
 {
-    InfoBox(QString::fromUtf8(error.what()), this);
-    QLineEdit* box = dividendBox(error.prizeClass());
+    refuseAt(dividendBox(error.prizeClass()), QString::fromUtf8(error.what()));
+}
+
+void TResultForm::refuseAt(QLineEdit* box, const QString& message)
+{
+    InfoBox(message, this);
     box->setFocus();
     box->selectAll();
 }
@@ -361,8 +370,7 @@ PrintTable TResultForm::prizePrintTable() const
 {
     PrintTable t;
     t.columnWidths = {110, 80, 120, 140};
-    t.rows.push_back({QStringLiteral("中獎字數"), QStringLiteral("注數"), QStringLiteral("每注派彩"),
-                      QStringLiteral("金額")});
+    t.rows.push_back(prizePanelCaptions());
     for (const PrizeClass c : kPrizeClasses) {
         const std::size_t i = slot(c);
         const std::string_view label = prizeClassLabel(c);
@@ -429,11 +437,6 @@ void TResultForm::storeDrawButtonClick()
         InfoBox(QStringLiteral("沒有攪珠結果可存入記錄."), this);
         return;
     }
-    const auto refuseAt = [this](QLineEdit* box, const QString& message) {
-        InfoBox(message, this);
-        box->setFocus();
-        box->selectAll();
-    };
     const QString badNo = QStringLiteral("期數必須在 %1 至 %2 之間.").arg(kFirstDrawNo).arg(kLastDrawNo);
     DrawToStore checked;
     const std::optional<std::int32_t> no = tryToInt(m_no->text());

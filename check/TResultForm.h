@@ -92,6 +92,8 @@ private:
     // on its box. Returns whether every dividend was read.
     bool recalculateOrPointAtDividend();
     void pointAtDividend(const DividendError& error);
+    // Tells why `box` is refused, then puts the focus there to mend it.
+    void refuseAt(QLineEdit* box, const QString& message);
     GridSheet exportSheet() const;
     // The prize panel as the printout's closing table: each class's count,
     // dividend and amount as the boxes show them, then the total amount.

@@ -87,7 +87,7 @@ TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
         box->setObjectName(QStringLiteral("g") + QString::number(prizeClassKey(c)));
         // Digits and commas only; wide enough for the largest dividend.
         box->takeAmountsOnly();
-        box->setFixedWidth(std::max(120, box->widthToShow(QStringLiteral("2,147,483,647"))));
+        box->setFixedWidth(std::max(120, lineEditWidthToShow(*box, QStringLiteral("2,147,483,647"))));
         box->installEventFilter(this);
         grid->addWidget(box, row, 1);
         m_dividends[i] = box;

@@ -9,15 +9,11 @@
 #include "StatisticsChart.h"
 
 #include <QChartView>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QSplitter>
@@ -34,12 +30,9 @@ TStatisticsForm::TStatisticsForm(QWidget* owner, std::vector<Award> draws)
     setObjectName(QStringLiteral("TStatisticsForm"));
     setWindowTitle(QStringLiteral("號碼統計"));
     setFont(designFont(16));
-    // 1100 × 700, or the screen where that is smaller (a small screen or a
-    // large scale factor).
-    QSize size(1100, 700);
-    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size() - QSize(20, 40));
-    resize(size);
+    // On a screen too small for it the window is made to fit as it is
+    // shown (installWindowPlacement).
+    resize(1100, 700);
 
     auto* range = makeFormLabel(this, QStringLiteral("統計範圍:"));
     m_lastDraws = new QSpinBox(this);
@@ -131,11 +124,6 @@ void TStatisticsForm::lastDrawsChange()
 QString TStatisticsForm::printTitle() const
 {
     return m_chart->title();
-}
-
-bool TStatisticsForm::saveChartPng(const QString& path) const
-{
-    return ::saveChartPng(*m_chartView, kPngSize, path);
 }
 
 void TStatisticsForm::savePngButtonClick()

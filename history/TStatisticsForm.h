@@ -30,9 +30,6 @@ public:
     QChartView* chartView() const { return m_chartView; }
     NumberStatsModel* model() const { return m_model; }
 
-    // The chart as a PNG file of kPngSize pixels, replacing the file
-    // whole or not at all. False when it cannot be written.
-    bool saveChartPng(const QString& path) const;
     QString printTitle() const;
 
     void lastDrawsChange();

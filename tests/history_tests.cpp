@@ -523,23 +523,6 @@ TEST_F(HistoryCheckTest, CancelledPickerOpensNoCheck)
 
 // ---------------------------------------------------------------- keyboard
 
-// The text of the first modal `act` leads to (a question's words, or the
-// dialog's class), which is then closed unanswered.
-QString firstModalOf(const std::function<void()>& act)
-{
-    QString seen;
-    auto came = answerNextModal([&seen](QWidget* dialog) {
-        if (auto* msg = dialog->findChild<QLabel*>(QStringLiteral("msg")))
-            seen = msg->text();
-        else
-            seen = QString::fromLatin1(dialog->metaObject()->className());
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
-    act();
-    EXPECT_TRUE(*came);
-    return seen;
-}
-
 TEST_F(RegisterTest, ShortcutsPressTheirButtons)
 {
     storeDrawsNumbered(1, 4);
@@ -552,14 +535,8 @@ TEST_F(RegisterTest, ShortcutsPressTheirButtons)
     selectRows(form, 1, 1);
     QTableView* grid = form.markGrid();
     grid->setFocus();
-    // Keys reach a window's shortcuts while it is active; the offscreen
-    // platform does not hand activation back after a dialog closes.
     const auto press = [&form, grid](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        return [&form, grid, key, mods] {
-            form.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-            QTest::keyClick(grid, static_cast<Qt::Key>(key), mods);
-        };
+        return keyInActiveWindow(&form, grid, key, mods);
     };
 
     // Delete asks what 減期 asks, and Yes deletes.

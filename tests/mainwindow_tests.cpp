@@ -353,23 +353,6 @@ TEST_F(MainWindowTest, TheKeyboardPicksBetsThroughAddAndEscCancels)
     EXPECT_EQ(statusText(form), "總注數: 2");
 }
 
-// The text of the first modal `act` leads to (a question's words, or the
-// dialog's class), which is then closed unanswered.
-QString firstModalOf(const std::function<void()>& act)
-{
-    QString seen;
-    auto came = answerNextModal([&seen](QWidget* dialog) {
-        if (auto* msg = dialog->findChild<QLabel*>(QStringLiteral("msg")))
-            seen = msg->text();
-        else
-            seen = QString::fromLatin1(dialog->metaObject()->className());
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
-    act();
-    EXPECT_TRUE(*came);
-    return seen;
-}
-
 TEST_F(MainWindowTest, ShortcutsPressTheirButtons)
 {
     storeBets(someBets(3, 7));
@@ -380,14 +363,8 @@ TEST_F(MainWindowTest, ShortcutsPressTheirButtons)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     auto* grid = child<QTableView>(&form, "markGrid");
     grid->setFocus();
-    // Keys reach a window's shortcuts while it is active; the offscreen
-    // platform does not hand activation back after a dialog closes.
-    const auto press = [&form, &grid](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        return [&form, &grid, key, mods] {
-            form.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-            QTest::keyClick(grid, static_cast<Qt::Key>(key), mods);
-        };
+    const auto press = [&form, grid](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        return keyInActiveWindow(&form, grid, key, mods);
     };
 
     // Delete asks what 減注 asks, and Yes deletes.

@@ -37,6 +37,17 @@
 
 namespace {
 
+// Answers the save dialog with `file` typed into its name box.
+std::function<void(QWidget*)> saveAs(const QString& file)
+{
+    return [file](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+        static_cast<QDialog*>(dialog)->accept();
+    };
+}
+
 QString squeeze(QString s)
 {
     return s.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
@@ -343,12 +354,7 @@ TEST_F(PrintButtonTest, WithoutAPrinterTheMainWindowOffersAPdfFile)
                           offer = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
                           QTest::keyClick(box, Qt::Key_Y);
                       },
-                      [&file](QWidget* w) {
-                          auto* dialog = qobject_cast<QFileDialog*>(w);
-                          ASSERT_TRUE(dialog);
-                          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
-                          static_cast<QDialog*>(dialog)->accept();
-                      },
+                      saveAs(file),
                       [&report](QWidget* box) {
                           report = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
                           QTest::keyClick(box, Qt::Key_Y);
@@ -400,12 +406,7 @@ TEST_F(PrintButtonTest, TheCheckResultPrintoutEndsWithThePrizePanelAsATable)
         const QString file = QString::fromStdString((folder() / "result.pdf").string());
         QFile::remove(file);
         answerModalChain({[](QWidget* offer) { QTest::keyClick(offer, Qt::Key_Y); },
-                          [&file](QWidget* w) {
-                              auto* dialog = qobject_cast<QFileDialog*>(w);
-                              ASSERT_TRUE(dialog);
-                              dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
-                              static_cast<QDialog*>(dialog)->accept();
-                          },
+                          saveAs(file),
                           [](QWidget* report) { QTest::keyClick(report, Qt::Key_N); }});
         QTest::mouseClick(child<QPushButton>(&form, "BitBtn2"), Qt::LeftButton);
         form.hide();
@@ -482,12 +483,7 @@ TEST_F(PrintButtonTest, APdfCancelledWhilePrintingLeavesTheOldFileAsItWas)
         }
     });
     answerModalChain({[](QWidget* offer) { QTest::keyClick(offer, Qt::Key_Y); },
-                      [&file](QWidget* w) {
-                          auto* dialog = qobject_cast<QFileDialog*>(w);
-                          ASSERT_TRUE(dialog);
-                          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
-                          static_cast<QDialog*>(dialog)->accept();
-                      },
+                      saveAs(file),
                       [](QWidget* replace) { QTest::keyClick(replace, Qt::Key_Y); },
                       [&canceller](QWidget* pages) {
                           canceller.start(0);

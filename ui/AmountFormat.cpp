@@ -13,9 +13,7 @@ QString CommaGroup(const QString& digits)
 
 QString CountText(long long n)
 {
-    if (n < 0) // the digits of the magnitude, kept unsigned so the least value has one
-        return QLatin1Char('-') + CommaGroup(QString::number(0ULL - static_cast<unsigned long long>(n)));
-    return CommaGroup(QString::number(n));
+    return FormatWholeAmount(n);
 }
 
 QString FormatAmount(double x)

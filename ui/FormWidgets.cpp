@@ -46,7 +46,7 @@ QAction* addButtonShortcut(QWidget* window, QAbstractButton* button, const QKeyS
     return action;
 }
 
-void setTabChain(std::initializer_list<QWidget*> chain)
+void setTabChain(const std::vector<QWidget*>& chain)
 {
     QWidget* previous = nullptr;
     for (QWidget* w : chain) {
@@ -130,27 +130,9 @@ protected:
 
 namespace {
 
-// The screen a window is on, by its centre.
-QScreen* screenOf(const QWidget* window)
-{
-    QScreen* screen = QGuiApplication::screenAt(window->geometry().center());
-    return screen ? screen : window->screen();
-}
-
-} // namespace
-
-void keepWindowFitting(QWidget* window)
-{
-    QScreen* screen = screenOf(window);
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect placed = placedInsideArea(QRect(area.topLeft(), window->size()), frameOf(window), window->minimumSize(), area);
-    if (placed.size() != window->size())
-        window->resize(placed.size());
-}
-
-void keepWindowOnScreen(QWidget* window)
+// Makes the window fit the available area of its screen (the one under its
+// centre), and moves it inside when `mayMove`.
+void placeInsideScreen(QWidget* window, bool mayMove)
 {
     const QRect client = window->geometry();
     QScreen* screen = QGuiApplication::screenAt(client.center());
@@ -162,8 +144,20 @@ void keepWindowOnScreen(QWidget* window)
     const QRect placed = placedInsideArea(client, frame, window->minimumSize(), screen->availableGeometry());
     if (placed.size() != client.size())
         window->resize(placed.size());
-    if (placed.topLeft() != client.topLeft())
+    if (mayMove && placed.topLeft() != client.topLeft())
         window->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
+} // namespace
+
+void keepWindowFitting(QWidget* window)
+{
+    placeInsideScreen(window, false);
+}
+
+void keepWindowOnScreen(QWidget* window)
+{
+    placeInsideScreen(window, true);
 }
 
 void installWindowPlacement(QCoreApplication& app)

@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QString>
 
-#include <initializer_list>
+#include <vector>
 
 class QAbstractButton;
 class QAction;
@@ -34,7 +34,7 @@ QLabel* makeFormLabel(QWidget* parent, const QString& text, const char* name = n
 QAction* addButtonShortcut(QWidget* window, QAbstractButton* button, const QKeySequence& key);
 
 // The Tab order of a window's controls, in the order given.
-void setTabChain(std::initializer_list<QWidget*> chain);
+void setTabChain(const std::vector<QWidget*>& chain);
 
 // Where a window goes so that all of it, frame included, lies inside the
 // screen's available area: `client` is the window's geometry without the

@@ -65,6 +65,32 @@ void answerModalChain(std::vector<std::function<void(QWidget*)>> acts)
     });
 }
 
+// The text of the first modal `act` leads to (a question's words, or the
+// dialog's class), which is then closed unanswered.
+QString firstModalOf(const std::function<void()>& act)
+{
+    QString seen;
+    auto came = answerNextModal([&seen](QWidget* dialog) {
+        if (auto* msg = dialog->findChild<QLabel*>(QStringLiteral("msg")))
+            seen = msg->text();
+        else
+            seen = QString::fromLatin1(dialog->metaObject()->className());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    act();
+    EXPECT_TRUE(*came);
+    return seen;
+}
+
+std::function<void()> keyInActiveWindow(QWidget* window, QWidget* target, int key, Qt::KeyboardModifiers mods)
+{
+    return [window, target, key, mods] {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+    };
+}
+
 std::vector<MarkRecord> storedBets()
 {
     SQLite::Database db("Pelorin.mem", SQLite::OPEN_READONLY);

@@ -32,6 +32,16 @@ std::shared_ptr<bool> answerYesNo(int key, QString* message = nullptr);
 // Answers a chain of dialogs in order: each one waits for the one before.
 void answerModalChain(std::vector<std::function<void(QWidget*)>> acts);
 
+// The text of the first modal `act` leads to (a question's words, or the
+// dialog's class), which is then closed unanswered.
+QString firstModalOf(const std::function<void()>& act);
+
+// An action typing `key` into `target` with `window` made the active window
+// first: keys reach a window's shortcuts only while it is active, and the
+// offscreen platform does not hand activation back after a dialog closes.
+std::function<void()> keyInActiveWindow(QWidget* window, QWidget* target, int key,
+                                        Qt::KeyboardModifiers mods = Qt::NoModifier);
+
 // What the folder's database holds, read as another program would (a plain
 // read-only SQLite connection): the program under test keeps the folder's
 // lock, so a second orvelDatabase could not open it meanwhile.
