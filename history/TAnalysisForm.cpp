@@ -167,21 +167,16 @@ void TAnalysisForm::showCount()
 {
     const int n = m_model->drawCount();
     // Draw numbers with the year ("第 24123 期") outgrow the designed label
-    // width; the label column widens to the longest so none is cut off.
-    const auto characters = [](long long no) {
-        int count = no < 0 ? 2 : 1;
-        for (no = no < 0 ? -no : no; no >= 10; no /= 10)
-            ++count;
-        return count;
-    };
-    int longest = 0;
-    for (int row = 0; row < n; ++row) {
-        const int no = m_model->drawAt(row).award.no;
-        if (characters(no) > characters(longest))
-            longest = no;
+    // width; the label column widens to the longest so none is cut off. The
+    // rows run in draw-number order, so the longest label is the first row's
+    // (a negative number an old file kept) or the last row's.
+    int labelWidth = 0;
+    if (n > 0) {
+        for (const int row : {0, n - 1}) {
+            const QString label = AwardListModel::drawLabel(m_model->drawAt(row).award.no);
+            labelWidth = std::max(labelWidth, m_markGrid->fontMetrics().horizontalAdvance(label) + 12);
+        }
     }
-    const int labelWidth =
-        m_markGrid->fontMetrics().horizontalAdvance(AwardListModel::drawLabel(longest)) + 12;
     m_markGrid->setColumnWidth(AwardListModel::LabelColumn, std::max(kColumnWidth, labelWidth));
     m_deleteButton->setEnabled(n > 0);
     m_dividendButton->setEnabled(n > 0);
