@@ -59,6 +59,11 @@ validate_entry() {
   grep -q '^Comment\[zh_TW\]=' "$root/usr/share/applications/$app_id.desktop" || fail "Comment[zh_TW]"
   grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
     fail "the metadata does not name release $version"
+  # The licence is stated the same way in the metadata and the copyright file.
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metadata does not name the licence"
+  grep -q '^License: GPL-3.0-or-later$' "$root/usr/share/doc/pelorin/copyright" ||
+    fail "the copyright file does not name the licence"
 }
 
 check_contents() {
