@@ -273,9 +273,11 @@ void syncFolderOf(const fs::path& file)
 }
 
 // A file system without hard links (FAT, exFAT, some shares) says so with
-// one of these.
+// one of these. ENOTSUP and EOPNOTSUPP are one number on Linux and two on
+// other systems, so both are named.
 bool noHardLinks(int err)
 {
+    // NOLINTNEXTLINE(misc-redundant-expression)
     return err == EPERM || err == EXDEV || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS;
 }
 
