@@ -6,6 +6,9 @@
 #   ./setup.sh checked  the tests again under AddressSanitizer and UndefinedBehavior-
 #                       Sanitizer, then every fuzz target for a bounded time (CI runs it
 #                       after the tests; FUZZ_SECONDS sets the time per target)
+#   ./setup.sh lint     the style and lint checks CI runs: clang-format over every
+#                       source, the developer build (warnings as errors) and
+#                       clang-tidy over the logic libraries
 #   ./setup.sh packages MODE  print the Debian packages MODE installs, one a line
 set -euo pipefail
 
@@ -48,16 +51,19 @@ packages_for() {
     test) list+=("$chinese_qt" dpkg-dev file lintian desktop-file-utils appstream) ;;
     # clang builds the fuzz targets; its runtime brings libFuzzer.
     checked) list+=("$chinese_qt" clang libclang-rt-14-dev) ;;
+    # The formatter and the linter (clang-tidy reads the developer build's
+    # compile commands; it brings the clang headers it parses with).
+    lint) list+=(clang-format clang-tidy) ;;
     *) return 1 ;;
   esac
   printf '%s\n' "${list[@]}"
 }
 
 if [ "$mode" = packages ]; then
-  packages_for "${2:-}" || { echo "usage: $0 packages run|test|package|checked" >&2; exit 2; }
+  packages_for "${2:-}" || { echo "usage: $0 packages run|test|package|checked|lint" >&2; exit 2; }
   exit 0
 fi
-packages_for "$mode" > /dev/null || { echo "usage: $0 run|test|package|checked" >&2; exit 2; }
+packages_for "$mode" > /dev/null || { echo "usage: $0 run|test|package|checked|lint" >&2; exit 2; }
 mapfile -t packages < <(packages_for "$mode")
 
 missing=()
@@ -69,6 +75,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && sudo=sudo
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$mode" = lint ]; then
+  cd "$here"
+  .ci/check-format
+  # The developer preset: Debug, every warning an error, compile commands.
+  cmake --preset dev
+  cmake --build --preset dev -j"$(nproc)"
+  .ci/tidy build-dev
+  echo "Formatting, warnings and clang-tidy: clean."
+  exit 0
 fi
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -115,7 +132,7 @@ case "$mode" in
     done
     ;;
   *)
-    echo "usage: $0 run|test|package|checked" >&2
+    echo "usage: $0 run|test|package|checked|lint" >&2
     exit 2
     ;;
 esac
