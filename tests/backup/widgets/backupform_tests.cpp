@@ -315,7 +315,7 @@ TEST_P(BackupFormHelpPages, OpensItsOwnPagesInOrderOrElseTheTopicOnBackups)
     QStringList expected;
     for (const char* page : c.opened)
         expected.append(QString::fromStdString((folder() / page).string()));
-    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(), expected.join(QStringLiteral(" | ")).toStdString());
     EXPECT_EQ(topics, c.opened.empty() ? std::vector<int>{kBackupHelpTopic} : std::vector<int>{});
 }
 
@@ -414,7 +414,7 @@ TEST_F(BackupFormTest, ManualBackupAsksBeforeReplacingAndRestoresIntoAFreshFolde
 }
 
 // While it lives, closes every dialog that shows, unanswered, and records
-// its object name and whether the busy pointer was up over it; counts the
+// its object name, marked when the busy pointer was up over it; counts the
 // shows of the window's progress bar. A dialog that should not come then
 // fails the test at once instead of hanging it on a modal nobody answers.
 class DialogWatch : public QObject {
@@ -426,8 +426,7 @@ public:
     }
     ~DialogWatch() override { qApp->removeEventFilter(this); }
 
-    QStringList dialogs;
-    std::vector<bool> busyOver;
+    std::vector<std::string> dialogs;
     int barShown = 0;
 
 protected:
@@ -438,9 +437,9 @@ protected:
         if (watched == m_bar) {
             ++barShown;
         } else if (auto* dialog = qobject_cast<QDialog*>(watched)) {
-            dialogs.append(dialog->objectName());
             const QCursor* pointer = QGuiApplication::overrideCursor();
-            busyOver.push_back(pointer && pointer->shape() == Qt::WaitCursor);
+            const bool busy = pointer && pointer->shape() == Qt::WaitCursor;
+            dialogs.push_back(dialog->objectName().toStdString() + (busy ? " under the busy pointer" : ""));
             QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
         }
         return false;
@@ -466,8 +465,8 @@ TEST_F(BackupFormTest, CancellingTheSaveDialogWritesNothingAndShowsNoBusyPointer
     {
         DialogWatch watch(child<QProgressBar>(&form, "ProgressBar1"));
         QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
-        EXPECT_EQ(watch.dialogs, QStringList{QStringLiteral("SaveDialog1")}) << "something followed the cancel";
-        EXPECT_EQ(watch.busyOver, std::vector<bool>{false}) << "the busy pointer was up over the save dialog";
+        EXPECT_EQ(watch.dialogs, std::vector<std::string>{"SaveDialog1"})
+            << "the save dialog alone, under the ordinary pointer";
         EXPECT_EQ(watch.barShown, 0) << "a backup ran";
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer stayed up";
@@ -481,17 +480,17 @@ TEST_F(BackupFormTest, TheFileDialogsOfferArchivesUnderTheDatabasesName)
     TBackupForm form(db, nullptr);
     form.show();
     struct Seen {
-        QString name, title, fileName, suffix;
-        QStringList filters;
+        std::string name, title, fileName, suffix, filters;
         QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     };
     const auto look = [](Seen& seen) {
         return [&seen](QWidget* dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog);
             ASSERT_NE(files, nullptr);
-            seen = {files->objectName(), files->windowTitle(),
-                    child<QLineEdit>(files, "fileNameEdit")->text(), files->defaultSuffix(), files->nameFilters(),
-                    files->acceptMode()};
+            seen = {files->objectName().toStdString(), files->windowTitle().toStdString(),
+                    child<QLineEdit>(files, "fileNameEdit")->text().toStdString(),
+                    files->defaultSuffix().toStdString(),
+                    files->nameFilters().join(QStringLiteral(" | ")).toStdString(), files->acceptMode()};
             files->reject();
         };
     };
@@ -501,15 +500,15 @@ TEST_F(BackupFormTest, TheFileDialogsOfferArchivesUnderTheDatabasesName)
     answerModalChain({look(open)});
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
 
-    EXPECT_EQ(save.name, QStringLiteral("SaveDialog1"));
-    EXPECT_EQ(save.title, QStringLiteral("請輸入備份檔案"));
+    EXPECT_EQ(save.name, "SaveDialog1");
+    EXPECT_EQ(save.title, "請輸入備份檔案");
     EXPECT_EQ(save.mode, QFileDialog::AcceptSave);
-    EXPECT_EQ(open.name, QStringLiteral("OpenDialog1"));
+    EXPECT_EQ(open.name, "OpenDialog1");
     EXPECT_EQ(open.mode, QFileDialog::AcceptOpen);
     for (const Seen& seen : {save, open}) {
-        EXPECT_EQ(seen.filters, QStringList{QStringLiteral("備份檔案 (*.mbf)")}) << seen.name.toStdString();
-        EXPECT_EQ(seen.suffix, QStringLiteral("mbf")) << seen.name.toStdString();
-        EXPECT_EQ(seen.fileName, QStringLiteral("Pelorin")) << seen.name.toStdString();
+        EXPECT_EQ(seen.filters, "備份檔案 (*.mbf)") << seen.name;
+        EXPECT_EQ(seen.suffix, "mbf") << seen.name;
+        EXPECT_EQ(seen.fileName, "Pelorin") << seen.name;
     }
     EXPECT_TRUE(exitCodes.empty());
 }
@@ -569,8 +568,8 @@ TEST_P(BackupFormStartFolder, TheDialogsOpenInTheLocationShown)
     const auto expected = [this, &canonical](const char* p) {
         return canonical(QString::fromStdString((folder() / p).string()));
     };
-    EXPECT_EQ(saveFolder, expected(c.save ? c.save : "elsewhere"));
-    EXPECT_EQ(openFolder, expected(c.open));
+    EXPECT_EQ(saveFolder.toStdString(), expected(c.save ? c.save : "elsewhere").toStdString());
+    EXPECT_EQ(openFolder.toStdString(), expected(c.open).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -609,10 +608,10 @@ TEST_P(BackupFormFolderButton, PutsTheChosenFolderIntoItsOwnLineOnly)
         QTest::keyClick(dialog, c.answer);
     }});
     QTest::mouseClick(child<QToolButton>(&form, c.button), Qt::LeftButton);
-    EXPECT_EQ(chooser, QStringLiteral("TFolderSelectForm"));
-    EXPECT_EQ(child<QLineEdit>(&form, c.edit)->text(),
-              c.answer == Qt::Key_F4 ? QString::fromStdString(chosen.string()) : QStringLiteral("typed"));
-    EXPECT_EQ(child<QLineEdit>(&form, c.other)->text(), QStringLiteral("other"));
+    EXPECT_EQ(chooser.toStdString(), "TFolderSelectForm");
+    EXPECT_EQ(child<QLineEdit>(&form, c.edit)->text().toStdString(),
+              c.answer == Qt::Key_F4 ? chosen.string() : "typed");
+    EXPECT_EQ(child<QLineEdit>(&form, c.other)->text().toStdString(), "other");
 }
 
 INSTANTIATE_TEST_SUITE_P(
