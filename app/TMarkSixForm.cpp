@@ -1,6 +1,8 @@
 #include "TMarkSixForm.h"
 
 #include "AmountFormat.h"
+#include "ArchiveWriter.h"
+#include "AutoBackupRunner.h"
 #include "SaveFileDialog.h"
 #include "BetListEditor.h"
 #include "BetListModel.h"
@@ -48,6 +50,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -251,11 +254,7 @@ void TMarkSixForm::FormShow()
     else
         selectAndShowRow(0); // as in a grid, the first bet starts out selected
     updateBetCountDisplay();
-    {
-        TBackupForm backup(m_db, this);
-        backup.RunStartupBackup();
-    }
-    m_db.commit();
+    runAutoBackup(true);
     recovery.showNoticeLater(this);
     legacy.showNoticeLater(this);
     if (const auto& migration = m_db.migration())
@@ -323,9 +322,16 @@ void TMarkSixForm::deleteButtonClick()
         : QStringLiteral("刪除%1至%2?").arg(BetListModel::rowLabel(top), BetListModel::rowLabel(bottom));
     if (!YesNoBox(question, this))
         return;
+    ListEdit result{};
     {
         BusyCursor busy;
-        m_editor->removeRows(top, bottom - top + 1);
+        result = m_editor->removeRows(top, bottom - top + 1);
+    }
+    if (result != ListEdit::Done) {
+        // The list was reloaded from the table: the user looks again.
+        updateBetCountDisplay();
+        InfoBox(QStringLiteral("投注記錄已被更改, 沒有刪除任何一注. 請重新選擇."), this);
+        return;
     }
     // The bet that moved up into the first deleted row (or the new last
     // one) stays selected, so repeated deletes work from the keyboard.
@@ -444,14 +450,33 @@ bool TMarkSixForm::FormClose()
         return YesNoBox(QStringLiteral("資料未能儲存. 仍要關閉系統?"), this);
     }
     // The draw is stored; whatever happens to the exit backup, closing goes on.
-    runGuarded(this, QStringLiteral("自動備份"), [this] {
-        {
-            TBackupForm backup(m_db, this);
-            backup.RunExitBackup();
-        }
-        m_db.commit();
-    });
+    runGuarded(this, QStringLiteral("自動備份"), [this] { runAutoBackup(false); });
     return true;
+}
+
+void TMarkSixForm::runAutoBackup(bool atStartup)
+{
+    // The busy pointer is up while an archive is written, not while the
+    // run only finds that nothing is due, nor over a failure's notice.
+    std::optional<BusyCursor> busy;
+    ArchiveWriter writer;
+    // Painting goes on while the archive grows; input waits, so nothing
+    // can change the database in the middle of its backup.
+    writer.events.onProgress = [&busy](int) {
+        if (!busy)
+            busy.emplace();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    AutoBackupRunner runner(m_db, writer, [this, &busy](const ArchiveResult& failure) {
+        busy.reset();
+        InfoBox(backupFailedText(failure), this);
+    });
+    if (atStartup)
+        runner.atStartup();
+    else
+        runner.atExit();
+    busy.reset();
+    m_db.commit();
 }
 
 void TMarkSixForm::storeDrawState(std::int32_t no)

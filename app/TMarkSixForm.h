@@ -54,6 +54,8 @@ private:
     // The open database's folder in the status bar, its file as the tooltip.
     void showDatabaseFolder();
     void selectAndShowRow(int row);
+    // The automatic backup of the start or of the exit, when one is due.
+    void runAutoBackup(bool atStartup);
 
     orvelDatabase& m_db;
     BetListModel* m_model;

@@ -21,6 +21,9 @@ inline constexpr char kBackupTitle[] = "Backup Orvel";
 inline constexpr std::uint64_t kNoVolumeLimit = 0;
 // A volume must at least hold the archive's closing record with its title.
 inline constexpr std::uint64_t kSmallestVolume = 1024;
+// The largest volume the program writes: ZIP without its 64-bit extension
+// counts sizes and offsets in 32 bits, and some readers take them as signed.
+inline constexpr std::uint64_t kLargestVolume = 2147483647;
 
 std::filesystem::path volumePath(const std::filesystem::path& archive, int volume);
 

@@ -1,5 +1,7 @@
 #pragma once
 // The backup settings record and the automatic backups with their rotation.
+// The program runs them through AutoBackupRunner (AutoBackupRunner.h), which
+// writes the archives a run asks for; everything a run decides is here.
 //
 // Rules:
 //  - `lastBackup` is the slot the next automatic archive takes; every run,
@@ -45,7 +47,11 @@ public:
     static std::filesystem::path archiveName(const std::filesystem::path& folder, const std::string& name, int slot);
     // The archives one run writes for a slot.
     std::vector<std::filesystem::path> runTargets(const BackupRecord& settings, int slot) const;
-    // Takes the next slot and advances the counter.
+    // The rotation, decided here and nowhere else: takes the slot the next
+    // automatic archive overwrites (`lastBackup`, 0 for a stored value below
+    // 0) and advances the counter to the following one, back to 0 after
+    // `totalBackup` slots (clamped to kLeastBackups..kMostBackups). Older
+    // archives beyond a lowered total are left where they are.
     static int takeSlot(BackupRecord& settings);
 
     // When the newest automatic archive of the present settings was made:

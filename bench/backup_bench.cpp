@@ -1,9 +1,10 @@
 // Backing the database up at 10,000, 100,000 and 1,000,000 bets:
-//  - Backup/Program: what an automatic backup does through the window
-//    (TBackupForm::WriteAutoArchive on a shown window): commit, lock, the
-//    snapshot through SQLite's backup API into a temporary file, the ZIP
-//    archive deflated at zlib's fastest level under a temporary name, fsync
-//    and rename. Counters: the distinct positions the progress bar took,
+//  - Backup/Program: what a backup does with the backup window showing
+//    (TBackupForm::writeArchive, the manual backup once its file is
+//    chosen; the automatic backups do the same archive work without a
+//    window): commit, lock, the snapshot through SQLite's backup API into
+//    a temporary file, the ZIP archive deflated at zlib's fastest level
+//    under a temporary name, fsync and rename. Counters: the distinct positions the progress bar took,
 //    the paint events it received meanwhile, and the longest gap between
 //    two rounds of event processing (how long the window could not paint).
 //  - Backup/Reference: zlib alone deflating the same database file at the
@@ -66,7 +67,7 @@ void Backup_Program(benchmark::State& state)
     const fs::path archive = fs::current_path() / "Pelorin0.mbf";
     for (auto _ : state) {
         last = Clock::now();
-        if (!form.WriteAutoArchive(archive)) {
+        if (!form.writeArchive(archive).ok()) {
             state.SkipWithError("backup failed");
             break;
         }

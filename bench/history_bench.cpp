@@ -238,7 +238,7 @@ void DeleteRun_Program(benchmark::State& state)
         for (int r = top; r < top + kDeleteRun; ++r)
             run.push_back(model.drawAt(r).award);
         state.ResumeTiming();
-        if (editor.removeRows(top, top + kDeleteRun - 1) != RegisterEditor::RemoveResult::Removed) {
+        if (editor.removeRows(top, kDeleteRun) != ListEdit::Done) {
             state.SkipWithError("the list did not match the table");
             break;
         }

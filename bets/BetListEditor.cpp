@@ -1,9 +1,6 @@
 #include "BetListEditor.h"
 
 #include "BetListModel.h"
-#include "orvelError.h"
-
-#include <stdexcept>
 
 BetListEditor::BetListEditor(orvelDatabase& db, BetListModel& model)
     : m_db(db)
@@ -35,23 +32,28 @@ int BetListEditor::append(std::span<const MarkRecord> bets)
     return first;
 }
 
-void BetListEditor::removeRows(int top, int count)
+ListEdit BetListEditor::removeRows(int first, int count)
 {
-    if (top < 0 || count <= 0 || top + count > m_model.betCount())
-        throw std::out_of_range("bet rows out of range");
+    if (first < 0 || count <= 0 || count > m_model.betCount() - first) {
+        load();
+        return ListEdit::ListOutOfStep;
+    }
     // Rows are in id order and contiguous, so the id range covers exactly
     // the selected bets, provided the list still matches the table.
-    const RecordId first = m_model.betAt(top).id;
-    const RecordId last = m_model.betAt(top + count - 1).id;
+    const RecordId firstId = m_model.betAt(first).id;
+    const RecordId lastId = m_model.betAt(first + count - 1).id;
     try {
-        const std::size_t removed = BetTable(m_db).removeRange(first, last);
-        if (removed != static_cast<std::size_t>(count))
-            throw orvelError("the bet list no longer matches the database");
+        if (BetTable(m_db).removeRange(firstId, lastId) != static_cast<std::size_t>(count)) {
+            m_db.rollback();
+            load();
+            return ListEdit::ListOutOfStep;
+        }
         m_db.commit();
     } catch (...) {
         m_db.rollback();
         load();
         throw;
     }
-    m_model.removeBetRows(top, count);
+    m_model.removeBetRows(first, count);
+    return ListEdit::Done;
 }

@@ -3,6 +3,7 @@
 // touches only the affected rows (no reload of the whole list), so adding a
 // bet or deleting a range costs the same with ten bets or a million.
 #include "BetTable.h"
+#include "ListEdit.h"
 
 #include <span>
 
@@ -17,8 +18,10 @@ public:
     // Appends the bets after the existing ones, in table and list, and
     // commits once. Returns the row of the first new bet.
     int append(std::span<const MarkRecord> bets);
-    // Deletes exactly the bets of rows [top, top + count) and commits.
-    void removeRows(int top, int count);
+    // Deletes exactly the bets of rows [first, first + count) and commits.
+    // Rows not all in the list, or a list that no longer shows the table's
+    // bets there: deletes nothing, reloads and answers ListOutOfStep.
+    ListEdit removeRows(int first, int count);
 
 private:
     orvelDatabase& m_db;

@@ -42,15 +42,15 @@ std::optional<RecordId> RegisterEditor::add(const Award& draw)
     }
 }
 
-RegisterEditor::RemoveResult RegisterEditor::removeRows(int top, int bottom)
+ListEdit RegisterEditor::removeRows(int first, int count)
 {
     try {
         // Every id is taken before anything is removed, and each row must
         // still show the draw the table holds at that place.
         const std::vector<StoredAward> stored = AwardTable(m_db).loadByNo();
         std::vector<RecordId> ids;
-        bool matched = top >= 0 && top <= bottom;
-        for (int row = top; matched && row <= bottom; ++row) {
+        bool matched = first >= 0 && count > 0;
+        for (int row = first; matched && row - first < count; ++row) {
             const auto r = static_cast<std::size_t>(row);
             matched = r < stored.size() && row < m_model.drawCount() && stored[r] == m_model.drawAt(row);
             if (matched)
@@ -61,11 +61,11 @@ RegisterEditor::RemoveResult RegisterEditor::removeRows(int top, int bottom)
         if (!matched) {
             m_db.rollback();
             load();
-            return RemoveResult::ListOutOfStep;
+            return ListEdit::ListOutOfStep;
         }
         load();
         m_db.commit();
-        return RemoveResult::Removed;
+        return ListEdit::Done;
     } catch (...) {
         m_db.rollback();
         load();
@@ -73,7 +73,7 @@ RegisterEditor::RemoveResult RegisterEditor::removeRows(int top, int bottom)
     }
 }
 
-RegisterEditor::UpdateResult RegisterEditor::updateRow(int row, const Award& draw)
+ListEdit RegisterEditor::updateRow(int row, const Award& draw)
 {
     try {
         bool matched = row >= 0 && row < m_model.drawCount();
@@ -86,11 +86,11 @@ RegisterEditor::UpdateResult RegisterEditor::updateRow(int row, const Award& dra
         if (!matched) {
             m_db.rollback();
             load();
-            return UpdateResult::ListOutOfStep;
+            return ListEdit::ListOutOfStep;
         }
         load();
         m_db.commit();
-        return UpdateResult::Updated;
+        return ListEdit::Done;
     } catch (...) {
         m_db.rollback();
         load();

@@ -7,6 +7,7 @@
 // still show what the table holds in that order; if not, it removes nothing
 // and reloads, rather than removing other draws than the user saw.
 #include "AwardTable.h"
+#include "ListEdit.h"
 
 #include <optional>
 
@@ -27,16 +28,16 @@ public:
     // and returns none when the register is full.
     std::optional<RecordId> add(const Award& draw);
 
-    enum class RemoveResult { Removed, ListOutOfStep };
-    // Removes the draws of rows [top, bottom], refills and commits. When
-    // the list no longer matches the table, removes nothing and reloads.
-    RemoveResult removeRows(int top, int bottom);
+    // Removes the draws of rows [first, first + count), refills and
+    // commits. Rows not all in the list, or a list that no longer matches
+    // the table: removes nothing, reloads and answers ListOutOfStep.
+    ListEdit removeRows(int first, int count);
 
-    enum class UpdateResult { Updated, ListOutOfStep };
     // Rewrites the draw of `row` as `draw` (its date and dividends, say),
     // refills and commits. The row must still show what the table holds
-    // under its id; when it does not, writes nothing and reloads.
-    UpdateResult updateRow(int row, const Award& draw);
+    // under its id; when it does not, writes nothing, reloads and answers
+    // ListOutOfStep.
+    ListEdit updateRow(int row, const Award& draw);
 
 private:
     orvelDatabase& m_db;

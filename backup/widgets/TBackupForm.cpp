@@ -36,7 +36,6 @@ namespace {
 
 constexpr int kWidth = 750;
 constexpr int kHeight = 342;
-constexpr std::uint64_t kLargestVolume = 2147483647;
 
 TBackupForm::ProgramExit& programExit()
 {
@@ -71,8 +70,8 @@ QFileDialog* makeFileDialog(QWidget* owner, const char* name, QFileDialog::Accep
 }
 
 // The file dialogs are made when first needed: a dialog saves its state
-// into the user's settings when it goes, and the hidden instances of the
-// automatic backups must leave nothing behind.
+// into the user's settings when it goes, and a window opened only to look
+// at the settings leaves nothing behind.
 QFileDialog* makeFileDialog(QWidget* owner, const char* name, QFileDialog::AcceptMode mode, const QString& proposed)
 {
     QFileDialog* dialog = makeFileDialog(owner, name, mode);
@@ -95,12 +94,6 @@ QString failureReason(const ArchiveResult& result)
     }
 }
 
-QString backupFailedText(const ArchiveResult& result)
-{
-    const QString reason = failureReason(result);
-    return reason.isEmpty() ? QStringLiteral("備份失敗.") : QStringLiteral("備份失敗. ") + reason;
-}
-
 QAction* makeAction(QWidget* owner, const char* name, const QKeySequence& key)
 {
     auto* a = new QAction(owner);
@@ -112,6 +105,12 @@ QAction* makeAction(QWidget* owner, const char* name, const QKeySequence& key)
 }
 
 } // namespace
+
+QString backupFailedText(const ArchiveResult& result)
+{
+    const QString reason = failureReason(result);
+    return reason.isEmpty() ? QStringLiteral("備份失敗.") : QStringLiteral("備份失敗. ") + reason;
+}
 
 TBackupForm::ProgramExit TBackupForm::setProgramExit(ProgramExit exit)
 {
@@ -261,30 +260,6 @@ fs::path TBackupForm::databaseFile() const
     return fs::path(m_db.databaseFolder()) / (m_db.databaseName() + ".mem");
 }
 
-// ---- automatic backups ----------------------------------------------------
-
-void TBackupForm::RunStartupBackup()
-{
-    m_auto.runStartup([this](const fs::path& archive) { WriteAutoArchive(archive); });
-}
-
-void TBackupForm::RunExitBackup()
-{
-    m_auto.runExit([this](const fs::path& archive) { WriteAutoArchive(archive); });
-}
-
-bool TBackupForm::WriteAutoArchive(const fs::path& archive)
-{
-    // One volume, whatever the size: nobody is there to change disks.
-    m_writer.setMaxSize(kLargestVolume);
-    m_archivePath = archive;
-    const ArchiveResult result = withProgress([&] { return backupDatabase(m_db, archive, m_writer); });
-    m_db.commit();
-    if (!result.ok())
-        InfoBox(backupFailedText(result), this);
-    return result.ok();
-}
-
 // ---- manual backup and restore --------------------------------------------
 
 QString TBackupForm::startFolder(bool fallBackToDatabaseFolder) const
@@ -345,12 +320,18 @@ void TBackupForm::backupClick()
     if (fs::exists(archive, ec) && !YesNoBox(chosen + QStringLiteral("已存在, 取代它嗎?"), this))
         return;
     setMaxSizeFromFreeSpace(archive);
+    const ArchiveResult result = writeArchive(archive);
+    InfoBox(result.ok() ? QStringLiteral("備份完成.") : backupFailedText(result), this);
+}
+
+ArchiveResult TBackupForm::writeArchive(const fs::path& archive)
+{
     m_archivePath = archive;
     m_writing = true;
     const ArchiveResult result = withProgress([&] { return backupDatabase(m_db, archive, m_writer); });
     m_writing = false;
     m_db.commit();
-    InfoBox(result.ok() ? QStringLiteral("備份完成.") : backupFailedText(result), this);
+    return result;
 }
 
 bool TBackupForm::BackupFile1NeedDisk(int volume)

@@ -1,11 +1,11 @@
 #pragma once
 // The backup window "備份": the automatic-backup settings, a manual backup
 // into an archive the user names, and a restore from one (after which the
-// program ends). The main window also makes a hidden instance for one call
-// of RunStartupBackup or RunExitBackup.
+// program ends). The automatic backups themselves run without a window
+// (AutoBackupRunner.h); the main window words their failures with
+// backupFailedText below, so both kinds of backup fail in the same words.
 //
-// The settings reach the database only through closing the window; the
-// hidden instances change only the rotation counter and the daily date.
+// The settings reach the database only through closing the window.
 // While an archive is written or read the window paints and its progress
 // bar moves, but takes no input, so no second backup can start inside the
 // first.
@@ -30,6 +30,9 @@ class QSpinBox;
 class QToolButton;
 class orvelDatabase;
 
+// "備份失敗." and, where the user can do something about it, why.
+QString backupFailedText(const ArchiveResult& result);
+
 class TBackupForm : public QDialog {
     Q_OBJECT
 public:
@@ -39,10 +42,10 @@ public:
 
     TBackupForm(orvelDatabase& db, QWidget* owner, AutoBackup::Clock clock = &currentDateTime);
 
-    void RunStartupBackup();
-    void RunExitBackup();
-    // Writes one automatic archive; "備份失敗." when it could not.
-    bool WriteAutoArchive(const std::filesystem::path& archive);
+    // Writes the database into `archive` as a manual backup does once the
+    // file is chosen and confirmed: progress bar shown, input shut out,
+    // committed afterwards. Says nothing.
+    ArchiveResult writeArchive(const std::filesystem::path& archive);
 
     void backupClick();
     void restoreClick();

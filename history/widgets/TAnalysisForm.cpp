@@ -270,18 +270,18 @@ void TAnalysisForm::deleteButtonClick()
             return;
     }
 
-    RegisterEditor::RemoveResult result{};
+    ListEdit result{};
     {
         BusyCursor busy;
         try {
-            result = m_editor->removeRows(top, bottom);
+            result = m_editor->removeRows(top, bottom - top + 1);
         } catch (...) {
             showCount();
             throw;
         }
     }
     showCount();
-    const bool matched = result == RegisterEditor::RemoveResult::Removed;
+    const bool matched = result == ListEdit::Done;
     if (!matched) {
         InfoBox(QStringLiteral("過往中獎號碼已被更改, 沒有刪除任何一期. 請重新選擇."), this);
         return;
@@ -388,7 +388,7 @@ void TAnalysisForm::dividendButtonClick()
     TDividendForm dialog(m_model->drawAt(top).award, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    RegisterEditor::UpdateResult result{};
+    ListEdit result{};
     {
         BusyCursor busy;
         try {
@@ -399,7 +399,7 @@ void TAnalysisForm::dividendButtonClick()
         }
     }
     showCount();
-    if (result != RegisterEditor::UpdateResult::Updated) {
+    if (result != ListEdit::Done) {
         InfoBox(QStringLiteral("過往中獎號碼已被更改, 派彩沒有儲存. 請重新選擇."), this);
         return;
     }

@@ -207,6 +207,27 @@ TEST_F(BetListTest, AnsweringNoDeletesNothing)
     EXPECT_EQ(storedFirstNumbers(), (std::vector<int>{1, 11, 21, 31, 41}));
 }
 
+TEST_F(BetListTest, AListOutOfStepWithTheTableDeletesNothingAndSaysSo)
+{
+    startWithFive();
+    // Another hand removes the third bet behind the list's back.
+    {
+        orvelCursor<MarkRecord> cursor(*db, CursorType::forUpdate);
+        ASSERT_EQ(cursor.select(), 5u);
+        ASSERT_TRUE(cursor.seek(2));
+        cursor.remove();
+        db->commit();
+    }
+    selectRows(1, 3);
+    QString notice;
+    answerModalChain({pressKey(Qt::Key_Y), pressKey(Qt::Key_Return, &notice)});
+    click("deleteButton");
+    EXPECT_EQ(notice, QStringLiteral("投注記錄已被更改, 沒有刪除任何一注. 請重新選擇."));
+    EXPECT_EQ(storedFirstNumbers(), (std::vector<int>{1, 11, 31, 41})) << "other bets than the ones shown were deleted";
+    EXPECT_EQ(gridFirstNumbers(), storedFirstNumbers()) << "the list was not reloaded";
+    EXPECT_EQ(status(), QStringLiteral("總注數: 4"));
+}
+
 TEST_F(BetListTest, DeletingEveryBetLeavesOnlyTheCaptions)
 {
     startWithFive();

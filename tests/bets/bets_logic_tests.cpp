@@ -6,7 +6,6 @@
 #include "Wheels.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
-#include "orvelError.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -308,7 +307,7 @@ TEST_P(BetListEditorRemove, RemovesExactlyTheGivenRows)
 {
     const RemoveCase& c = GetParam();
     storeAndLoad({A, B, C, D, E});
-    editor.removeRows(c.top, c.count);
+    EXPECT_EQ(editor.removeRows(c.top, c.count), ListEdit::Done);
     expectListAndTable(c.left);
 
     // Later bets still come after the survivors.
@@ -329,9 +328,9 @@ INSTANTIATE_TEST_SUITE_P(FiveBets, BetListEditorRemove,
 TEST_F(BetListEditorTest, RemovingRowsOutsideTheListChangesNothing)
 {
     storeAndLoad({A, B, C});
-    EXPECT_THROW(editor.removeRows(2, 2), std::out_of_range);
-    EXPECT_THROW(editor.removeRows(-1, 1), std::out_of_range);
-    EXPECT_THROW(editor.removeRows(0, 0), std::out_of_range);
+    // As Qt's models answer false: nothing removed, whatever the rows.
+    for (const auto& [first, count] : {std::pair{2, 2}, std::pair{-1, 1}, std::pair{0, 0}, std::pair{3, 1}, std::pair{1, -1}})
+        EXPECT_EQ(editor.removeRows(first, count), ListEdit::ListOutOfStep) << first << ", " << count;
     expectListAndTable({A, B, C});
 }
 
@@ -346,7 +345,7 @@ TEST_F(BetListEditorTest, ListOutOfStepWithTheTableIsReloadedInsteadOfDeletingOt
         cursor.remove();
         db.commit();
     }
-    EXPECT_THROW(editor.removeRows(1, 3), orvelError); // rows B..D of the stale list
+    EXPECT_EQ(editor.removeRows(1, 3), ListEdit::ListOutOfStep); // rows B..D of the stale list
     expectListAndTable({A, B, D, E});
 }
 

@@ -68,7 +68,7 @@ TEST_F(RegisterEditorTest, AddsInDrawNumberOrderAndKeepsNextNumberAfterDeletingA
     EXPECT_EQ(model.rowOfId(second3), 2);
     EXPECT_FALSE(db.inTransaction()) << "every change is committed";
 
-    EXPECT_EQ(editor.removeRows(0, 3), RegisterEditor::RemoveResult::Removed);
+    EXPECT_EQ(editor.removeRows(0, 4), ListEdit::Done);
     EXPECT_TRUE(stored().empty());
     EXPECT_EQ(model.drawCount(), 0);
     EXPECT_EQ(editor.nextNo(), 10);
@@ -80,8 +80,22 @@ TEST_F(RegisterEditorTest, RemovesExactlyTheRowsOfTheRun)
         insert(db, draw(no, no));
     db.commit();
     editor.load();
-    EXPECT_EQ(editor.removeRows(2, 4), RegisterEditor::RemoveResult::Removed);
+    EXPECT_EQ(editor.removeRows(2, 3), ListEdit::Done);
     EXPECT_EQ(stored(), std::vector<int>({1, 2, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(listed(), stored());
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(RegisterEditorTest, RowsNotAllInTheListRemoveNothing)
+{
+    for (int no = 1; no <= 3; ++no)
+        insert(db, draw(no, no));
+    db.commit();
+    editor.load();
+    // As Qt's models answer false: nothing removed, whatever the rows.
+    for (const auto& [first, count] : {std::pair{2, 2}, std::pair{-1, 1}, std::pair{0, 0}, std::pair{3, 1}, std::pair{1, -1}})
+        EXPECT_EQ(editor.removeRows(first, count), ListEdit::ListOutOfStep) << first << ", " << count;
+    EXPECT_EQ(stored(), std::vector<int>({1, 2, 3}));
     EXPECT_EQ(listed(), stored());
     EXPECT_FALSE(db.inTransaction());
 }
@@ -111,7 +125,7 @@ TEST_F(RegisterEditorTest, UpdatesTheDrawTheRowShowsOrNothingWhenItChangedMeanwh
     edited.drawDate = 1'700'000'000;
     edited.g6 = 8'000'000;
     edited.g3 = 40;
-    EXPECT_EQ(editor.updateRow(1, edited), RegisterEditor::UpdateResult::Updated);
+    EXPECT_EQ(editor.updateRow(1, edited), ListEdit::Done);
     EXPECT_EQ(AwardTable(db).loadAll().at(1), edited);
     EXPECT_EQ(model.drawAt(1).award, edited) << "the list shows it at once";
     EXPECT_FALSE(db.inTransaction());
@@ -121,7 +135,7 @@ TEST_F(RegisterEditorTest, UpdatesTheDrawTheRowShowsOrNothingWhenItChangedMeanwh
     insert(db, draw(0, 30));
     db.commit();
     edited.g3 = 41;
-    EXPECT_EQ(editor.updateRow(1, edited), RegisterEditor::UpdateResult::Updated);
+    EXPECT_EQ(editor.updateRow(1, edited), ListEdit::Done);
     EXPECT_EQ(AwardTable(db).loadByNo().at(2).award, edited);
 
     // The row's draw itself changed behind the list's back: nothing written.
@@ -130,10 +144,10 @@ TEST_F(RegisterEditorTest, UpdatesTheDrawTheRowShowsOrNothingWhenItChangedMeanwh
     db.commit();
     const std::vector<Award> before = AwardTable(db).loadAll();
     edited.g3 = 42;
-    EXPECT_EQ(editor.updateRow(2, edited), RegisterEditor::UpdateResult::ListOutOfStep);
+    EXPECT_EQ(editor.updateRow(2, edited), ListEdit::ListOutOfStep);
     EXPECT_EQ(AwardTable(db).loadAll(), before);
     EXPECT_EQ(model.drawAt(2).award.m1, 44) << "the list was reloaded";
-    EXPECT_EQ(editor.updateRow(7, edited), RegisterEditor::UpdateResult::ListOutOfStep) << "no such row";
+    EXPECT_EQ(editor.updateRow(7, edited), ListEdit::ListOutOfStep) << "no such row";
     EXPECT_FALSE(db.inTransaction());
 }
 
@@ -153,7 +167,7 @@ TEST_P(RegisterOutOfStepTest, RemovesNothingAndReloads)
     GetParam().change(db);
     db.commit();
     const std::vector<int> before = stored();
-    EXPECT_EQ(editor.removeRows(1, 2), RegisterEditor::RemoveResult::ListOutOfStep);
+    EXPECT_EQ(editor.removeRows(1, 2), ListEdit::ListOutOfStep);
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(listed(), before) << "the list was reloaded";
     EXPECT_FALSE(db.inTransaction());

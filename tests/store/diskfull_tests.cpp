@@ -3,6 +3,7 @@
 // list and the table still agree. The same for an archive and a saved list:
 // what was there before stays, and the user is told.
 #include "ArchiveWriter.h"
+#include "AutoBackupRunner.h"
 #include "BetListEditor.h"
 #include "BetListModel.h"
 #include "BetTable.h"
@@ -164,8 +165,11 @@ TEST_P(FullDiskBackup, FailsSayingSoAndKeepsTheOlderArchiveAndTheDatabase)
     TBackupForm form(db, nullptr);
     QStringList messages;
     if (GetParam().automatic) {
-        answerBackupDialogs(archive, GetParam().answer, &messages);
-        EXPECT_FALSE(form.WriteAutoArchive(archive));
+        // As the main window runs it: no window, the failure in the backup
+        // window's words.
+        ArchiveWriter writer;
+        AutoBackupRunner runner(db, writer, [&](const ArchiveResult& failure) { messages.append(backupFailedText(failure)); });
+        EXPECT_FALSE(runner.writeArchive(archive));
     } else {
         form.show();
         answerBackupDialogs(archive, GetParam().answer, &messages);

@@ -10,6 +10,7 @@
 #include "DesktopOpen.h"
 #include "HelpService.h"
 #include "TBackupForm.h"
+#include "TFolderSelectForm.h"
 #include "TMarkSixForm.h"
 #include "TestSupport.h"
 #include "orvelCursor.h"
@@ -17,12 +18,15 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <QTemporaryDir>
 
@@ -30,6 +34,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -162,6 +167,19 @@ protected:
         db.commit();
     }
 
+    // The daily backup is due at the next start (the last was two days
+    // ago) and every exit backs up.
+    void makeBackupsDue()
+    {
+        AutoBackup(db, &currentDateTime).loadOrCreate();
+        orvelCursor<BackupRecord> c(db, CursorType::forUpdate);
+        ASSERT_EQ(c.select(), 1u);
+        c->lastBackupDate = TodayMidnight(currentDateTime()) - 86400 * 2;
+        c->everytime = true;
+        c.update();
+        db.commit();
+    }
+
     orvelDatabase db;
     std::vector<int> exitCodes;
     QStringList messages;
@@ -255,6 +273,64 @@ TEST_F(BackupFormTest, HelpOpensThePagesBesideTheDatabaseOrElseTheBuiltInTopicOn
     setHelpViewer(previousViewer);
 }
 
+struct HelpPagesCase {
+    const char* name;
+    std::vector<const char*> present; // beside the database
+    bool byKey;                       // F1, or else the button
+    std::vector<const char*> opened;  // in this order; none: the built-in topic
+};
+
+class BackupFormHelpPages : public BackupFormTest, public ::testing::WithParamInterface<HelpPagesCase> {};
+
+TEST_P(BackupFormHelpPages, OpensItsOwnPagesInOrderOrElseTheTopicOnBackups)
+{
+    const HelpPagesCase& c = GetParam();
+    // Pages of other windows beside the database are not the backup window's.
+    for (const char* other : {"help/index.htm", "help/AnalysisForm.htm", "server_help/index.htm"}) {
+        fs::create_directories((folder() / other).parent_path());
+        writeBytes(folder() / other, "<html></html>");
+    }
+    for (const char* page : c.present) {
+        fs::create_directories((folder() / page).parent_path());
+        writeBytes(folder() / page, "<html></html>");
+    }
+    std::vector<int> topics;
+    const HelpViewer previousViewer = setHelpViewer([&topics](int topic) { topics.push_back(topic); });
+    QStringList opened;
+    const DesktopOpener previousOpener = setDesktopOpener([&opened](const QString& path) { opened.append(path); });
+    {
+        TBackupForm form(db, nullptr);
+        form.show();
+        if (c.byKey) {
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form)); // F1 is the window's shortcut
+            QTest::keyClick(child<QLineEdit>(&form, "path"), Qt::Key_F1);
+        } else {
+            QTest::mouseClick(child<QPushButton>(&form, "helpButton"), Qt::LeftButton);
+        }
+        form.hide();
+    }
+    setDesktopOpener(previousOpener);
+    setHelpViewer(previousViewer);
+    QStringList expected;
+    for (const char* page : c.opened)
+        expected.append(QString::fromStdString((folder() / page).string()));
+    EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(), expected.join(QStringLiteral(" | ")).toStdString());
+    EXPECT_EQ(topics, c.opened.empty() ? std::vector<int>{kBackupHelpTopic} : std::vector<int>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, BackupFormHelpPages,
+    ::testing::Values(
+        HelpPagesCase{"NoneByKey", {}, true, {}},
+        HelpPagesCase{"InstallOnlyByKey", {"help/install.htm"}, true, {"help/install.htm"}},
+        HelpPagesCase{"ServerOnlyByButton", {"server_help/backup.htm"}, false, {"server_help/backup.htm"}},
+        HelpPagesCase{"AllThreeInTheirOrder",
+                      {"server_help/backup.htm", "help/install.htm", "help/BackupForm.htm"},
+                      true,
+                      {"help/BackupForm.htm", "help/install.htm", "server_help/backup.htm"}}),
+    [](const ::testing::TestParamInfo<HelpPagesCase>& info) { return std::string(info.param.name); });
+
 struct CloseCase {
     const char* name;
     bool tick1;
@@ -335,12 +411,216 @@ TEST_F(BackupFormTest, ManualBackupAsksBeforeReplacingAndRestoresIntoAFreshFolde
     fs::create_directory(folder() / "fresh");
     ASSERT_TRUE(restoreDatabase(reader, archive, folder() / "fresh" / "Pelorin.mem").ok());
     EXPECT_EQ(betsOf(folder() / "fresh" / "Pelorin.mem"), someBets(300, 1));
-
-    // Cancelling the dialog does nothing at all.
-    answerModalChain({[](QWidget* d) { static_cast<QDialog*>(d)->reject(); }});
-    QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
-    EXPECT_EQ(messages.size(), 3);
 }
+
+// While it lives, closes every dialog that shows, unanswered, and records
+// its object name, marked when the busy pointer was up over it; counts the
+// shows of the window's progress bar. A dialog that should not come then
+// fails the test at once instead of hanging it on a modal nobody answers.
+class DialogWatch : public QObject {
+public:
+    explicit DialogWatch(QWidget* progressBar)
+        : m_bar(progressBar)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~DialogWatch() override { qApp->removeEventFilter(this); }
+
+    std::vector<std::string> dialogs;
+    int barShown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (watched == m_bar) {
+            ++barShown;
+        } else if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+            const QCursor* pointer = QGuiApplication::overrideCursor();
+            const bool busy = pointer && pointer->shape() == Qt::WaitCursor;
+            dialogs.push_back(dialog->objectName().toStdString() + (busy ? " under the busy pointer" : ""));
+            QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_bar;
+};
+
+std::set<std::string> namesIn(const fs::path& where)
+{
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(where))
+        out.insert(e.path().filename().string());
+    return out;
+}
+
+TEST_F(BackupFormTest, CancellingTheSaveDialogWritesNothingAndShowsNoBusyPointer)
+{
+    TBackupForm form(db, nullptr);
+    form.show();
+    const std::set<std::string> before = namesIn(folder());
+    {
+        DialogWatch watch(child<QProgressBar>(&form, "ProgressBar1"));
+        QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
+        EXPECT_EQ(watch.dialogs, std::vector<std::string>{"SaveDialog1"})
+            << "the save dialog alone, under the ordinary pointer";
+        EXPECT_EQ(watch.barShown, 0) << "a backup ran";
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer stayed up";
+    EXPECT_EQ(namesIn(folder()), before) << "a file was written";
+    EXPECT_FALSE(db.inTransaction()) << "the database was locked for a backup";
+    EXPECT_TRUE(form.isEnabled());
+}
+
+TEST_F(BackupFormTest, TheFileDialogsOfferArchivesUnderTheDatabasesName)
+{
+    TBackupForm form(db, nullptr);
+    form.show();
+    struct Seen {
+        std::string name, title, fileName, suffix, filters;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    };
+    const auto look = [](Seen& seen) {
+        return [&seen](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_NE(files, nullptr);
+            seen = {files->objectName().toStdString(), files->windowTitle().toStdString(),
+                    child<QLineEdit>(files, "fileNameEdit")->text().toStdString(),
+                    files->defaultSuffix().toStdString(),
+                    files->nameFilters().join(QStringLiteral(" | ")).toStdString(), files->acceptMode()};
+            files->reject();
+        };
+    };
+    Seen save, open;
+    answerModalChain({look(save)});
+    QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
+    answerModalChain({look(open)});
+    QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
+
+    EXPECT_EQ(save.name, "SaveDialog1");
+    EXPECT_EQ(save.title, "請輸入備份檔案");
+    EXPECT_EQ(save.mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(open.name, "OpenDialog1");
+    EXPECT_EQ(open.mode, QFileDialog::AcceptOpen);
+    for (const Seen& seen : {save, open}) {
+        EXPECT_EQ(seen.filters, "備份檔案 (*.mbf)") << seen.name;
+        EXPECT_EQ(seen.suffix, "mbf") << seen.name;
+        EXPECT_EQ(seen.fileName, "Pelorin") << seen.name;
+    }
+    EXPECT_TRUE(exitCodes.empty());
+}
+
+struct StartFolderCase {
+    const char* name;
+    bool tick1;
+    const char* path1; // typed into 備份位置一, relative to the test folder; "" stays empty
+    const char* path2;
+    const char* save;  // where the save dialog opens; nullptr: where the user left it
+    const char* open;  // where the open dialog opens; "" the database folder
+};
+
+class BackupFormStartFolder : public BackupFormTest, public ::testing::WithParamInterface<StartFolderCase> {};
+
+TEST_P(BackupFormStartFolder, TheDialogsOpenInTheLocationShown)
+{
+    const StartFolderCase& c = GetParam();
+    for (const char* dir : {"one", "two", "elsewhere"})
+        fs::create_directory(folder() / dir);
+    // The folder's full path, with the blanks typed around it kept.
+    auto typed = [this](const std::string& p) {
+        const auto first = p.find_first_not_of(' ');
+        if (first == std::string::npos)
+            return QString::fromStdString(p);
+        const auto last = p.find_last_not_of(' ');
+        return QString::fromStdString(p.substr(0, first) + (folder() / p.substr(first, last - first + 1)).string()
+                                      + p.substr(last + 1));
+    };
+    TBackupForm form(db, nullptr);
+    form.show();
+    child<QCheckBox>(&form, "backupPath")->setChecked(c.tick1);
+    child<QLineEdit>(&form, "path")->setText(typed(c.path1));
+    child<QLineEdit>(&form, "path2")->setText(typed(c.path2));
+
+    auto canonical = [](const QString& path) { return QDir(path).canonicalPath(); };
+    QString saveFolder, openFolder;
+    // The user first looks elsewhere and cancels; the second time shows
+    // whether the window moves the dialog.
+    answerModalChain({[this](QWidget* dialog) {
+        auto* files = static_cast<QFileDialog*>(dialog);
+        files->setDirectory(QString::fromStdString((folder() / "elsewhere").string()));
+        files->reject();
+    }});
+    QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
+    answerModalChain({[&](QWidget* dialog) {
+        saveFolder = canonical(static_cast<QFileDialog*>(dialog)->directory().absolutePath());
+        static_cast<QFileDialog*>(dialog)->reject();
+    }});
+    QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
+    answerModalChain({[&](QWidget* dialog) {
+        openFolder = canonical(static_cast<QFileDialog*>(dialog)->directory().absolutePath());
+        static_cast<QFileDialog*>(dialog)->reject();
+    }});
+    QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
+
+    const auto expected = [this, &canonical](const char* p) {
+        return canonical(QString::fromStdString((folder() / p).string()));
+    };
+    EXPECT_EQ(saveFolder.toStdString(), expected(c.save ? c.save : "elsewhere").toStdString());
+    EXPECT_EQ(openFolder.toStdString(), expected(c.open).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locations, BackupFormStartFolder,
+    ::testing::Values(StartFolderCase{"FirstTicked", true, "one", "two", "one", "one"},
+                      StartFolderCase{"FirstUntickedGivesWayToTheSecond", false, "one", "two", "two", "two"},
+                      StartFolderCase{"BlanksAroundTheFolder", true, "  one ", "", "one", "one"},
+                      StartFolderCase{"NoneTyped", false, "one", "", nullptr, ""},
+                      StartFolderCase{"NoneAtAll", false, "", "", nullptr, ""}),
+    [](const ::testing::TestParamInfo<StartFolderCase>& info) { return std::string(info.param.name); });
+
+struct FolderButtonCase {
+    const char* name;
+    const char* button;
+    const char* edit;
+    const char* other;
+    Qt::Key answer; // to the folder chooser
+};
+
+class BackupFormFolderButton : public BackupFormTest, public ::testing::WithParamInterface<FolderButtonCase> {};
+
+TEST_P(BackupFormFolderButton, PutsTheChosenFolderIntoItsOwnLineOnly)
+{
+    const FolderButtonCase& c = GetParam();
+    const fs::path chosen = folder() / "chosen";
+    fs::create_directory(chosen);
+    TBackupForm form(db, nullptr);
+    form.show();
+    child<QLineEdit>(&form, c.edit)->setText(QStringLiteral("typed"));
+    child<QLineEdit>(&form, c.other)->setText(QStringLiteral("other"));
+    QString chooser;
+    answerModalChain({[&](QWidget* dialog) {
+        chooser = dialog->metaObject()->className();
+        if (auto* folders = qobject_cast<TFolderSelectForm*>(dialog))
+            folders->showFolder(QString::fromStdString(chosen.string()));
+        QTest::keyClick(dialog, c.answer);
+    }});
+    QTest::mouseClick(child<QToolButton>(&form, c.button), Qt::LeftButton);
+    EXPECT_EQ(chooser.toStdString(), "TFolderSelectForm");
+    EXPECT_EQ(child<QLineEdit>(&form, c.edit)->text().toStdString(),
+              c.answer == Qt::Key_F4 ? chosen.string() : "typed");
+    EXPECT_EQ(child<QLineEdit>(&form, c.other)->text().toStdString(), "other");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, BackupFormFolderButton,
+    ::testing::Values(FolderButtonCase{"FirstChosen", "pathButton", "path", "path2", Qt::Key_F4},
+                      FolderButtonCase{"FirstCancelled", "pathButton", "path", "path2", Qt::Key_Escape},
+                      FolderButtonCase{"SecondChosen", "path2Button", "path2", "path", Qt::Key_F4},
+                      FolderButtonCase{"SecondCancelled", "path2Button", "path2", "path", Qt::Key_Escape}),
+    [](const ::testing::TestParamInfo<FolderButtonCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BackupFormTest, RestoreReplacesTheDatabaseAndEndsTheProgram)
 {
@@ -434,6 +714,7 @@ class BackupFormPlantedLink : public BackupFormTest, public ::testing::WithParam
 public:
     using BackupFormTest::databaseFile;
     using BackupFormTest::makeArchive;
+    using BackupFormTest::makeBackupsDue;
     orvelDatabase& database() { return db; }
 };
 
@@ -459,11 +740,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlantedLink{"AutomaticBackup", "Pelorin0.mbf.partial",
                     [](BackupFormTest& t, QStringList& messages) {
+                        // Through the main window, as the daily backup runs.
                         auto& test = static_cast<BackupFormPlantedLink&>(t);
-                        TBackupForm form(test.database(), nullptr);
+                        test.makeBackupsDue();
+                        test.database().close();
+                        orvelDatabase programDb;
+                        TMarkSixForm window(programDb);
                         answerModalChain({pressKey(Qt::Key_Return, &messages)});
-                        EXPECT_FALSE(form.WriteAutoArchive(test.databaseFile().parent_path() / "Pelorin0.mbf"));
+                        window.show();
+                        EXPECT_EQ(messages.size(), 1);
                         EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("備份失敗. ")));
+                        EXPECT_FALSE(fs::exists(test.databaseFile().parent_path() / "Pelorin0.mbf"));
                     },
                     "Pelorin0.mbf"},
         PlantedLink{"Restore", "Pelorin.mem.restoring",
@@ -577,15 +864,7 @@ TEST_F(BackupFormTest, RestoreOfAMissingFileSaysSoAndKeepsTheDatabaseOpen)
 
 TEST_F(BackupFormTest, MainWindowBacksUpOnTheFirstStartOfADayAndAtEveryExit)
 {
-    {
-        AutoBackup(db, &currentDateTime).loadOrCreate();
-        orvelCursor<BackupRecord> c(db, CursorType::forUpdate);
-        ASSERT_EQ(c.select(), 1u);
-        c->lastBackupDate = TodayMidnight(currentDateTime()) - 86400 * 2;
-        c->everytime = true;
-        c.update();
-        db.commit();
-    }
+    makeBackupsDue();
     db.close();
     orvelDatabase programDb;
     TMarkSixForm window(programDb);
