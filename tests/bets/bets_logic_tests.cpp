@@ -2,6 +2,7 @@
 // deletes ranges of them, linked without Qt Widgets.
 #include "BetListEditor.h"
 #include "BetListModel.h"
+#include "RecordBuilders.h"
 #include "TempFolderTest.h"
 #include "Wheels.h"
 #include "orvelCursor.h"
@@ -29,12 +30,6 @@ void PrintTo(const MarkRecord& r, std::ostream* os)
 }
 
 namespace {
-
-MarkRecord bet(int a, int b, int c, int d, int e, int f)
-{
-    auto n = [](int v) { return static_cast<std::int8_t>(v); };
-    return {n(a), n(b), n(c), n(d), n(e), n(f)};
-}
 
 std::vector<int> range(int first, int last)
 {

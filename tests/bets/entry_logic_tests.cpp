@@ -3,6 +3,7 @@
 // and what the wheels guarantee.
 #include "Combinations.h"
 #include "NumberPicker.h"
+#include "RecordBuilders.h"
 #include "WheelGuarantee.h"
 #include "Wheels.h"
 
@@ -30,12 +31,6 @@ namespace {
 
 using Bets = std::vector<MarkRecord>;
 using Numbers = std::vector<int>;
-
-MarkRecord bet(int a, int b, int c, int d, int e, int f)
-{
-    auto n = [](int v) { return static_cast<std::int8_t>(v); };
-    return {n(a), n(b), n(c), n(d), n(e), n(f)};
-}
 
 std::array<int, 6> numbersOf(const MarkRecord& r)
 {
