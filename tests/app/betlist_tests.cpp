@@ -19,11 +19,6 @@ namespace {
 
 using Numbers = std::array<int, 6>;
 
-Numbers numbersOf(const MarkRecord& r)
-{
-    return {r.m1, r.m2, r.m3, r.m4, r.m5, r.m6};
-}
-
 // Clicks the given number panels in the open picker, then presses OK.
 std::function<void(QWidget*)> pick(std::vector<int> numbers)
 {

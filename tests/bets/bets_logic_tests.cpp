@@ -22,13 +22,6 @@
 #include <set>
 #include <string_view>
 
-// Lets gtest print bets in failure messages.
-void PrintTo(const MarkRecord& r, std::ostream* os)
-{
-    *os << int(r.m1) << ' ' << int(r.m2) << ' ' << int(r.m3) << ' ' << int(r.m4) << ' ' << int(r.m5) << ' '
-        << int(r.m6);
-}
-
 namespace {
 
 std::vector<int> range(int first, int last)

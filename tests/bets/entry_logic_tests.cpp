@@ -16,12 +16,6 @@
 #include <set>
 #include <string>
 
-void PrintTo(const MarkRecord& r, std::ostream* os)
-{
-    *os << int(r.m1) << ' ' << int(r.m2) << ' ' << int(r.m3) << ' ' << int(r.m4) << ' ' << int(r.m5) << ' '
-        << int(r.m6);
-}
-
 void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
@@ -31,11 +25,6 @@ namespace {
 
 using Bets = std::vector<MarkRecord>;
 using Numbers = std::vector<int>;
-
-std::array<int, 6> numbersOf(const MarkRecord& r)
-{
-    return {r.m1, r.m2, r.m3, r.m4, r.m5, r.m6};
-}
 
 Numbers range(int first, int last)
 {

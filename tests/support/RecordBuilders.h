@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 
 namespace recordbuilders {
 inline std::int8_t number(int v)
@@ -25,6 +26,19 @@ inline MarkRecord bet(int a, int b, int c, int d, int e, int f)
 {
     using recordbuilders::number;
     return {number(a), number(b), number(c), number(d), number(e), number(f)};
+}
+
+// A bet's six numbers in their order, to compare with a list.
+inline std::array<int, 6> numbersOf(const MarkRecord& r)
+{
+    return {r.m1, r.m2, r.m3, r.m4, r.m5, r.m6};
+}
+
+// Lets gtest print bets in failure messages.
+inline void PrintTo(const MarkRecord& r, std::ostream* os)
+{
+    *os << int(r.m1) << ' ' << int(r.m2) << ' ' << int(r.m3) << ' ' << int(r.m4) << ' ' << int(r.m5) << ' '
+        << int(r.m6);
 }
 
 // The bet of the six numbers from `first` up: first, first + 1, ... first + 5.
