@@ -89,9 +89,11 @@ inline Award dated(Award a, QDate date)
 // (6, 5+, 5, 4+, 4, 3+, 3); an empty one is unknown. Written field by field
 // rather than through the program's own class-to-field mapping, so a test
 // of that mapping is not built with it.
-inline Award withDividends(Award a, const std::array<Dividend, 7>& dividends)
+inline Award withDividends(Award a, const std::array<Dividend, kPrizeClassCount>& dividends)
 {
     Dividend* fields[] = {&a.g6, &a.g55, &a.g5, &a.g45, &a.g4, &a.g35, &a.g3};
+    // A new prize class needs its field here too.
+    static_assert(sizeof(fields) / sizeof(fields[0]) == kPrizeClassCount);
     for (std::size_t i = 0; i < dividends.size(); ++i)
         *fields[i] = dividends[i];
     return a;
