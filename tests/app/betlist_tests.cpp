@@ -2,6 +2,7 @@
 // number picker, the size dialog and the questions.
 #include "BetTable.h"
 #include "HelpService.h"
+#include "RecordBuilders.h"
 #include "TMarkSixForm.h"
 #include "TestSupport.h"
 #include "orvelCursor.h"
@@ -17,20 +18,6 @@
 namespace {
 
 using Numbers = std::array<int, 6>;
-
-Numbers numbersOf(const MarkRecord& r)
-{
-    return {r.m1, r.m2, r.m3, r.m4, r.m5, r.m6};
-}
-
-MarkRecord betStartingAt(int first)
-{
-    MarkRecord r;
-    std::int8_t* fields[] = {&r.m1, &r.m2, &r.m3, &r.m4, &r.m5, &r.m6};
-    for (int i = 0; i < 6; ++i)
-        *fields[i] = static_cast<std::int8_t>(first + i);
-    return r;
-}
 
 // Clicks the given number panels in the open picker, then presses OK.
 std::function<void(QWidget*)> pick(std::vector<int> numbers)
@@ -82,7 +69,7 @@ protected:
     }
 
     // Bets A..E are told apart by their first number: 1, 11, 21, 31, 41.
-    void startWithFive() { start({betStartingAt(1), betStartingAt(11), betStartingAt(21), betStartingAt(31), betStartingAt(41)}); }
+    void startWithFive() { start({betFrom(1), betFrom(11), betFrom(21), betFrom(31), betFrom(41)}); }
 
     std::vector<int> gridFirstNumbers() const
     {
@@ -250,7 +237,7 @@ TEST_F(BetListTest, DeletingEveryBetLeavesOnlyTheCaptions)
 
 TEST_F(BetListTest, TheTwelveNumberWheelAppendsItsTenBetsInOrder)
 {
-    start({betStartingAt(1)});
+    start({betFrom(1)});
     answerModalChain({[](QWidget* size) { QTest::mouseClick(child<QPushButton>(size, "Button12"), Qt::LeftButton); },
                       pick({47, 5, 8, 13, 17, 21, 26, 30, 33, 38, 41, 44})});
     click("combineBitBtn");
@@ -267,7 +254,7 @@ TEST_F(BetListTest, TheTwelveNumberWheelAppendsItsTenBetsInOrder)
 
 TEST_F(BetListTest, TheTwentyNumberWheelAfterThirtyBetsFillsRowsThirtyOneToOneHundredThirty)
 {
-    std::vector<MarkRecord> thirty(30, betStartingAt(2));
+    std::vector<MarkRecord> thirty(30, betFrom(2));
     start(thirty);
     std::vector<int> chosen;
     for (int n = 1; n <= 20; ++n)

@@ -5,6 +5,7 @@
 #include "BetTable.h"
 #include "HelpService.h"
 #include "PelorinApplication.h"
+#include "RecordBuilders.h"
 #include "TMarkSixForm.h"
 #include "TestSupport.h"
 #include "orvelDatabase.h"
@@ -32,7 +33,7 @@ void storeBets(int count)
     ASSERT_TRUE(db.open("Pelorin"));
     std::vector<MarkRecord> bets;
     for (int i = 0; i < count; ++i)
-        bets.push_back({1, 2, 3, 4, 5, static_cast<std::int8_t>(6 + i % 40)});
+        bets.push_back(bet(1, 2, 3, 4, 5, 6 + i % 40));
     BetTable(db).append(bets);
     db.commit();
 }

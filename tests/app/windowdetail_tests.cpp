@@ -108,9 +108,10 @@ TEST_F(MainWindowKeys, EnterInABoxPressesNoButton)
     auto* no = child<QLineEdit>(form.get(), "no");
     no->setFocus();
     helpTopics.clear();
+    ShownWindows shown;
     QTest::keyClick(no, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no button opened a dialog";
+    EXPECT_EQ(shown.classes(), std::vector<std::string>()) << "no button opened a window\n" << shown.describe();
     EXPECT_TRUE(helpTopics.empty());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->betModel()->betCount(), 2);

@@ -231,14 +231,8 @@ protected:
     }
     void addBets(int count, int seed = 1)
     {
-        std::mt19937 rng(seed);
-        for (int i = 0; i < count; ++i) {
-            MarkRecord bet;
-            std::int8_t* n[] = {&bet.m1, &bet.m2, &bet.m3, &bet.m4, &bet.m5, &bet.m6};
-            for (int k = 0; k < 6; ++k)
-                *n[k] = static_cast<std::int8_t>(1 + k * 8 + rng() % 8);
+        for (const MarkRecord& bet : someBets(count, static_cast<unsigned>(seed)))
             insert(db, bet);
-        }
         db.commit();
     }
     static std::vector<MarkRecord> betsIn(const fs::path& dbFolder)

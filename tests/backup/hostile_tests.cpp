@@ -6,6 +6,7 @@
 //  - Results files of every kind of damage give per-line faults or nothing
 //    at all, never a wrong draw, a crash or a long wait.
 #include "DrawFixtures.h"
+#include "RecordBuilders.h"
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 #include "AwardTable.h"
@@ -193,13 +194,6 @@ std::vector<std::pair<int, Award>> drawsOf(const DrawFile& file)
     for (const FileDraw& d : file.draws)
         out.emplace_back(d.line, d.draw);
     return out;
-}
-
-// The draw as a line with that date reads.
-Award dated(Award a, QDate date)
-{
-    a.drawDate = drawDateStamp(date);
-    return a;
 }
 
 struct DrawFileCase {

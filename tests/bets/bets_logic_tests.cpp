@@ -2,6 +2,7 @@
 // deletes ranges of them, linked without Qt Widgets.
 #include "BetListEditor.h"
 #include "BetListModel.h"
+#include "RecordBuilders.h"
 #include "TempFolderTest.h"
 #include "Wheels.h"
 #include "orvelCursor.h"
@@ -20,20 +21,7 @@
 #include <set>
 #include <string_view>
 
-// Lets gtest print bets in failure messages.
-void PrintTo(const MarkRecord& r, std::ostream* os)
-{
-    *os << int(r.m1) << ' ' << int(r.m2) << ' ' << int(r.m3) << ' ' << int(r.m4) << ' ' << int(r.m5) << ' '
-        << int(r.m6);
-}
-
 namespace {
-
-MarkRecord bet(int a, int b, int c, int d, int e, int f)
-{
-    auto n = [](int v) { return static_cast<std::int8_t>(v); };
-    return {n(a), n(b), n(c), n(d), n(e), n(f)};
-}
 
 std::vector<int> range(int first, int last)
 {

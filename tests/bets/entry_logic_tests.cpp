@@ -3,6 +3,7 @@
 // and what the wheels guarantee.
 #include "Combinations.h"
 #include "NumberPicker.h"
+#include "RecordBuilders.h"
 #include "WheelGuarantee.h"
 #include "Wheels.h"
 
@@ -15,12 +16,6 @@
 #include <set>
 #include <string>
 
-void PrintTo(const MarkRecord& r, std::ostream* os)
-{
-    *os << int(r.m1) << ' ' << int(r.m2) << ' ' << int(r.m3) << ' ' << int(r.m4) << ' ' << int(r.m5) << ' '
-        << int(r.m6);
-}
-
 void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
@@ -30,17 +25,6 @@ namespace {
 
 using Bets = std::vector<MarkRecord>;
 using Numbers = std::vector<int>;
-
-MarkRecord bet(int a, int b, int c, int d, int e, int f)
-{
-    auto n = [](int v) { return static_cast<std::int8_t>(v); };
-    return {n(a), n(b), n(c), n(d), n(e), n(f)};
-}
-
-std::array<int, 6> numbersOf(const MarkRecord& r)
-{
-    return {r.m1, r.m2, r.m3, r.m4, r.m5, r.m6};
-}
 
 Numbers range(int first, int last)
 {

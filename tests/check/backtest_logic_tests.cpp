@@ -3,6 +3,7 @@
 #include "BackTest.h"
 #include "DrawCheck.h"
 #include "DrawFixtures.h"
+#include "RecordBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@
 #include <random>
 
 namespace {
-
-MarkRecord bet(int a, int b, int c, int d, int e, int f)
-{
-    auto n = [](int v) { return static_cast<std::int8_t>(v); };
-    return {n(a), n(b), n(c), n(d), n(e), n(f)};
-}
 
 struct Expected {
     std::vector<BackTestDraw> draws;

@@ -11,6 +11,7 @@
 #include "HistoryResultModel.h"
 #include "HistoryScan.h"
 #include "Pricing.h"
+#include "RecordBuilders.h"
 #include "ResultModel.h"
 #include "TempFolderTest.h"
 #include "orvelCursor.h"
@@ -24,35 +25,6 @@
 #include <string>
 
 namespace {
-
-MarkRecord bet(int a, int b, int c, int d, int e, int f)
-{
-    return {static_cast<std::int8_t>(a), static_cast<std::int8_t>(b), static_cast<std::int8_t>(c),
-            static_cast<std::int8_t>(d), static_cast<std::int8_t>(e), static_cast<std::int8_t>(f)};
-}
-
-Draw draw(int a, int b, int c, int d, int e, int f, int special)
-{
-    Draw out;
-    out.main = {static_cast<std::int8_t>(a), static_cast<std::int8_t>(b), static_cast<std::int8_t>(c),
-                static_cast<std::int8_t>(d), static_cast<std::int8_t>(e), static_cast<std::int8_t>(f)};
-    out.special = static_cast<std::int16_t>(special);
-    return out;
-}
-
-Award award(int no, int a, int b, int c, int d, int e, int f, int special)
-{
-    Award out;
-    out.no = static_cast<std::int32_t>(no);
-    out.m1 = static_cast<std::int8_t>(a);
-    out.m2 = static_cast<std::int8_t>(b);
-    out.m3 = static_cast<std::int8_t>(c);
-    out.m4 = static_cast<std::int8_t>(d);
-    out.m5 = static_cast<std::int8_t>(e);
-    out.m6 = static_cast<std::int8_t>(f);
-    out.special = static_cast<std::int8_t>(special);
-    return out;
-}
 
 std::string markers(const BetOutcome& o)
 {
@@ -102,7 +74,7 @@ struct CheckCase {
 
 TEST(DrawCheck, CasesByName)
 {
-    const Draw d = draw(1, 2, 3, 4, 5, 6, 7);
+    const Draw d = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
     const CheckCase cases[] = {
         {"no hit", d, bet(11, 12, 13, 14, 15, 16), 0, false, "000000", PrizeClass::None},
         {"six", d, bet(1, 2, 3, 4, 5, 6), 6, false, "111111", PrizeClass::Six},
@@ -114,22 +86,22 @@ TEST(DrawCheck, CasesByName)
         {"three", d, bet(4, 5, 6, 20, 21, 22), 3, false, "111000", PrizeClass::Three},
         {"two and special is no class", d, bet(1, 2, 7, 20, 21, 22), 2, true, "112000", PrizeClass::None},
         {"special alone", d, bet(7, 20, 21, 22, 23, 24), 0, true, "200000", PrizeClass::None},
-        {"missing main numbers hit nothing", draw(1, 2, 0, 0, 0, 0, 7), bet(1, 2, 3, 4, 5, 6), 2, false,
+        {"missing main numbers hit nothing", drawnNumbers(1, 2, 0, 0, 0, 0, 7), bet(1, 2, 3, 4, 5, 6), 2, false,
          "110000", PrizeClass::None},
-        {"a zero in the bet meets no zero of the draw", draw(0, 0, 0, 0, 0, 9, 0), bet(0, 9, 10, 11, 12, 13), 1,
+        {"a zero in the bet meets no zero of the draw", drawnNumbers(0, 0, 0, 0, 0, 9, 0), bet(0, 9, 10, 11, 12, 13), 1,
          false, "010000", PrizeClass::None},
-        {"no special number, no special hit", draw(1, 2, 3, 4, 5, 6, 0), bet(1, 2, 3, 20, 21, 22), 3, false,
+        {"no special number, no special hit", drawnNumbers(1, 2, 3, 4, 5, 6, 0), bet(1, 2, 3, 20, 21, 22), 3, false,
          "111000", PrizeClass::Three},
-        {"duplicate in the draw counts twice", draw(5, 5, 8, 9, 10, 11, 0), bet(5, 20, 21, 22, 23, 24), 2, false,
+        {"duplicate in the draw counts twice", drawnNumbers(5, 5, 8, 9, 10, 11, 0), bet(5, 20, 21, 22, 23, 24), 2, false,
          "100000", PrizeClass::None},
         {"duplicate in the bet counts twice", d, bet(1, 1, 1, 20, 21, 22), 3, false, "111000", PrizeClass::Three},
-        {"all duplicates: 36 hits, winning, no class", draw(5, 5, 5, 5, 5, 5, 0), bet(5, 5, 5, 5, 5, 5), 36, false,
+        {"all duplicates: 36 hits, winning, no class", drawnNumbers(5, 5, 5, 5, 5, 5, 0), bet(5, 5, 5, 5, 5, 5), 36, false,
          "111111", PrizeClass::None},
-        {"special also drawn as main: hit and marker 2", draw(1, 2, 3, 4, 5, 7, 7), bet(7, 20, 21, 22, 23, 24), 1,
+        {"special also drawn as main: hit and marker 2", drawnNumbers(1, 2, 3, 4, 5, 7, 7), bet(7, 20, 21, 22, 23, 24), 1,
          true, "200000", PrizeClass::None},
-        {"special beyond 8 bits equals no bet number", draw(1, 2, 3, 4, 5, 6, 300), bet(44, 1, 2, 3, 20, 21), 3,
+        {"special beyond 8 bits equals no bet number", drawnNumbers(1, 2, 3, 4, 5, 6, 300), bet(44, 1, 2, 3, 20, 21), 3,
          false, "011100", PrizeClass::Three},
-        {"negative numbers compare as numbers", draw(-5, 1, 2, 3, 4, 6, -1), bet(-5, -1, 20, 21, 22, 23), 1, true,
+        {"negative numbers compare as numbers", drawnNumbers(-5, 1, 2, 3, 4, 6, -1), bet(-5, -1, 20, 21, 22, 23), 1, true,
          "120000", PrizeClass::None},
     };
     for (const CheckCase& c : cases) {
@@ -154,7 +126,7 @@ TEST(DrawCheck, AgreesWithTheLiteralRuleOnRandomOddData)
     for (int round = 0; round < 2000; ++round) {
         const bool wide = round % 10 == 0;
         auto pick = [&] { return wide ? any8(rng) : small(rng); };
-        const Draw d = draw(pick(), pick(), pick(), pick(), pick(), pick(), wide ? any16(rng) : small(rng));
+        const Draw d = drawnNumbers(pick(), pick(), pick(), pick(), pick(), pick(), wide ? any16(rng) : small(rng));
         const DrawChecker checker(d);
         for (int i = 0; i < 50; ++i) {
             const MarkRecord b = bet(pick(), pick(), pick(), pick(), pick(), pick());
@@ -179,7 +151,7 @@ TEST(ResultModel, CellTextsMarkersAndCaptions)
 {
     ResultModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const DrawChecker checker(draw(1, 2, 3, 4, 5, 6, 7));
+    const DrawChecker checker(drawnNumbers(1, 2, 3, 4, 5, 6, 7));
     const MarkRecord b = bet(1, 2, 3, 7, 20, 21);
     const MarkRecord miss = bet(11, 12, 13, 14, 15, 16);
     model.setRows({{2, b, checker.check(b)}, {7, miss, checker.check(miss)}});
@@ -246,24 +218,24 @@ struct HistoryCase {
 
 TEST(HistoryCheck, CasesByName)
 {
-    const Draw q = draw(1, 2, 3, 4, 5, 6, 7);
+    const Draw q = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
     const HistoryCase cases[] = {
-        {"nothing in common", q, award(1, 11, 12, 13, 14, 15, 16, 17), 0, "0000000"},
-        {"all seven in the same roles", q, award(1, 1, 2, 3, 4, 5, 6, 7), 7, "1111112"},
-        {"all seven in other roles", q, award(1, 7, 6, 5, 4, 3, 2, 1), 7, "2111111"},
-        {"past special equal to a query main number is red and counts", q, award(1, 11, 12, 13, 14, 15, 16, 3), 1,
+        {"nothing in common", q, draw(1, 11, 12, 13, 14, 15, 16, 17), 0, "0000000"},
+        {"all seven in the same roles", q, draw(1, 1, 2, 3, 4, 5, 6, 7), 7, "1111112"},
+        {"all seven in other roles", q, draw(1, 7, 6, 5, 4, 3, 2, 1), 7, "2111111"},
+        {"past special equal to a query main number is red and counts", q, draw(1, 11, 12, 13, 14, 15, 16, 3), 1,
          "0000001"},
-        {"past main number equal to the query special is navy and counts", q, award(1, 7, 12, 13, 14, 15, 16, 17),
+        {"past main number equal to the query special is navy and counts", q, draw(1, 7, 12, 13, 14, 15, 16, 17),
          1, "2000000"},
-        {"two in common, not winning", q, award(1, 1, 12, 13, 14, 15, 16, 2), 2, "1000001"},
-        {"three in common, winning", q, award(1, 1, 12, 13, 14, 15, 2, 3), 3, "1000011"},
-        {"no special in the query: at most six, no navy", draw(1, 2, 3, 4, 5, 6, 0),
-         award(1, 1, 2, 3, 4, 5, 6, 7), 6, "1111110"},
-        {"a query 0 is not picked: it meets no 0 of a typed draw", draw(0, 0, 0, 0, 0, 9, 0),
-         award(1, 0, 9, 10, 11, 12, 13, 0), 1, "0100000"},
-        {"query special beyond 8 bits equals nothing", draw(1, 2, 3, 4, 5, 6, 300),
-         award(1, 44, 1, 2, 3, 20, 21, 44), 3, "0111000"},
-        {"negative numbers compare as numbers", draw(-5, 1, 2, 3, 4, 6, -1), award(1, -5, -1, 20, 21, 22, 23, 24),
+        {"two in common, not winning", q, draw(1, 1, 12, 13, 14, 15, 16, 2), 2, "1000001"},
+        {"three in common, winning", q, draw(1, 1, 12, 13, 14, 15, 2, 3), 3, "1000011"},
+        {"no special in the query: at most six, no navy", drawnNumbers(1, 2, 3, 4, 5, 6, 0),
+         draw(1, 1, 2, 3, 4, 5, 6, 7), 6, "1111110"},
+        {"a query 0 is not picked: it meets no 0 of a typed draw", drawnNumbers(0, 0, 0, 0, 0, 9, 0),
+         draw(1, 0, 9, 10, 11, 12, 13, 0), 1, "0100000"},
+        {"query special beyond 8 bits equals nothing", drawnNumbers(1, 2, 3, 4, 5, 6, 300),
+         draw(1, 44, 1, 2, 3, 20, 21, 44), 3, "0111000"},
+        {"negative numbers compare as numbers", drawnNumbers(-5, 1, 2, 3, 4, 6, -1), draw(1, -5, -1, 20, 21, 22, 23, 24),
          2, "1200000"},
     };
     for (const HistoryCase& c : cases) {
@@ -284,10 +256,10 @@ TEST(HistoryCheck, AgreesWithTheLiteralRuleOnRandomOddData)
     for (int round = 0; round < 2000; ++round) {
         const bool wide = round % 10 == 0;
         auto pick = [&] { return wide ? any8(rng) : small(rng); };
-        const Draw q = draw(pick(), pick(), pick(), pick(), pick(), pick(), wide ? any16(rng) : small(rng));
+        const Draw q = drawnNumbers(pick(), pick(), pick(), pick(), pick(), pick(), wide ? any16(rng) : small(rng));
         const HistoryChecker checker(q);
         for (int i = 0; i < 50; ++i) {
-            const Award a = award(i, pick(), pick(), pick(), pick(), pick(), pick(), pick());
+            const Award a = draw(i, pick(), pick(), pick(), pick(), pick(), pick(), pick());
             ASSERT_EQ(checker.check(a), checkHistoryLiterally(q, a)) << "round " << round;
         }
     }
@@ -317,7 +289,7 @@ TEST_F(ScanTest, BetScanCountsEveryBetAndKeepsTheRowsAtTheThreshold)
     };
     BetTable(db).append(bets);
     db.commit();
-    const Draw d = draw(1, 2, 3, 4, 5, 6, 7);
+    const Draw d = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
     PrizeCounts expected{};
     expected[static_cast<std::size_t>(PrizeClass::Six)] = 1;
     expected[static_cast<std::size_t>(PrizeClass::FiveSpecial)] = 1;
@@ -337,7 +309,7 @@ TEST_F(ScanTest, BetScanCountsEveryBetAndKeepsTheRowsAtTheThreshold)
             positions.push_back(b.position);
         EXPECT_EQ(positions, r.positions);
     }
-    const BetScanResult none = scanStoredBets(db, draw(40, 41, 42, 43, 44, 45, 46), 3);
+    const BetScanResult none = scanStoredBets(db, drawnNumbers(40, 41, 42, 43, 44, 45, 46), 3);
     EXPECT_TRUE(none.rows.empty());
     EXPECT_EQ(none.counts, PrizeCounts{});
 }
@@ -346,12 +318,12 @@ TEST_F(ScanTest, HistoryScanFollowsTheRegisterOrderAndTheThreshold)
 {
     // Stored out of order, with draw 3 twice: the scan lists by draw number,
     // equal numbers in the order they were stored.
-    insert(db, award(5, 1, 2, 3, 4, 5, 6, 7));
-    insert(db, award(3, 7, 6, 5, 4, 3, 2, 1));
-    insert(db, award(1, 1, 2, 10, 11, 12, 13, 14));
-    insert(db, award(3, 1, 2, 3, 10, 11, 12, 13));
+    insert(db, draw(5, 1, 2, 3, 4, 5, 6, 7));
+    insert(db, draw(3, 7, 6, 5, 4, 3, 2, 1));
+    insert(db, draw(1, 1, 2, 10, 11, 12, 13, 14));
+    insert(db, draw(3, 1, 2, 3, 10, 11, 12, 13));
     db.commit();
-    const Draw q = draw(1, 2, 3, 4, 5, 6, 7);
+    const Draw q = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
     auto summary = [&](int threshold) {
         std::vector<std::string> out;
         for (const CheckedDraw& d : scanStoredDraws(db, q, threshold).rows)
@@ -386,7 +358,7 @@ TEST(ResultModel, RolesCarryTheMarkersAndTheWinningFlag)
 {
     ResultModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const DrawChecker checker(draw(1, 2, 3, 4, 5, 6, 7));
+    const DrawChecker checker(drawnNumbers(1, 2, 3, 4, 5, 6, 7));
     const MarkRecord b = bet(1, 2, 3, 7, 20, 21);
     const MarkRecord two = bet(1, 7, 20, 21, 22, 23);
     model.setRows({{2, b, checker.check(b)}, {3, two, checker.check(two)}});
@@ -405,9 +377,9 @@ TEST(HistoryResultModel, CellTextsMarkersRolesAndCaptions)
 {
     HistoryResultModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const HistoryChecker checker(draw(1, 2, 3, 4, 5, 6, 7));
-    const Award a = award(123, 7, 12, 2, 30, 31, 32, 3);
-    const Award b = award(124, 40, 41, 42, 43, 44, 45, 46);
+    const HistoryChecker checker(drawnNumbers(1, 2, 3, 4, 5, 6, 7));
+    const Award a = draw(123, 7, 12, 2, 30, 31, 32, 3);
+    const Award b = draw(124, 40, 41, 42, 43, 44, 45, 46);
     model.setRows({{a, checker.check(a)}, {b, checker.check(b)}});
 
     ASSERT_EQ(model.rowCount(), 2);
@@ -446,40 +418,40 @@ TEST(DrawStorePlan, ChoosesTheRowWithTheSameNumbersAmongRowsOfOneNumber)
     DrawToStore checked;
     checked.no = 9;
     checked.date = 1'700'000'000;
-    checked.draw = draw(1, 2, 3, 4, 5, 6, 7);
+    checked.draw = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
     checked.dividends = {0, 0, 0, 0, 0, 0, 40};
     const std::vector<StoredAward> stored = {
-        {1, award(9, 1, 2, 3, 4, 5, 8, 7)},
-        {2, award(9, 6, 5, 4, 3, 2, 1, 7)},
-        {3, award(10, 1, 2, 3, 4, 5, 6, 7)},
+        {1, draw(9, 1, 2, 3, 4, 5, 8, 7)},
+        {2, draw(9, 6, 5, 4, 3, 2, 1, 7)},
+        {3, draw(10, 1, 2, 3, 4, 5, 6, 7)},
     };
     const auto plan = std::get<DrawStorePlan>(planDrawStore(stored, checked));
     EXPECT_EQ(plan.action, DrawStorePlan::Action::UpdateDateAndDividends);
     ASSERT_TRUE(plan.existing);
     EXPECT_EQ(plan.existing->id, 2);
-    Award expected = award(9, 6, 5, 4, 3, 2, 1, 7);
+    Award expected = draw(9, 6, 5, 4, 3, 2, 1, 7);
     expected.drawDate = 1'700'000'000;
     expected.g3 = 40;
     EXPECT_EQ(plan.record, expected);
 
     // Without such a row the first row of the number is offered.
-    checked.draw = draw(11, 12, 13, 14, 15, 16, 17);
+    checked.draw = drawnNumbers(11, 12, 13, 14, 15, 16, 17);
     const auto ask = std::get<DrawStorePlan>(planDrawStore(stored, checked));
     EXPECT_EQ(ask.action, DrawStorePlan::Action::AskToReplace);
     EXPECT_EQ(ask.existing->id, 1);
 
     // The special number counts: the same six with another special differ.
-    EXPECT_FALSE(sameNumbers(award(1, 1, 2, 3, 4, 5, 6, 7), award(1, 1, 2, 3, 4, 5, 6, 8)));
-    EXPECT_TRUE(sameNumbers(award(1, 1, 2, 3, 4, 5, 6, 7), award(2, 6, 5, 4, 3, 2, 1, 7)));
+    EXPECT_FALSE(sameNumbers(draw(1, 1, 2, 3, 4, 5, 6, 7), draw(1, 1, 2, 3, 4, 5, 6, 8)));
+    EXPECT_TRUE(sameNumbers(draw(1, 1, 2, 3, 4, 5, 6, 7), draw(2, 6, 5, 4, 3, 2, 1, 7)));
 }
 
 TEST(DrawStorePlan, AFullRegisterRefusesANewRowButStillUpdates)
 {
     std::vector<StoredAward> stored;
     for (std::size_t i = 0; i < kMaxRegisterDraws; ++i)
-        stored.push_back({static_cast<RecordId>(i + 1), award(static_cast<int>(i) + 1, 1, 2, 3, 4, 5, 6, 7)});
+        stored.push_back({static_cast<RecordId>(i + 1), draw(static_cast<int>(i) + 1, 1, 2, 3, 4, 5, 6, 7)});
     DrawToStore checked;
-    checked.draw = draw(1, 2, 3, 4, 5, 6, 7);
+    checked.draw = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
     checked.no = static_cast<std::int32_t>(kMaxRegisterDraws) + 1;
     const auto refused = planDrawStore(stored, checked);
     ASSERT_TRUE(std::holds_alternative<DrawStoreRefusal>(refused));

@@ -1,6 +1,7 @@
 // The register's list and its editor, linked without Qt Widgets.
 #include "AwardListModel.h"
 #include "AwardTable.h"
+#include "RecordBuilders.h"
 #include "RegisterEditor.h"
 #include "TempFolderTest.h"
 #include "orvelCursor.h"
@@ -9,20 +10,6 @@
 #include <QAbstractItemModelTester>
 
 namespace {
-
-Award draw(int no, int first)
-{
-    Award a;
-    a.no = static_cast<std::int32_t>(no);
-    a.m1 = static_cast<std::int8_t>(first);
-    a.m2 = static_cast<std::int8_t>(first + 1);
-    a.m3 = static_cast<std::int8_t>(first + 2);
-    a.m4 = static_cast<std::int8_t>(first + 3);
-    a.m5 = static_cast<std::int8_t>(first + 4);
-    a.m6 = static_cast<std::int8_t>(first + 5);
-    a.special = static_cast<std::int8_t>(first + 6);
-    return a;
-}
 
 class RegisterEditorTest : public TempFolderTest {
 protected:
@@ -59,11 +46,11 @@ TEST_F(RegisterEditorTest, AddsInDrawNumberOrderAndKeepsNextNumberAfterDeletingA
     editor.load();
     EXPECT_EQ(editor.nextNo(), 1);
     for (int no : {3, 9, 1})
-        editor.add(draw(no, no));
+        editor.add(drawFrom(no, no));
     EXPECT_EQ(listed(), std::vector<int>({1, 3, 9}));
     EXPECT_EQ(editor.nextNo(), 10);
     // A number already stored comes after the one stored before it.
-    const RecordId second3 = editor.add(draw(3, 20)).value();
+    const RecordId second3 = editor.add(drawFrom(3, 20)).value();
     EXPECT_EQ(listed(), std::vector<int>({1, 3, 3, 9}));
     EXPECT_EQ(model.rowOfId(second3), 2);
     EXPECT_FALSE(db.inTransaction()) << "every change is committed";
@@ -77,7 +64,7 @@ TEST_F(RegisterEditorTest, AddsInDrawNumberOrderAndKeepsNextNumberAfterDeletingA
 TEST_F(RegisterEditorTest, RemovesExactlyTheRowsOfTheRun)
 {
     for (int no = 1; no <= 10; ++no)
-        insert(db, draw(no, no));
+        insert(db, drawFrom(no, no));
     db.commit();
     editor.load();
     EXPECT_EQ(editor.removeRows(2, 3), ListEdit::Done);
@@ -102,14 +89,14 @@ TEST_F(RegisterEditorTest, RowsNotAllInTheListRemoveNothing)
 
 TEST_F(RegisterEditorTest, AddingToAFullRegisterStoresNothing)
 {
-    std::vector<Award> draws(kMaxRegisterDraws - 1, draw(1, 1));
+    std::vector<Award> draws(kMaxRegisterDraws - 1, drawFrom(1, 1));
     AwardTable(db).append(draws);
     db.commit();
     editor.load();
     EXPECT_FALSE(editor.isFull());
-    EXPECT_TRUE(editor.add(draw(2, 1)).has_value()) << "the last place is taken";
+    EXPECT_TRUE(editor.add(drawFrom(2, 1)).has_value()) << "the last place is taken";
     EXPECT_TRUE(editor.isFull());
-    EXPECT_EQ(editor.add(draw(3, 1)), std::nullopt);
+    EXPECT_EQ(editor.add(drawFrom(3, 1)), std::nullopt);
     EXPECT_EQ(AwardTable(db).count(), kMaxRegisterDraws);
     EXPECT_EQ(model.drawCount(), static_cast<int>(kMaxRegisterDraws));
     EXPECT_FALSE(db.inTransaction());
@@ -118,7 +105,7 @@ TEST_F(RegisterEditorTest, AddingToAFullRegisterStoresNothing)
 TEST_F(RegisterEditorTest, UpdatesTheDrawTheRowShowsOrNothingWhenItChangedMeanwhile)
 {
     for (int no = 1; no <= 3; ++no)
-        insert(db, draw(no, no));
+        insert(db, drawFrom(no, no));
     db.commit();
     editor.load();
     Award edited = model.drawAt(1).award;
@@ -132,7 +119,7 @@ TEST_F(RegisterEditorTest, UpdatesTheDrawTheRowShowsOrNothingWhenItChangedMeanwh
 
     // A draw added before it moves the row but not the draw behind it: the
     // draw the user saw is still there under its id.
-    insert(db, draw(0, 30));
+    insert(db, drawFrom(0, 30));
     db.commit();
     edited.g3 = 41;
     EXPECT_EQ(editor.updateRow(1, edited), ListEdit::Done);
@@ -161,7 +148,7 @@ class RegisterOutOfStepTest : public RegisterEditorTest, public ::testing::WithP
 TEST_P(RegisterOutOfStepTest, RemovesNothingAndReloads)
 {
     for (int no = 1; no <= 6; ++no)
-        insert(db, draw(no, no));
+        insert(db, drawFrom(no, no));
     db.commit();
     editor.load();
     GetParam().change(db);
@@ -176,7 +163,7 @@ TEST_P(RegisterOutOfStepTest, RemovesNothingAndReloads)
 INSTANTIATE_TEST_SUITE_P(
     Changes, RegisterOutOfStepTest,
     ::testing::Values(
-        OutOfStepCase{"a_draw_inserted_before_the_run", [](orvelDatabase& d) { insert(d, draw(0, 30)); }},
+        OutOfStepCase{"a_draw_inserted_before_the_run", [](orvelDatabase& d) { insert(d, drawFrom(0, 30)); }},
         OutOfStepCase{"a_draw_of_the_run_removed",
                       [](orvelDatabase& d) { d.forChange().exec("DELETE FROM Award WHERE no = 3"); }},
         OutOfStepCase{"a_number_of_the_run_changed",

@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <set>
 
 namespace {
@@ -88,19 +87,6 @@ std::set<std::string> namesIn(const fs::path& folder)
     return out;
 }
 
-// Bets that deflate poorly, so their archive is far larger than the disk.
-std::vector<MarkRecord> scatteredBets(int count)
-{
-    std::mt19937 rng(7);
-    std::vector<MarkRecord> bets(static_cast<std::size_t>(count));
-    for (MarkRecord& b : bets) {
-        std::int8_t* n[] = {&b.m1, &b.m2, &b.m3, &b.m4, &b.m5, &b.m6};
-        for (int k = 0; k < 6; ++k)
-            *n[k] = static_cast<std::int8_t>(1 + k * 8 + rng() % 8);
-    }
-    return bets;
-}
-
 std::vector<MarkRecord> betsOf(orvelDatabase& db)
 {
     std::vector<MarkRecord> out;
@@ -142,7 +128,7 @@ TEST_P(FullDiskBackup, FailsSayingSoAndKeepsTheOlderArchiveAndTheDatabase)
 {
     orvelDatabase db;
     ASSERT_TRUE(db.open("Pelorin"));
-    BetTable(db).append(scatteredBets(300));
+    BetTable(db).append(someBets(300, 7));
     db.commit();
 
     SmallDisk disk(folder() / "small", 96 * 1024);
@@ -158,7 +144,7 @@ TEST_P(FullDiskBackup, FailsSayingSoAndKeepsTheOlderArchiveAndTheDatabase)
     const std::string older = bytesOf(archive);
 
     // Now far more than the disk holds.
-    BetTable(db).append(scatteredBets(40'000));
+    BetTable(db).append(someBets(40'000, 7));
     db.commit();
     const auto before = betsOf(db);
 
@@ -191,7 +177,7 @@ TEST_P(FullDiskBackup, FailsSayingSoAndKeepsTheOlderArchiveAndTheDatabase)
     EXPECT_FALSE(db.inTransaction());
     EXPECT_EQ(betsOf(db), before);
     EXPECT_EQ(db.forRead().execAndGet("PRAGMA integrity_check").getString(), "ok");
-    BetTable(db).append(scatteredBets(1));
+    BetTable(db).append(someBets(1, 7));
     EXPECT_NO_THROW(db.commit());
 
     if (!GetParam().automatic) {
@@ -215,7 +201,7 @@ TEST_F(TempFolderTest, ASaveThatDoesNotFitKeepsTheOldFileAndSaysSo)
     {
         orvelDatabase db;
         ASSERT_TRUE(db.open("Pelorin"));
-        BetTable(db).append(scatteredBets(20'000)); // some 600 KB of text
+        BetTable(db).append(someBets(20'000, 7)); // some 600 KB of text
         db.commit();
     }
     SmallDisk disk(folder() / "small", 64 * 1024);
@@ -246,8 +232,11 @@ TEST_F(TempFolderTest, ASaveThatDoesNotFitKeepsTheOldFileAndSaysSo)
                           messages.append(box->findChild<QLabel*>(QStringLiteral("msg"))->text());
                           QTest::keyClick(box, Qt::Key_Return);
                       }});
+    ShownWindows windows;
     QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
 
+    EXPECT_EQ(windows.classes(), (std::vector<std::string>{"QFileDialog", "TYesNoForm", "TYesNoForm"}))
+        << windows.describe();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("檔案存在, 取代它嗎?"));
     const QString shown = QString::fromStdString(file.string());
@@ -259,7 +248,6 @@ TEST_F(TempFolderTest, ASaveThatDoesNotFitKeepsTheOldFileAndSaysSo)
     EXPECT_FALSE(messages[1].contains(QStringLiteral("成功")));
     EXPECT_EQ(bytesOf(file), older);
     EXPECT_EQ(namesIn(disk.path()), std::set<std::string>{"list.csv"}) << "the temporary file was left";
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     QString question;
     answerYesNo(Qt::Key_Y, &question);
@@ -291,7 +279,7 @@ TEST_F(TempFolderTest, OnAFullDiskADeleteIsUndoneWithAMessageAndTheWindowStillCl
     {
         orvelDatabase db;
         ASSERT_TRUE(db.open("Pelorin"));
-        BetTable(db).append(scatteredBets(50));
+        BetTable(db).append(someBets(50, 7));
         db.commit();
     }
     const std::vector<MarkRecord> before = storedBets();

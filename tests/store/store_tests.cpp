@@ -1,4 +1,5 @@
 #include "BetTable.h"
+#include "RecordBuilders.h"
 #include "TestSupport.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
@@ -23,14 +24,8 @@ protected:
     void insertBets(std::initializer_list<int> firsts)
     {
         for (int f : firsts)
-            insert(db, bet(f));
+            insert(db, betFrom(f));
         db.commit();
-    }
-    static MarkRecord bet(int first)
-    {
-        const auto n = static_cast<std::int8_t>(first);
-        return {n, static_cast<std::int8_t>(n + 1), static_cast<std::int8_t>(n + 2),
-                static_cast<std::int8_t>(n + 3), static_cast<std::int8_t>(n + 4), static_cast<std::int8_t>(n + 5)};
     }
     std::vector<int> firstNumbers()
     {
@@ -134,12 +129,8 @@ TEST_F(StoreTest, SeekMovesBothWaysAndFailsPastTheEnd)
 
 TEST_F(StoreTest, OrderByNoIsStableForEqualDrawNumbers)
 {
-    for (auto [no, m1] : std::vector<std::pair<int, int>>{{5, 1}, {3, 2}, {5, 3}, {3, 4}, {4, 5}}) {
-        Award a;
-        a.no = static_cast<std::int32_t>(no);
-        a.m1 = static_cast<std::int8_t>(m1);
-        insert(db, a);
-    }
+    for (auto [no, m1] : std::vector<std::pair<int, int>>{{5, 1}, {3, 2}, {5, 3}, {3, 4}, {4, 5}})
+        insert(db, draw(no, m1, 0, 0, 0, 0, 0, 0));
     db.commit();
     orvelCursor<Award> c(db);
     ASSERT_EQ(c.select("order by no"), 5u);
@@ -173,7 +164,7 @@ TEST_F(StoreTest, UpdateAndAtWorkById)
 TEST_F(StoreTest, UncommittedChangesAreNotSeenByTheNextOpen)
 {
     insertBets({1});
-    insert(db, bet(2));
+    insert(db, betFrom(2));
     db.close(); // ends the process's use without a commit
     orvelDatabase again;
     ASSERT_TRUE(again.open("Pelorin"));
@@ -214,7 +205,7 @@ TEST_F(StoreTest, ValuesOutsideTheirFieldAreRefusedBothWays)
 TEST_F(StoreTest, BetTableScansAppendsAndRemovesRanges)
 {
     BetTable bets(db);
-    const std::vector<MarkRecord> five{bet(1), bet(2), bet(3), bet(4), bet(5)};
+    const std::vector<MarkRecord> five{betFrom(1), betFrom(2), betFrom(3), betFrom(4), betFrom(5)};
     const auto ids = bets.append(five);
     db.commit();
     ASSERT_EQ(ids.size(), 5u);

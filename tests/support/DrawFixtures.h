@@ -2,29 +2,13 @@
 // Past draws and results files for the tests of the register, its import
 // and its statistics.
 #include "AwardTable.h"
+#include "RecordBuilders.h"
 #include "Records.h"
 #include "orvelDatabase.h"
 
 #include <QString>
 
-#include <cstdint>
 #include <vector>
-
-// The draw numbered no with main numbers a-f and the special number.
-inline Award draw(int no, int a, int b, int c, int d, int e, int f, int special)
-{
-    auto n = [](int v) { return static_cast<std::int8_t>(v); };
-    Award out;
-    out.no = static_cast<std::int32_t>(no);
-    out.m1 = n(a);
-    out.m2 = n(b);
-    out.m3 = n(c);
-    out.m4 = n(d);
-    out.m5 = n(e);
-    out.m6 = n(f);
-    out.special = n(special);
-    return out;
-}
 
 // A results file kept under tests/fixtures/draws.
 inline QString drawFixture(const char* name)

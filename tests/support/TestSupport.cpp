@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -14,11 +15,15 @@
 
 namespace {
 
+const char* const kAnsweredProperty = "pelorinTestAnswered";
+
 void poll(QPointer<QWidget> before, std::function<void(QWidget*)> act, std::shared_ptr<bool> seen, int left)
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != before && modal->isVisible()) {
         *seen = true;
+        // Tells a ShownWindows watch the test answers this one itself.
+        modal->setProperty(kAnsweredProperty, true);
         // Keys reach a window's shortcuts only while it is the active one.
         modal->activateWindow();
         (void)QTest::qWaitForWindowActive(modal, 1000);
@@ -33,6 +38,93 @@ void poll(QPointer<QWidget> before, std::function<void(QWidget*)> act, std::shar
 }
 
 } // namespace
+
+ShownWindows::ShownWindows(int graceMs)
+    : m_graceMs(graceMs)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setInterval(10);
+    connect(m_timer, &QTimer::timeout, this, &ShownWindows::check);
+    qApp->installEventFilter(this);
+}
+
+ShownWindows::~ShownWindows()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool ShownWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Show || event->spontaneous())
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !w->isWindow())
+        return false;
+    // Menus, pop-up lists and tooltips are parts of a window, not windows.
+    const Qt::WindowType type = w->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
+        return false;
+    Window seen;
+    seen.className = QString::fromLatin1(w->metaObject()->className());
+    seen.objectName = w->objectName();
+    if (auto* msg = w->findChild<QLabel*>(QStringLiteral("msg")))
+        seen.message = msg->text();
+    seen.modal = w->isModal();
+    m_windows.push_back(seen);
+    if (seen.modal) {
+        m_pending.push_back({w, m_windows.size() - 1, QDeadlineTimer(m_graceMs)});
+        m_timer->start();
+    }
+    return false;
+}
+
+void ShownWindows::check()
+{
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        QWidget* w = it->window;
+        if (!w || !w->isVisible() || w->property(kAnsweredProperty).toBool()) {
+            it = m_pending.erase(it);
+            continue;
+        }
+        if (!it->deadline.hasExpired()) {
+            ++it;
+            continue;
+        }
+        m_windows[it->index].unanswered = true;
+        it = m_pending.erase(it);
+        // Rejecting ends the dialog's exec() as its Escape key would.
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else
+            w->close();
+    }
+    if (m_pending.empty())
+        m_timer->stop();
+}
+
+std::vector<std::string> ShownWindows::classes() const
+{
+    std::vector<std::string> out;
+    for (const Window& w : m_windows)
+        out.push_back(w.className.toStdString() + (w.unanswered ? " (unanswered)" : ""));
+    return out;
+}
+
+std::string ShownWindows::describe() const
+{
+    std::string out = "windows shown: " + std::to_string(m_windows.size());
+    for (const Window& w : m_windows) {
+        out += "\n  " + w.className.toStdString();
+        if (!w.objectName.isEmpty() && w.objectName != w.className)
+            out += " \"" + w.objectName.toStdString() + "\"";
+        out += w.modal ? ", modal" : ", not modal";
+        if (!w.message.isEmpty())
+            out += ", saying \"" + w.message.toStdString() + "\"";
+        if (w.unanswered)
+            out += ", unanswered: closed by the watch";
+    }
+    return out;
+}
 
 std::shared_ptr<bool> answerNextModal(std::function<void(QWidget*)> act, int timeoutMs)
 {

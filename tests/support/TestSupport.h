@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -35,6 +38,53 @@ void answerModalChain(std::vector<std::function<void(QWidget*)>> acts);
 // The text of the first modal `act` leads to (a question's words, or the
 // dialog's class), which is then closed unanswered.
 QString firstModalOf(const std::function<void()>& act);
+
+// Records every window (dialog or top-level window) shown while it lives,
+// so a test can say what a click opened. After a click returns every modal
+// it opened has closed again, so asking for the active modal window then
+// proves nothing; and a modal window nobody answers would block the click
+// until the test's timeout. A modal window that no answerNextModal took
+// within `graceMs` is therefore closed (rejected) by the watch and recorded
+// as unanswered: the test fails on the record instead of hanging.
+class ShownWindows : public QObject {
+public:
+    explicit ShownWindows(int graceMs = 5000);
+    ~ShownWindows() override;
+    ShownWindows(const ShownWindows&) = delete;
+    ShownWindows& operator=(const ShownWindows&) = delete;
+
+    struct Window {
+        QString className;
+        QString objectName;
+        QString message; // a question's or notice's words, if it has them
+        bool modal = false;
+        bool unanswered = false; // closed by the watch
+    };
+    const std::vector<Window>& windows() const { return m_windows; }
+    // The class of each window in the order shown; an unanswered one is
+    // marked "(unanswered)". Standard strings, so a failure prints them.
+    std::vector<std::string> classes() const;
+    // Every window with its name, words and how it went, for failure messages.
+    std::string describe() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void check();
+
+    // A modal window shown and not yet closed: the watch closes it once the
+    // deadline passes unless an answer took it meanwhile.
+    struct Pending {
+        QPointer<QWidget> window;
+        std::size_t index; // in m_windows
+        QDeadlineTimer deadline;
+    };
+    int m_graceMs;
+    std::vector<Window> m_windows;
+    std::vector<Pending> m_pending;
+    QTimer* m_timer;
+};
 
 // An action typing `key` into `target` with `window` made the active window
 // first: keys reach a window's shortcuts only while it is active, and the

@@ -3,6 +3,7 @@
 #include "DrawCheck.h"
 #include "DividendError.h"
 #include "DrawCheckRun.h"
+#include "RecordBuilders.h"
 #include "ResultModel.h"
 #include "TMarkSixForm.h"
 #include "TResultForm.h"
@@ -29,21 +30,6 @@
 
 namespace {
 
-MarkRecord bet(int a, int b, int c, int d, int e, int f)
-{
-    return {static_cast<std::int8_t>(a), static_cast<std::int8_t>(b), static_cast<std::int8_t>(c),
-            static_cast<std::int8_t>(d), static_cast<std::int8_t>(e), static_cast<std::int8_t>(f)};
-}
-
-Draw draw(int a, int b, int c, int d, int e, int f, int special)
-{
-    Draw out;
-    out.main = {static_cast<std::int8_t>(a), static_cast<std::int8_t>(b), static_cast<std::int8_t>(c),
-                static_cast<std::int8_t>(d), static_cast<std::int8_t>(e), static_cast<std::int8_t>(f)};
-    out.special = static_cast<std::int16_t>(special);
-    return out;
-}
-
 // ---------------------------------------------------------------- the window
 
 // Draw 1..6 + 7 against ten bets; at the starting threshold 3 the rows shown
@@ -60,7 +46,7 @@ const MarkRecord kFixture[] = {
     bet(1, 2, 3, 4, 20, 21),     // 9: 4 個字, class 4
     bet(1, 2, 3, 20, 21, 22),    // 10: 3 個字, class 3
 };
-const Draw kDraw = draw(1, 2, 3, 4, 5, 6, 7);
+const Draw kDraw = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
 
 class ResultFormTest : public TempFolderTest {
 protected:
@@ -463,7 +449,7 @@ TEST_F(ResultFormTest, DrawWithMissingNumbersChecksZerosAsNoHit)
 {
     storeFixture();
     TResultForm form(db, nullptr);
-    form.checkDraw(draw(1, 2, 3, 0, 0, 0, 0));
+    form.checkDraw(drawnNumbers(1, 2, 3, 0, 0, 0, 0));
     setThreshold(form, 0);
     EXPECT_EQ(text(&form, "m4"), "0");
     EXPECT_EQ(text(&form, "s"), "0");

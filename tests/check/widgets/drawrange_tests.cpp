@@ -7,6 +7,7 @@
 #include "DrawCheck.h"
 #include "DrawFixtures.h"
 #include "DrawStore.h"
+#include "RecordBuilders.h"
 #include "TAnalysisForm.h"
 #include "TResultForm.h"
 #include "TSelectNumberForm.h"
@@ -98,10 +99,7 @@ TEST_P(DrawRange, StoringTheCheckedDrawRefusesIt)
     insert(db, MarkRecord{3, 5, 12, 20, 33, 41});
     db.commit();
     const std::array<int, 7> n = numbers();
-    Draw d;
-    for (std::size_t i = 0; i < 6; ++i)
-        d.main[i] = static_cast<std::int8_t>(n[i]);
-    d.special = static_cast<std::int16_t>(n[6]);
+    const Draw d = drawnNumbers(n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
 
     TResultForm form(db, nullptr);
     form.noEdit()->setText(QStringLiteral("24002"));

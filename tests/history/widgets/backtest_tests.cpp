@@ -7,6 +7,7 @@
 #include "BetTable.h"
 #include "DrawCheck.h"
 #include "DrawFixtures.h"
+#include "RecordBuilders.h"
 #include "TAnalysisForm.h"
 #include "TBackTestForm.h"
 #include "TestSupport.h"
@@ -55,15 +56,6 @@ bool waitFor(Predicate done, int timeoutMs = 10000)
     return done();
 }
 
-Award withDividends(Award a, std::initializer_list<Dividend> g)
-{
-    Dividend* fields[] = {&a.g6, &a.g55, &a.g5, &a.g45, &a.g4, &a.g35, &a.g3};
-    std::size_t i = 0;
-    for (const Dividend& d : g)
-        *fields[i++] = d;
-    return a;
-}
-
 // Three bets and four draws: draw 24001 is won at 6 and 3; draw 24002 is
 // hit at 4.5 whose dividend is unknown; draw 24003 at 3.5, its unknown 6
 // hit by nobody; draw 24004 wins nothing and knows no dividend.
@@ -78,7 +70,7 @@ std::vector<Award> fixtureDraws()
     std::vector<Award> d{
         withDividends(draw(24001, 1, 2, 3, 4, 5, 6, 7), {8'000'000, 500'000, 40'000, 9'600, 640, 320, 40}),
         withDividends(draw(24002, 1, 2, 3, 10, 20, 30, 11), {8'000'000, 500'000, 40'000, {}, 640, 320, 40}),
-        withDividends(draw(24003, 7, 8, 9, 40, 41, 42, 5), {{}, 500'000, 40'000, 9'600, 640, 320, 40}),
+        withDividends(draw(24003, 7, 8, 9, 40, 41, 42, 5), {std::nullopt, 500'000, 40'000, 9'600, 640, 320, 40}),
         withDividends(draw(24004, 44, 45, 46, 47, 48, 49, 50), {}),
     };
     d[0].drawDate = QDateTime(QDate(2024, 1, 2), QTime(21, 30)).toSecsSinceEpoch();

@@ -1,4 +1,5 @@
 #include "DrawFixtures.h"
+#include "RecordBuilders.h"
 #include "AwardDividends.h"
 #include "AwardListModel.h"
 #include "AwardTable.h"
@@ -653,9 +654,7 @@ using Dividends = std::array<Dividend, kDividendClasses>;
 // The draw with its date and the dividends of the seven classes in order.
 Award withDetails(Award a, QDate date, const Dividends& g)
 {
-    a.drawDate = drawDateStamp(date);
-    setDividends(a, g);
-    return a;
+    return withDividends(dated(a, date), g);
 }
 
 TEST(DrawFileParser, DrawNumbersKeepTheirYear)

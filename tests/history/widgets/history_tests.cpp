@@ -5,6 +5,7 @@
 #include "DrawCheck.h"
 #include "HistoryResultModel.h"
 #include "NumberPanel.h"
+#include "RecordBuilders.h"
 #include "TAnalysisResultForm.h"
 #include "HelpService.h"
 #include "TAnalysisForm.h"
@@ -25,25 +26,10 @@
 
 namespace {
 
-Award award(int no, std::array<int, 7> n)
-{
-    Award a;
-    a.no = static_cast<std::int32_t>(no);
-    a.m1 = static_cast<std::int8_t>(n[0]);
-    a.m2 = static_cast<std::int8_t>(n[1]);
-    a.m3 = static_cast<std::int8_t>(n[2]);
-    a.m4 = static_cast<std::int8_t>(n[3]);
-    a.m5 = static_cast<std::int8_t>(n[4]);
-    a.m6 = static_cast<std::int8_t>(n[5]);
-    a.special = static_cast<std::int8_t>(n[6]);
-    return a;
-}
-
 // Draw n has the numbers n .. n + 5 and special n + 6 (kept within 1..50).
 Award plainDraw(int no)
 {
-    const int base = (no - 1) % 40 + 1;
-    return award(no, {base, base + 1, base + 2, base + 3, base + 4, base + 5, base + 6});
+    return drawFrom(no, (no - 1) % 40 + 1);
 }
 
 class RegisterTest : public TempFolderTest {
@@ -187,7 +173,7 @@ TEST_F(RegisterTest, AddedDrawIsListedInItsPlaceAndNextOffersTheLargestPlusOne)
     EXPECT_EQ(form.drawModel()->index(9, 0).data().toString(), "第 10 期");
 
     // Entered out of order: the numbers stay in the order typed.
-    const Award five = award(5, {30, 2, 17, 44, 9, 1, 50});
+    const Award five = draw(5, 30, 2, 17, 44, 9, 1, 50);
     EXPECT_EQ(addThroughPicker(form, five), "11");
     const QStringList expected{"第 1 期", "第 2 期", "第 3 期", "第 4 期", "第 5 期", "第 5 期",
                                "第 6 期", "第 7 期", "第 8 期", "第 9 期", "第 10 期"};
@@ -291,11 +277,7 @@ class HistoryCheckTest : public RegisterTest {
 protected:
     static Draw query(std::array<int, 6> main, int special)
     {
-        Draw d;
-        for (std::size_t i = 0; i < 6; ++i)
-            d.main[i] = static_cast<std::int8_t>(main[i]);
-        d.special = static_cast<std::int16_t>(special);
-        return d;
+        return drawnNumbers(main[0], main[1], main[2], main[3], main[4], main[5], special);
     }
     static QStringList shownLabels(TAnalysisResultForm& form)
     {
@@ -348,12 +330,12 @@ TEST_F(HistoryCheckTest, FreshWindowAndEmptyRegisterStayAsCreated)
 TEST_F(HistoryCheckTest, ListsEveryDrawColouredAndFiltersByTheThreshold)
 {
     storeDraws({
-        award(4, {1, 2, 3, 4, 5, 6, 7}),        // all seven, same roles
-        award(2, {11, 12, 13, 14, 15, 16, 3}),  // special equals a query main number
-        award(3, {7, 20, 21, 22, 23, 24, 25}),  // a main number equals the query special
-        award(1, {7, 6, 5, 4, 3, 2, 1}),        // all seven, other roles
-        award(5, {1, 2, 30, 31, 32, 33, 34}),   // two
-        award(6, {1, 2, 3, 31, 32, 33, 34}),    // three
+        draw(4, 1, 2, 3, 4, 5, 6, 7),        // all seven, same roles
+        draw(2, 11, 12, 13, 14, 15, 16, 3),  // special equals a query main number
+        draw(3, 7, 20, 21, 22, 23, 24, 25),  // a main number equals the query special
+        draw(1, 7, 6, 5, 4, 3, 2, 1),        // all seven, other roles
+        draw(5, 1, 2, 30, 31, 32, 33, 34),   // two
+        draw(6, 1, 2, 3, 31, 32, 33, 34),    // three
     });
     TAnalysisResultForm form(db, nullptr);
     QAbstractItemModelTester tester(form.resultModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -400,14 +382,14 @@ TEST_F(HistoryCheckTest, ListsEveryDrawColouredAndFiltersByTheThreshold)
     auto* threshold = child<QComboBox>(&form, "awardTotal");
     threshold->setCurrentIndex(3);
     EXPECT_EQ(shownLabels(form), QStringList({"第 1 期", "第 4 期", "第 6 期"}));
-    storeDraws({award(7, {2, 3, 4, 5, 6, 7, 1})});
+    storeDraws({draw(7, 2, 3, 4, 5, 6, 7, 1)});
     threshold->setCurrentIndex(7);
     EXPECT_EQ(shownLabels(form), QStringList({"第 1 期", "第 4 期", "第 7 期"}));
 }
 
 TEST_F(HistoryCheckTest, QueryWithoutSpecialReachesAtMostSixAndNoNavy)
 {
-    storeDraws({award(1, {1, 2, 3, 4, 5, 6, 7}), award(2, {7, 1, 2, 3, 4, 5, 6}), award(3, {0, 9, 10, 11, 12, 13, 14})});
+    storeDraws({draw(1, 1, 2, 3, 4, 5, 6, 7), draw(2, 7, 1, 2, 3, 4, 5, 6), draw(3, 0, 9, 10, 11, 12, 13, 14)});
     TAnalysisResultForm form(db, nullptr);
     form.checkHistory(query({1, 2, 3, 4, 5, 6}, 0));
     EXPECT_EQ(child<QLineEdit>(&form, "s")->text(), "0");
@@ -425,7 +407,7 @@ TEST_F(HistoryCheckTest, QueryWithoutSpecialReachesAtMostSixAndNoNavy)
 
 TEST_F(HistoryCheckTest, SelectedCheckThenOkChecksExactlyThatDraw)
 {
-    storeDraws({award(8, {12, 3, 44, 27, 9, 31, 18}), award(9, {1, 2, 3, 4, 5, 6, 7})});
+    storeDraws({draw(8, 12, 3, 44, 27, 9, 31, 18), draw(9, 1, 2, 3, 4, 5, 6, 7)});
     TAnalysisForm form(db, nullptr);
     selectRows(form, 0, 1); // a run: only its top row is used
     QStringList shownQuery;
@@ -456,7 +438,7 @@ TEST_F(HistoryCheckTest, SelectedCheckThenOkChecksExactlyThatDraw)
 
 TEST_F(HistoryCheckTest, SelectedCheckSkipsNumbersWithoutAPanelAndSaysWhich)
 {
-    storeDraws({award(8, {0, 3, 44, 27, 9, 31, 18})});
+    storeDraws({draw(8, 0, 3, 44, 27, 9, 31, 18)});
     TAnalysisForm form(db, nullptr);
     selectRows(form, 0, 0);
     QString notice;
@@ -483,7 +465,7 @@ TEST_F(HistoryCheckTest, SelectedCheckSkipsNumbersWithoutAPanelAndSaysWhich)
 
 TEST_F(HistoryCheckTest, QueryButtonPassesZerosForNumbersNotPicked)
 {
-    storeDraws({award(1, {1, 2, 3, 4, 5, 6, 7})});
+    storeDraws({draw(1, 1, 2, 3, 4, 5, 6, 7)});
     TAnalysisForm form(db, nullptr);
     QStringList shownQuery;
     QString hits;
@@ -508,16 +490,17 @@ TEST_F(HistoryCheckTest, QueryButtonPassesZerosForNumbersNotPicked)
 
 TEST_F(HistoryCheckTest, CancelledPickerOpensNoCheck)
 {
-    storeDraws({award(1, {1, 2, 3, 4, 5, 6, 7})});
+    storeDraws({draw(1, 1, 2, 3, 4, 5, 6, 7)});
     TAnalysisForm form(db, nullptr);
     for (const char* button : {"queryButton", "selectedCheck"}) {
         auto seen = answerNextModal([](QWidget* dialog) {
             EXPECT_NE(qobject_cast<TSelectNumberForm*>(dialog), nullptr);
             qobject_cast<QDialog*>(dialog)->reject();
         });
+        ShownWindows shown;
         QTest::mouseClick(child<QPushButton>(&form, button), Qt::LeftButton);
         EXPECT_TRUE(*seen) << button;
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << button;
+        EXPECT_EQ(shown.classes(), std::vector<std::string>{"TSelectNumberForm"}) << button << "\n" << shown.describe();
     }
 }
 

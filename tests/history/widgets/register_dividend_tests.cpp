@@ -6,6 +6,7 @@
 #include "AwardTable.h"
 #include "DrawCheckRun.h"
 #include "DrawFixtures.h"
+#include "RecordBuilders.h"
 #include "TAnalysisForm.h"
 #include "TDividendForm.h"
 #include "TResultForm.h"
@@ -267,9 +268,7 @@ struct StoreCase {
 
 Award withDateAndDividends(Award a, DateTime date, AwardDividends d)
 {
-    a.drawDate = date;
-    setDividends(a, d);
-    return a;
+    return withDividends(dated(a, date), d);
 }
 
 const DateTime kCheckDate = at(2024, 1, 4);

@@ -7,6 +7,7 @@
 #include "DesktopOpen.h"
 #include "DrawCheck.h"
 #include "DrawFixtures.h"
+#include "RecordBuilders.h"
 #include "GridTable.h"
 #include "GridExport.h"
 #include "HelpService.h"
@@ -320,7 +321,7 @@ protected:
         ASSERT_TRUE(db.open("Pelorin"));
         std::vector<MarkRecord> bets;
         for (int i = 0; i < count; ++i)
-            bets.push_back({static_cast<std::int8_t>(1 + i % 40), 41, 42, 43, 44, 45});
+            bets.push_back(bet(1 + i % 40, 41, 42, 43, 44, 45));
         BetTable(db).append(bets);
         db.commit();
     }
@@ -387,10 +388,14 @@ TEST_F(SaveButtonTest, AnExistingFileIsKeptOnNoAndReplacedOnYes)
 
     QString question;
     answerModalChain({chooseFile(file), answer(Qt::Key_Return, &question)});
-    QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+    {
+        ShownWindows shown;
+        QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
+        EXPECT_EQ(shown.classes(), (std::vector<std::string>{"QFileDialog", "TYesNoForm"})) << "nothing else is shown\n"
+                                                                               << shown.describe();
+    }
     EXPECT_EQ(question, QStringLiteral("檔案存在, 取代它嗎?"));
     EXPECT_EQ(readAll(file), QByteArray(5000, 'z'));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing else is shown";
 
     QString report;
     answerModalChain({chooseFile(file), answer(Qt::Key_Y, &question), answer(Qt::Key_N, &report)});
@@ -410,11 +415,12 @@ TEST_F(SaveButtonTest, AFileThatCannotBeCreatedIsReportedNeverAsSuccess)
     const QString file = unwritableFolder(folder()) + QStringLiteral("/x.csv");
     QString notice;
     answerModalChain({chooseFile(file), answer(Qt::Key_Return, &notice)});
+    ShownWindows shown;
     QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
     EXPECT_TRUE(notice.startsWith(QStringLiteral("無法建立檔案 ") + file + QStringLiteral("."))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("原因: "))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QStringLiteral("成功")));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(shown.classes(), (std::vector<std::string>{"QFileDialog", "TYesNoForm"})) << shown.describe();
     form.hide();
 }
 
@@ -445,25 +451,20 @@ TEST_F(SaveButtonTest, TheResultWindowWritesItsTitlesAndMarks)
                                   + QStringLiteral("第 1 注,* 3 *,5,* 12 *,20,* 33 *,41,* 3 個字 *\r\n")));
 }
 
-Award pastDraw(int no, std::array<int, 7> n)
-{
-    return draw(no, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
-}
-
 TEST_F(SaveButtonTest, TheRegisterSavesItsDrawsAndReportsWithANotice)
 {
     orvelDatabase db;
     ASSERT_TRUE(db.open("Pelorin"));
     // Draw 12 with its date and some dividends (one in the millions, whose
     // commas the file drops), draw 3 with neither: unknown is an empty field.
-    Award twelve = pastDraw(12, {1, 2, 3, 4, 5, 6, 7});
+    Award twelve = draw(12, 1, 2, 3, 4, 5, 6, 7);
     const QDate date(2024, 3, 5);
     twelve.drawDate = QDateTime(date, QTime(21, 30)).toSecsSinceEpoch();
     twelve.g6 = 12'345'678;
     twelve.g45 = 0;
     twelve.g3 = 40;
     insert(db, twelve);
-    insert(db, pastDraw(3, {10, 20, 30, 40, 45, 49, 50}));
+    insert(db, draw(3, 10, 20, 30, 40, 45, 49, 50));
     db.commit();
     TAnalysisForm form(db, nullptr);
     form.show();
@@ -485,7 +486,7 @@ TEST_F(SaveButtonTest, TheHistoryCheckWritesNineFieldsAndNoMarks)
 {
     orvelDatabase db;
     ASSERT_TRUE(db.open("Pelorin"));
-    insert(db, pastDraw(5, {1, 2, 3, 11, 12, 13, 7}));
+    insert(db, draw(5, 1, 2, 3, 11, 12, 13, 7));
     db.commit();
     TAnalysisResultForm form(db, nullptr);
     form.checkHistory(Draw{{1, 2, 3, 4, 5, 6}, 7});

@@ -11,6 +11,7 @@
 #include "HelpService.h"
 #include "HistoryResultModel.h"
 #include "HistoryScan.h"
+#include "RecordBuilders.h"
 #include "ResultModel.h"
 #include "TMarkSixForm.h"
 #include "TResultForm.h"
@@ -152,7 +153,7 @@ Printed betList(int rows)
     auto model = std::make_unique<BetListModel>();
     std::vector<StoredBet> bets;
     for (int i = 0; i < rows; ++i)
-        bets.push_back({i + 1, {1, 2, 3, 4, 5, static_cast<std::int8_t>(6 + i % 40)}});
+        bets.push_back({i + 1, bet(1, 2, 3, 4, 5, 6 + i % 40)});
     model->setBets(bets);
     auto view = viewOf(*model, 90);
     GridSheet sheet = betListSheet(*view, kDrawDate, QStringLiteral("123"));
@@ -166,8 +167,8 @@ Printed checkResult(int rows)
     std::vector<ResultModel::Row> list;
     for (int i = 0; i < rows; ++i) {
         // Every third bet also holds the special number.
-        const MarkRecord bet{3, 5, 12, 20, 33, static_cast<std::int8_t>(i % 3 == 0 ? 7 : 41 + i % 3)};
-        list.push_back({static_cast<std::uint32_t>(i + 1), bet, checker.check(bet)});
+        const MarkRecord b = bet(3, 5, 12, 20, 33, i % 3 == 0 ? 7 : 41 + i % 3);
+        list.push_back({static_cast<std::uint32_t>(i + 1), b, checker.check(b)});
     }
     model->setRows(std::move(list));
     auto view = viewOf(*model, 80);
