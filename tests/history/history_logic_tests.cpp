@@ -76,7 +76,7 @@ TEST_F(RegisterEditorTest, RemovesExactlyTheRowsOfTheRun)
 TEST_F(RegisterEditorTest, RowsNotAllInTheListRemoveNothing)
 {
     for (int no = 1; no <= 3; ++no)
-        insert(db, draw(no, no));
+        insert(db, drawFrom(no, no));
     db.commit();
     editor.load();
     // As Qt's models answer false: nothing removed, whatever the rows.
