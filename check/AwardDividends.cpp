@@ -5,8 +5,8 @@
 
 Dividend Award::*awardDividendField(PrizeClass c)
 {
-    const auto at = static_cast<std::size_t>(c);
-    return at < kAwardDividendFields.size() ? kAwardDividendFields[at] : nullptr;
+    const PrizeClassRow* row = prizeClassRow(c);
+    return row ? row->awardDividend : nullptr;
 }
 
 AwardDividends dividendsOf(const Award& a)

@@ -47,6 +47,8 @@ inline std::uint64_t atLeastThree(std::uint64_t a, std::uint64_t b, std::uint64_
     return fours | (twos & ones);
 }
 
+static_assert(kPrizeClassCount <= 32, "DrawPlan::unknown keeps one bit per class");
+
 struct DrawPlan {
     std::uint64_t main = 0;    // the main numbers as bits
     // The slice of each main number; 0 (an empty slice) for a number no
@@ -56,7 +58,7 @@ struct DrawPlan {
     bool odd = false;          // a main number twice: only DrawChecker counts it right
     // What one bet of each class wins here (None and unknown dividends: 0).
     std::array<std::int64_t, kPrizeClassCount + 1> pay{};
-    std::uint8_t unknown = 0; // bit c: the dividend of class c is unknown
+    std::uint32_t unknown = 0; // bit c: the dividend of class c is unknown
 };
 
 std::uint64_t bitOf(int n)
@@ -96,25 +98,25 @@ DrawPlan planOf(const Award& a)
     for (std::size_t c = 0; c < kPrizeClassCount; ++c) {
         p.pay[c] = dividends[c].value_or(0);
         if (!dividends[c])
-            p.unknown |= static_cast<std::uint8_t>(1u << c);
+            p.unknown |= std::uint32_t{1} << c;
     }
     return p;
 }
 
-// Class index (kPrizeClasses order, kNone) of a hit count of 3 to 6 and the
-// special hit, at [hits * 2 + special].
+// Class index (kPrizeClasses order, kNone) of a hit count of 0 to 6 and the
+// special hit, at [hits * 2 + special]: the class table's rule, kept as
+// bytes for the inner loop.
 constexpr std::array<ClassIndex, 14> kClassOfHits = [] {
     std::array<ClassIndex, 14> t{};
     for (int h = 0; h < 7; ++h)
         for (int s = 0; s < 2; ++s)
-            t[static_cast<std::size_t>(h * 2 + s)] = static_cast<ClassIndex>(
-                h == 6   ? PrizeClass::Six
-                : h == 5 ? (s ? PrizeClass::FiveSpecial : PrizeClass::Five)
-                : h == 4 ? (s ? PrizeClass::FourSpecial : PrizeClass::Four)
-                : h == 3 ? (s ? PrizeClass::ThreeSpecial : PrizeClass::Three)
-                         : PrizeClass::None);
+            t[static_cast<std::size_t>(h * 2 + s)] = static_cast<ClassIndex>(prizeClassOf(h, s != 0));
     return t;
 }();
+
+// The masks pass on only the bets that hold at least three of the main
+// numbers (atLeastThree), so no class may be won with fewer.
+static_assert(kFewestPrizeHits >= 3, "a class won with fewer than three hits needs a wider filter than atLeastThree");
 
 using ClassCounts = std::array<std::int64_t, kPrizeClassCount + 1>;
 

@@ -16,13 +16,13 @@ public:
         NoColumn = 0,
         DateColumn = 1,
         FirstClassColumn = 2,
+        // One column per prize class, in the order of the class table.
         LastClassColumn = FirstClassColumn + static_cast<int>(kPrizeClassCount) - 1,
         WinningsColumn,
         NetColumn,
         RunningColumn,
         ColumnCount,
     };
-    static_assert(LastClassColumn == 8 && ColumnCount == 12, "one column per prize class");
 
     // The amounts of a row as numbers (qint64), an invalid QVariant where
     // the text reads "未知": for the tests and the chart, not the texts.

@@ -61,8 +61,7 @@ int CheckGridModel::rowCount(const QModelIndex& parent) const
 
 int CheckGridModel::columnCount(const QModelIndex& parent) const
 {
-    // label, numbers, hits, a marker per number, the winning flag
-    return parent.isValid() ? 0 : 2 * m_numbers + 3;
+    return parent.isValid() ? 0 : columnCountOf(m_numbers);
 }
 
 QString CheckGridModel::hitsText(const RowView& v) const
@@ -81,7 +80,7 @@ QString CheckGridModel::cellText(int row, int column) const
         return hitsText(v);
     if (column <= hitsColumn() + m_numbers)
         return QString::number(static_cast<int>(v.marker(column - hitsColumn() - 1)));
-    if (column == hitsColumn() + m_numbers + 1)
+    if (column == winningFlagColumnOf(m_numbers))
         return v.winning ? QStringLiteral("1") : QStringLiteral("0");
     return {};
 }

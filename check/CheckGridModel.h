@@ -48,8 +48,18 @@ public:
     // The text of any cell of a row, caption row excluded.
     QString cellText(int row, int column) const;
 
-    int hitsColumn() const { return m_numbers + 1; }
-    int markerOffset() const { return m_numbers + 1; }
+    int hitsColumn() const { return hitsColumnOf(m_numbers); }
+    int markerOffset() const { return markerOffsetOf(m_numbers); }
+
+    // The column arithmetic of a grid of `numbers` shown numbers: the label
+    // in column 0, the numbers from column 1, the hit count, a marker per
+    // number, the winning flag. The grids' column enums are tied to it
+    // (checkGridColumnsAgree), so changing one without the other does not
+    // compile.
+    static constexpr int hitsColumnOf(int numbers) { return numbers + 1; }
+    static constexpr int markerOffsetOf(int numbers) { return numbers + 1; }
+    static constexpr int winningFlagColumnOf(int numbers) { return hitsColumnOf(numbers) + numbers + 1; }
+    static constexpr int columnCountOf(int numbers) { return winningFlagColumnOf(numbers) + 1; }
 
 protected:
     // `numbers` shown numbers (6, or 7 with the special number captioned
@@ -71,3 +81,20 @@ private:
     QByteArray m_halfHitsBytes;
     qsizetype m_lineBytes; // room enough for any line
 };
+
+// Whether a grid's column enum (Columns: LabelColumn, FirstNumberColumn,
+// HitsColumn, FirstMarkerColumn, LastMarkerColumn, WinningFlagColumn,
+// ColumnCount, kMarkerOffset, kShownNumbers) names the columns CheckGridModel
+// makes for its number of shown numbers.
+template <class Columns>
+constexpr bool checkGridColumnsAgree()
+{
+    constexpr int n = Columns::kShownNumbers;
+    return Columns::LabelColumn == 0 && Columns::FirstNumberColumn == 1
+        && Columns::HitsColumn == CheckGridModel::hitsColumnOf(n)
+        && Columns::kMarkerOffset == CheckGridModel::markerOffsetOf(n)
+        && Columns::FirstMarkerColumn == Columns::FirstNumberColumn + Columns::kMarkerOffset
+        && Columns::LastMarkerColumn == n + Columns::kMarkerOffset
+        && Columns::WinningFlagColumn == CheckGridModel::winningFlagColumnOf(n)
+        && Columns::ColumnCount == CheckGridModel::columnCountOf(n);
+}

@@ -2,47 +2,6 @@
 
 #include <algorithm>
 
-int prizeClassKey(PrizeClass c)
-{
-    switch (c) {
-    case PrizeClass::Six: return 6;
-    case PrizeClass::FiveSpecial: return 55;
-    case PrizeClass::Five: return 5;
-    case PrizeClass::FourSpecial: return 45;
-    case PrizeClass::Four: return 4;
-    case PrizeClass::ThreeSpecial: return 35;
-    case PrizeClass::Three: return 3;
-    case PrizeClass::None: break;
-    }
-    return 0;
-}
-
-std::string_view prizeClassLabel(PrizeClass c)
-{
-    switch (c) {
-    case PrizeClass::Six: return "6個字";
-    case PrizeClass::FiveSpecial: return "5.5個字";
-    case PrizeClass::Five: return "5個字";
-    case PrizeClass::FourSpecial: return "4.5個字";
-    case PrizeClass::Four: return "4個字";
-    case PrizeClass::ThreeSpecial: return "3.5個字";
-    case PrizeClass::Three: return "3個字";
-    case PrizeClass::None: break;
-    }
-    return {};
-}
-
-PrizeClass prizeClassOf(int hits, bool specialHit)
-{
-    switch (hits) {
-    case 6: return PrizeClass::Six;
-    case 5: return specialHit ? PrizeClass::FiveSpecial : PrizeClass::Five;
-    case 4: return specialHit ? PrizeClass::FourSpecial : PrizeClass::Four;
-    case 3: return specialHit ? PrizeClass::ThreeSpecial : PrizeClass::Three;
-    default: return PrizeClass::None;
-    }
-}
-
 DrawChecker::DrawChecker(const Draw& draw)
 {
     // Bet numbers are 8-bit, so a special number outside that range can

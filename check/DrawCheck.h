@@ -1,6 +1,7 @@
 #pragma once
 // Checking one bet against one draw: hits, special hit, the marker of each
-// bet number, the winning flag and the prize class. No Qt here; the result
+// bet number, the winning flag and the prize class (which hits win which
+// class is the class table's, PrizeClasses.h). No Qt here; the result
 // window, its model and the benchmarks all build on this.
 //
 // The rule is the plain comparison the players know from the paper slips:
@@ -8,6 +9,7 @@
 // counts, so odd data (a number twice in the draw or in the bet) counts more
 // than once rather than being tidied away. A 0 in the draw stands for a
 // number that was not picked and hits nothing.
+#include "PrizeClasses.h"
 #include "Records.h"
 
 #include <array>
@@ -23,34 +25,6 @@ struct Draw {
 
     friend bool operator==(const Draw&, const Draw&) = default;
 };
-
-// The seven prize classes; the underlying value is the position in the
-// order in which they are always processed (counted, priced, shown).
-enum class PrizeClass : std::uint8_t {
-    Six,
-    FiveSpecial,
-    Five,
-    FourSpecial,
-    Four,
-    ThreeSpecial,
-    Three,
-    None,
-};
-
-inline constexpr std::size_t kPrizeClassCount = 7;
-static_assert(kAwardDividendFields.size() == kPrizeClassCount);
-inline constexpr std::array<PrizeClass, kPrizeClassCount> kPrizeClasses{
-    PrizeClass::Six,  PrizeClass::FiveSpecial,  PrizeClass::Five,  PrizeClass::FourSpecial,
-    PrizeClass::Four, PrizeClass::ThreeSpecial, PrizeClass::Three,
-};
-
-// 6, 55, 5, 45, 4, 35, 3: the suffix of the class's boxes and Config field.
-int prizeClassKey(PrizeClass c);
-// "6個字", "5.5個字", ... (UTF-8).
-std::string_view prizeClassLabel(PrizeClass c);
-// h = 6, 5, 4 or 3 with or without the special hit; anything else (also a
-// count above 6, which only duplicate numbers can produce) is in no class.
-PrizeClass prizeClassOf(int hits, bool specialHit);
 
 // Whether two past draws hold the same seven numbers: the six main numbers
 // as a set (in any order) and the same special number, whatever their

@@ -24,7 +24,12 @@ public:
     // A shown column c (1 to 8) keeps its marker in column c + kMarkerOffset.
     static constexpr int kMarkerOffset = 8;
 
+    // The numbers a row shows (columns 1 to kShownNumbers).
+    static constexpr int kShownNumbers = 7;
+
     explicit HistoryResultModel(QObject* parent = nullptr);
 
     RowView rowView(int row) const override;
 };
+
+static_assert(checkGridColumnsAgree<HistoryResultModel>(), "the column enum must follow CheckGridModel's column arithmetic");

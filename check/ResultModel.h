@@ -25,7 +25,12 @@ public:
     // A shown column c (1 to 7) finds its marker in column c + kMarkerOffset.
     static constexpr int kMarkerOffset = 7;
 
+    // The numbers a row shows (columns 1 to kShownNumbers).
+    static constexpr int kShownNumbers = 6;
+
     explicit ResultModel(QObject* parent = nullptr);
 
     RowView rowView(int row) const override;
 };
+
+static_assert(checkGridColumnsAgree<ResultModel>(), "the column enum must follow CheckGridModel's column arithmetic");

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             throw std::logic_error("the parser accepted a draw the register cannot hold");
         // A dividend is unknown or a whole number the register keeps; 0 is
         // a class nobody won, stored as unknown.
-        for (const Dividend& g : {a.g6, a.g55, a.g5, a.g45, a.g4, a.g35, a.g3}) {
+        for (Dividend Award::*field : kAwardDividendFields) {
+            const Dividend& g = a.*field;
             if (g && *g <= 0)
                 throw std::logic_error("the parser kept a dividend of 0 or less");
         }

@@ -28,10 +28,10 @@ public:
         SpecialColumn = 7,
         DateColumn = 8,
         FirstDividendColumn = 9,
-        LastDividendColumn = 15,
-        ColumnCount = 16,
+        // One column per prize class, in the order of the class table.
+        LastDividendColumn = FirstDividendColumn + static_cast<int>(kPrizeClassCount) - 1,
+        ColumnCount,
     };
-    static_assert(LastDividendColumn - FirstDividendColumn + 1 == kPrizeClassCount);
 
     enum Role {
         // The value behind a cell: int for the label and number columns,

@@ -263,15 +263,14 @@ NamedRole roleOf(const QString& name)
                 return {Role::Number, k};
         }
     }
-    // The classes in order 6, 5 + special, 5, 4 + special, 4, 3 + special, 3:
-    // the divisions of public tables, the Chinese prize names, the labels of
-    // the check window ("5.5個字" reads "55個字" here) and the field names.
-    static const char* const chinese[] = {"頭", "二", "三", "四", "五", "六", "七"};
-    static const char* const labels[] = {"6", "55", "5", "45", "4", "35", "3"};
+    // The classes in the class table's order: the divisions of public
+    // tables, the prize names, the labels of the check window by key
+    // ("5.5個字" reads "55個字" here) and the stored column names.
     for (int k = 0; k < static_cast<int>(kDividendClasses); ++k) {
+        const PrizeClassRow& row = kPrizeClassTable[static_cast<std::size_t>(k)];
         const QString division = QString::number(k + 1);
-        const QString label = QString::fromUtf8(labels[k]);
-        const QString prize = QString::fromUtf8(chinese[k]) + QStringLiteral("獎");
+        const QString label = QString::number(row.key);
+        const QString prize = QString::fromUtf8(row.prizeName.data(), static_cast<qsizetype>(row.prizeName.size()));
         const QStringList names{QStringLiteral("division%1prize").arg(division),
                                 QStringLiteral("div%1prize").arg(division),
                                 QStringLiteral("division%1dividend").arg(division),
@@ -280,7 +279,7 @@ NamedRole roleOf(const QString& name)
                                 prize + QStringLiteral("獎金"),
                                 label + QStringLiteral("個字"),
                                 label + QStringLiteral("個字派彩"),
-                                QStringLiteral("g") + label};
+                                QString::fromLatin1(row.column.data(), static_cast<qsizetype>(row.column.size()))};
         if (names.contains(name))
             return {Role::Dividend, k};
     }
@@ -292,7 +291,11 @@ struct ColumnMap {
     qsizetype date = -1;
     std::array<qsizetype, 6> numbers{-1, -1, -1, -1, -1, -1};
     qsizetype special = -1;
-    std::array<qsizetype, kDividendClasses> dividends{-1, -1, -1, -1, -1, -1, -1};
+    std::array<qsizetype, kDividendClasses> dividends = [] {
+        std::array<qsizetype, kDividendClasses> none{};
+        none.fill(-1);
+        return none;
+    }();
     qsizetype lastRequired = -1; // every draw line reaches at least this column
     qsizetype lastUsed = -1;
     bool hasDividends = false;

@@ -47,6 +47,7 @@
 // included; a draw whose quoted field spans lines has the number of its
 // first line. Every line is checked on its own; nothing here compares draws
 // with each other or with the register (see planDrawImport).
+#include "PrizeClasses.h"
 #include "Records.h"
 
 #include <QByteArray>
@@ -59,7 +60,7 @@
 #include <optional>
 #include <vector>
 
-inline constexpr std::size_t kDividendClasses = kAwardDividendFields.size();
+inline constexpr std::size_t kDividendClasses = kPrizeClassCount;
 
 // Draws numbered by year: yy * kDrawsPerYear + the draw within the year.
 inline constexpr int kDrawsPerYear = 1000;

@@ -1,5 +1,7 @@
 #include "FastDbReader.h"
 
+#include "PrizeClasses.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -454,17 +456,19 @@ private:
     {
         const auto no = locate(t, "no", tpInt4, 4);
         const auto date = locate(t, "resultDate.stamp", tpInt4, 4);
-        const std::array<std::optional<Field>, 7> g{locate(t, "g6", tpInt4, 4),  locate(t, "g55", tpInt4, 4),
-                                                    locate(t, "g5", tpInt4, 4),  locate(t, "g45", tpInt4, 4),
-                                                    locate(t, "g4", tpInt4, 4),  locate(t, "g35", tpInt4, 4),
-                                                    locate(t, "g3", tpInt4, 4)};
+        // Each class's dividend from the field the class table names; a
+        // class the old files never had reads 0, like a missing field.
+        std::array<std::optional<Field>, kPrizeClassCount> g;
+        for (std::size_t i = 0; i < g.size(); ++i) {
+            if (!kPrizeClassTable[i].legacyField.empty())
+                g[i] = locate(t, kPrizeClassTable[i].legacyField, tpInt4, 4);
+        }
         readRows(t, out, [&](const Record& rec) {
             Config c;
             c.no = static_cast<std::int32_t>(intAt(rec, no, 0));
             c.resultDate = intAt(rec, date, kNoDateTime);
-            std::int32_t* dividends[] = {&c.g6, &c.g55, &c.g5, &c.g45, &c.g4, &c.g35, &c.g3};
             for (std::size_t i = 0; i < g.size(); ++i)
-                *dividends[i] = static_cast<std::int32_t>(intAt(rec, g[i], 0));
+                c.*kPrizeClassTable[i].configDividend = static_cast<std::int32_t>(intAt(rec, g[i], 0));
             return c;
         });
     }

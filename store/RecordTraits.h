@@ -2,6 +2,7 @@
 // How each record type maps onto its table. One list of fields per record,
 // in the order the records are described to the database, gives the schema,
 // the bindings and the reads, so they cannot drift apart.
+#include "PrizeClasses.h"
 #include "Records.h"
 #include "orvelError.h"
 
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace store_detail {
 
@@ -180,6 +182,22 @@ constexpr Field<R, M> field(std::string_view name, M R::*member, long long lo, l
     return {name, member, std::pair<long long, long long>(lo, hi)};
 }
 
+// The dividend columns of the two records that hold one per prize class,
+// in the order of the classes: the column names come from the class table.
+// A past draw's dividend is never negative; the check window's takes any
+// 32-bit amount, as it always has.
+template <std::size_t... I>
+constexpr auto configDividendFields(std::index_sequence<I...>)
+{
+    return std::make_tuple(field(kPrizeClassTable[I].column, kPrizeClassTable[I].configDividend)...);
+}
+
+template <std::size_t... I>
+constexpr auto awardDividendFields(std::index_sequence<I...>)
+{
+    return std::make_tuple(field(kPrizeClassTable[I].column, kPrizeClassTable[I].awardDividend, 0, INT32_MAX)...);
+}
+
 } // namespace store_detail
 
 // Each record type's table and its fields in column order: the one list
@@ -191,13 +209,11 @@ struct RecordFields;
 template <>
 struct RecordFields<Config> {
     static constexpr std::string_view table = "Config";
-    static constexpr auto fields = std::make_tuple(
-        store_detail::field("no", &Config::no), store_detail::field("resultDate", &Config::resultDate),
-        store_detail::field("g6", &Config::g6), store_detail::field("g55", &Config::g55),
-        store_detail::field("g5", &Config::g5), store_detail::field("g45", &Config::g45),
-        store_detail::field("g4", &Config::g4), store_detail::field("g35", &Config::g35),
-        store_detail::field("g3", &Config::g3),
-        store_detail::field("unitPrice", &Config::unitPrice, Config::kMinUnitPrice, Config::kMaxUnitPrice));
+    static constexpr auto fields = std::tuple_cat(
+        std::make_tuple(store_detail::field("no", &Config::no), store_detail::field("resultDate", &Config::resultDate)),
+        store_detail::configDividendFields(std::make_index_sequence<kPrizeClassCount>()),
+        std::make_tuple(
+            store_detail::field("unitPrice", &Config::unitPrice, Config::kMinUnitPrice, Config::kMaxUnitPrice)));
 };
 
 template <>
@@ -212,16 +228,13 @@ struct RecordFields<MarkRecord> {
 template <>
 struct RecordFields<Award> {
     static constexpr std::string_view table = "Award";
-    static constexpr auto fields = std::make_tuple(
+    static constexpr auto fields = std::tuple_cat(std::make_tuple(
         store_detail::field("no", &Award::no), store_detail::field("m1", &Award::m1),
         store_detail::field("m2", &Award::m2), store_detail::field("m3", &Award::m3),
         store_detail::field("m4", &Award::m4), store_detail::field("m5", &Award::m5),
         store_detail::field("m6", &Award::m6), store_detail::field("special", &Award::special),
-        store_detail::field("drawDate", &Award::drawDate),
-        store_detail::field("g6", &Award::g6, 0, INT32_MAX), store_detail::field("g55", &Award::g55, 0, INT32_MAX),
-        store_detail::field("g5", &Award::g5, 0, INT32_MAX), store_detail::field("g45", &Award::g45, 0, INT32_MAX),
-        store_detail::field("g4", &Award::g4, 0, INT32_MAX), store_detail::field("g35", &Award::g35, 0, INT32_MAX),
-        store_detail::field("g3", &Award::g3, 0, INT32_MAX));
+        store_detail::field("drawDate", &Award::drawDate)),
+        store_detail::awardDividendFields(std::make_index_sequence<kPrizeClassCount>()));
 };
 
 template <>

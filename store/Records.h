@@ -14,7 +14,8 @@ using DateTime = std::int64_t;
 inline constexpr DateTime kNoDateTime = -1;
 
 // Exactly one record: the main window's draw number and date, and the
-// dividend per bet of each prize class (suffix = prize class key).
+// dividend per bet of each prize class (suffix = prize class key; the
+// classes and their fields are listed in PrizeClasses.h).
 struct Config {
     std::int32_t no = 0;
     DateTime resultDate = kNoDateTime;
@@ -78,12 +79,6 @@ struct Award {
 
     friend bool operator==(const Award&, const Award&) = default;
 };
-
-// The dividend fields of a past draw in the order of the prize classes
-// (6, 5 + special, 5, 4 + special, 4, 3 + special, 3): the one list every
-// place that reads, writes or lists them walks.
-inline constexpr std::array<Dividend Award::*, 7> kAwardDividendFields{
-    &Award::g6, &Award::g55, &Award::g5, &Award::g45, &Award::g4, &Award::g35, &Award::g3};
 
 // The draw numbers a draw may be given, typed ("加期") or imported: draws
 // are counted from 1, and the record keeps the number in 32 bits (the

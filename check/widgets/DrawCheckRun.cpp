@@ -11,25 +11,6 @@
 
 #include <array>
 
-namespace {
-
-std::int32_t Config::*dividendField(PrizeClass c)
-{
-    switch (c) {
-    case PrizeClass::Six: return &Config::g6;
-    case PrizeClass::FiveSpecial: return &Config::g55;
-    case PrizeClass::Five: return &Config::g5;
-    case PrizeClass::FourSpecial: return &Config::g45;
-    case PrizeClass::Four: return &Config::g4;
-    case PrizeClass::ThreeSpecial: return &Config::g35;
-    case PrizeClass::Three: return &Config::g3;
-    case PrizeClass::None: break;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDateTime& date, const QString& drawNo)
 {
     TResultForm form(db, owner);
@@ -37,8 +18,8 @@ void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDa
     orvelCursor<Config> config(db, CursorType::forUpdate);
     config.select();
     Config& stored = config.get();
-    for (PrizeClass c : kPrizeClasses)
-        form.dividendBox(c)->setText(FormatAmount(stored.*dividendField(c)));
+    for (const PrizeClassRow& row : kPrizeClassTable)
+        form.dividendBox(row.prizeClass)->setText(FormatAmount(stored.*row.configDividend));
 
     form.resultDateEdit()->setDateTime(date);
     form.noEdit()->setText(drawNo);
@@ -46,14 +27,14 @@ void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDa
     form.recalculate();
     form.exec();
 
-    // All seven are parsed before any is written, so one bad box stores
+    // Every class's box is parsed before any is written, so one bad box stores
     // none of them.
     std::array<std::int32_t, kPrizeClassCount> dividends{};
     for (std::size_t i = 0; i < kPrizeClassCount; ++i)
         dividends[i] =
             readDividend(kPrizeClasses[i], *form.dividendBox(kPrizeClasses[i]), DividendError::When::Closing);
     for (std::size_t i = 0; i < kPrizeClassCount; ++i)
-        stored.*dividendField(kPrizeClasses[i]) = dividends[i];
+        stored.*kPrizeClassTable[i].configDividend = dividends[i];
     try {
         config.update();
         db.commit();

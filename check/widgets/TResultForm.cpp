@@ -181,18 +181,6 @@ QWidget* TResultForm::buildPrizePanel()
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 4, 6, 4);
 
-    auto makeBlock = [panel](std::initializer_list<PrizeClass> classes, auto&& addRow) {
-        auto* grid = new QGridLayout;
-        grid->setHorizontalSpacing(6);
-        grid->setVerticalSpacing(2);
-        const QStringList captions = prizePanelCaptions();
-        for (int c = 0; c < captions.size(); ++c)
-            grid->addWidget(makeFormLabel(panel, captions[c]), 0, c);
-        int r = 1;
-        for (PrizeClass pc : classes)
-            addRow(grid, r++, pc);
-        return grid;
-    };
     auto addClassRow = [this, panel](QGridLayout* grid, int r, PrizeClass c) {
         const std::size_t i = slot(c);
         grid->addWidget(makeFormLabel(panel, QString::fromUtf8(prizeClassLabel(c).data(),
@@ -209,24 +197,52 @@ QWidget* TResultForm::buildPrizePanel()
         grid->addWidget(m_amounts[i], r, 3);
     };
 
-    // Dividend boxes are made in class order, which also gives the focus
-    // chain its first stops before setTabOrder pins it down.
-    QGridLayout* leftBlock = makeBlock({PrizeClass::Six, PrizeClass::Five, PrizeClass::Four, PrizeClass::Three},
-                                       addClassRow);
-    QGridLayout* rightBlock = makeBlock(
-        {PrizeClass::FiveSpecial, PrizeClass::FourSpecial, PrizeClass::ThreeSpecial}, addClassRow);
+    // The blocks and each class's row in them are the class table's panel
+    // places (the classes without the special number on the left, those
+    // with it on the right). Widgets are made block by block, row by row, as
+    // the panel reads; setTabOrder puts the dividend boxes in class order.
+    int blockCount = 0;
+    for (const PrizeClassRow& pc : kPrizeClassTable)
+        blockCount = std::max(blockCount, pc.panel.block + 1);
+    std::vector<QGridLayout*> blocks;
+    int lastRow = 0; // of the last block
+    for (int b = 0; b < blockCount; ++b) {
+        auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(2);
+        const QStringList captions = prizePanelCaptions();
+        for (int c = 0; c < captions.size(); ++c)
+            grid->addWidget(makeFormLabel(panel, captions[c]), 0, c);
+        std::vector<const PrizeClassRow*> rows;
+        for (const PrizeClassRow& pc : kPrizeClassTable) {
+            if (pc.panel.block == b)
+                rows.push_back(&pc);
+        }
+        std::sort(rows.begin(), rows.end(),
+                  [](const PrizeClassRow* x, const PrizeClassRow* y) { return x->panel.row < y->panel.row; });
+        lastRow = 0;
+        for (const PrizeClassRow* pc : rows) {
+            addClassRow(grid, pc->panel.row, pc->prizeClass);
+            lastRow = pc->panel.row;
+        }
+        blocks.push_back(grid);
+    }
+    // The total goes under the last block's classes.
+    QGridLayout* totalBlock = blocks.back();
     auto* totalLabel = makeFormLabel(panel, QStringLiteral("總金額:"));
     totalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    rightBlock->addWidget(totalLabel, 4, 0, 1, 3);
+    totalBlock->addWidget(totalLabel, lastRow + 1, 0, 1, 3);
     m_totalAmount = makePrizeBox(panel, QStringLiteral("totalAmount"), kTotalColour, true, 100);
     QFont bold = m_totalAmount->font();
     bold.setBold(true);
     m_totalAmount->setFont(bold);
-    rightBlock->addWidget(m_totalAmount, 4, 3);
+    totalBlock->addWidget(m_totalAmount, lastRow + 1, 3);
 
-    row->addLayout(leftBlock);
-    row->addSpacing(8);
-    row->addLayout(rightBlock);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        if (b > 0)
+            row->addSpacing(8);
+        row->addLayout(blocks[b]);
+    }
     row->addStretch(1);
 
     auto* buttons = new QVBoxLayout;

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -104,13 +105,11 @@ TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
     column->addLayout(buttons);
 
     // The dividends first, in class order, as in the check window.
-    QWidget* previous = m_dividends.front();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_dividends[1], m_dividends[2], m_dividends[3], m_dividends[4],
-                                                      m_dividends[5], m_dividends[6], m_okButton, m_cancelButton,
-                                                      m_dateKnown, m_date}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    std::vector<QWidget*> order(m_dividends.begin(), m_dividends.end());
+    for (QWidget* w : std::initializer_list<QWidget*>{m_okButton, m_cancelButton, m_dateKnown, m_date})
+        order.push_back(w);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     m_dividends.front()->setFocus();
 
     connectGuarded(m_okButton, &QPushButton::clicked, this, &TDividendForm::okButtonClick);

@@ -461,4 +461,26 @@ TEST_F(TempFolderTest, APreOpenStepRunsUnderTheLockBeforeTheChecks)
     EXPECT_FALSE(fs::exists("Pelorin.mem"));
 }
 
+// A bad stored dividend is named by its class as the check window labels
+// it, whichever of the seven columns holds it.
+TEST(OpenRefusalWords, NameADividendColumnByItsClass)
+{
+    const std::pair<const char*, const char*> columns[] = {
+        {"g6", "6個字"},  {"g55", "5.5個字"}, {"g5", "5個字"}, {"g45", "4.5個字"},
+        {"g4", "4個字"}, {"g35", "3.5個字"}, {"g3", "3個字"},
+    };
+    for (const auto& [column, label] : columns) {
+        OpenFailure f;
+        f.kind = OpenFailureKind::BadValue;
+        f.table = "Award";
+        f.rowId = 4;
+        f.column = column;
+        f.value = "-5";
+        EXPECT_EQ(openFailureReason(f),
+                  QStringLiteral("資料表 「過往中獎號碼」 第 4 筆的 %1的每注派彩 值 -5 不是程式能正確顯示的數值.")
+                      .arg(QString::fromUtf8(label)))
+            << column;
+    }
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "DatabaseErrorText.h"
 
+#include "PrizeClasses.h"
+
 #include <SQLiteCpp/Exception.h>
 
 #include <QDir>
@@ -45,8 +47,11 @@ QString columnWords(const std::string& column)
         return QStringLiteral("特別號碼");
     if (column == "no")
         return QStringLiteral("期數");
-    if (column.size() >= 2 && column[0] == 'g')
-        return QStringLiteral("%1個字的每注派彩").arg(column.size() == 3 ? QString::fromLatin1("%1.5").arg(QLatin1Char(column[1])) : QString(QLatin1Char(column[1])));
+    for (const PrizeClassRow& row : kPrizeClassTable) {
+        if (column == row.column)
+            return QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size()))
+                + QStringLiteral("的每注派彩");
+    }
     return QStringLiteral("「%1」").arg(QString::fromStdString(column));
 }
 

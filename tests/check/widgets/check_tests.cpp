@@ -14,6 +14,7 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -27,6 +28,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -170,6 +173,80 @@ TEST_F(ResultFormTest, FreshWindowWithNoBetsStaysAsCreated)
     form.recalculate();
     EXPECT_EQ(text(&form, "total"), "1");
     EXPECT_EQ(text(&form, "c6"), "0");
+}
+
+// The cells of the prize panel's blocks that hold a widget, as (block from
+// the left, row, column): the panel is built from the class table, and
+// this pins the layout it has always had.
+std::vector<std::tuple<int, int, int>> panelCells(TResultForm& form, const std::function<bool(QWidget*)>& which)
+{
+    std::vector<std::tuple<int, int, int>> cells;
+    QLayout* blocks = child<QWidget>(&form, "Panel2")->layout();
+    int block = 0;
+    for (int i = 0; i < blocks->count(); ++i) {
+        auto* grid = qobject_cast<QGridLayout*>(blocks->itemAt(i)->layout());
+        if (!grid)
+            continue;
+        for (int k = 0; k < grid->count(); ++k) {
+            QWidget* w = grid->itemAt(k)->widget();
+            if (w && which(w)) {
+                int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(k, &row, &column, &rowSpan, &columnSpan);
+                cells.emplace_back(block, row, column);
+            }
+        }
+        ++block;
+    }
+    return cells;
+}
+
+std::vector<std::tuple<int, int, int>> panelCellsOfLabel(TResultForm& form, const QString& text)
+{
+    return panelCells(form, [&text](QWidget* w) {
+        auto* label = qobject_cast<QLabel*>(w);
+        return label && label->text() == text;
+    });
+}
+
+std::vector<std::tuple<int, int, int>> panelCellsOfName(TResultForm& form, const QString& name)
+{
+    return panelCells(form, [&name](QWidget* w) { return w->objectName() == name; });
+}
+
+TEST_F(ResultFormTest, PrizePanelKeepsTheClassesWithoutTheSpecialLeftAndTheOthersRight)
+{
+    TResultForm form(db, nullptr);
+    using Cells = std::vector<std::tuple<int, int, int>>;
+    for (const char* caption : {"中獎字數", "注數", "每注派彩", "金額"}) {
+        const Cells cells = panelCellsOfLabel(form, QString::fromUtf8(caption));
+        ASSERT_EQ(cells.size(), 2u) << caption;
+        EXPECT_EQ(std::get<0>(cells[0]), 0);
+        EXPECT_EQ(std::get<0>(cells[1]), 1);
+        EXPECT_EQ(std::get<1>(cells[0]), 0);
+        EXPECT_EQ(std::get<1>(cells[1]), 0);
+        EXPECT_EQ(std::get<2>(cells[0]), std::get<2>(cells[1])) << caption;
+    }
+    struct Row {
+        const char* label;
+        const char* key;
+        int block;
+        int row;
+    };
+    const Row rows[] = {
+        {"6個字", "6", 0, 1},    {"5個字", "5", 0, 2},    {"4個字", "4", 0, 3},    {"3個字", "3", 0, 4},
+        {"5.5個字", "55", 1, 1}, {"4.5個字", "45", 1, 2}, {"3.5個字", "35", 1, 3},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(panelCellsOfLabel(form, QString::fromUtf8(r.label)), Cells({{r.block, r.row, 0}})) << r.label;
+        EXPECT_EQ(panelCellsOfName(form, QStringLiteral("c") + QLatin1String(r.key)), Cells({{r.block, r.row, 1}}))
+            << r.label;
+        EXPECT_EQ(panelCellsOfName(form, QStringLiteral("g") + QLatin1String(r.key)), Cells({{r.block, r.row, 2}}))
+            << r.label;
+        EXPECT_EQ(panelCellsOfName(form, QStringLiteral("a") + QLatin1String(r.key)), Cells({{r.block, r.row, 3}}))
+            << r.label;
+    }
+    EXPECT_EQ(panelCellsOfLabel(form, QStringLiteral("總金額:")), Cells({{1, 4, 0}}));
+    EXPECT_EQ(panelCellsOfName(form, QStringLiteral("totalAmount")), Cells({{1, 4, 3}}));
 }
 
 TEST_F(ResultFormTest, ChecksEveryBetCountsTheClassesAndListsTheWinners)
