@@ -51,7 +51,7 @@ struct DrawPlan {
     std::uint64_t main = 0;    // the main numbers as bits
     // The slice of each main number; 0 (an empty slice) for a number no
     // ordinary bet can hold.
-    std::array<std::uint8_t, 6> slice{};
+    std::array<std::uint8_t, kBetSize> slice{};
     std::uint64_t special = 0; // the special number's bit, 0 if it can hit no ordinary bet
     bool odd = false;          // a main number twice: only DrawChecker counts it right
     // What one bet of each class wins here (None and unknown dividends: 0).
@@ -67,7 +67,7 @@ std::uint64_t bitOf(int n)
 // The mask of a bet of six different numbers from 1 to 63; 0 for any other.
 std::uint64_t ordinaryMask(const MarkRecord& b)
 {
-    const int numbers[6] = {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6};
+    const int numbers[kBetSize] = {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6};
     std::uint64_t mask = 0;
     for (int n : numbers) {
         const std::uint64_t bit = bitOf(n);

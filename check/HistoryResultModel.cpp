@@ -1,7 +1,7 @@
 #include "HistoryResultModel.h"
 
 HistoryResultModel::HistoryResultModel(QObject* parent)
-    : CheckGridRows(7, QStringLiteral("期數"), QStringLiteral(" 期"), QStringLiteral("特別號碼"), parent)
+    : CheckGridRows(kDrawSize, QStringLiteral("期數"), QStringLiteral(" 期"), QStringLiteral("特別號碼"), parent)
 {
 }
 

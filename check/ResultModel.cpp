@@ -3,7 +3,7 @@
 static_assert(sizeof(ResultModel::Row) <= 16, "result rows must stay compact");
 
 ResultModel::ResultModel(QObject* parent)
-    : CheckGridRows(6, QStringLiteral("注數"), QStringLiteral(" 注"), QString(), parent)
+    : CheckGridRows(kBetSize, QStringLiteral("注數"), QStringLiteral(" 注"), QString(), parent)
 {
 }
 
