@@ -9,10 +9,11 @@
 // the columns of old file formats stay what they are. Where a layout must
 // match a rule, the code that reads it says so against the rule.
 
-// The numbers of the game: each of a draw's seven numbers (and of a bet's
-// six) is one of 1 to 50. A draw typed in the picker, one stored from the
-// check window and one read from a results file all answer to this one
-// rule; the record's 8 bits could hold more, but no such draw exists.
+// The numbers of the game: the draw is made from fifty balls numbered 1 to
+// 50, so each of a draw's seven numbers (and of a bet's six) is one of
+// them. A draw typed in the picker, one stored from the check window and
+// one read from a results file all answer to this one rule; the record's
+// 8 bits could hold more, but no such draw exists.
 inline constexpr int kFirstGameNumber = 1;
 inline constexpr int kLastGameNumber = 50;
 // One picker panel, one row of the statistics and one bar of the chart each.
