@@ -294,7 +294,7 @@ void TMarkSixForm::addButtonClick()
     TSelectNumberForm picker(this);
     if (picker.exec() == QDialog::Accepted) {
         const std::vector<int> picked = picker.pickedNumbers();
-        if (picked.size() >= 6) {
+        if (picked.size() >= kBetSize) {
             const MarkRecord bet{static_cast<std::int8_t>(picked[0]), static_cast<std::int8_t>(picked[1]),
                                  static_cast<std::int8_t>(picked[2]), static_cast<std::int8_t>(picked[3]),
                                  static_cast<std::int8_t>(picked[4]), static_cast<std::int8_t>(picked[5])};
@@ -373,9 +373,7 @@ void TMarkSixForm::queryButtonClick()
     picker.SetPickMode(1);
     if (picker.exec() != QDialog::Accepted)
         return;
-    const PickedDraw picked = picker.pickedDraw();
-    const Draw draw{picked.numbers, picked.special};
-    runDrawCheck(m_db, this, draw, m_resultDate->dateTime(), m_no->text());
+    runDrawCheck(m_db, this, picker.pickedDraw(), m_resultDate->dateTime(), m_no->text());
 }
 
 void TMarkSixForm::analysisClick()

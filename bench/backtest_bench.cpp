@@ -179,7 +179,7 @@ void reference(benchmark::State& state, std::size_t bets, std::size_t draws)
             auto& c = counts[k];
             for (const std::uint64_t m : d.masks) {
                 const int h = std::popcount(m & main);
-                if (h >= 3)
+                if (h >= kLeastWinningHits)
                     ++c[static_cast<std::size_t>(prizeClassOf(h, (m & special) != 0))];
             }
         }

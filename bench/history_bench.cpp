@@ -118,7 +118,7 @@ public:
             std::uint64_t mask = 0;
             for (int c = 2; c <= 8; ++c)
                 mask |= std::uint64_t{1} << (sqlite3_column_int(s.st, c) & 63);
-            won += std::popcount(mask & queryMask) >= 3;
+            won += std::popcount(mask & queryMask) >= kLeastWinningHits;
             ++rows;
         }
         benchmark::DoNotOptimize(sink);

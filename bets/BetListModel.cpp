@@ -32,7 +32,7 @@ QVariant BetListModel::data(const QModelIndex& index, int role) const
         if (index.column() == LabelColumn)
             return rowLabel(index.row());
         const MarkRecord& b = betAt(index.row()).bet;
-        const std::int8_t numbers[6] = {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6};
+        const std::int8_t numbers[kBetSize] = {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6};
         return QString::number(numbers[index.column() - FirstNumberColumn]);
     }
     if (role == Qt::BackgroundRole && index.column() == LabelColumn)

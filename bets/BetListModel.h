@@ -4,6 +4,7 @@
 // bets cost a few tens of megabytes. The caption row is the horizontal
 // header; column 0 is the row label "第 r 注".
 #include "BetTable.h"
+#include "GameRules.h"
 
 #include <QAbstractTableModel>
 
@@ -14,6 +15,7 @@ class BetListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { LabelColumn = 0, FirstNumberColumn = 1, LastNumberColumn = 6, ColumnCount = 7 };
+    static_assert(LastNumberColumn - FirstNumberColumn + 1 == kBetSize && ColumnCount == LastNumberColumn + 1);
 
     explicit BetListModel(QObject* parent = nullptr);
 

@@ -6,14 +6,12 @@
 
 namespace {
 
-constexpr int kBetSize = 6;
-
 void requireAscendingNumbers(std::span<const int> numbers, const char* what)
 {
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const int n = numbers[i];
-        if (n < 1 || n > 50 || (i > 0 && n <= numbers[i - 1]))
-            throw EntryError(std::string(what) + " must be different, ascending and within 1 to 50");
+        if (!isGameNumber(n) || (i > 0 && n <= numbers[i - 1]))
+            throw EntryError(std::string(what) + " must be different, ascending numbers of the game");
     }
 }
 

@@ -9,6 +9,7 @@
 // numbers inside a bet are ascending, so a bet is always a valid bet.
 // Counting never builds the bets: an entry too large to keep is refused
 // before a byte of it is made.
+#include "GameRules.h"
 #include "Records.h"
 
 #include <cstdint>
@@ -26,9 +27,11 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-inline constexpr int kMultipleMinimum = 7;
+// Six numbers are a single bet, so an entry holds at least one more; six
+// bankers would leave nothing for the legs to vary, so at most one fewer.
+inline constexpr int kMultipleMinimum = kBetSize + 1;
 inline constexpr int kBankersMinimum = 1;
-inline constexpr int kBankersMaximum = 5;
+inline constexpr int kBankersMaximum = kBetSize - 1;
 
 // One entry may add at most this many bets, and the list may hold at most
 // kMaxListBets after it: beyond that an entry is almost surely a slip, and
@@ -52,11 +55,11 @@ bool isBankerEntry(int bankers, int legs);
 enum class EntrySizeRefusal { None, EntryTooLarge, ListTooLong };
 EntrySizeRefusal checkEntrySize(std::uint64_t entryBets, std::uint64_t listedBets);
 
-// The bets of a multiple entry. `numbers` must be 7 to 50 different numbers
-// within 1 to 50, ascending; otherwise EntryError.
+// The bets of a multiple entry. `numbers` must be at least kMultipleMinimum
+// different numbers of the game, ascending; otherwise EntryError.
 std::vector<MarkRecord> expandMultiple(std::span<const int> numbers);
 
-// The bets of a banker entry. Both lists ascending, different numbers
-// within 1 to 50, no number in both, and isBankerEntry(sizes); otherwise
+// The bets of a banker entry. Both lists ascending, different numbers of
+// the game, no number in both, and isBankerEntry(sizes); otherwise
 // EntryError.
 std::vector<MarkRecord> expandBanker(std::span<const int> bankers, std::span<const int> legs);

@@ -9,18 +9,18 @@
 
 namespace {
 
-constexpr std::array<NumberPicker::Box, NumberPicker::kMainNumbers> kNumberBoxes{
+constexpr std::array<NumberPicker::Box, kBetSize> kNumberBoxes{
     NumberPicker::Box::m1, NumberPicker::Box::m2, NumberPicker::Box::m3,
     NumberPicker::Box::m4, NumberPicker::Box::m5, NumberPicker::Box::m6};
 
 // The order in which a typed draw's numbers are compared: the special number
 // comes first, so its position in the "i和j不能相同." message is 0.
-constexpr std::array<NumberPicker::Box, NumberPicker::kMainNumbers + 1> kComparedBoxes{
+constexpr std::array<NumberPicker::Box, kDrawSize> kComparedBoxes{
     NumberPicker::Box::special, NumberPicker::Box::m1, NumberPicker::Box::m2, NumberPicker::Box::m3,
     NumberPicker::Box::m4, NumberPicker::Box::m5, NumberPicker::Box::m6};
 
 // The number boxes as they stand on screen, top to bottom.
-constexpr std::array<NumberPicker::Box, NumberPicker::kMainNumbers + 1> kScreenOrder{
+constexpr std::array<NumberPicker::Box, kDrawSize> kScreenOrder{
     NumberPicker::Box::m1, NumberPicker::Box::m2, NumberPicker::Box::m3, NumberPicker::Box::m4,
     NumberPicker::Box::m5, NumberPicker::Box::m6, NumberPicker::Box::special};
 
@@ -46,13 +46,13 @@ QString specialInstruction(int count)
 
 bool hasPanel(int number)
 {
-    return number >= NumberPicker::kFirstNumber && number <= NumberPicker::kLastNumber;
+    return isGameNumber(number);
 }
 
 } // namespace
 
 NumberPicker::NumberPicker()
-    : m_helpLabel(betInstruction(kMainNumbers))
+    : m_helpLabel(betInstruction(kBetSize))
     , m_specialCaption(kSpecialCaption)
 {
 }
@@ -61,12 +61,12 @@ void NumberPicker::SetPickMode(int n)
 {
     if (n == BetNumbers) {
         m_pickMode = BetNumbers;
-        m_remaining = kMainNumbers;
+        m_remaining = kBetSize;
         m_helpLabel = betInstruction(m_remaining);
         m_specialVisible = false;
     } else if (n == WinningNumbers) {
         m_pickMode = WinningNumbers;
-        m_remaining = kMainNumbers;
+        m_remaining = kBetSize;
         m_helpLabel = winningInstruction(m_remaining);
         m_specialEnabled = true;
     } else {
@@ -154,7 +154,7 @@ void NumberPicker::specialButtonClick()
                 navyDisabled = true;
             }
         }
-        m_remaining = kMainNumbers - countPanels(PanelColour::Red);
+        m_remaining = kBetSize - countPanels(PanelColour::Red);
         m_helpLabel = winningInstruction(m_remaining);
         m_specialCaption = kSpecialCaption;
         m_pickMode = WinningNumbers;
@@ -260,11 +260,11 @@ void NumberPicker::lightPanelsFromBoxes()
 
     const int red = countPanels(PanelColour::Red);
     const bool navy = countPanels(PanelColour::Navy) > 0;
-    if (m_pickMode == SpecialNumber && red < kMainNumbers) {
+    if (m_pickMode == SpecialNumber && red < kBetSize) {
         // A main number was taken away: back to picking main numbers.
         m_pickMode = WinningNumbers;
         m_specialCaption = kSpecialCaption;
-    } else if (m_pickMode == WinningNumbers && red == kMainNumbers) {
+    } else if (m_pickMode == WinningNumbers && red == kBetSize) {
         m_pickMode = SpecialNumber;
         m_specialCaption = kWinningCaption;
     }
@@ -276,7 +276,7 @@ void NumberPicker::lightPanelsFromBoxes()
         else
             p.enabled = p.colour != PanelColour::Navy;
     }
-    m_remaining = m_pickMode == SpecialNumber ? (navy ? 0 : 1) : kMainNumbers - red;
+    m_remaining = m_pickMode == SpecialNumber ? (navy ? 0 : 1) : kBetSize - red;
     showInstruction();
 }
 
@@ -311,21 +311,21 @@ void TypedNumber::dropLast()
 std::vector<int> NumberPicker::pickedNumbers() const
 {
     std::vector<int> out;
-    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
+    for (int n = kFirstGameNumber; n <= kLastGameNumber; ++n) {
         if (isPicked(n))
             out.push_back(n);
     }
     return out;
 }
 
-PickedDraw NumberPicker::pickedDraw() const
+Draw NumberPicker::pickedDraw() const
 {
-    PickedDraw draw;
+    Draw draw;
     std::size_t filled = 0;
-    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
+    for (int n = kFirstGameNumber; n <= kLastGameNumber; ++n) {
         const PanelColour c = colour(n);
-        if (c == PanelColour::Red && filled < draw.numbers.size())
-            draw.numbers[filled++] = static_cast<std::int8_t>(n);
+        if (c == PanelColour::Red && filled < draw.main.size())
+            draw.main[filled++] = static_cast<std::int8_t>(n);
         else if (c == PanelColour::Navy && draw.special == 0)
             draw.special = static_cast<std::int16_t>(n);
     }
@@ -428,13 +428,13 @@ void NumberPicker::switchBankersAndLegs()
 void NumberPicker::showEntryState()
 {
     const int picked = countPanels(PanelColour::Red) + countPanels(PanelColour::Green);
-    const int free = kLastNumber - kFirstNumber + 1 - picked;
+    const int free = kGameNumberCount - picked;
     const std::uint64_t bets = entryBetCount();
     if (m_pickMode == MultipleNumbers) {
         m_remaining = free;
         m_helpLabel = bets > 0
             ? QStringLiteral("已選 %1 個號碼, 共 %2 注.\n可再選或按[確定].").arg(picked).arg(CountText(bets))
-            : QStringLiteral("請選擇 %1 至 %2 個號碼 (已選 %3 個):").arg(kMultipleMinimum).arg(kLastNumber).arg(picked);
+            : QStringLiteral("請選擇 %1 至 %2 個號碼 (已選 %3 個):").arg(kMultipleMinimum).arg(kGameNumberCount).arg(picked);
     } else {
         const int bankers = countPanels(PanelColour::Green);
         const int legs = countPanels(PanelColour::Red);
@@ -469,7 +469,7 @@ void NumberPicker::showEntryState()
 std::vector<int> NumberPicker::numbersColoured(PanelColour c) const
 {
     std::vector<int> out;
-    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
+    for (int n = kFirstGameNumber; n <= kLastGameNumber; ++n) {
         if (colour(n) == c)
             out.push_back(n);
     }

@@ -5,6 +5,7 @@
 // button and the OK button show. TSelectNumberForm only displays this state
 // and forwards clicks and typing to it, so every rule is testable without a
 // display.
+#include "Draw.h"
 #include "Records.h"
 
 #include <QString>
@@ -18,15 +19,6 @@
 // number or leg of a banker entry (red), picked as the special number
 // (navy), or picked as a banker (green).
 enum class PanelColour { Face, Red, Navy, Green };
-
-// The seven numbers a caller takes from the panels: the first six red
-// panels ascending and the first navy one; 0 where none was picked.
-struct PickedDraw {
-    std::array<std::int8_t, 6> numbers{};
-    std::int16_t special = 0;
-
-    friend bool operator==(const PickedDraw&, const PickedDraw&) = default;
-};
 
 // Why a typed draw cannot be accepted, and which box should get the focus.
 struct ConfirmError;
@@ -48,17 +40,13 @@ public:
         LegNumbers = 5,
     };
 
-    // One panel for each number of the game.
-    static constexpr int kFirstNumber = kFirstGameNumber;
-    static constexpr int kLastNumber = kLastGameNumber;
-    static constexpr int kMainNumbers = 6;
-
     NumberPicker();
 
     // 0: a six-number bet; 1: six winning numbers and then the special
     // number; any other n: a bet of n numbers.
     void SetPickMode(int n);
-    // A multiple entry (複式): 7 to 50 numbers, OK from the seventh.
+    // A multiple entry (複式): from kMultipleMinimum numbers up to every
+    // number of the game; OK once there are kMultipleMinimum.
     void setMultipleMode();
     // A banker entry (膽拖): 1 to 5 bankers (green), then the legs (red);
     // the special-number button switches between the two, and picking the
@@ -105,7 +93,7 @@ public:
     std::optional<ConfirmError> checkTypedDraw() const;
 
     // The words for a number outside the game, wherever a draw is refused
-    // for one: "號碼必須在 1 至 50 之間.".
+    // for one: "號碼必須在 1 至 50 之間." (the bounds from GameRules.h).
     static QString numberRangeText();
 
     // Every picked number, ascending.
@@ -116,7 +104,9 @@ public:
     // The bets the entry picked so far gives; 0 outside the entry modes and
     // while the picks make no entry yet.
     std::uint64_t entryBetCount() const;
-    PickedDraw pickedDraw() const;
+    // The draw a caller takes from the panels: the first six red panels
+    // ascending and the first navy one; 0 where none was picked.
+    Draw pickedDraw() const;
     // The typed draw as the register stores it; none unless every check
     // passes, so nothing is ever truncated into the record's widths.
     std::optional<Award> typedDraw() const;
@@ -127,8 +117,8 @@ private:
         bool enabled = true;
     };
 
-    Panel& panel(int number) { return m_panels[static_cast<std::size_t>(number - kFirstNumber)]; }
-    const Panel& panel(int number) const { return m_panels[static_cast<std::size_t>(number - kFirstNumber)]; }
+    Panel& panel(int number) { return m_panels[static_cast<std::size_t>(number - kFirstGameNumber)]; }
+    const Panel& panel(int number) const { return m_panels[static_cast<std::size_t>(number - kFirstGameNumber)]; }
     QString& boxText(Box b) { return m_boxes[static_cast<std::size_t>(b)]; }
     void removeFromBoxes(const QString& text);
     void putIntoFirstEmptyNumberBox(const QString& text);
@@ -144,8 +134,9 @@ private:
     void showEntryState();
 
     std::int16_t m_pickMode = BetNumbers;
-    int m_remaining = kMainNumbers;
-    std::array<Panel, kLastNumber - kFirstNumber + 1> m_panels{};
+    int m_remaining = kBetSize;
+    // One panel for each number of the game.
+    std::array<Panel, kGameNumberCount> m_panels{};
     std::array<QString, kBoxCount> m_boxes{};
     QString m_helpLabel;
     QString m_specialCaption;

@@ -26,8 +26,8 @@ void forEachSubset(int k, int h, std::uint64_t chosen, int from, F& f)
 
 WheelGuarantee guaranteeOf(std::span<const WheelRow> wheel, int k)
 {
-    if (k < 6 || k > 63)
-        throw WheelError("a wheel's guarantee is worked out for 6 to 63 chosen numbers");
+    if (k < kBetSize || k > 63)
+        throw WheelError("a wheel's guarantee is worked out for " + std::to_string(kBetSize) + " to 63 chosen numbers");
     std::vector<std::uint64_t> rows;
     rows.reserve(wheel.size());
     for (const WheelRow& row : wheel) {
@@ -41,7 +41,7 @@ WheelGuarantee guaranteeOf(std::span<const WheelRow> wheel, int k)
     }
 
     WheelGuarantee g{};
-    for (int h = kFirstGuaranteedHits; h <= 6; ++h) {
+    for (int h = kFirstGuaranteedHits; h <= kBetSize; ++h) {
         int least = h;
         auto visit = [&](std::uint64_t drawn) {
             int most = 0;

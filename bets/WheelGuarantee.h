@@ -11,9 +11,11 @@
 #include <array>
 #include <span>
 
-// Guarantees for h = kFirstGuaranteedHits … 6 drawn numbers among the chosen.
-inline constexpr int kFirstGuaranteedHits = 3;
-using WheelGuarantee = std::array<int, 6 - kFirstGuaranteedHits + 1>;
+// Guarantees for h = kFirstGuaranteedHits … kBetSize drawn numbers among the
+// chosen: from the fewest hits that win (fewer win nothing, so a guarantee
+// for them says nothing) up to all six main numbers.
+inline constexpr int kFirstGuaranteedHits = kLeastWinningHits;
+using WheelGuarantee = std::array<int, kBetSize - kFirstGuaranteedHits + 1>;
 
 // For each h, the least over every h of the k chosen numbers of the most
 // hits any row has. Exhaustive: C(20, 6) sets of 100 rows is a few million

@@ -68,8 +68,8 @@ std::vector<MarkRecord> expandWheel(int k, std::span<const int> sortedChosen)
                          + std::to_string(sortedChosen.size()));
     for (std::size_t i = 0; i < sortedChosen.size(); ++i) {
         const int n = sortedChosen[i];
-        if (n < 1 || n > 50 || (i > 0 && n <= sortedChosen[i - 1]))
-            throw WheelError("the chosen numbers must be different, ascending and within 1 to 50");
+        if (!isGameNumber(n) || (i > 0 && n <= sortedChosen[i - 1]))
+            throw WheelError("the chosen numbers must be different, ascending numbers of the game");
     }
 
     std::vector<MarkRecord> bets;

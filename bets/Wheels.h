@@ -3,6 +3,7 @@
 // or 20) into a fixed list of bets. A row holds six 1-based indexes into the
 // chosen numbers sorted ascending; every row's indexes are different and
 // ascending, so every bet it gives is a valid bet. Rows are used in order.
+#include "GameRules.h"
 #include "Records.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-using WheelRow = std::array<std::int8_t, 6>;
+using WheelRow = std::array<std::int8_t, kBetSize>;
 
 // The chosen numbers given to a wheel do not fit it.
 class WheelError : public std::invalid_argument {

@@ -53,7 +53,7 @@ struct DrawPlan {
     std::uint64_t main = 0;    // the main numbers as bits
     // The slice of each main number; 0 (an empty slice) for a number no
     // ordinary bet can hold.
-    std::array<std::uint8_t, 6> slice{};
+    std::array<std::uint8_t, kBetSize> slice{};
     std::uint64_t special = 0; // the special number's bit, 0 if it can hit no ordinary bet
     bool odd = false;          // a main number twice: only DrawChecker counts it right
     // What one bet of each class wins here (None and unknown dividends: 0).
@@ -69,7 +69,7 @@ std::uint64_t bitOf(int n)
 // The mask of a bet of six different numbers from 1 to 63; 0 for any other.
 std::uint64_t ordinaryMask(const MarkRecord& b)
 {
-    const int numbers[6] = {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6};
+    const int numbers[kBetSize] = {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6};
     std::uint64_t mask = 0;
     for (int n : numbers) {
         const std::uint64_t bit = bitOf(n);
@@ -103,12 +103,12 @@ DrawPlan planOf(const Award& a)
     return p;
 }
 
-// Class index (kPrizeClasses order, kNone) of a hit count of 0 to 6 and the
+// Class index (kPrizeClasses order, kNone) of a hit count of 0 to kBetSize and the
 // special hit, at [hits * 2 + special]: the class table's rule, kept as
 // bytes for the inner loop.
-constexpr std::array<ClassIndex, 14> kClassOfHits = [] {
-    std::array<ClassIndex, 14> t{};
-    for (int h = 0; h < 7; ++h)
+constexpr std::array<ClassIndex, (kBetSize + 1) * 2> kClassOfHits = [] {
+    std::array<ClassIndex, (kBetSize + 1) * 2> t{};
+    for (int h = 0; h <= kBetSize; ++h)
         for (int s = 0; s < 2; ++s)
             t[static_cast<std::size_t>(h * 2 + s)] = static_cast<ClassIndex>(prizeClassOf(h, s != 0));
     return t;
@@ -116,7 +116,7 @@ constexpr std::array<ClassIndex, 14> kClassOfHits = [] {
 
 // The masks pass on only the bets that hold at least three of the main
 // numbers (atLeastThree), so no class may be won with fewer.
-static_assert(kFewestPrizeHits >= 3, "a class won with fewer than three hits needs a wider filter than atLeastThree");
+static_assert(kLeastWinningHits >= 3, "a class won with fewer than three hits needs a wider filter than atLeastThree");
 
 using ClassCounts = std::array<std::int64_t, kPrizeClassCount + 1>;
 

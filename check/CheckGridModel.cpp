@@ -112,7 +112,7 @@ QVariant CheckGridModel::headerData(int section, Qt::Orientation orientation, in
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section == 0)
         return m_labelCaption;
-    if (section >= 1 && section <= 6)
+    if (section >= 1 && section <= kBetSize)
         return QStringLiteral("第 %1 個").arg(section);
     if (section <= m_numbers)
         return m_specialCaption;

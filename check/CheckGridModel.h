@@ -27,7 +27,7 @@ public:
     // One row as its cells show it.
     struct RowView {
         std::int64_t label = 0; // the n of the label
-        std::array<std::int8_t, 7> numbers{};
+        std::array<std::int8_t, kDrawSize> numbers{};
         std::uint16_t markers = 0; // two bits per number, number p at bit 2p
         std::uint8_t hits = 0;
         bool halfHit = false; // ".5 個字"

@@ -9,6 +9,7 @@
 // counts, so odd data (a number twice in the draw or in the bet) counts more
 // than once rather than being tidied away. A 0 in the draw stands for a
 // number that was not picked and hits nothing.
+#include "Draw.h"
 #include "PrizeClasses.h"
 #include "Records.h"
 
@@ -16,15 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-// A draw as the picker hands it over: six main numbers ascending (0 = not
-// picked) and the special number (0 = none).
-struct Draw {
-    std::array<std::int8_t, 6> main{};
-    std::int16_t special = 0;
-
-    friend bool operator==(const Draw&, const Draw&) = default;
-};
 
 // Whether two past draws hold the same seven numbers: the six main numbers
 // as a set (in any order) and the same special number, whatever their
@@ -41,11 +33,12 @@ struct BetOutcome {
     std::uint16_t markers = 0;    // two bits per bet number, number j at bit 2j
 
     HitMarker marker(int j) const { return static_cast<HitMarker>((markers >> (2 * j)) & 3u); }
-    bool winning() const { return hits >= 3; }
+    bool winning() const { return hits >= kLeastWinningHits; }
     PrizeClass prizeClass() const { return prizeClassOf(hits, specialHit); }
 
     friend bool operator==(const BetOutcome&, const BetOutcome&) = default;
 };
+static_assert(2 * kBetSize <= 16, "two marker bits for each of a bet's numbers");
 
 // Checks bets against one draw. The draw is turned once into a table of 256
 // entries (one per possible bet number), so a check is six lookups and some
@@ -57,11 +50,11 @@ public:
 
     BetOutcome check(const MarkRecord& bet) const
     {
-        const std::int8_t numbers[6] = {bet.m1, bet.m2, bet.m3, bet.m4, bet.m5, bet.m6};
+        const std::int8_t numbers[kBetSize] = {bet.m1, bet.m2, bet.m3, bet.m4, bet.m5, bet.m6};
         unsigned hits = 0;
         unsigned special = 0;
         unsigned markers = 0;
-        for (int j = 0; j < 6; ++j) {
+        for (int j = 0; j < kBetSize; ++j) {
             const std::uint8_t code = m_code[static_cast<std::uint8_t>(numbers[j])];
             hits += code & kCountMask;
             special |= code & kSpecialBit;

@@ -26,7 +26,7 @@ Award recordOf(const DrawToStore& checked)
 
 // The seven numbers as the window shows them: the main numbers, then the
 // special one.
-std::array<int, 7> positions(const Draw& d)
+std::array<int, kDrawSize> positions(const Draw& d)
 {
     return {d.main[0], d.main[1], d.main[2], d.main[3], d.main[4], d.main[5], d.special};
 }
@@ -48,7 +48,7 @@ std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<St
     // of the game's, as for a typed or an imported draw. The draw reaches
     // here from the picker's panels today, but the register must not
     // depend on that.
-    const std::array<int, 7> numbers = positions(checked.draw);
+    const std::array<int, kDrawSize> numbers = positions(checked.draw);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (numbers[i] != 0 && !isGameNumber(numbers[i]))
             return DrawStoreRefusal{Kind::NumberOutOfRange, PrizeClass::None, static_cast<int>(i)};

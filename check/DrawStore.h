@@ -30,7 +30,7 @@ struct DrawToStore {
 };
 
 struct DrawStoreRefusal {
-    // NumberOutOfRange: a number that is not one of the game's (1 to 50),
+    // NumberOutOfRange: a number that is not one of the game's (isGameNumber),
     // the rule every stored draw answers to; DrawIncomplete: a number not
     // picked (0).
     enum class Kind { NotADrawNo, DrawIncomplete, NumberOutOfRange, NegativeDividend, RegisterFull };
@@ -39,7 +39,7 @@ struct DrawStoreRefusal {
     // DrawIncomplete, NumberOutOfRange: which of the seven numbers, 0 to 5
     // for the main numbers and kSpecialPosition for the special one.
     int position = -1;
-    static constexpr int kSpecialPosition = 6;
+    static constexpr int kSpecialPosition = kBetSize;
     friend bool operator==(const DrawStoreRefusal&, const DrawStoreRefusal&) = default;
 };
 

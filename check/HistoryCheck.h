@@ -21,10 +21,11 @@ struct DrawOutcome {
     std::uint16_t markers = 0;  // two bits per number, number p (0 to 6) at bit 2p
 
     HitMarker marker(int p) const { return static_cast<HitMarker>((markers >> (2 * p)) & 3u); }
-    bool winning() const { return hits >= 3; }
+    bool winning() const { return hits >= kLeastWinningHits; }
 
     friend bool operator==(const DrawOutcome&, const DrawOutcome&) = default;
 };
+static_assert(2 * kDrawSize <= 16, "two marker bits for each of a draw's numbers");
 
 class HistoryChecker {
 public:
@@ -32,10 +33,10 @@ public:
 
     DrawOutcome check(const Award& draw) const
     {
-        const std::int8_t numbers[7] = {draw.m1, draw.m2, draw.m3, draw.m4, draw.m5, draw.m6, draw.special};
+        const std::int8_t numbers[kDrawSize] = {draw.m1, draw.m2, draw.m3, draw.m4, draw.m5, draw.m6, draw.special};
         unsigned hits = 0;
         unsigned markers = 0;
-        for (int p = 0; p < 7; ++p) {
+        for (int p = 0; p < kDrawSize; ++p) {
             const std::uint8_t code = m_code[static_cast<std::uint8_t>(numbers[p])];
             hits += code & kCountMask;
             markers |= static_cast<unsigned>(code >> kMarkerShift) << (2 * p);

@@ -25,7 +25,7 @@ public:
     static constexpr int kMarkerOffset = 8;
 
     // The numbers a row shows (columns 1 to kShownNumbers).
-    static constexpr int kShownNumbers = 7;
+    static constexpr int kShownNumbers = kDrawSize;
 
     explicit HistoryResultModel(QObject* parent = nullptr);
 

@@ -26,7 +26,7 @@ public:
     static constexpr int kMarkerOffset = 7;
 
     // The numbers a row shows (columns 1 to kShownNumbers).
-    static constexpr int kShownNumbers = 6;
+    static constexpr int kShownNumbers = kBetSize;
 
     explicit ResultModel(QObject* parent = nullptr);
 

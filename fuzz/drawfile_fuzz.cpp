@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const FileDraw& d : file.draws) {
         const Award& a = d.draw;
         const std::set<int> seven{a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special};
-        if (seven.size() != 7 || *seven.begin() < 1 || *seven.rbegin() > 50 || !isDrawNo(a.no))
+        if (seven.size() != static_cast<std::size_t>(kDrawSize) || !isGameNumber(*seven.begin())
+            || !isGameNumber(*seven.rbegin()) || !isDrawNo(a.no))
             throw std::logic_error("the parser accepted a draw the register cannot hold");
         // A dividend is unknown or a whole number the register keeps; 0 is
         // a class nobody won, stored as unknown.

@@ -28,7 +28,7 @@ QString AwardListModel::drawLabel(int no)
     return QStringLiteral("第 %1 期").arg(no);
 }
 
-std::array<int, 7> AwardListModel::numbersOf(const Award& a)
+std::array<int, kDrawSize> AwardListModel::numbersOf(const Award& a)
 {
     return {a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special};
 }

@@ -32,6 +32,7 @@ public:
         LastDividendColumn = FirstDividendColumn + static_cast<int>(kPrizeClassCount) - 1,
         ColumnCount,
     };
+    static_assert(LastNumberColumn - FirstNumberColumn + 1 == kBetSize && SpecialColumn == LastNumberColumn + 1);
 
     enum Role {
         // The value behind a cell: int for the label and number columns,
@@ -56,7 +57,7 @@ public:
     // "第 123 期"
     static QString drawLabel(int no);
     // The seven numbers of a draw in the order shown: m1 to m6, special.
-    static std::array<int, 7> numbersOf(const Award& a);
+    static std::array<int, kDrawSize> numbersOf(const Award& a);
     // The class whose dividend the column shows; PrizeClass::None for the
     // other columns.
     static PrizeClass dividendClassOf(int column);

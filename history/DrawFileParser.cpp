@@ -16,7 +16,18 @@
 
 namespace {
 
-constexpr int kNumbersPerDraw = 7;
+// A draw line holds the draw's numbers, main numbers first: as many fields
+// as the game draws numbers.
+constexpr int kNumbersPerDraw = kDrawSize;
+
+// Column positions not found yet.
+template <std::size_t N>
+constexpr std::array<qsizetype, N> noColumns()
+{
+    std::array<qsizetype, N> columns{};
+    columns.fill(-1);
+    return columns;
+}
 
 QString decode(const QByteArray& bytes, DrawFileEncoding& encoding)
 {
@@ -231,7 +242,7 @@ enum class Role { None, Draw, Date, Number, Special, Dividend };
 
 struct NamedRole {
     Role role = Role::None;
-    int index = 0; // Number: 1 ... 6; Dividend: 0 ... 6 in class order
+    int index = 0; // Number: 1 ... kBetSize; Dividend: 0 ... 6 in class order
 };
 
 NamedRole roleOf(const QString& name)
@@ -255,7 +266,7 @@ NamedRole roleOf(const QString& name)
         return {Role::Special, 0};
     if (firstNumber.contains(name))
         return {Role::Number, 1};
-    for (int k = 1; k <= 6; ++k) {
+    for (int k = 1; k <= kBetSize; ++k) {
         const QString n = QString::number(k);
         for (const char* form : {"winningnumber%1", "winningno%1", "number%1", "no%1", "n%1", "ball%1", "第%1個",
                                  "號碼%1", "中獎號碼%1", "第%1個號碼", "第%1個中獎號碼"}) {
@@ -289,7 +300,7 @@ NamedRole roleOf(const QString& name)
 struct ColumnMap {
     qsizetype draw = -1;
     qsizetype date = -1;
-    std::array<qsizetype, 6> numbers{-1, -1, -1, -1, -1, -1};
+    std::array<qsizetype, kBetSize> numbers = noColumns<kBetSize>();
     qsizetype special = -1;
     std::array<qsizetype, kDividendClasses> dividends = [] {
         std::array<qsizetype, kDividendClasses> none{};
@@ -307,7 +318,7 @@ struct ColumnMap {
 std::optional<ColumnMap> mapColumns(const Record& caption)
 {
     ColumnMap m;
-    std::array<qsizetype, 6> named{-1, -1, -1, -1, -1, -1};
+    std::array<qsizetype, kBetSize> named = noColumns<kBetSize>();
     for (qsizetype i = 0; i < static_cast<qsizetype>(caption.fields.size()); ++i) {
         const NamedRole r = roleOf(normalizedName(caption[i]));
         auto take = [i](qsizetype& slot) {
@@ -337,7 +348,7 @@ std::optional<ColumnMap> mapColumns(const Record& caption)
     if (m.draw < 0 || named[0] < 0 || m.special < 0)
         return std::nullopt;
     // "Winning Number 1,2,3,4,5,6": the numbers not named follow the first.
-    for (std::size_t k = 0; k < 6; ++k)
+    for (std::size_t k = 0; k < m.numbers.size(); ++k)
         m.numbers[k] = named[k] >= 0 ? named[k] : named[0] + static_cast<qsizetype>(k);
     std::vector<qsizetype> seven(m.numbers.begin(), m.numbers.end());
     seven.push_back(m.special);
@@ -418,7 +429,7 @@ LineResult readDraw(int line, const QString& drawField, const QString* dateField
     out.draw.m4 = n(3);
     out.draw.m5 = n(4);
     out.draw.m6 = n(5);
-    out.draw.special = n(6);
+    out.draw.special = n(kBetSize);
     return LineResult{out, std::nullopt};
 }
 
@@ -461,9 +472,9 @@ LineResult parseNamed(const Record& r, const ColumnMap& m, int line, const QStri
     if (r.count <= m.lastRequired)
         return failed(line, DrawLineFault::FieldCount, clampedCount(r.count), rawLine);
     std::array<const QString*, kNumbersPerDraw> numbers{};
-    for (std::size_t i = 0; i < 6; ++i)
+    for (std::size_t i = 0; i < m.numbers.size(); ++i)
         numbers[i] = &r[m.numbers[i]];
-    numbers[6] = &r[m.special];
+    numbers[kBetSize] = &r[m.special];
     LineResult result = readDraw(line, r[m.draw], m.date >= 0 ? &r[m.date] : nullptr, numbers, zone);
     if (result.draw && m.hasDividends) {
         for (std::size_t k = 0; k < kDividendClasses; ++k) {

@@ -1,6 +1,7 @@
 #include "DrawImportText.h"
 
 #include "AmountFormat.h"
+#include "GameRules.h"
 
 namespace {
 
@@ -9,9 +10,10 @@ QString count(qsizetype n)
     return CountText(n);
 }
 
+// `which` counts a draw line's numbers from 1; the special number comes last.
 QString numberName(int which)
 {
-    return which == 7 ? QStringLiteral("特別號碼") : QStringLiteral("第 %1 個號碼").arg(which);
+    return which == kDrawSize ? QStringLiteral("特別號碼") : QStringLiteral("第 %1 個號碼").arg(which);
 }
 
 QString shortened(const QString& text)
@@ -52,7 +54,8 @@ QString drawLineErrorText(const DrawLineError& e)
         reason = QStringLiteral("%1「%2」不是整數").arg(numberName(e.detail), t);
         break;
     case DrawLineFault::NumberRange:
-        reason = QStringLiteral("%1 %2 不在 1 至 50 之間").arg(numberName(e.detail), t);
+        reason = QStringLiteral("%1 %2 不在 %3 至 %4 之間")
+                     .arg(numberName(e.detail), t, QString::number(kFirstGameNumber), QString::number(kLastGameNumber));
         break;
     case DrawLineFault::NumbersRepeated:
         reason = QStringLiteral("號碼 %1 重複").arg(t);

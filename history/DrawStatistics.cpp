@@ -8,16 +8,19 @@
 
 namespace {
 
+// A draw's numbers as bits of one word, bit n for number n.
+static_assert(kLastGameNumber < 64);
+
 std::uint64_t bit(int n)
 {
-    return n >= kLowestDrawNumber && n <= kHighestDrawNumber ? std::uint64_t{1} << n : 0;
+    return isGameNumber(n) ? std::uint64_t{1} << n : 0;
 }
 
 } // namespace
 
 void markNumberHeat(DrawStatistics& stats)
 {
-    std::array<int, kNumberCount> totals{};
+    std::array<int, kGameNumberCount> totals{};
     for (std::size_t k = 0; k < totals.size(); ++k) {
         totals[k] = stats.numbers[k].total();
         stats.numbers[k].heat = NumberHeat::Normal;
@@ -26,7 +29,7 @@ void markNumberHeat(DrawStatistics& stats)
     // Strictly above the (k+1)-th highest total: at most k numbers, and a
     // group tied across that border is left out whole.
     const int aboveHot = totals[kHeatRank];
-    const int belowCold = totals[kNumberCount - 1 - kHeatRank];
+    const int belowCold = totals[kGameNumberCount - 1 - kHeatRank];
     const double expected = stats.expectedTotal();
     for (NumberStats& s : stats.numbers) {
         if (s.total() > aboveHot && s.total() > expected)
@@ -43,10 +46,10 @@ DrawStatistics computeDrawStatistics(std::span<const Award> draws, int lastDraws
 
     DrawStatistics stats;
     stats.drawCount = static_cast<int>(draws.size());
-    std::array<int, kNumberCount> lastSeen; // index of the draw it last came up in, -1 none yet
+    std::array<int, kGameNumberCount> lastSeen; // index of the draw it last came up in, -1 none yet
     lastSeen.fill(-1);
-    for (int n = kLowestDrawNumber; n <= kHighestDrawNumber; ++n)
-        stats.numbers[static_cast<std::size_t>(n - kLowestDrawNumber)].number = n;
+    for (int n = kFirstGameNumber; n <= kLastGameNumber; ++n)
+        stats.numbers[static_cast<std::size_t>(n - kFirstGameNumber)].number = n;
 
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const Award& a = draws[i];
@@ -56,7 +59,7 @@ DrawStatistics computeDrawStatistics(std::span<const Award> draws, int lastDraws
         while (any) {
             const int n = std::countr_zero(any);
             any &= any - 1;
-            const auto k = static_cast<std::size_t>(n - kLowestDrawNumber);
+            const auto k = static_cast<std::size_t>(n - kFirstGameNumber);
             NumberStats& s = stats.numbers[k];
             if (main & bit(n))
                 ++s.mainCount;

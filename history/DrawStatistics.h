@@ -1,26 +1,25 @@
 #pragma once
-// How each number from 1 to 50 fared over the register's draws.
+// How each number of the game fared over the register's draws.
 //
 // The draws come in the register's order (ascending draw number), oldest
 // first; the statistics cover all of them or only the last N. A number
 // "comes up" in a draw when it is one of the draw's seven numbers, as a
 // main number or as the special number; absences count draws in which it
-// did not come up. Numbers a draw holds outside 1 to 50 (only typed entries
-// make them) are not counted, and a number a draw holds twice counts once.
+// did not come up. Numbers a draw holds outside the game (only typed
+// entries of earlier releases made them) are not counted, and a number a
+// draw holds twice counts once.
 //
 // Hot and cold: at most kHeatRank numbers each. Hot are those whose count
 // (main and special together) is above the (kHeatRank + 1)-th highest and
 // above expectation; cold likewise at the low end. A group of equal counts
 // that straddles the border is left out whole rather than picked from at
 // random, so with every number equal none is hot or cold.
+#include "GameRules.h"
 #include "Records.h"
 
 #include <array>
 #include <span>
 
-inline constexpr int kLowestDrawNumber = 1;
-inline constexpr int kHighestDrawNumber = 50;
-inline constexpr int kNumberCount = kHighestDrawNumber - kLowestDrawNumber + 1;
 inline constexpr int kHeatRank = 6;
 
 enum class NumberHeat { Normal, Hot, Cold };
@@ -43,13 +42,12 @@ struct NumberStats {
 
 struct DrawStatistics {
     int drawCount = 0; // draws covered
-    std::array<NumberStats, kNumberCount> numbers{};
+    std::array<NumberStats, kGameNumberCount> numbers{};
 
-    const NumberStats& of(int number) const { return numbers[static_cast<std::size_t>(number - kLowestDrawNumber)]; }
-    // What each number would show if every number were equally likely.
-    double expectedMain() const { return 6.0 * drawCount / kNumberCount; }
-    double expectedSpecial() const { return 1.0 * drawCount / kNumberCount; }
-    double expectedTotal() const { return 7.0 * drawCount / kNumberCount; }
+    const NumberStats& of(int number) const { return numbers[static_cast<std::size_t>(number - kFirstGameNumber)]; }
+    // The draws a number would come up in if every number were equally
+    // likely: each draw holds kDrawSize of them.
+    double expectedTotal() const { return static_cast<double>(kDrawSize) * drawCount / kGameNumberCount; }
 };
 
 // lastDraws 0 (or more than there are) covers every draw.

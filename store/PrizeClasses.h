@@ -21,6 +21,7 @@
 // class columns, the import's column names, the messages) follows from the
 // row. The static_asserts below the table catch a row that contradicts
 // another.
+#include "GameRules.h"
 #include "Records.h"
 
 #include <array>
@@ -195,14 +196,15 @@ constexpr bool rowsAgree()
 
 } // namespace prize_detail
 
-// The fewest main hits that win a class (the last row's, 3): the least
-// hits that win anything.
-inline constexpr int kFewestPrizeHits = [] {
+// The game's rule that fewer hits than kLeastWinningHits win nothing is the
+// table's lowest class: a row for fewer hits, or no row for that many,
+// must change the rule with it.
+static_assert([] {
     int fewest = kPrizeClassTable[0].mainHits;
     for (const PrizeClassRow& r : kPrizeClassTable)
         fewest = r.mainHits < fewest ? r.mainHits : fewest;
     return fewest;
-}();
+}() == kLeastWinningHits, "the lowest prize class and kLeastWinningHits (GameRules.h) disagree");
 
 // The class a bet wins with `hits` main numbers and the special number hit
 // or not: the first row of the table, best first, whose hits it has. Fewer

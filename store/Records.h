@@ -3,6 +3,8 @@
 // ones the rest of the program (and the file's column names) use; the
 // database layer checks the widths on the way in and out, so a value that
 // does not fit is an error rather than a silently truncated number.
+#include "GameRules.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -91,16 +93,8 @@ constexpr bool isDrawNo(long long no)
     return no >= kFirstDrawNo && no <= kLastDrawNo;
 }
 
-// The numbers of the game: each of a draw's seven numbers (and of a bet's
-// six) is one of 1 to 50. A draw typed in the picker, one stored from the
-// check window and one read from a results file all answer to this one
-// rule; the record's 8 bits could hold more, but no such draw exists.
-inline constexpr int kFirstGameNumber = 1;
-inline constexpr int kLastGameNumber = 50;
-constexpr bool isGameNumber(long long n)
-{
-    return n >= kFirstGameNumber && n <= kLastGameNumber;
-}
+// The game's numbers fit the records' 8-bit number fields.
+static_assert(kLastGameNumber <= INT8_MAX);
 
 // The backup settings, one record.
 struct BackupRecord {

@@ -11,6 +11,8 @@
 class NumberPanel : public QWidget {
     Q_OBJECT
 public:
+    // The side of a panel in pixels. It happens to equal the game's highest
+    // number, which is kLastGameNumber and has nothing to do with this.
     static constexpr int kSize = 50;
 
     NumberPanel(int number, QWidget* parent = nullptr);

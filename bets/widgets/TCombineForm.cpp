@@ -2,6 +2,7 @@
 
 #include "GuardedConnect.h"
 
+#include "Combinations.h"
 #include "Fonts.h"
 #include "WheelGuarantee.h"
 
@@ -79,10 +80,12 @@ TCombineForm::TCombineForm(QWidget* owner)
     // what it takes rather than what it guarantees.
     row = nextRow();
     auto* multiple = makeButton(this, "multipleButton", QStringLiteral("複式"), row, kChoiceHeight);
-    makeNote(this, "multipleNote", QStringLiteral("選 7 至 50 個號碼,\n每 6 個號碼一注"), row);
+    makeNote(this, "multipleNote",
+             QStringLiteral("選 %1 至 %2 個號碼,\n每 %3 個號碼一注").arg(kMultipleMinimum).arg(kGameNumberCount).arg(kBetSize),
+             row);
     row = nextRow();
     auto* banker = makeButton(this, "bankerButton", QStringLiteral("膽拖"), row, kChoiceHeight);
-    makeNote(this, "bankerNote", QStringLiteral("1 至 5 個膽碼,\n每注配上拖腳"), row);
+    makeNote(this, "bankerNote", QStringLiteral("%1 至 %2 個膽碼,\n每注配上拖腳").arg(kBankersMinimum).arg(kBankersMaximum), row);
     auto* close = makeButton(this, "LMD3DCaptionButton3", QStringLiteral("關閉"), top, kCloseHeight);
 
     connectGuarded(button12, &QPushButton::clicked, this, &TCombineForm::Button12Click);

@@ -21,7 +21,10 @@
 namespace {
 
 constexpr int kRowsPerColumn = 10;
-constexpr int kColumns = 5;
+// The panels stand in full columns of ten, one panel per number of the game;
+// the arrow keys step across columns by ten.
+constexpr int kColumns = kGameNumberCount / kRowsPerColumn;
+static_assert(kColumns * kRowsPerColumn == kGameNumberCount);
 constexpr int kPanelGap = 2;
 constexpr int kBaseMargin = 8;
 constexpr int kBarHeight = 41;
@@ -166,10 +169,10 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
 void TSelectNumberForm::buildNumberPanels(QWidget* base)
 {
     const int step = NumberPanel::kSize + kPanelGap;
-    for (int n = NumberPicker::kFirstNumber; n <= NumberPicker::kLastNumber; ++n) {
+    for (int n = kFirstGameNumber; n <= kLastGameNumber; ++n) {
         auto* panel = new ::NumberPanel(n, base);
         panel->setObjectName(QStringLiteral("Panel%1").arg(n));
-        const int index = n - NumberPicker::kFirstNumber;
+        const int index = n - kFirstGameNumber;
         panel->move(kBaseMargin + (index / kRowsPerColumn) * step, kBaseMargin + (index % kRowsPerColumn) * step);
         connectGuarded(panel, &NumberPanel::clicked, this, [this, panel] {
             moveCurrent(panel->number());
@@ -245,9 +248,9 @@ void TSelectNumberForm::showDrawPanel(const QString& presetNo)
 
 ::NumberPanel* TSelectNumberForm::NumberPanel(int n) const
 {
-    if (n < NumberPicker::kFirstNumber || n > NumberPicker::kLastNumber)
+    if (!isGameNumber(n))
         return nullptr;
-    return m_panels[static_cast<std::size_t>(n - NumberPicker::kFirstNumber)];
+    return m_panels[static_cast<std::size_t>(n - kFirstGameNumber)];
 }
 
 void TSelectNumberForm::Panel1Click(::NumberPanel* panel)
@@ -320,7 +323,7 @@ void TSelectNumberForm::moveCurrent(int number)
 void TSelectNumberForm::showFocusFrame()
 {
     const bool focused = m_base->hasFocus();
-    for (int n = NumberPicker::kFirstNumber; n <= NumberPicker::kLastNumber; ++n)
+    for (int n = kFirstGameNumber; n <= kLastGameNumber; ++n)
         NumberPanel(n)->setFocusFrame(focused && n == m_current);
 }
 
@@ -392,7 +395,7 @@ bool TSelectNumberForm::panelKey(QKeyEvent* key)
         finishTypedNumber();
         // Columns of ten, top to bottom: up and down step by one within a
         // column, left and right by ten; the frame stops at the edges.
-        const int index = m_current - NumberPicker::kFirstNumber;
+        const int index = m_current - kFirstGameNumber;
         const int row = index % kRowsPerColumn;
         const int col = index / kRowsPerColumn;
         int next = m_current;
@@ -430,7 +433,7 @@ bool TSelectNumberForm::boxKey(QKeyEvent* key)
 
 void TSelectNumberForm::showState()
 {
-    for (int n = NumberPicker::kFirstNumber; n <= NumberPicker::kLastNumber; ++n) {
+    for (int n = kFirstGameNumber; n <= kLastGameNumber; ++n) {
         ::NumberPanel* panel = NumberPanel(n);
         panel->setColourRole(m_picker.colour(n));
         panel->setEnabled(m_picker.isEnabled(n));

@@ -47,7 +47,7 @@ public:
     // typed draw before it closes the dialog.
     void showDrawPanel(const QString& presetNo);
 
-    // The panel of number n, or none outside 1 to 50.
+    // The panel of number n, or none for a number outside the game.
     ::NumberPanel* NumberPanel(int n) const;
 
     // The one click handler of all fifty panels; callers may also use it
@@ -60,7 +60,7 @@ public:
     std::vector<int> pickedNumbers() const { return m_picker.pickedNumbers(); }
     std::vector<int> pickedBankers() const { return m_picker.pickedBankers(); }
     std::vector<int> pickedLegs() const { return m_picker.pickedLegs(); }
-    PickedDraw pickedDraw() const { return m_picker.pickedDraw(); }
+    Draw pickedDraw() const { return m_picker.pickedDraw(); }
     // The typed draw of the draw panel; present whenever OK could close the
     // dialog with the draw panel shown.
     std::optional<Award> typedDraw() const { return m_picker.typedDraw(); }
@@ -100,7 +100,7 @@ private:
     void showState();
 
     NumberPicker m_picker;
-    std::array<::NumberPanel*, NumberPicker::kLastNumber> m_panels{};
+    std::array<::NumberPanel*, kGameNumberCount> m_panels{};
     std::array<QLineEdit*, NumberPicker::kBoxCount> m_boxes{};
     QLabel* m_helpLabel = nullptr;
     QPushButton* m_specialButton = nullptr;
@@ -108,7 +108,7 @@ private:
     QPushButton* m_okButton = nullptr;
     QWidget* m_base = nullptr;
     QScrollArea* m_baseScroll = nullptr;
-    int m_current = NumberPicker::kFirstNumber;
+    int m_current = kFirstGameNumber;
     TypedNumber m_typed;
     // The pause that ends a typed number.
     QBasicTimer m_pause;

@@ -42,7 +42,7 @@ QLineEdit* makeDrawBox(QWidget* parent, const QString& name, const QColor& backg
     return box;
 }
 
-QFrame* makeDrawPanel(QWidget* parent, std::array<QLineEdit*, 6>& mainBoxes, QLineEdit*& specialBox)
+QFrame* makeDrawPanel(QWidget* parent, std::array<QLineEdit*, kBetSize>& mainBoxes, QLineEdit*& specialBox)
 {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("resultPanel"));
@@ -61,7 +61,7 @@ QFrame* makeDrawPanel(QWidget* parent, std::array<QLineEdit*, 6>& mainBoxes, QLi
     return panel;
 }
 
-QStringList drawBoxTexts(const std::array<QLineEdit*, 6>& mainBoxes, const QLineEdit* specialBox)
+QStringList drawBoxTexts(const std::array<QLineEdit*, kBetSize>& mainBoxes, const QLineEdit* specialBox)
 {
     QStringList texts;
     for (const QLineEdit* box : mainBoxes)
@@ -70,18 +70,18 @@ QStringList drawBoxTexts(const std::array<QLineEdit*, 6>& mainBoxes, const QLine
     return texts;
 }
 
-Draw readDrawBoxes(const std::array<QLineEdit*, 6>& mainBoxes, const QLineEdit* specialBox)
+Draw readDrawBoxes(const std::array<QLineEdit*, kBetSize>& mainBoxes, const QLineEdit* specialBox)
 {
     Draw draw;
-    for (std::size_t i = 0; i < 6; ++i)
+    for (std::size_t i = 0; i < draw.main.size(); ++i)
         draw.main[i] = drawValue<std::int8_t>(mainBoxes[i]);
     draw.special = drawValue<std::int16_t>(specialBox);
     return draw;
 }
 
-void showDraw(const Draw& draw, const std::array<QLineEdit*, 6>& mainBoxes, QLineEdit* specialBox)
+void showDraw(const Draw& draw, const std::array<QLineEdit*, kBetSize>& mainBoxes, QLineEdit* specialBox)
 {
-    for (std::size_t i = 0; i < 6; ++i)
+    for (std::size_t i = 0; i < draw.main.size(); ++i)
         mainBoxes[i]->setText(QString::number(draw.main[i]));
     specialBox->setText(QString::number(draw.special));
 }

@@ -145,9 +145,10 @@ QWidget* TResultForm::buildTopPanel()
     thresholdRow->addWidget(makeFormLabel(top, QStringLiteral("顯示中獎")));
     m_awardTotal = new QComboBox(top);
     m_awardTotal->setObjectName(QStringLiteral("awardTotal"));
-    for (int i = 0; i <= 6; ++i)
+    // Any hit count a bet can reach; the wins are shown at first.
+    for (int i = 0; i <= kBetSize; ++i)
         m_awardTotal->addItem(QString::number(i));
-    m_awardTotal->setCurrentIndex(3);
+    m_awardTotal->setCurrentIndex(kLeastWinningHits);
     thresholdRow->addWidget(m_awardTotal);
     thresholdRow->addWidget(makeFormLabel(top, QStringLiteral("個字以上的注數   中獎注數:")));
     m_total = new QLabel(QStringLiteral("0"), top);

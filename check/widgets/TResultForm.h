@@ -106,7 +106,7 @@ private:
     QLineEdit* m_no = nullptr;
     QComboBox* m_awardTotal = nullptr;
     QLabel* m_total = nullptr;
-    std::array<QLineEdit*, 6> m_mainBoxes{};
+    std::array<QLineEdit*, kBetSize> m_mainBoxes{};
     QLineEdit* m_special = nullptr;
     QTableView* m_grid = nullptr;
     std::array<FocusColourEdit*, kPrizeClassCount> m_counts{};

@@ -37,7 +37,7 @@ NumberStatsModel::NumberStatsModel(QObject* parent)
 
 int NumberStatsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kNumberCount;
+    return parent.isValid() ? 0 : kGameNumberCount;
 }
 
 int NumberStatsModel::columnCount(const QModelIndex& parent) const
@@ -122,5 +122,5 @@ QVariant NumberStatsModel::headerData(int section, Qt::Orientation orientation, 
 void NumberStatsModel::setStatistics(const DrawStatistics& stats)
 {
     m_stats = stats;
-    emit dataChanged(index(0, 0), index(kNumberCount - 1, ColumnCount - 1));
+    emit dataChanged(index(0, 0), index(kGameNumberCount - 1, ColumnCount - 1));
 }

@@ -86,7 +86,7 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
     }
 
     // x is the number: bar slot n stands at x = n.
-    m_axisX->setRange(0.5, kNumberCount + 0.5);
+    m_axisX->setRange(0.5, kGameNumberCount + 0.5);
     m_axisX->setTickType(QValueAxis::TicksDynamic);
     m_axisX->setTickAnchor(0);
     m_axisX->setTickInterval(5);
@@ -114,7 +114,7 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
     setAnimationOptions(QChart::NoAnimation);
 
     const QFont headingFont = designFont(12);
-    for (int n = kLowestDrawNumber; n <= kHighestDrawNumber; ++n) {
+    for (int n = kFirstGameNumber; n <= kLastGameNumber; ++n) {
         auto* band = new QGraphicsRectItem(this);
         band->setPen(Qt::NoPen);
         band->setZValue(kHeatBandZ);
@@ -131,12 +131,12 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
 
 const QGraphicsRectItem* StatisticsChart::heatBand(int number) const
 {
-    return m_bands.at(static_cast<std::size_t>(number - kLowestDrawNumber));
+    return m_bands.at(static_cast<std::size_t>(number - kFirstGameNumber));
 }
 
 const QGraphicsSimpleTextItem* StatisticsChart::heatLabel(int number) const
 {
-    return m_heatTexts.at(static_cast<std::size_t>(number - kLowestDrawNumber));
+    return m_heatTexts.at(static_cast<std::size_t>(number - kFirstGameNumber));
 }
 
 void StatisticsChart::setStatistics(const DrawStatistics& stats, int lastDraws)
@@ -151,7 +151,7 @@ void StatisticsChart::setStatistics(const DrawStatistics& stats, int lastDraws)
         special << s.specialCount;
         highest = std::max(highest, s.total());
 
-        const std::size_t i = static_cast<std::size_t>(s.number - kLowestDrawNumber);
+        const std::size_t i = static_cast<std::size_t>(s.number - kFirstGameNumber);
         if (i >= m_bands.size())
             continue;
         const QColor colour = NumberStatsModel::heatBackground(s.heat);
@@ -170,7 +170,7 @@ void StatisticsChart::setStatistics(const DrawStatistics& stats, int lastDraws)
     refill(m_special, special);
 
     const double mean = stats.expectedTotal();
-    m_mean->replace({QPointF(0.5, mean), QPointF(kNumberCount + 0.5, mean)});
+    m_mean->replace({QPointF(0.5, mean), QPointF(kGameNumberCount + 0.5, mean)});
     m_mean->setName(QStringLiteral("平均 %1").arg(mean, 0, 'f', 1));
 
     const CountAxisScale scale = countAxisScale(std::max<double>(highest, mean));
@@ -187,7 +187,7 @@ void StatisticsChart::placeHeatMarks()
     const QRectF plot = plotArea();
     if (plot.isEmpty())
         return;
-    const double perNumber = plot.width() / kNumberCount;
+    const double perNumber = plot.width() / kGameNumberCount;
     for (std::size_t i = 0; i < m_bands.size(); ++i) {
         const double left = plot.left() + perNumber * static_cast<double>(i);
         m_bands[i]->setRect(QRectF(left, plot.top(), perNumber, plot.height()));

@@ -49,7 +49,6 @@ public:
     QStackedBarSeries* bars() const { return m_bars; }
     QBarSet* normalSet() const { return m_normal; }
     QBarSet* hotSet() const { return m_hot; }
-    QBarSet* coldSet() const { return m_cold; }
     QBarSet* specialSet() const { return m_special; }
     QLineSeries* meanLine() const { return m_mean; }
     QValueAxis* numberAxis() const { return m_axisX; }

@@ -310,7 +310,7 @@ void TAnalysisForm::selectedCheckClick()
         // special number by itself. A typed draw may hold numbers that have
         // no panel; they are left out, and if that leaves the picker short
         // of main numbers the special number is still picked as special.
-        const std::array<int, 7> numbers = AwardListModel::numbersOf(m_model->drawAt(top).award);
+        const std::array<int, kDrawSize> numbers = AwardListModel::numbersOf(m_model->drawAt(top).award);
         QStringList skipped;
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             const bool special = i + 1 == numbers.size();
@@ -322,7 +322,10 @@ void TAnalysisForm::selectedCheckClick()
                 skipped << QString::number(numbers[i]);
         }
         if (!skipped.isEmpty())
-            InfoBox(QStringLiteral("號碼 %1 不在 1 至 50 之內, 未能選上.").arg(skipped.join(QStringLiteral(", "))), this);
+            InfoBox(QStringLiteral("號碼 %1 不在 %2 至 %3 之內, 未能選上.")
+                        .arg(skipped.join(QStringLiteral(", ")), QString::number(kFirstGameNumber),
+                             QString::number(kLastGameNumber)),
+                    this);
     }
     if (picker.exec() != QDialog::Accepted)
         return;
@@ -331,9 +334,8 @@ void TAnalysisForm::selectedCheckClick()
 
 void TAnalysisForm::runHistoryCheck(TSelectNumberForm& picker)
 {
-    const PickedDraw picked = picker.pickedDraw();
     TAnalysisResultForm form(m_db, this);
-    form.checkHistory(Draw{picked.numbers, picked.special});
+    form.checkHistory(picker.pickedDraw());
     form.exec();
 }
 

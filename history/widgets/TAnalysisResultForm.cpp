@@ -23,7 +23,9 @@ namespace {
 constexpr int kLabelColumnWidth = 90;
 constexpr int kColumnWidth = 70;
 constexpr int kBarHeight = 41;
-constexpr int kHighestThreshold = 7;
+// Seven against seven: a past draw can have every one of its numbers in
+// common with the query.
+constexpr int kHighestThreshold = kDrawSize;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 // the history comparison, and caches nothing: every change of the threshold
 // reads the register again; the query boxes are its only record of the
 // query. It changes nothing stored.
+#include "GameRules.h"
 #include "ResultWindowParts.h"
 
 #include <QDialog>
@@ -58,7 +59,7 @@ private:
     HistoryResultModel* m_model;
     CheckGridDelegate* m_delegate = nullptr;
     QComboBox* m_awardTotal = nullptr;
-    std::array<QLineEdit*, 6> m_mainBoxes{};
+    std::array<QLineEdit*, kBetSize> m_mainBoxes{};
     QLineEdit* m_special = nullptr;
     QTableView* m_grid = nullptr;
     ResultButtons m_buttons;

@@ -33,11 +33,11 @@ QString labelOf(PrizeClass c)
 
 QString numbersText(const Award& a)
 {
-    const std::array<int, 7> n = AwardListModel::numbersOf(a);
+    const auto n = AwardListModel::numbersOf(a);
     QStringList main;
-    for (std::size_t i = 0; i < 6; ++i)
-        main << QString::number(n[i]);
-    return main.join(QStringLiteral(", ")) + QStringLiteral(" -- ") + QString::number(n[6]);
+    for (int i = 0; i < kBetSize; ++i)
+        main << QString::number(n[static_cast<std::size_t>(i)]);
+    return main.join(QStringLiteral(", ")) + QStringLiteral(" -- ") + QString::number(n[kBetSize]);
 }
 
 } // namespace

@@ -177,7 +177,7 @@ TEST(NumberPicker, SixthWinningNumberSwitchesToTheSpecialNumberOnItsOwn)
     EXPECT_EQ(p.remaining(), 0);
     EXPECT_EQ(p.helpLabel(), "請按[確定]完成選擇.");
     EXPECT_TRUE(p.okEnabled());
-    EXPECT_EQ(p.pickedDraw(), (PickedDraw{{3, 9, 17, 25, 31, 50}, 1}));
+    EXPECT_EQ(p.pickedDraw(), (Draw{{3, 9, 17, 25, 31, 50}, 1}));
     p.Panel1Click(2);
     EXPECT_FALSE(p.isPicked(2)) << "only one special number";
 
@@ -220,7 +220,7 @@ TEST(NumberPicker, SpecialButtonSwitchesBothWays)
     EXPECT_EQ(p.remaining(), 0);
     EXPECT_TRUE(p.isEnabled(42));
     EXPECT_EQ(p.helpLabel(), "請選擇 0 個特別號碼:");
-    EXPECT_EQ(p.pickedDraw(), (PickedDraw{{4, 8, 15, 16, 0, 0}, 42}));
+    EXPECT_EQ(p.pickedDraw(), (Draw{{4, 8, 15, 16, 0, 0}, 42}));
 }
 
 TEST(NumberPicker, SixthWinningNumberWithTheSpecialAlreadyPickedLeavesNothingToPick)
@@ -235,7 +235,7 @@ TEST(NumberPicker, SixthWinningNumberWithTheSpecialAlreadyPickedLeavesNothingToP
     EXPECT_EQ(p.remaining(), 0);
     EXPECT_EQ(p.helpLabel(), "請選擇 0 個特別號碼:");
     EXPECT_TRUE(p.isEnabled(7));
-    EXPECT_EQ(p.pickedDraw(), (PickedDraw{{1, 2, 3, 4, 5, 6}, 7}));
+    EXPECT_EQ(p.pickedDraw(), (Draw{{1, 2, 3, 4, 5, 6}, 7}));
 }
 
 TEST(NumberPicker, ReplayingAStoredDrawLeavesNothingToPick)
@@ -246,7 +246,7 @@ TEST(NumberPicker, ReplayingAStoredDrawLeavesNothingToPick)
     p.SetPickMode(1);
     click(p, {33, 2, 18, 47, 9, 26, 14});
     EXPECT_EQ(p.remaining(), 0);
-    EXPECT_EQ(p.pickedDraw(), (PickedDraw{{2, 9, 18, 26, 33, 47}, 14}));
+    EXPECT_EQ(p.pickedDraw(), (Draw{{2, 9, 18, 26, 33, 47}, 14}));
     EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"33", "2", "18", "47", "9", "26"}));
 }
 
@@ -541,7 +541,7 @@ TEST(NumberPicker, WithoutTheDrawPanelOkClosesAtOnce)
     p.Panel1Click(3);
     EXPECT_EQ(p.confirm(), std::nullopt);
     EXPECT_FALSE(p.typedDraw().has_value()) << "no typed draw to read";
-    EXPECT_EQ(p.pickedDraw(), (PickedDraw{{3, 0, 0, 0, 0, 0}, 0}));
+    EXPECT_EQ(p.pickedDraw(), (Draw{{3, 0, 0, 0, 0, 0}, 0}));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "GridSheets.h"
 
+#include "GameRules.h"
+
 #include <QLocale>
 #include <QTableView>
 
@@ -22,8 +24,8 @@ QString shortDate(const QDate& date)
 
 QString drawText(const QStringList& draw)
 {
-    return QStringLiteral("攪珠結果: ") + draw.mid(0, 6).join(QStringLiteral(", ")) + QStringLiteral(" -- ")
-        + draw.value(6);
+    return QStringLiteral("攪珠結果: ") + draw.mid(0, kBetSize).join(QStringLiteral(", ")) + QStringLiteral(" -- ")
+        + draw.value(kBetSize);
 }
 
 // What a printout is called (the PDF's title, the print job's name): the

@@ -83,12 +83,17 @@ TEST(CombineFormEntries, TwoMoreButtonsAfterTheWheelsChooseTheEntry)
     struct Row {
         const char* button;
         const char* caption;
+        const char* note;
+        const char* noteText;
         EntryKind entry;
     };
-    for (const Row r : {Row{"multipleButton", "複式", EntryKind::Multiple}, Row{"bankerButton", "膽拖", EntryKind::Banker}}) {
+    for (const Row r : {Row{"multipleButton", "複式", "multipleNote", "選 7 至 50 個號碼,\n每 6 個號碼一注", EntryKind::Multiple},
+                        Row{"bankerButton", "膽拖", "bankerNote", "1 至 5 個膽碼,\n每注配上拖腳", EntryKind::Banker}}) {
         SCOPED_TRACE(r.button);
         TCombineForm form(nullptr);
         EXPECT_EQ(child<QPushButton>(&form, r.button)->text(), QString::fromUtf8(r.caption));
+        // The note's numbers come from the game's rules; the words stay.
+        EXPECT_EQ(child<QLabel>(&form, r.note)->text(), QString::fromUtf8(r.noteText));
         const auto seen = answerNextModal(choose(r.button));
         EXPECT_EQ(form.exec(), QDialog::Accepted);
         EXPECT_TRUE(*seen);

@@ -124,7 +124,7 @@ TEST_F(PickerWindow, WinningNumbersThenSpecialByClicksAndTheButton)
 
     clickPanels({33});
     EXPECT_EQ(form.NumberPanel(33)->colourRole(), PanelColour::Navy);
-    EXPECT_EQ(form.pickedDraw(), (PickedDraw{{5, 7, 12, 21, 44, 50}, 33}));
+    EXPECT_EQ(form.pickedDraw(), (Draw{{5, 7, 12, 21, 44, 50}, 33}));
 
     QTest::mouseClick(special, Qt::LeftButton);
     EXPECT_EQ(special->text(), "特別號碼");

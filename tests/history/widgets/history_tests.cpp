@@ -459,7 +459,7 @@ TEST_F(HistoryCheckTest, SelectedCheckSkipsNumbersWithoutAPanelAndSaysWhich)
                           child<QPushButton>(dialog, "BitBtn1")->click();
                       }});
     QTest::mouseClick(child<QPushButton>(&form, "selectedCheck"), Qt::LeftButton);
-    EXPECT_TRUE(notice.contains("0")) << notice.toStdString();
+    EXPECT_EQ(notice, "號碼 0 不在 1 至 50 之內, 未能選上.");
     EXPECT_EQ(shownQuery, QStringList({"3", "9", "27", "31", "44", "0", "18"}));
 }
 

@@ -129,7 +129,7 @@ DrawStatistics withTotals(int drawCount, auto totalOf)
 {
     DrawStatistics s;
     s.drawCount = drawCount;
-    for (int n = 1; n <= kNumberCount; ++n) {
+    for (int n = 1; n <= kGameNumberCount; ++n) {
         s.numbers[static_cast<std::size_t>(n - 1)].number = n;
         s.numbers[static_cast<std::size_t>(n - 1)].mainCount = totalOf(n);
     }
@@ -201,7 +201,7 @@ TEST_F(StatisticsWindow, ChartShowsTheCountsByHeatAndTheMeanLine)
     TStatisticsForm form(nullptr, kRegister);
     StatisticsChart* chart = form.chart();
     // Slot n is number n.
-    EXPECT_EQ(chart->hotSet()->count(), kNumberCount + 1);
+    EXPECT_EQ(chart->hotSet()->count(), kGameNumberCount + 1);
     EXPECT_EQ(chart->hotSet()->at(1), 3);    // number 1: main count, hot
     EXPECT_EQ(chart->normalSet()->at(1), 0);
     EXPECT_EQ(chart->specialSet()->at(1), 1);
@@ -273,7 +273,7 @@ TEST_F(StatisticsWindow, TheChartMarksHotAndColdNumbersAsTheTableDoes)
     // 1-4 hot, 45-50 cold (as in the heat test above), the rest plain.
     DrawStatistics s;
     s.drawCount = 10;
-    for (int n = 1; n <= kNumberCount; ++n) {
+    for (int n = 1; n <= kGameNumberCount; ++n) {
         s.numbers[static_cast<std::size_t>(n - 1)].number = n;
         s.numbers[static_cast<std::size_t>(n - 1)].mainCount = n <= 4 ? 5 : n <= 7 ? 4 : n >= 45 ? 0 : 1;
     }
@@ -287,7 +287,7 @@ TEST_F(StatisticsWindow, TheChartMarksHotAndColdNumbersAsTheTableDoes)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     int marked = 0;
-    for (int n = 1; n <= kNumberCount; ++n) {
+    for (int n = 1; n <= kGameNumberCount; ++n) {
         const QModelIndex row = table.index(n - 1, NumberStatsModel::NumberColumn);
         const QVariant background = row.data(Qt::BackgroundRole);
         const QGraphicsRectItem* band = chart->heatBand(n);
