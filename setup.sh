@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, then runs Pelorin or its tests.
 #   ./setup.sh run    build and start Pelorin in the current folder
 #   ./setup.sh test   build and run every test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up step that turns a database left by the earlier generation of
 // the program (FastDB's file format) into this program's database. It runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a start does, under the folder's lock and before the database file
 // is checked, about work an earlier run could not finish: a rescue cut off

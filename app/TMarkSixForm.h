@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the bet list, the draw date and number, and the buttons
 // that lead to every other window. It loads everything once when first

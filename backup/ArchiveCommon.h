@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the archive writer and reader share: how volumes are named, the
 // events they raise, and how they report failure.

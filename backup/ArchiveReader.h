@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the one database file back out of an archive (see ArchiveCommon.h),
 // verifying the whole archive on the way: the ZIP structure through to its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes one file into an archive (see ArchiveCommon.h for the layout).
 //

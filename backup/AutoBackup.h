@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The backup settings record and the automatic backups with their rotation.
 // The program runs them through AutoBackupRunner (AutoBackupRunner.h), which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The automatic backups as the program runs them at start and at exit,
 // without a window: the main window hands over the database, the archive

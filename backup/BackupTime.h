@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The backup settings' date-time helpers. A date-time is seconds since
 // 1970 (kNoDateTime when not set); days, hours and minutes are local time,

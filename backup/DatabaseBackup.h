@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Backing the database up into an archive and restoring it, below the
 // windows: they choose the archive, ask the questions and show the words.

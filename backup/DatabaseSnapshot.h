@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A consistent copy of the open database, made with SQLite's online backup
 // API through the program's own connection while it holds the file locked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Random but valid data for the generator and the benchmarks. Seeds are
 // fixed, so two runs generate and measure the same databases.

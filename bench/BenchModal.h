@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Driving a window that waits in exec(): the benchmark starts the action
 // (a button click) and answers the dialogs it opens from a timer, as a user

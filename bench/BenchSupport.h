@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every benchmark program needs around the code it measures: a
 // headless application for the windows, generated databases, and a

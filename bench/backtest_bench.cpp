@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The back-test ("回測") of a whole bet list over the register, each program
 // figure right before its reference:
 //  - BackTest/Program: runBackTest on every core (per draw the class counts

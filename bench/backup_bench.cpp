@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backing the database up at 10,000, 100,000 and 1,000,000 bets:
 //  - Backup/Program: what a backup does with the backup window showing
 //    (TBackupForm::writeArchive, the manual backup once its file is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the JSON output of the benchmark programs into one table: for each
 // scenario and size, the program's figure, the reference measured in the
 // same run, and their ratio.

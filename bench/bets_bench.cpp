@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bet list at 10,000, 100,000 and 1,000,000 bets: loading it at start-up,
 // adding one bet, appending a 100-bet wheel and deleting 1,000 bets. Each
 // "Program" benchmark runs the program's own code; its "Reference" twin does

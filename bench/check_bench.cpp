@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking every bet against a draw at 10,000, 100,000 and 1,000,000 bets.
 // Each scenario's program figure is followed by its reference, the floor: a
 // bare sqlite3_* scan of the same table plus a popcount check of each bet,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the check result as a comma-separated file: every bet listed (the
 // threshold at 0), at 10,000, 100,000 and 1,000,000 bets.
 //  - CsvSave/Program: saveCsvFile on the result model through

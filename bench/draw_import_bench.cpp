@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Past draws in bulk, at 10,000 draws:
 //  - Import/Program: what "匯入" does once the user said yes, without the
 //    dialogs: read a 10,000-line results file (UTF-8, comma, with dates),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A multiple entry of 32 numbers (906,192 bets) appended to a list of
 // 100,000 bets: making the bets and appending them through the bet list
 // editor in one commit, against a bare sqlite3_* bulk insert of the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pelorin_gendb N [folder] [--draws M] [--seed S]
 //
 // Writes Pelorin.mem into the folder (default: the current folder) with N

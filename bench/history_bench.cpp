@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The register of past draws and the history check on a register of 10,000
 // draws (no bets), each program figure right before its reference:
 //  - OpenRegister/Program: constructs TAnalysisForm (which loads every draw),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory with 10,000, 100,000 and 1,000,000 bets and the result window
 // open: the main window is shown on the database (every bet loaded), "核對"
 // runs with a draw from the picker, and the peak resident set is read while

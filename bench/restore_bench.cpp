@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Restoring the database from a backup archive at 10,000, 100,000 and
 // 1,000,000 bets:
 //  - Restore/Program: the backup window's "執行修復" as the user runs it:

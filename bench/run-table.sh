@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks, runs every program and prints one table: each
 # scenario's program figure, its reference from the same run and the ratio.
 #   bench/run-table.sh                 all programs, 3 repetitions (medians)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the bet list model and the MarkRecord table in step. Every change
 // touches only the affected rows (no reload of the whole list), so adding a

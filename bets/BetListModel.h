@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's bet list: row r shows the r-th stored bet. Holds the bets
 // compactly (id + six numbers) and makes cell texts on demand, so a million

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Multiple entries (複式) and banker entries (膽拖): the two standard ways
 // of buying every six-number combination of a set of numbers, beside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of the number picker, apart from its window: the pick mode, how
 // many numbers may still be picked, the state of the fifty panels, the seven

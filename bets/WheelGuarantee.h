@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a wheel guarantees, worked out from its table rather than typed in:
 // when h of the six drawn main numbers are among the k chosen numbers, at

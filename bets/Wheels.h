@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three fixed wheels of "智慧組合": each turns k chosen numbers (12, 16
 // or 20) into a fixed list of bets. A row holds six 1-based indexes into the

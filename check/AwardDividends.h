@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seven dividends a past draw may carry, reached by prize class so that
 // every place that lists, edits or stores them walks the classes in the one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The back-test ("回測"): every bet of the list checked against every past
 // draw chosen, as if the whole list had been played in each of them. Per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The back-test's grid: one row per draw tested, "期數", "日期", the count
 // of each prize class, "派彩" at that draw's dividends, "淨額" (winnings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The back-test's list of the bets that won most: "第 k 注" as the main
 // window numbers the bet (its place in the list, from 1), its six numbers,

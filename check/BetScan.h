@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of the bet check over every stored bet: each bet is checked
 // against the draw, counted in its prize class whatever the threshold, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the two checking grids (the bet check's result and the history check)
 // have in common. A row shows a label "第 n 注" or "第 n 期", the numbers

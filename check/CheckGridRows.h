@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows of a checking grid, kept as the scan produced them.
 #include "CheckGridModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The roles through which a checking grid's model hands its hit markers and
 // winning flag to the painting: a shown number's cell answers HitMarkerRole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checking one bet against one draw: hits, special hit, the marker of each
 // bet number, the winning flag and the prize class (which hits win which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "存入記錄" of the result window: the checked draw (number, date, seven
 // numbers, seven dividends) written into the register of past draws. The

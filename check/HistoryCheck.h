@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checking seven numbers (six main numbers and a special number, as the
 // picker yields them) against one past draw: hits, the marker of each of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The grid of the history check window: one row per past draw that reached
 // the threshold, in the register's order, labelled "第 n 期" by its draw

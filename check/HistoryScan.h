@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of the history check over the register: every past draw in the
 // register's order (draw number, then id), checked against the query and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Prices the prize class counts of a bet check with the dividends per bet.
 // Amounts and the total are 64-bit: a dividend near the 32-bit limit times a

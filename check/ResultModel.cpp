@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ResultModel.h"
 
 static_assert(sizeof(ResultModel::Row) <= 16, "result rows must stay compact");

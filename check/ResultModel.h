@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The result grid of the check window: one row per bet that reached the
 // threshold, labelled "第 k 注" by its place in the bet list, its six

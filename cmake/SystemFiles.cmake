@@ -1,4 +1,5 @@
 # What this build takes from the system, written down where
+# SPDX-License-Identifier: GPL-3.0-or-later
 # .ci/check-package-lists can read it after the build: that check proves
 # every such file comes from a package setup.sh installs, so a package a
 # fresh machine lacks cannot hide behind one a developer happens to have.

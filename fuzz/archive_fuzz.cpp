@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the reader of backup archives: any input must end in
 // the one database file extracted or a refusal, never a crash, a hang, a
 // file written outside the target, or an entry inflated past the bound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the parser of results files ("匯入"): any bytes must
 // end in draws and line faults, never a crash or a hang, and every draw it
 // accepts must hold what the register can store and check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the reader of old database files: any input must end
 // in rows or a FastDbError, never a crash, a hang or another exception.
 #include "FastDbReader.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the fuzz seed corpus.
 
 Old databases: each sample relocated into a compact file (object index right

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The register's list of past draws: row r shows the r-th draw of the
 // register's order (draw number, then id). Rows keep the draw and its id so

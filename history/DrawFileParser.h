@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a file of past draws, whatever its layout, into draws and line
 // faults. The layout is found from the content, never from the file name:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the bytes of a results file chosen for "匯入", bounded in time and
 // size whatever the path names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What importing a parsed results file would do to the register, worked out
 // before anything is written, so the user can be asked once with the whole

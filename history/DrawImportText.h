@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words the import shows the user: the one question before anything is
 // written, and a line fault in plain Traditional Chinese. Kept apart from

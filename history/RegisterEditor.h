@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the register's list and the Award table in step, the way the
 // register window changes them: write, refill the whole list from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fast paths over the Award table (the register of past draws): one
 // prepared statement per scan in the register's order, removal of chosen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fast paths over the MarkRecord table for a bet list that may hold a
 // million bets: one prepared statement per scan, bulk appends in one

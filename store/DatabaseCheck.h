@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checks a database file passes before the program writes anything to
 // it. They only read, so a refused file stays byte for byte as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A draw as the checks take it: six main numbers and the special number.
 // The picker hands one over, the result windows read their boxes into one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Read-only reader of the database files the earlier generation of the
 // program kept in FastDB's file format (`Pelorin.mem` before it became an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of the game, in one place: which numbers there are, how many a
 // bet and a draw hold, and how many hits win. Everything that walks a bet's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns a database file written by the earlier generation of the program
 // (FastDB's file format) into this program's SQLite database, in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an editor that mirrors a table in a list model answers when asked
 // to change rows of the list (BetListEditor, RegisterEditor).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the program creates every file it writes: exclusively and never
 // through a symlink (O_CREAT | O_EXCL | O_NOFOLLOW). A name of the program's

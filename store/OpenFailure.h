@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why orvelDatabase::open() refused the database. The store reports the
 // reason; the windows choose the words (openFailureText in ui/).

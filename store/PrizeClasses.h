@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The prize classes of the game, in one table: which hits win each class,
 // where its dividend is stored, what the windows call it, where the check

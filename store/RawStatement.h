@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A prepared statement used directly through sqlite3_*: for scans of up to
 // a million rows, where SQLiteCpp's per-column objects (each holding a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How each record type maps onto its table. One list of fields per record,
 // in the order the records are described to the database, gives the schema,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four record types the program keeps. Field names and widths are the
 // ones the rest of the program (and the file's column names) use; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every schema the program has written, by version (PRAGMA user_version),
 // and the steps that bring a file of one version to the next.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A bet as the list holds it: the row's id (the rowid, so it keeps the
 // insertion order) beside its six numbers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A cursor over one table that knows the row number (`position`) of its
 // current record within the selection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's one database: the file "<name>.mem" in the folder that was
 // current at the first open, in SQLite format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Raised by the database layer: an SQLite failure, a value that does not fit
 // its field, or access to a cursor that has no current record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Money amounts as the boxes show them: a comma every three digits.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A table model that can write the comma-separated line of one of its rows
 // straight from its own compact rows, without making a text per cell: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The comma-separated file of a grid, as spreadsheet programs of the
 // program's users read it: code page 950 (Big5) bytes without a byte-order

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A result grid as saving and printing see it: row 0 is the caption row,
 // rows 1 on the data rows, columns 0 .. columnCount() - 1 the columns that

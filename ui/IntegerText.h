@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text to whole number, as every box of the program converts it. One rule
 // everywhere: optional leading blanks, an optional sign, decimal digits,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's reason for a failed file operation (an errno value), in the
 // Traditional Chinese the interface speaks: the C library's own texts are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A way back from a damaged database. When the database file was refused
 // at start-up because it is damaged, and archives made by this program lie

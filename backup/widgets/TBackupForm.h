@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The backup window "備份": the automatic-backup settings, a manual backup
 // into an archive the user names, and a restore from one (after which the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A multiple or banker entry as the smart combination runs it once the
 // entry was chosen: the picker in the entry's mode, the refusal of an entry

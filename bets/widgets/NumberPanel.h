@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One square number button of the picker. It only shows a state that its
 // owner sets (picked or not, red or navy, enabled or not) and reports

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asks how the smart combination makes its bets: one of the fixed wheels of
 // 12, 16 or 20 numbers, a multiple entry (複式) or a banker entry (膽拖).

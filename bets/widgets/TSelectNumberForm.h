@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The number picker "選擇號碼": fifty number panels, the instruction, the
 // special-number switch and the draw panel for typing a whole draw. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paints the cells of a checking grid, for both result windows: the label
 // column like the caption row, a winning hit count yellow, a number that hit

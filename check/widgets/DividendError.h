@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A dividend box of the result window that holds no whole number, said the
 // way the user reads it: which class's "每注派彩" and the text as typed.

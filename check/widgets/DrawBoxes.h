@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seven read-only boxes in which both result windows keep the numbers
 // they check (six main numbers red, the special number navy, each starting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The check as the main window's "核對" button runs it once the draw has
 // been picked: the result window with the stored dividends, the draw date

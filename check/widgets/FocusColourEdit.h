@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A right-aligned edit box that shows its own background colour and turns
 // pale yellow while it has the focus, so the user sees at once which box

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parts the two result windows ("查詢結果" and "查詢分析結果") build
 // alike: the frame that stacks their three parts, the grid with its hits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The result window "查詢結果": every stored bet checked against one draw,
 // hits coloured, the bets counted per prize class and priced with the

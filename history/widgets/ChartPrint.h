@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing a chart the way the grids are printed: painted with QPainter on
 // any paged device (a printer, or a PDF file where no printer is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Importing a results file into the register, as its "匯入" button does:
 // choose a file, read and check every line, ask once with the whole picture

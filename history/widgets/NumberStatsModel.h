@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The statistics table: one row per number 1 to 50, in number order; the
 // view sorts through a proxy on SortRole, which gives every column its

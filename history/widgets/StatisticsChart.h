@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bar chart of the statistics window: one stacked bar per number, its
 // main-number count coloured by heat (grey, red when hot, blue when cold)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The register of past draws "過往中獎號碼分析": every stored draw in order
 // of draw number, adding a draw, deleting one draw or a run of adjacent

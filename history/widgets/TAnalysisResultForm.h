@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The history check window "查詢分析結果": seven numbers checked against
 // every past draw of the register, each draw listed with the numbers in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The back-test window ("回測"): how the bet list would have done had it
 // been played in each chosen past draw. The draws (all, the last N, or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "派彩": the date and the seven dividends of one past draw, typed the way
 // the check window takes dividends (right-aligned boxes, a comma every

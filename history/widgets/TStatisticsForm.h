@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The number statistics window ("號碼統計"): over the draws handed to it
 // (the register's, oldest first), all of them or the last N chosen in

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the hicolor PNG sizes from the SVG icon. The PNGs are kept in the
 # repository so that building the program needs no SVG renderer; run this
 # (needs rsvg-convert from librsvg2-bin) after changing the SVG.

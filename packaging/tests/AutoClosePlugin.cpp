@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test-only Qt plugin that ends a Pelorin process the way a user would.
 // Loaded through QT_QPA_GENERIC_PLUGINS=pelorinautoclose (with
 // QT_PLUGIN_PATH naming the folder above generic/), it lets the packaged

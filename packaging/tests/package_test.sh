@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks of Pelorin's Debian package, one per CTest test:
 #   package_test.sh STEP BUILD_DIR WORK_DIR VERSION APP_ID
 # build     cpack -G DEB into WORK_DIR; the file name and control fields;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bet list as the user edits it: real clicks on the main window, the
 // number picker, the size dialog and the questions.
 #include "BetTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface speaks Traditional Chinese throughout: Qt's own texts are
 // loaded in Chinese whatever the locale, and the walk of every window the
 // tests open (LatinText.h) tells Latin words from the few allowed ones.

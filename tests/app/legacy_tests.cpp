@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converting an old database file at start-up: the file converted in place,
 // the old one kept beside it, nothing lost or overwritten on any failure,
 // and the main window showing the converted bets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What open() refuses, and that a refused file is left exactly as it was.
 #include "BetTable.h"
 #include "DatabaseErrorText.h"

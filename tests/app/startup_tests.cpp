@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window at start-up and while running, on files and
 // databases that fail: what the user reads, the exit code, and that no bet
 // is lost or half-written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Details the user sees and types: panels that stay put, Enter on a focused
 // button, the bet list's label column, windows that open inside the
 // screen, the database's folder in the status bar.

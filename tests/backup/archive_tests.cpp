@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backup archive module and the database backup/restore below the
 // windows: archives as ZIP files, volumes, verification before replacing.
 #include "ArchiveReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic backups as the main window runs them, without a window:
 // the runner writes through the writer it is given, in one volume, tells
 // the notice about each archive that failed and goes on with the next.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic backups: the settings record, the daily and exit runs and their
 // rotation, on a clock the tests set.
 #include "ArchiveReader.h"

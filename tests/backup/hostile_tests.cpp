@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files from outside are never trusted.
 //  - Every hostile archive kept with the fuzz seeds, and every split archive
 //    with a volume missing, out of order or foreign, is refused by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wheels and the bet list editor that appends generated bets and
 // deletes ranges of them, linked without Qt Widgets.
 #include "BetListEditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Multiple and banker entries, linked without Qt Widgets: counting and
 // making their bets, the size limits, the picker's rules for picking them,
 // and what the wheels guarantee.

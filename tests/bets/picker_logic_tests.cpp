@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number picker's rules, linked without Qt Widgets: what each pick
 // mode counts and shows, the instruction, the special number switch, the
 // boxes, and the checks of a typed draw in the order they run.

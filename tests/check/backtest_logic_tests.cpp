@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The back-test against a plain computation: every bet checked against every
 // draw by DrawChecker, one at a time, summed by hand.
 #include "BackTest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checking logic, linked without Qt Widgets: the bet check, the history
 // check, the scans both result windows run, the pricing and the result
 // models with their typed roles.

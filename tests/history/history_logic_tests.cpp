@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The register's list and its editor, linked without Qt Widgets.
 #include "AwardListModel.h"
 #include "AwardTable.h"

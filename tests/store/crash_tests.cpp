@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program killed without warning, again and again, must leave a database
 // that opens, passes SQLite's integrity check and holds exactly the changes
 // whose commit had returned (plus, at most, the one whose commit finished

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disk that fills up under the program: the write that does not fit fails
 // with an error, nothing of it stays, every earlier commit survives, and the
 // list and the table still agree. The same for an archive and a saved list:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader of old database files, linked without widgets so that it
 // builds quickly under the sanitizers (PELORIN_SANITIZE). The sample files
 // are opened read-only and never written; mutations work on copies in memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A database written by an earlier release opens in this one: it is checked
 // as that release wrote it, copied aside untouched, and brought up to date
 // in one transaction with every row and its order kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Past draws and results files for the tests of the register, its import
 // and its statistics.

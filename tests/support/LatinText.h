@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface is Traditional Chinese: no visible text may carry Latin
 // letters except what cannot be said otherwise. The widget test main

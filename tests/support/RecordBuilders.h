@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One builder for each record the tests write by hand: a bet, a past draw
 // (with its date and dividends when a test needs them) and the numbers a

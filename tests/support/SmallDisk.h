@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tiny tmpfs mounted in the test's folder and made current, so a test can
 // run the program's writes into a full disk. Mounting needs root (CI runs as

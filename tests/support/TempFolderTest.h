@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every test runs in its own temporary folder, which is its current folder
 // and so its database folder; nothing touches the user's files. No widgets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared test helpers: every test runs in its own temporary folder (its
 // current folder and database folder), and modal dialogs are answered from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AmountFormat.h"
 #include "Cp950.h"
 #include "IntegerText.h"

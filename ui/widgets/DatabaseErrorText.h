@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words for database failures. The store reports why it failed (an
 // OpenFailure at start-up, a DbErrorKind while running); these functions

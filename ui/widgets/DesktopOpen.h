@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Handing a file to the desktop's program for its kind (a spreadsheet for
 // .csv, a browser for .htm): the one way the program opens files it does

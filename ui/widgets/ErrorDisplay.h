@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's display of an error that escaped a handler: a critical
 // box with the message; the window that ran the handler stays usable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "儲存" and "列印" of the four result grids. A window describes its grid
 // once as a GridSheet (see GridSheets.h for the four windows) and hands it

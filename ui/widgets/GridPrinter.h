@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Painting a grid onto paged paper: the title lines once on the first page,
 // then the grid over as many pages as it needs with the caption row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What each window's "儲存" and "列印" write: columns, title lines and
 // their places, marks and the success report. A window wires both buttons

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Help: topics 0 (the main window and daily use), 1 (the past-draw
 // register and the history check) and 2 (backups and restoring), and pages

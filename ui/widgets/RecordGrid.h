@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The look and behaviour every result grid of the program shares: a string
 // grid of whole rows with a caption row, no editing, and fixed-height rows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asking where to write a file: a save dialog that adds the default suffix
 // and asks nothing itself, then, when the file exists, the program's own

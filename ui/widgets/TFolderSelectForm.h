@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder chooser "資料": a list of drives (the mounted volumes), the
 // folder tree of the chosen one, and the full path of the folder chosen.

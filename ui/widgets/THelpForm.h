@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's help window: the built-in pages of topic 0 (the main window
 // and daily use), topic 1 (the past-draw register and the history check) and

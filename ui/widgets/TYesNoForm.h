@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one dialog for notices and yes/no questions. No holds the focus when
 // it opens, so Enter answers no; F4 or Y answers yes and Esc or N answers no

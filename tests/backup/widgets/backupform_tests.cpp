@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backup window driven headless: settings, manual backup, restore and
 // the main window's automatic backups.
 #include "ArchiveReader.h"

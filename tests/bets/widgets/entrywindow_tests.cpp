@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Multiple and banker entries as the user makes them: the two buttons of the
 // smart-combination dialog and its guarantee lines, the picker showing the
 // bankers and legs, and the main window appending an entry after the

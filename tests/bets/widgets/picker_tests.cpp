@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number picker's window: its panels and boxes, driven by clicks and
 // typing; the rules it mirrors are tested in picker_logic_tests.cpp.
 #include "DrawFixtures.h"

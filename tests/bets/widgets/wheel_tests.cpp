@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size dialog of the smart combination; the wheels it chooses from and
 // the editor that appends their bets are tested in bets_logic_tests.cpp.
 #include "TCombineForm.h"

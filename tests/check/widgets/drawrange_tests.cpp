@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every stored draw holds numbers of the game only (1 to 50), whichever
 // way it comes in: typed with 加期 in the register, or kept from the check
 // window with 存入記錄. The import's side of the same rule is tested with

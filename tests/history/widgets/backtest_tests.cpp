@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The back-test window through the register's "回測": a small list and
 // register whose every figure is worked out here again by a plain loop over
 // DrawChecker, and a long run that is cancelled.

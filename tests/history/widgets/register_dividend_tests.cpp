@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date and dividends of past draws in the register: typed in "派彩",
 // shown in the grid, kept across a restart, and written by "存入記錄" from
 // the check window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "匯入" and "統計" driven through the real register window.
 #include "DrawFixtures.h"
 #include "AwardListModel.h"

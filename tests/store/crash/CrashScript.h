@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sequence of changes the crash test's driver makes, shared by the
 // driver (which makes them through the program's own bet-list code) and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes changes to the database in the current folder through the program's
 // own bet-list code until it is killed, writing the index of each step to
 // standard output only after that step's commit returned. After every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving grids as comma-separated files: the writer on its own (cells and
 // markers in, Big5 bytes out), the atomic replacement of the file, and the
 // "儲存" buttons of the windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder chooser, the help window and the help pages opened through the
 // desktop.
 #include "DesktopOpen.h"

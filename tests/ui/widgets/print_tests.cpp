@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing the four grids: painted into PDF files and read back with
 // poppler's pdftotext (text and layout) and pdftoppm (shading and lines).
 #include "AwardListModel.h"
