@@ -49,7 +49,8 @@ bool loadChineseQtTexts()
         return true;
     auto* translator = new QTranslator(app);
     translator->setObjectName(QStringLiteral("chineseQtTexts"));
-    if (!translator->load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QStringLiteral("qtbase_zh_TW"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

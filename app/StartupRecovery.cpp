@@ -28,10 +28,12 @@ QString StartupRecovery::noticeText() const
     const QString kept = QString::fromStdString(m_rescue.kept.filename().string());
     switch (m_rescue.outcome) {
     case InterruptedRescue::Completed:
-        return QStringLiteral("上次的修復在完成前中斷, 現已完成: 資料庫已換成備份中的 %1 注. 損壞的資料庫另存為 %2.")
+        return QStringLiteral(
+                   "上次的修復在完成前中斷, 現已完成: 資料庫已換成備份中的 %1 注. 損壞的資料庫另存為 %2.")
             .arg(CountText(m_rescue.bets), kept);
     case InterruptedRescue::DamagedPutBack:
-        return QStringLiteral("上次的修復在完成前中斷, 而備份的複本已不能使用: 損壞的資料庫 %1 已放回原處.").arg(kept);
+        return QStringLiteral("上次的修復在完成前中斷, 而備份的複本已不能使用: 損壞的資料庫 %1 已放回原處.")
+            .arg(kept);
     case InterruptedRescue::None:
         break;
     }

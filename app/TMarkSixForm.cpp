@@ -4,29 +4,29 @@
 #include "AmountFormat.h"
 #include "ArchiveWriter.h"
 #include "AutoBackupRunner.h"
-#include "SaveFileDialog.h"
 #include "BetListEditor.h"
 #include "BetListModel.h"
 #include "BusyCursor.h"
 #include "DatabaseErrorText.h"
-#include "ErrorDisplay.h"
-#include "GuardedConnect.h"
-#include "Fonts.h"
-#include "FixedColumnDelegate.h"
-#include "FocusColourEdit.h"
-#include "FormWidgets.h"
-#include "GridSheets.h"
-#include "HelpService.h"
-#include "LegacyStartup.h"
-#include "IntegerText.h"
-#include "RecordGrid.h"
-#include "RescueOffer.h"
-#include "StartupRecovery.h"
-#include "TBackupForm.h"
 #include "DrawCheck.h"
 #include "DrawCheckRun.h"
 #include "EntryRun.h"
+#include "ErrorDisplay.h"
+#include "FixedColumnDelegate.h"
+#include "FocusColourEdit.h"
+#include "Fonts.h"
+#include "FormWidgets.h"
+#include "GridSheets.h"
+#include "GuardedConnect.h"
+#include "HelpService.h"
+#include "IntegerText.h"
+#include "LegacyStartup.h"
+#include "RecordGrid.h"
+#include "RescueOffer.h"
+#include "SaveFileDialog.h"
+#include "StartupRecovery.h"
 #include "TAnalysisForm.h"
+#include "TBackupForm.h"
 #include "TCombineForm.h"
 #include "TSelectNumberForm.h"
 #include "TYesNoForm.h"
@@ -35,9 +35,9 @@
 #include "orvelDatabase.h"
 
 #include <QCloseEvent>
-#include <QTimer>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -45,9 +45,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QDir>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -147,8 +147,8 @@ void TMarkSixForm::buildLayout()
     auto* exitButton = makeFormButton(bottom, "exitButton", QStringLiteral("離開"), 145);
     saveButton->setFocusPolicy(Qt::ClickFocus);
     backupButton->setFocusPolicy(Qt::ClickFocus);
-    for (QPushButton* b : {m_addButton, m_deleteButton, queryButton, saveButton, combineBitBtn, backupButton,
-                           helpButton, exitButton})
+    for (QPushButton* b : { m_addButton, m_deleteButton, queryButton, saveButton, combineBitBtn, backupButton,
+                            helpButton, exitButton })
         bottomRow->addWidget(b);
     column->addWidget(bottom);
     setCentralWidget(central);
@@ -188,8 +188,8 @@ void TMarkSixForm::buildLayout()
 
     // Left to right, top to bottom. 儲存 and 備份 are left out of Tab on
     // purpose (they take the focus by click only), and Qt skips them.
-    setTabChain({m_resultDate, m_no, analysis, print, m_markGrid, m_addButton, m_deleteButton, queryButton,
-                 saveButton, combineBitBtn, backupButton, helpButton, exitButton});
+    setTabChain({ m_resultDate, m_no, analysis, print, m_markGrid, m_addButton, m_deleteButton, queryButton,
+                  saveButton, combineBitBtn, backupButton, helpButton, exitButton });
 }
 
 void TMarkSixForm::showEvent(QShowEvent* event)
@@ -209,11 +209,12 @@ void TMarkSixForm::FormShow()
     // cleared away, under the same lock.
     StartupRecovery recovery;
     LegacyStartup legacy;
-    m_db.setPreOpenStep([&recovery, &legacy](const std::filesystem::path& file) -> std::optional<OpenFailure> {
-        if (auto failure = recovery.run(file))
-            return failure;
-        return legacy.convertIfNeeded(file);
-    });
+    m_db.setPreOpenStep(
+        [&recovery, &legacy](const std::filesystem::path& file) -> std::optional<OpenFailure> {
+            if (auto failure = recovery.run(file))
+                return failure;
+            return legacy.convertIfNeeded(file);
+        });
     const bool opened = m_db.open("Pelorin");
     m_db.setPreOpenStep({});
     if (!opened) {
@@ -286,7 +287,8 @@ void TMarkSixForm::selectAndShowRow(int row)
 {
     const QModelIndex index = m_model->index(row, BetListModel::FirstNumberColumn);
     m_markGrid->setCurrentIndex(index);
-    m_markGrid->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_markGrid->selectionModel()->select(index,
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_markGrid->scrollTo(index);
 }
 
@@ -296,9 +298,9 @@ void TMarkSixForm::addButtonClick()
     if (picker.exec() == QDialog::Accepted) {
         const std::vector<int> picked = picker.pickedNumbers();
         if (picked.size() >= kBetSize) {
-            const MarkRecord bet{static_cast<std::int8_t>(picked[0]), static_cast<std::int8_t>(picked[1]),
-                                 static_cast<std::int8_t>(picked[2]), static_cast<std::int8_t>(picked[3]),
-                                 static_cast<std::int8_t>(picked[4]), static_cast<std::int8_t>(picked[5])};
+            const MarkRecord bet { static_cast<std::int8_t>(picked[0]), static_cast<std::int8_t>(picked[1]),
+                                   static_cast<std::int8_t>(picked[2]), static_cast<std::int8_t>(picked[3]),
+                                   static_cast<std::int8_t>(picked[4]), static_cast<std::int8_t>(picked[5]) };
             selectAndShowRow(m_editor->append(std::span(&bet, 1)));
         }
     }
@@ -323,7 +325,7 @@ void TMarkSixForm::deleteButtonClick()
         : QStringLiteral("刪除%1至%2?").arg(BetListModel::rowLabel(top), BetListModel::rowLabel(bottom));
     if (!YesNoBox(question, this))
         return;
-    ListEdit result{};
+    ListEdit result {};
     {
         BusyCursor busy;
         result = m_editor->removeRows(top, bottom - top + 1);

@@ -40,15 +40,15 @@ struct ArchiveEvents {
 
 enum class ArchiveFailure {
     None,
-    CannotRead,       // the source or an archive volume could not be read
-    CannotWrite,      // a volume could not be created or written
-    VolumeRefused,    // the next volume was refused
-    NotAnArchive,     // not a ZIP archive, or damaged (CRC, sizes, structure)
-    UnexpectedEntry,  // an entry other than the one database file
-    TooLarge,         // the entry inflates beyond the allowed size
-    DamagedDatabase,  // the entry is not a sound database of this program
-    SymlinkInTheWay,  // a symlink is at the name of a file to be written (`file`)
-    NoSpace,          // the entry is larger than the free space of the target's folder
+    CannotRead, // the source or an archive volume could not be read
+    CannotWrite, // a volume could not be created or written
+    VolumeRefused, // the next volume was refused
+    NotAnArchive, // not a ZIP archive, or damaged (CRC, sizes, structure)
+    UnexpectedEntry, // an entry other than the one database file
+    TooLarge, // the entry inflates beyond the allowed size
+    DamagedDatabase, // the entry is not a sound database of this program
+    SymlinkInTheWay, // a symlink is at the name of a file to be written (`file`)
+    NoSpace, // the entry is larger than the free space of the target's folder
 };
 
 // Why an archive operation failed; `detail` is library text for the
@@ -60,10 +60,13 @@ struct ArchiveResult {
     std::filesystem::path file;
 
     bool ok() const { return failure == ArchiveFailure::None; }
-    static ArchiveResult fail(ArchiveFailure why, std::string detail = {}) { return {why, std::move(detail), {}}; }
+    static ArchiveResult fail(ArchiveFailure why, std::string detail = {})
+    {
+        return { why, std::move(detail), {} };
+    }
     static ArchiveResult symlinkAt(std::filesystem::path file)
     {
-        return {ArchiveFailure::SymlinkInTheWay, "symbolic link in the way", std::move(file)};
+        return { ArchiveFailure::SymlinkInTheWay, "symbolic link in the way", std::move(file) };
     }
 };
 

@@ -23,7 +23,10 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kEndRecordSize = 22;
 
-std::uint32_t le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+std::uint32_t le16(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8);
+}
 std::uint32_t le32(const unsigned char* p)
 {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
@@ -47,7 +50,8 @@ std::optional<EndRecord> findEndRecord(std::FILE* file, std::uint64_t size)
         return std::nullopt;
     for (std::uint64_t i = span >= kEndRecordSize ? span - kEndRecordSize + 1 : 0; i-- > 0;) {
         const unsigned char* p = tail.data() + i;
-        if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6 && i + kEndRecordSize + le16(p + 20) == span) {
+        if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6
+            && i + kEndRecordSize + le16(p + 20) == span) {
             EndRecord end;
             end.offset = size - span + i;
             end.entries = le16(p + 10);
@@ -144,8 +148,8 @@ private:
             // Only a file that starts like a ZIP file can have more volumes;
             // anything else is read to its end and refused by libarchive.
             unsigned char head[4] = {};
-            m_looksLikeZip = std::fread(head, 1, 4, m_file) == 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3
-                && head[3] == 4;
+            m_looksLikeZip = std::fread(head, 1, 4, m_file) == 4 && head[0] == 'P' && head[1] == 'K'
+                && head[2] == 3 && head[3] == 4;
         }
         m_end = findEndRecord(m_file, m_volumeSize);
         std::rewind(m_file);
@@ -167,7 +171,7 @@ private:
     std::optional<EndRecord> m_end;
     bool m_looksLikeZip = false;
     int m_volume = 0;
-    std::array<unsigned char, 256 * 1024> m_buffer{};
+    std::array<unsigned char, 256 * 1024> m_buffer {};
     ArchiveResult m_result;
 };
 
@@ -212,8 +216,8 @@ std::optional<std::time_t> ArchiveReader::entryTime(const fs::path& archive, con
     return archive_entry_mtime(entry);
 }
 
-ArchiveResult ArchiveReader::extract(const fs::path& archive, const std::string& entryName, const fs::path& target,
-                                     ArchiveContents* contents)
+ArchiveResult ArchiveReader::extract(const fs::path& archive, const std::string& entryName,
+                                     const fs::path& target, ArchiveContents* contents)
 {
     std::error_code ec;
     if (!fs::is_regular_file(archive, ec))
@@ -243,7 +247,7 @@ ArchiveResult ArchiveReader::extract(const fs::path& archive, const std::string&
                 fs::remove(path, ignored);
             }
         }
-    } cleanup{target, createdTarget, keepTarget};
+    } cleanup { target, createdTarget, keepTarget };
     std::uint64_t written = 0;
     struct ReportWritten {
         ArchiveContents* contents;
@@ -253,7 +257,7 @@ ArchiveResult ArchiveReader::extract(const fs::path& archive, const std::string&
             if (contents)
                 contents->size = written;
         }
-    } reportWritten{contents, written};
+    } reportWritten { contents, written };
 
     auto failed = [&](ArchiveFailure why) {
         if (!source->result().ok())
@@ -283,8 +287,9 @@ ArchiveResult ArchiveReader::extract(const fs::path& archive, const std::string&
     if (const auto free = m_freeSpace ? m_freeSpace(folder) : std::nullopt) {
         const std::uint64_t room = *free > kSpaceMargin ? *free - kSpaceMargin : 0;
         if (sizeKnown && declared > room)
-            return ArchiveResult::fail(ArchiveFailure::NoSpace, std::to_string(declared) + " bytes, "
-                                                                   + std::to_string(*free) + " free");
+            return ArchiveResult::fail(ArchiveFailure::NoSpace,
+                                       std::to_string(declared) + " bytes, " + std::to_string(*free)
+                                           + " free");
         limit = std::min(limit, room);
     }
 
@@ -314,13 +319,16 @@ ArchiveResult ArchiveReader::extract(const fs::path& archive, const std::string&
         // size never fills more than it declared.
         if (written + static_cast<std::uint64_t>(got) > limit) {
             if (sizeKnown && written + static_cast<std::uint64_t>(got) > declared)
-                return ArchiveResult::fail(ArchiveFailure::NotAnArchive, "entry inflates beyond its declared size");
+                return ArchiveResult::fail(ArchiveFailure::NotAnArchive,
+                                           "entry inflates beyond its declared size");
             return ArchiveResult::fail(limit < m_bound ? ArchiveFailure::NoSpace : ArchiveFailure::TooLarge);
         }
         written += static_cast<std::uint64_t>(got);
-        if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(got), out.get()) != static_cast<std::size_t>(got))
+        if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(got), out.get())
+            != static_cast<std::size_t>(got))
             return ArchiveResult::fail(ArchiveFailure::CannotWrite, std::strerror(errno));
-        const int percent = declared ? static_cast<int>(std::min<std::uint64_t>(99, written * 100 / declared)) : 0;
+        const int percent =
+            declared ? static_cast<int>(std::min<std::uint64_t>(99, written * 100 / declared)) : 0;
         if (percent != reported && events.onProgress) {
             reported = percent;
             events.onProgress(percent);

@@ -18,9 +18,9 @@
 #include <string>
 
 struct ArchiveContents {
-    std::string title;       // the archive comment
+    std::string title; // the archive comment
     std::time_t modified = 0; // the entry's modification time
-    std::uint64_t size = 0;  // bytes extracted (on failure: written before it stopped)
+    std::uint64_t size = 0; // bytes extracted (on failure: written before it stopped)
     int volumes = 0;
 };
 
@@ -49,7 +49,8 @@ public:
     // The modification time the entry `entryName` carries in the archive's
     // first volume (the time the backup was made), read from its header
     // alone; nothing when the file does not start with such an entry.
-    static std::optional<std::time_t> entryTime(const std::filesystem::path& archive, const std::string& entryName);
+    static std::optional<std::time_t> entryTime(const std::filesystem::path& archive,
+                                                const std::string& entryName);
 
 private:
     std::uint64_t m_bound = std::uint64_t(8) << 30;

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // ZIP's end-of-central-directory record without comment, the last thing
 // libarchive writes.
 constexpr std::size_t kEndRecordSize = 22;
-constexpr unsigned char kEndSignature[4] = {'P', 'K', 5, 6};
+constexpr unsigned char kEndSignature[4] = { 'P', 'K', 5, 6 };
 
 fs::path partialName(const fs::path& final)
 {

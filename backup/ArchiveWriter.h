@@ -25,8 +25,8 @@ public:
 
     // Archives `source` as the entry `entryName` with modification time
     // `modified` into `archive` (and its further volumes).
-    ArchiveResult write(const std::filesystem::path& source, const std::string& entryName, std::time_t modified,
-                        const std::filesystem::path& archive);
+    ArchiveResult write(const std::filesystem::path& source, const std::string& entryName,
+                        std::time_t modified, const std::filesystem::path& archive);
 
 private:
     std::uint64_t m_maxSize = kNoVolumeLimit;

@@ -74,8 +74,8 @@ fs::path AutoBackup::archiveName(const fs::path& folder, const std::string& name
 std::vector<fs::path> AutoBackup::runTargets(const BackupRecord& settings, int slot) const
 {
     std::vector<fs::path> targets;
-    for (const auto& [ticked, text] : {std::pair{settings.backupPath, settings.path},
-                                       std::pair{settings.backupPath2, settings.path2}}) {
+    for (const auto& [ticked, text] : { std::pair { settings.backupPath, settings.path },
+                                        std::pair { settings.backupPath2, settings.path2 } }) {
         const std::string folder = trimmed(text);
         if (ticked && folderExists(folder))
             targets.push_back(archiveName(folder, m_db.databaseName(), slot));
@@ -135,7 +135,8 @@ std::optional<DateTime> AutoBackup::lastRunTime(const BackupRecord& settings) co
             std::error_code ec;
             if (!fs::is_regular_file(archive, ec))
                 continue;
-            if (const auto made = ArchiveReader::entryTime(archive, entry); made && (!newest || *made > *newest))
+            if (const auto made = ArchiveReader::entryTime(archive, entry);
+                made && (!newest || *made > *newest))
                 newest = static_cast<DateTime>(*made);
         }
     }

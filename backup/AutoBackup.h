@@ -45,7 +45,8 @@ public:
     void runExit(const WriteArchive& write);
 
     // folder/<name><slot>.mbf
-    static std::filesystem::path archiveName(const std::filesystem::path& folder, const std::string& name, int slot);
+    static std::filesystem::path archiveName(const std::filesystem::path& folder, const std::string& name,
+                                             int slot);
     // The archives one run writes for a slot.
     std::vector<std::filesystem::path> runTargets(const BackupRecord& settings, int slot) const;
     // The rotation, decided here and nowhere else: takes the slot the next

@@ -5,7 +5,8 @@
 #include "DatabaseBackup.h"
 #include "orvelDatabase.h"
 
-AutoBackupRunner::AutoBackupRunner(orvelDatabase& db, ArchiveWriter& writer, Notice notice, AutoBackup::Clock clock)
+AutoBackupRunner::AutoBackupRunner(orvelDatabase& db, ArchiveWriter& writer, Notice notice,
+                                   AutoBackup::Clock clock)
     : m_db(db)
     , m_writer(writer)
     , m_notice(std::move(notice))

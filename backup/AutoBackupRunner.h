@@ -25,7 +25,8 @@ public:
     // the run goes on with its next archive.
     using Notice = std::function<void(const ArchiveResult& failure)>;
 
-    AutoBackupRunner(orvelDatabase& db, ArchiveWriter& writer, Notice notice, AutoBackup::Clock clock = &currentDateTime);
+    AutoBackupRunner(orvelDatabase& db, ArchiveWriter& writer, Notice notice,
+                     AutoBackup::Clock clock = &currentDateTime);
 
     // At start: makes the settings record when there is none (a new
     // database gets its first daily backup the next day), then writes the

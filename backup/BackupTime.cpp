@@ -12,7 +12,7 @@ namespace {
 std::tm localParts(DateTime value)
 {
     const std::time_t t = static_cast<std::time_t>(value);
-    std::tm parts{};
+    std::tm parts {};
     localtime_r(&t, &parts);
     return parts;
 }

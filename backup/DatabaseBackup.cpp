@@ -10,8 +10,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,7 +159,8 @@ ArchiveResult backupDatabase(orvelDatabase& db, const fs::path& archive, Archive
     }
     if (report)
         writer.events.onProgress = [&](int percent) { report(10 + percent * 9 / 10); };
-    const ArchiveResult result = writer.write(snapshot.path(), db.databaseName() + ".mem", std::time(nullptr), archive);
+    const ArchiveResult result =
+        writer.write(snapshot.path(), db.databaseName() + ".mem", std::time(nullptr), archive);
     writer.events.onProgress = report;
     return result;
 }
@@ -189,7 +190,8 @@ ArchiveResult restoreDatabase(ArchiveReader& reader, const fs::path& archive, co
 {
     fs::path incoming = databaseFile;
     incoming += ".restoring";
-    ArchiveResult result = extractDatabase(reader, archive, databaseFile.filename().string(), incoming, restored);
+    ArchiveResult result =
+        extractDatabase(reader, archive, databaseFile.filename().string(), incoming, restored);
     if (!result.ok())
         return result;
     std::error_code ec;
@@ -226,7 +228,7 @@ bool nameTaken(const fs::path& p)
 fs::path freeDamagedName(const fs::path& databaseFile)
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
@@ -242,10 +244,10 @@ fs::path freeDamagedName(const fs::path& databaseFile)
 // The kept damaged files of the database, newest (by the time in the name) first.
 std::vector<fs::path> keptDamagedFiles(const fs::path& databaseFile)
 {
-    const std::regex pattern(std::regex_replace(databaseFile.stem().string(), std::regex(R"([.^$|()\[\]{}*+?\\])"),
-                                                R"(\$&)")
-                             + R"(\.damaged-(\d{8}-\d{6})(?:-(\d+))?)"
-                             + std::regex_replace(databaseFile.extension().string(), std::regex(R"(\.)"), R"(\.)"));
+    const std::regex pattern(
+        std::regex_replace(databaseFile.stem().string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)")
+        + R"(\.damaged-(\d{8}-\d{6})(?:-(\d+))?)"
+        + std::regex_replace(databaseFile.extension().string(), std::regex(R"(\.)"), R"(\.)"));
     std::vector<std::pair<std::pair<std::string, long>, fs::path>> found;
     std::error_code ec;
     const fs::path folder = databaseFile.has_parent_path() ? databaseFile.parent_path() : fs::path(".");
@@ -253,8 +255,9 @@ std::vector<fs::path> keptDamagedFiles(const fs::path& databaseFile)
         const std::string name = it->path().filename().string();
         std::smatch m;
         std::error_code typeError;
-        if (std::regex_match(name, m, pattern) && it->symlink_status(typeError).type() == fs::file_type::regular)
-            found.push_back({{m[1].str(), m[2].matched ? std::stol(m[2].str()) : 0L}, it->path()});
+        if (std::regex_match(name, m, pattern)
+            && it->symlink_status(typeError).type() == fs::file_type::regular)
+            found.push_back({ { m[1].str(), m[2].matched ? std::stol(m[2].str()) : 0L }, it->path() });
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<fs::path> paths;
@@ -279,7 +282,8 @@ void syncFolderOf(const fs::path& file)
 bool noHardLinks(int err)
 {
     // NOLINTNEXTLINE(misc-redundant-expression)
-    return err == EPERM || err == EXDEV || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS;
+    return err == EPERM || err == EXDEV || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK
+        || err == ENOSYS;
 }
 
 [[noreturn]] void throwFor(const char* what, const fs::path& a, const fs::path& b, int err)
@@ -390,7 +394,7 @@ RescueRecovery finishInterruptedRescue(const fs::path& databaseFile)
 std::vector<fs::path> removeStaleTemporaries(const fs::path& databaseFile)
 {
     std::vector<fs::path> removed;
-    for (const fs::path& p : {withSuffix(databaseFile, ".restoring"), rescueCopyPath(databaseFile)}) {
+    for (const fs::path& p : { withSuffix(databaseFile, ".restoring"), rescueCopyPath(databaseFile) }) {
         if (removeStaleFile(p))
             removed.push_back(p);
     }
@@ -401,15 +405,18 @@ std::vector<fs::path> removeStaleTemporaries(const fs::path& databaseFile)
     const fs::path folder = databaseFile.has_parent_path() ? databaseFile.parent_path() : fs::path(".");
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string file = it->path().filename().string();
-        if (file.size() <= name.size() || file.compare(0, name.size(), name) != 0 || !file.ends_with(".partial"))
+        if (file.size() <= name.size() || file.compare(0, name.size(), name) != 0
+            || !file.ends_with(".partial"))
             continue;
-        const std::string rest = file.substr(name.size(), file.size() - name.size() - std::strlen(".partial"));
+        const std::string rest =
+            file.substr(name.size(), file.size() - name.size() - std::strlen(".partial"));
         std::size_t digits = 0;
         while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits])))
             ++digits;
         const std::string extension = rest.substr(digits);
         const bool volume = extension.size() == 4 && extension[0] == '.'
-            && std::all_of(extension.begin() + 1, extension.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+            && std::all_of(extension.begin() + 1, extension.end(),
+                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
         if (digits == 0 || (extension != ".mbf" && !volume))
             continue;
         if (removeStaleFile(it->path()))

@@ -29,13 +29,15 @@ struct ArchivedDatabase {
 
 // Extracts the database `entryName` from `archive` into `target` and checks
 // it; on failure `target` does not exist afterwards.
-ArchiveResult extractDatabase(ArchiveReader& reader, const std::filesystem::path& archive, const std::string& entryName,
-                              const std::filesystem::path& target, ArchivedDatabase* found = nullptr);
+ArchiveResult extractDatabase(ArchiveReader& reader, const std::filesystem::path& archive,
+                              const std::string& entryName, const std::filesystem::path& target,
+                              ArchivedDatabase* found = nullptr);
 
 // Replaces the (closed) database file `databaseFile` with the database held
 // by `archive`; the archive's entry must carry the file's own name.
 ArchiveResult restoreDatabase(ArchiveReader& reader, const std::filesystem::path& archive,
-                              const std::filesystem::path& databaseFile, ArchivedDatabase* restored = nullptr);
+                              const std::filesystem::path& databaseFile,
+                              ArchivedDatabase* restored = nullptr);
 
 // Moves a damaged database file (and its journal, if any) aside under a
 // name not yet taken and returns that name. Throws std::filesystem_error.
@@ -64,15 +66,15 @@ std::filesystem::path replaceDamagedDatabase(const std::filesystem::path& databa
                                              const std::filesystem::path& verified);
 
 enum class InterruptedRescue {
-    None,          // no rescue was cut off
-    Completed,     // the verified copy took the database's name
+    None, // no rescue was cut off
+    Completed, // the verified copy took the database's name
     DamagedPutBack // the copy did not check out: the damaged file is back
 };
 
 struct RescueRecovery {
     InterruptedRescue outcome = InterruptedRescue::None;
     std::filesystem::path kept; // the damaged file's kept name
-    std::int64_t bets = 0;      // in the rescued database
+    std::int64_t bets = 0; // in the rescued database
 };
 
 // For the start, under the folder's lock, before the database is opened:

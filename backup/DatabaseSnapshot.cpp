@@ -30,7 +30,8 @@ void holdReadLock(orvelDatabase& db)
     connection.execAndGet("SELECT count(*) FROM sqlite_schema");
 }
 
-void takeSnapshot(orvelDatabase& db, const std::filesystem::path& target, const std::function<void(int)>& step)
+void takeSnapshot(orvelDatabase& db, const std::filesystem::path& target,
+                  const std::function<void(int)>& step)
 {
     std::error_code ec;
     // Created empty and exclusively first (an empty file is an empty
@@ -42,7 +43,8 @@ void takeSnapshot(orvelDatabase& db, const std::filesystem::path& target, const 
     if (created != NewFileFailure::None)
         throw orvelError("cannot create snapshot: " + std::string(std::strerror(error)));
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(openByLibrary(target).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int opened = sqlite3_open_v2(openByLibrary(target).c_str(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     std::unique_ptr<sqlite3, ConnectionCloser> copy(raw);
     auto fail = [&](const std::string& what) {
         const std::string detail = copy ? sqlite3_errmsg(copy.get()) : "";

@@ -19,8 +19,8 @@ namespace {
 // without repeats.
 std::array<std::int8_t, 50> shuffledNumbers(std::mt19937_64& rng, int count)
 {
-    std::array<std::int8_t, 50> numbers{};
-    std::iota(numbers.begin(), numbers.end(), std::int8_t{1});
+    std::array<std::int8_t, 50> numbers {};
+    std::iota(numbers.begin(), numbers.end(), std::int8_t { 1 });
     for (int i = 0; i < count; ++i) {
         std::uniform_int_distribution<int> pick(i, 49);
         std::swap(numbers[static_cast<std::size_t>(i)], numbers[static_cast<std::size_t>(pick(rng))]);
@@ -34,7 +34,7 @@ MarkRecord randomBet(std::mt19937_64& rng)
 {
     auto n = shuffledNumbers(rng, 6);
     std::sort(n.begin(), n.begin() + 6);
-    return {n[0], n[1], n[2], n[3], n[4], n[5]};
+    return { n[0], n[1], n[2], n[3], n[4], n[5] };
 }
 
 Award randomDraw(std::mt19937_64& rng, std::int32_t no)

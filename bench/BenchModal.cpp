@@ -12,8 +12,8 @@
 
 namespace {
 
-void poll(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> act, std::shared_ptr<bool> done,
-          QElapsedTimer since, int timeoutMs)
+void poll(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> act,
+          std::shared_ptr<bool> done, QElapsedTimer since, int timeoutMs)
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && matches(modal)) {

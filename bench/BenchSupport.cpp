@@ -66,7 +66,7 @@ QApplication& benchApplication()
         g_nextHandler = qInstallMessageHandler(&quietOffscreenNotes);
         static int argc = 1;
         static char name[] = "pelorin_bench";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = { name, nullptr };
         return new PelorinApplication(argc, argv);
     }();
     return *app;
@@ -109,7 +109,7 @@ ScopedCurrentFolder::~ScopedCurrentFolder()
 
 void registerAtBetCounts(const std::string& name, void (*fn)(benchmark::State&))
 {
-    for (std::int64_t bets : {10'000, 100'000, 1'000'000}) {
+    for (std::int64_t bets : { 10'000, 100'000, 1'000'000 }) {
         benchmark::RegisterBenchmark(name.c_str(), fn)
             ->ArgName("bets")
             ->Arg(bets)
@@ -140,7 +140,7 @@ std::uint64_t numberMask(std::initializer_list<int> numbers)
 {
     std::uint64_t m = 0;
     for (int n : numbers)
-        m |= std::uint64_t{1} << n;
+        m |= std::uint64_t { 1 } << n;
     return m;
 }
 
@@ -161,14 +161,15 @@ ReferenceScan::~ReferenceScan()
 ReferenceCounts ReferenceScan::run(std::uint64_t mainMask, std::uint64_t specialMask) const
 {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id", -1, &st, nullptr)
+    if (sqlite3_prepare_v2(m_db, "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id", -1, &st,
+                           nullptr)
         != SQLITE_OK)
         throw std::runtime_error(std::string("prepare: ") + sqlite3_errmsg(m_db));
     ReferenceCounts out;
     while (sqlite3_step(st) == SQLITE_ROW) {
         std::uint64_t m = 0;
         for (int c = 0; c < 6; ++c)
-            m |= std::uint64_t{1} << sqlite3_column_int(st, c);
+            m |= std::uint64_t { 1 } << sqlite3_column_int(st, c);
         ++out.byHits[static_cast<std::size_t>(std::popcount(m & mainMask))];
         out.specialHits += (m & specialMask) != 0;
         ++out.rows;

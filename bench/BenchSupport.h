@@ -63,7 +63,7 @@ std::uint64_t numberMask(std::initializer_list<int> numbers);
 // scan of the bets, read-only with SQLite's defaults, with a popcount check
 // of each bet against the draw's masks.
 struct ReferenceCounts {
-    std::array<std::int64_t, 7> byHits{};
+    std::array<std::int64_t, 7> byHits {};
     std::int64_t specialHits = 0;
     std::int64_t rows = 0;
 };

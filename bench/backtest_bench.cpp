@@ -19,9 +19,9 @@
 // process's threads per run (on a busy machine the wall clock of two
 // threads says little without it).
 #include "BackTest.h"
+#include "BackTestModel.h"
 #include "BenchData.h"
 #include "BenchSupport.h"
-#include "BackTestModel.h"
 #include "TBackTestForm.h"
 #include "orvelDatabase.h"
 
@@ -72,8 +72,9 @@ const Data& data(std::size_t bets, std::size_t draws)
             d.draws.push_back(a);
         }
         for (const MarkRecord& b : d.bets)
-            d.masks.push_back(std::uint64_t{1} << b.m1 | std::uint64_t{1} << b.m2 | std::uint64_t{1} << b.m3
-                              | std::uint64_t{1} << b.m4 | std::uint64_t{1} << b.m5 | std::uint64_t{1} << b.m6);
+            d.masks.push_back(std::uint64_t { 1 } << b.m1 | std::uint64_t { 1 } << b.m2
+                              | std::uint64_t { 1 } << b.m3 | std::uint64_t { 1 } << b.m4
+                              | std::uint64_t { 1 } << b.m5 | std::uint64_t { 1 } << b.m6);
         madeBets = bets;
         madeDraws = draws;
     }
@@ -95,7 +96,7 @@ double statusMb(const char* field)
 // wall clock it shows how much of a core each run had on a busy machine.
 double cpuMs()
 {
-    rusage u{};
+    rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3)
         + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
@@ -174,9 +175,10 @@ void reference(benchmark::State& state, std::size_t bets, std::size_t draws)
             c = {};
         for (std::size_t k = 0; k < d.draws.size(); ++k) {
             const Award& a = d.draws[k];
-            const std::uint64_t main = std::uint64_t{1} << a.m1 | std::uint64_t{1} << a.m2 | std::uint64_t{1} << a.m3
-                | std::uint64_t{1} << a.m4 | std::uint64_t{1} << a.m5 | std::uint64_t{1} << a.m6;
-            const std::uint64_t special = std::uint64_t{1} << a.special;
+            const std::uint64_t main = std::uint64_t { 1 } << a.m1 | std::uint64_t { 1 } << a.m2
+                | std::uint64_t { 1 } << a.m3 | std::uint64_t { 1 } << a.m4 | std::uint64_t { 1 } << a.m5
+                | std::uint64_t { 1 } << a.m6;
+            const std::uint64_t special = std::uint64_t { 1 } << a.special;
             auto& c = counts[k];
             for (const std::uint64_t m : d.masks) {
                 const int h = std::popcount(m & main);
@@ -200,7 +202,7 @@ int main(int argc, char** argv)
 {
     const struct {
         std::size_t bets, draws;
-    } sizes[] = {{1'000'000, 1'000}, {10'000, 10'000}};
+    } sizes[] = { { 1'000'000, 1'000 }, { 10'000, 10'000 } };
     for (const auto& s : sizes) {
         const std::string size = "/bets:" + std::to_string(s.bets) + "/draws:" + std::to_string(s.draws);
         const std::size_t bets = s.bets;

@@ -76,7 +76,8 @@ void Backup_Program(benchmark::State& state)
     state.counters["archive_MB"] = static_cast<double>(fs::file_size(archive)) / 1e6;
     state.counters["database_MB"] = static_cast<double>(fs::file_size(open.db.filePath())) / 1e6;
     state.counters["progress_positions"] = static_cast<double>(positions.size());
-    state.counters["progress_paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
+    state.counters["progress_paints"] =
+        static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
     state.counters["longest_unpainted_ms"] = longestGapMs;
     fs::remove(archive);
 }
@@ -87,9 +88,10 @@ void Backup_Reference(benchmark::State& state)
     const fs::path out = database.parent_path() / "reference.deflate";
     std::vector<unsigned char> in(1 << 20), buffer(1 << 20);
     for (auto _ : state) {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> source(std::fopen(database.c_str(), "rb"), &std::fclose);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> source(std::fopen(database.c_str(), "rb"),
+                                                               &std::fclose);
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> target(std::fopen(out.c_str(), "wb"), &std::fclose);
-        z_stream z{};
+        z_stream z {};
         deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
         int flush = Z_NO_FLUSH;
         do {

@@ -69,8 +69,10 @@ std::optional<NameParts> splitName(const QString& fullName)
     // Google Benchmark appends "real_time" and aggregate suffixes.
     while (!parts.isEmpty()
            && (parts.last() == QLatin1String("real_time") || parts.last() == QLatin1String("process_time")
-               || parts.last() == QLatin1String("manual_time") || parts.last().startsWith(QLatin1String("iterations:"))
-               || parts.last().startsWith(QLatin1String("repeats:")) || parts.last().startsWith(QLatin1String("min_time:"))))
+               || parts.last() == QLatin1String("manual_time")
+               || parts.last().startsWith(QLatin1String("iterations:"))
+               || parts.last().startsWith(QLatin1String("repeats:"))
+               || parts.last().startsWith(QLatin1String("min_time:"))))
         parts.removeLast();
     for (int i = 1; i < parts.size(); ++i) {
         if (parts[i] == QLatin1String("Program") || parts[i] == QLatin1String("Reference")) {
@@ -108,10 +110,11 @@ int main(int argc, char** argv)
         // those values mean nothing here, so they become null.
         QByteArray text = f.readAll();
         text.replace(": NaN", ": null").replace(": -nan", ": null").replace(": nan", ": null");
-        QJsonParseError error{};
+        QJsonParseError error {};
         const QJsonDocument document = QJsonDocument::fromJson(text, &error);
         if (error.error != QJsonParseError::NoError) {
-            std::fprintf(stderr, "%s: %s at %d\n", qPrintable(path), qPrintable(error.errorString()), error.offset);
+            std::fprintf(stderr, "%s: %s at %d\n", qPrintable(path), qPrintable(error.errorString()),
+                         error.offset);
             return 1;
         }
         const QJsonArray benchmarks = document.object().value(QLatin1String("benchmarks")).toArray();
@@ -120,8 +123,10 @@ int main(int argc, char** argv)
         std::vector<QString> names;
         for (const QJsonValue& v : benchmarks) {
             const QJsonObject b = v.toObject();
-            const QString runName = b.value(QLatin1String("run_name")).toString(b.value(QLatin1String("name")).toString());
-            const bool aggregate = b.value(QLatin1String("run_type")).toString() == QLatin1String("aggregate");
+            const QString runName =
+                b.value(QLatin1String("run_name")).toString(b.value(QLatin1String("name")).toString());
+            const bool aggregate =
+                b.value(QLatin1String("run_type")).toString() == QLatin1String("aggregate");
             if (aggregate && b.value(QLatin1String("aggregate_name")).toString() != QLatin1String("median"))
                 continue;
             auto it = chosen.find(runName);
@@ -143,7 +148,7 @@ int main(int argc, char** argv)
             Row& row = rows[key];
             const double ms = toMilliseconds(b.value(QLatin1String("real_time")).toDouble(),
                                              b.value(QLatin1String("time_unit")).toString());
-            (parts->program ? row.program : row.reference) = Figure{ms, formatMs(ms)};
+            (parts->program ? row.program : row.reference) = Figure { ms, formatMs(ms) };
             if (parts->program && b.contains(QLatin1String("peak_rss_mb")))
                 row.peakRssMb = b.value(QLatin1String("peak_rss_mb")).toDouble();
         }
@@ -155,8 +160,8 @@ int main(int argc, char** argv)
         // A scenario that measures memory has no time worth showing and no
         // reference: its row is the peak.
         if (row.peakRssMb && !row.reference) {
-            std::printf("| %s | %s | %.0f MB peak RSS | – | – |\n", qPrintable(key.first), qPrintable(key.second),
-                        *row.peakRssMb);
+            std::printf("| %s | %s | %.0f MB peak RSS | – | – |\n", qPrintable(key.first),
+                        qPrintable(key.second), *row.peakRssMb);
             continue;
         }
         const QString program = row.program ? row.program->shown : QStringLiteral("–");
@@ -167,8 +172,8 @@ int main(int argc, char** argv)
         std::printf("| %s | %s | %s | %s | %s |\n", qPrintable(key.first), qPrintable(key.second),
                     qPrintable(program), qPrintable(reference), qPrintable(ratio));
         if (row.peakRssMb)
-            std::printf("| %s (peak RSS) | %s | %.0f MB | – | – |\n", qPrintable(key.first), qPrintable(key.second),
-                        *row.peakRssMb);
+            std::printf("| %s (peak RSS) | %s | %.0f MB | – | – |\n", qPrintable(key.first),
+                        qPrintable(key.second), *row.peakRssMb);
     }
     return 0;
 }

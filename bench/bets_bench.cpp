@@ -82,7 +82,7 @@ public:
     void insert(sqlite3_stmt* st, const MarkRecord& b)
     {
         int column = 1;
-        for (int n : {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6})
+        for (int n : { b.m1, b.m2, b.m3, b.m4, b.m5, b.m6 })
             sqlite3_bind_int(st, column++, n);
         stepDone(st);
     }
@@ -101,7 +101,8 @@ struct Statement {
     ~Statement() { sqlite3_finalize(st); }
 };
 
-constexpr const char* kInsertSql = "INSERT INTO MarkRecord (m1, m2, m3, m4, m5, m6) VALUES (?, ?, ?, ?, ?, ?)";
+constexpr const char* kInsertSql =
+    "INSERT INTO MarkRecord (m1, m2, m3, m4, m5, m6) VALUES (?, ?, ?, ?, ?, ?)";
 
 // ---- (a) start-up --------------------------------------------------------
 
@@ -184,7 +185,7 @@ void Startup_Reference(benchmark::State& state)
 {
     const std::size_t bets = betsOf(state);
     const auto file = benchDatabase(bets, kBenchPastDraws) / "Pelorin.mem";
-    const std::uint64_t draw = numberMask({3, 11, 19, 27, 35, 43});
+    const std::uint64_t draw = numberMask({ 3, 11, 19, 27, 35, 43 });
     for (auto _ : state) {
         const ReferenceCounts counts = ReferenceScan(file).run(draw, 0);
         benchmark::DoNotOptimize(counts);
@@ -207,7 +208,7 @@ struct LoadedList {
     BenchOpenDatabase open;
     orvelDatabase& db = open.db;
     BetListModel model;
-    BetListEditor editor{db, model};
+    BetListEditor editor { db, model };
 };
 
 // ---- (b) one bet ---------------------------------------------------------
@@ -216,7 +217,7 @@ void AddOneBet_Program(benchmark::State& state)
 {
     LoadedList list(betsOf(state));
     std::mt19937_64 rng(7);
-    const std::vector<MarkRecord> bet{randomBet(rng)};
+    const std::vector<MarkRecord> bet { randomBet(rng) };
     for (auto _ : state) {
         list.editor.append(bet);
         state.PauseTiming();
@@ -229,8 +230,8 @@ void AddOneBet_Reference(benchmark::State& state)
 {
     RawDatabase db(benchDatabase(betsOf(state), kBenchPastDraws) / "Pelorin.mem");
     db.likeTheProgram();
-    Statement insert{db.prepare(kInsertSql)};
-    Statement remove{db.prepare("DELETE FROM MarkRecord WHERE id = ?")};
+    Statement insert { db.prepare(kInsertSql) };
+    Statement remove { db.prepare("DELETE FROM MarkRecord WHERE id = ?") };
     std::mt19937_64 rng(7);
     const MarkRecord bet = randomBet(rng);
     for (auto _ : state) {
@@ -263,8 +264,8 @@ void AppendWheel_Reference(benchmark::State& state)
 {
     RawDatabase db(benchDatabase(betsOf(state), kBenchPastDraws) / "Pelorin.mem");
     db.likeTheProgram();
-    Statement insert{db.prepare(kInsertSql)};
-    Statement remove{db.prepare("DELETE FROM MarkRecord WHERE id >= ?")};
+    Statement insert { db.prepare(kInsertSql) };
+    Statement remove { db.prepare("DELETE FROM MarkRecord WHERE id >= ?") };
     const auto wheel = expandWheel(kWheelSize, chosenForWheel());
     for (auto _ : state) {
         db.exec("BEGIN IMMEDIATE");
@@ -306,9 +307,10 @@ void DeleteRange_Reference(benchmark::State& state)
     const std::size_t bets = betsOf(state);
     RawDatabase db(benchDatabase(bets, kBenchPastDraws) / "Pelorin.mem");
     db.likeTheProgram();
-    Statement range{db.prepare("SELECT id, m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id LIMIT ? OFFSET ?")};
-    Statement remove{db.prepare("DELETE FROM MarkRecord WHERE id BETWEEN ? AND ?")};
-    Statement insert{db.prepare(kInsertSql)};
+    Statement range { db.prepare(
+        "SELECT id, m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id LIMIT ? OFFSET ?") };
+    Statement remove { db.prepare("DELETE FROM MarkRecord WHERE id BETWEEN ? AND ?") };
+    Statement insert { db.prepare(kInsertSql) };
     std::vector<MarkRecord> removed(kDeletedRange);
     for (auto _ : state) {
         state.PauseTiming();
@@ -321,7 +323,7 @@ void DeleteRange_Reference(benchmark::State& state)
             if (i == 0)
                 firstId = lastId;
             auto n = [&](int c) { return static_cast<std::int8_t>(sqlite3_column_int(range.st, c)); };
-            removed[i] = {n(1), n(2), n(3), n(4), n(5), n(6)};
+            removed[i] = { n(1), n(2), n(3), n(4), n(5), n(6) };
         }
         sqlite3_reset(range.st);
         state.ResumeTiming();
@@ -354,14 +356,14 @@ int main(int argc, char** argv)
         std::vector<std::pair<const char*, Fn>> variants;
     };
     const Case cases[] = {
-        {"Startup",
-         {{"Program", Startup_Program},
-          {"ListOnly", Startup_ListOnly},
-          {"OpenCheck", Startup_OpenCheck},
-          {"Reference", Startup_Reference}}},
-        {"AddOneBet", {{"Program", AddOneBet_Program}, {"Reference", AddOneBet_Reference}}},
-        {"AppendWheel", {{"Program", AppendWheel_Program}, {"Reference", AppendWheel_Reference}}},
-        {"DeleteRange", {{"Program", DeleteRange_Program}, {"Reference", DeleteRange_Reference}}},
+        { "Startup",
+          { { "Program", Startup_Program },
+            { "ListOnly", Startup_ListOnly },
+            { "OpenCheck", Startup_OpenCheck },
+            { "Reference", Startup_Reference } } },
+        { "AddOneBet", { { "Program", AddOneBet_Program }, { "Reference", AddOneBet_Reference } } },
+        { "AppendWheel", { { "Program", AppendWheel_Program }, { "Reference", AppendWheel_Reference } } },
+        { "DeleteRange", { { "Program", DeleteRange_Program }, { "Reference", DeleteRange_Reference } } },
     };
     for (const Case& c : cases) {
         for (const auto& [variant, fn] : c.variants)

@@ -23,8 +23,8 @@
 // with the result window open is measured alone by memory_bench.
 #include "BenchModal.h"
 #include "BenchSupport.h"
-#include "BetScan.h"
 #include "BetListModel.h"
+#include "BetScan.h"
 #include "BetTable.h"
 #include "DrawCheck.h"
 #include "ResultModel.h"
@@ -56,14 +56,14 @@ namespace {
 
 const Draw kDraw = [] {
     Draw d;
-    d.main = {3, 11, 19, 27, 35, 43};
+    d.main = { 3, 11, 19, 27, 35, 43 };
     d.special = 49;
     return d;
 }();
 
 double peakRssMegabytes()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
 }
@@ -126,7 +126,7 @@ void CheckFromPicker_Program(benchmark::State& state)
         int listed = -1;
         auto resultCame = std::make_shared<std::function<bool()>>();
         const auto pickerCame = whenModal("TSelectNumberForm", [&](QWidget* picker) {
-            for (int n : {3, 11, 19, 27, 35, 43, 49}) // the six numbers of kDraw, then its special
+            for (int n : { 3, 11, 19, 27, 35, 43, 49 }) // the six numbers of kDraw, then its special
                 clickChild(picker, QStringLiteral("Panel%1").arg(n).toLatin1().constData());
             *resultCame = whenModal("TResultForm", [&](QWidget* result) {
                 (void)QTest::qWaitFor([&] { return paint.at.has_value(); }, 5000);
@@ -257,14 +257,16 @@ void ScanAndCheck_Store(benchmark::State& state)
 
 ClassCounts rawScanAndCheck(sqlite3* handle, const DrawChecker& checker)
 {
-    ClassCounts counts{};
+    ClassCounts counts {};
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(handle, "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id", -1, &st, nullptr)
+    if (sqlite3_prepare_v2(handle, "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id", -1, &st,
+                           nullptr)
         != SQLITE_OK)
         throw std::runtime_error(std::string("prepare: ") + sqlite3_errmsg(handle));
     while (sqlite3_step(st) == SQLITE_ROW) {
         auto n = [&](int c) { return static_cast<std::int8_t>(sqlite3_column_int(st, c)); };
-        ++counts[static_cast<std::size_t>(checker.check({n(0), n(1), n(2), n(3), n(4), n(5)}).prizeClass())];
+        ++counts[static_cast<std::size_t>(
+            checker.check({ n(0), n(1), n(2), n(3), n(4), n(5) }).prizeClass())];
     }
     sqlite3_finalize(st);
     return counts;
@@ -290,7 +292,8 @@ void ScanAndCheck_RawColumnsNoMutex(benchmark::State& state)
     const DrawChecker checker(kDraw);
     sqlite3* handle = nullptr;
     const auto file = benchDatabase(betsOf(state), kBenchPastDraws) / "Pelorin.mem";
-    if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
         sqlite3_close(handle);
         state.SkipWithError("cannot open the generated database");
         return;
@@ -305,9 +308,9 @@ void ScanAndCheck_RawColumnsNoMutex(benchmark::State& state)
 
 ReferenceCounts referenceCheck(const ReferenceScan& scan)
 {
-    return scan.run(numberMask({kDraw.main[0], kDraw.main[1], kDraw.main[2], kDraw.main[3], kDraw.main[4],
-                                kDraw.main[5]}),
-                    numberMask({kDraw.special}));
+    return scan.run(numberMask({ kDraw.main[0], kDraw.main[1], kDraw.main[2], kDraw.main[3], kDraw.main[4],
+                                 kDraw.main[5] }),
+                    numberMask({ kDraw.special }));
 }
 
 std::int64_t referenceWinners(const std::filesystem::path& file)
@@ -341,21 +344,22 @@ int main(int argc, char** argv)
     // At each size the program's figures come right before the reference,
     // so the pairs read together.
     const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
-        {"CheckFromPicker/Program", CheckFromPicker_Program},
-        {"CheckFromPicker/Reference", Check_Reference},
-        {"DrawToWindow/WindowOnly", DrawToWindow_WindowOnly},
-        {"Recalculate/Program", Recalculate_Program},
-        {"Recalculate/Reference", Check_Reference},
-        {"Recalculate/AllListed", Recalculate_AllListed},
-        {"ThresholdChange/Program", ThresholdChange_Program},
-        {"ThresholdChange/Reference", Check_Reference},
-        {"ScanAndCheck/Store", ScanAndCheck_Store},
-        {"ScanAndCheck/RawColumns", ScanAndCheck_RawColumns},
-        {"ScanAndCheck/RawColumnsNoMutex", ScanAndCheck_RawColumnsNoMutex},
+        { "CheckFromPicker/Program", CheckFromPicker_Program },
+        { "CheckFromPicker/Reference", Check_Reference },
+        { "DrawToWindow/WindowOnly", DrawToWindow_WindowOnly },
+        { "Recalculate/Program", Recalculate_Program },
+        { "Recalculate/Reference", Check_Reference },
+        { "Recalculate/AllListed", Recalculate_AllListed },
+        { "ThresholdChange/Program", ThresholdChange_Program },
+        { "ThresholdChange/Reference", Check_Reference },
+        { "ScanAndCheck/Store", ScanAndCheck_Store },
+        { "ScanAndCheck/RawColumns", ScanAndCheck_RawColumns },
+        { "ScanAndCheck/RawColumnsNoMutex", ScanAndCheck_RawColumnsNoMutex },
     };
-    for (std::int64_t bets : {10'000, 100'000, 1'000'000}) {
+    for (std::int64_t bets : { 10'000, 100'000, 1'000'000 }) {
         for (const auto& [name, fn] : cases) {
-            auto* b = benchmark::RegisterBenchmark(name, fn)->ArgName("bets")->Arg(bets)->Unit(benchmark::kMillisecond);
+            auto* b = benchmark::RegisterBenchmark(name, fn)->ArgName("bets")->Arg(bets)->Unit(
+                benchmark::kMillisecond);
             // The picker case times itself (from OK to the first paint).
             if (fn == CheckFromPicker_Program)
                 b->UseManualTime();

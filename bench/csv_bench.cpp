@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <utility>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -32,30 +31,31 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
-const QStringList kTitle{QStringLiteral("日期: 2026/3/14"), QStringLiteral("期數: 123"), QString()};
+const QStringList kTitle { QStringLiteral("日期: 2026/3/14"), QStringLiteral("期數: 123"), QString() };
 
 std::vector<ResultModel::Row> randomRows(std::size_t count)
 {
-    const DrawChecker checker(Draw{{3, 11, 19, 27, 35, 43}, 49});
+    const DrawChecker checker(Draw { { 3, 11, 19, 27, 35, 43 }, 49 });
     std::mt19937 random(42);
     std::vector<ResultModel::Row> rows;
     rows.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        std::array<int, 50> pool{};
+        std::array<int, 50> pool {};
         for (int n = 0; n < 50; ++n)
             pool[static_cast<std::size_t>(n)] = n + 1;
-        std::array<std::int8_t, 6> pick{};
+        std::array<std::int8_t, 6> pick {};
         for (int k = 0; k < 6; ++k) {
             std::uniform_int_distribution<int> d(k, 49);
             std::swap(pool[static_cast<std::size_t>(k)], pool[static_cast<std::size_t>(d(random))]);
             pick[static_cast<std::size_t>(k)] = static_cast<std::int8_t>(pool[static_cast<std::size_t>(k)]);
         }
         std::sort(pick.begin(), pick.end());
-        const MarkRecord bet{pick[0], pick[1], pick[2], pick[3], pick[4], pick[5]};
-        rows.push_back({static_cast<std::uint32_t>(i + 1), bet, checker.check(bet)});
+        const MarkRecord bet { pick[0], pick[1], pick[2], pick[3], pick[4], pick[5] };
+        rows.push_back({ static_cast<std::uint32_t>(i + 1), bet, checker.check(bet) });
     }
     return rows;
 }
@@ -92,8 +92,9 @@ void appendNumber(std::string& out, unsigned n)
 // The plain loop: no model, no QString, no encoder per line.
 void referenceWrite(const ResultModel& model, const std::string& path)
 {
-    static const QByteArray head = big5(kTitle.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")
-                                        + QStringLiteral("注數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,中獎數目\r\n"));
+    static const QByteArray head =
+        big5(kTitle.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")
+             + QStringLiteral("注數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,中獎數目\r\n"));
     static const QByteArray di = big5(QStringLiteral("第 "));
     static const QByteArray zhu = big5(QStringLiteral(" 注"));
     static const QByteArray ge = big5(QStringLiteral(" 個字"));
@@ -110,7 +111,8 @@ void referenceWrite(const ResultModel& model, const std::string& path)
         append(buffer, di);
         appendNumber(buffer, row.position);
         append(buffer, zhu);
-        const std::int8_t numbers[6] = {row.bet.m1, row.bet.m2, row.bet.m3, row.bet.m4, row.bet.m5, row.bet.m6};
+        const std::int8_t numbers[6] = { row.bet.m1, row.bet.m2, row.bet.m3,
+                                         row.bet.m4, row.bet.m5, row.bet.m6 };
         for (int j = 0; j < 6; ++j) {
             const bool marked = row.outcome.marker(j) != HitMarker::None;
             buffer += marked ? ",* " : ",";
@@ -138,7 +140,7 @@ void referenceWrite(const ResultModel& model, const std::string& path)
 void programWrite(const ResultModel& model, const QString& path)
 {
     const ModelGridTable table(model, 8, ResultModel::kMarkerOffset);
-    const CsvSaveResult r = saveCsvFile(path, {table, kTitle, true});
+    const CsvSaveResult r = saveCsvFile(path, { table, kTitle, true });
     if (!r.ok())
         throw std::runtime_error("save failed: " + r.detail.toStdString());
 }
@@ -195,12 +197,16 @@ void CsvSaveReference(benchmark::State& state)
 int main(int argc, char** argv)
 {
     // Each size's program figure right before its reference.
-    for (std::int64_t bets : {10'000, 100'000, 1'000'000}) {
+    for (std::int64_t bets : { 10'000, 100'000, 1'000'000 }) {
         using Case = void (*)(benchmark::State&);
-        const std::pair<const char*, Case> cases[] = {{"CsvSave/Program", CsvSaveProgram},
-                                                      {"CsvSave/Reference", CsvSaveReference}};
+        const std::pair<const char*, Case> cases[] = { { "CsvSave/Program", CsvSaveProgram },
+                                                       { "CsvSave/Reference", CsvSaveReference } };
         for (const auto& [name, fn] : cases)
-            benchmark::RegisterBenchmark(name, fn)->ArgName("bets")->Arg(bets)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(name, fn)
+                ->ArgName("bets")
+                ->Arg(bets)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     }
     return runRegisteredBenchmarks(argc, argv);
 }

@@ -89,7 +89,13 @@ const QString& resultsFile()
                         .arg(a.no / 1000, 2, 10, QLatin1Char('0'))
                         .arg(a.no % 1000, 3, 10, QLatin1Char('0'))
                         .arg(drawDay(i).toString(Qt::ISODate))
-                        .arg(a.m1).arg(a.m2).arg(a.m3).arg(a.m4).arg(a.m5).arg(a.m6).arg(a.special)
+                        .arg(a.m1)
+                        .arg(a.m2)
+                        .arg(a.m3)
+                        .arg(a.m4)
+                        .arg(a.m5)
+                        .arg(a.m6)
+                        .arg(a.special)
                         .toUtf8());
         }
         return p;
@@ -241,8 +247,8 @@ void StatisticsWindow_Reference(benchmark::State& state)
         throw std::runtime_error("cannot open");
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT no, m1, m2, m3, m4, m5, m6, special FROM Award ORDER BY no, id", -1, &st,
-                           nullptr);
+        sqlite3_prepare_v2(db, "SELECT no, m1, m2, m3, m4, m5, m6, special FROM Award ORDER BY no, id", -1,
+                           &st, nullptr);
         std::int64_t sum = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < 8; ++c)
@@ -261,12 +267,12 @@ int main(int argc, char** argv)
 {
     benchApplication();
     const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
-        {"Import/Program", Import_Program},
-        {"Import/Reference", Import_Reference},
-        {"Import/ParseOnly", Import_ParseOnly},
-        {"StatisticsWindow/Program", StatisticsWindow_Program},
-        {"StatisticsWindow/Reference", StatisticsWindow_Reference},
-        {"StatisticsWindow/LogicOnly", StatisticsLogic_Program},
+        { "Import/Program", Import_Program },
+        { "Import/Reference", Import_Reference },
+        { "Import/ParseOnly", Import_ParseOnly },
+        { "StatisticsWindow/Program", StatisticsWindow_Program },
+        { "StatisticsWindow/Reference", StatisticsWindow_Reference },
+        { "StatisticsWindow/LogicOnly", StatisticsLogic_Program },
     };
     for (const auto& [name, fn] : cases)
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -65,7 +65,8 @@ void appendEntry(benchmark::State& state, bool withView)
             // The main window selects the last new bet and shows it.
             const QModelIndex last = model.index(model.rowCount() - 1, BetListModel::FirstNumberColumn);
             view->setCurrentIndex(last);
-            view->selectionModel()->select(last, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->selectionModel()->select(last,
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             view->scrollTo(last);
             QApplication::processEvents();
         }
@@ -76,7 +77,8 @@ void appendEntry(benchmark::State& state, bool withView)
     }
     if (appended != multipleBetCount(32))
         state.SkipWithError("the entry did not give its count of bets");
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(appended));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations())
+                            * static_cast<std::int64_t>(appended));
 }
 
 void Multiple32_Program(benchmark::State& state)
@@ -102,21 +104,23 @@ void Multiple32_Reference(benchmark::State& state)
     const std::vector<MarkRecord> bets = expandMultiple(thirtyTwoNumbers());
     sqlite3* db = nullptr;
     check(db, sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), "open");
-    check(db, sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr),
+    check(db,
+          sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr),
           "pragma");
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* remove = nullptr;
     check(db,
-          sqlite3_prepare_v2(db, "INSERT INTO MarkRecord (m1, m2, m3, m4, m5, m6) VALUES (?, ?, ?, ?, ?, ?)", -1,
-                             &insert, nullptr),
+          sqlite3_prepare_v2(db, "INSERT INTO MarkRecord (m1, m2, m3, m4, m5, m6) VALUES (?, ?, ?, ?, ?, ?)",
+                             -1, &insert, nullptr),
           "prepare");
-    check(db, sqlite3_prepare_v2(db, "DELETE FROM MarkRecord WHERE id >= ?", -1, &remove, nullptr), "prepare");
+    check(db, sqlite3_prepare_v2(db, "DELETE FROM MarkRecord WHERE id >= ?", -1, &remove, nullptr),
+          "prepare");
     for (auto _ : state) {
         check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
         sqlite3_int64 first = 0;
         for (const MarkRecord& b : bets) {
             int column = 1;
-            for (int n : {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6})
+            for (int n : { b.m1, b.m2, b.m3, b.m4, b.m5, b.m6 })
                 sqlite3_bind_int(insert, column++, n);
             check(db, sqlite3_step(insert), "insert");
             sqlite3_reset(insert);
@@ -133,7 +137,8 @@ void Multiple32_Reference(benchmark::State& state)
     sqlite3_finalize(insert);
     sqlite3_finalize(remove);
     sqlite3_close(db);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bets.size()));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations())
+                            * static_cast<std::int64_t>(bets.size()));
 }
 
 } // namespace
@@ -142,9 +147,9 @@ int main(int argc, char** argv)
 {
     using Fn = void (*)(benchmark::State&);
     const std::pair<const char*, Fn> cases[] = {
-        {"Multiple32/Program", Multiple32_Program},
-        {"Multiple32/ListOnly", Multiple32_ListOnly},
-        {"Multiple32/Reference", Multiple32_Reference},
+        { "Multiple32/Program", Multiple32_Program },
+        { "Multiple32/ListOnly", Multiple32_ListOnly },
+        { "Multiple32/Reference", Multiple32_Reference },
     };
     for (const auto& [name, fn] : cases) {
         benchmark::RegisterBenchmark(name, fn)

@@ -23,8 +23,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: pelorin_gendb N [folder] [--draws M] [--seed S]\n"
-                         "  writes folder/Pelorin.mem with N random bets and M past draws\n");
+    std::fprintf(stderr,
+                 "usage: pelorin_gendb N [folder] [--draws M] [--seed S]\n"
+                 "  writes folder/Pelorin.mem with N random bets and M past draws\n");
     return 2;
 }
 
@@ -94,7 +95,8 @@ int main(int argc, char** argv)
         fillDatabase(db, static_cast<std::size_t>(*bets), static_cast<std::size_t>(draws), seed);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         std::printf("%s: %llu bets, %llu past draws in %.2f s\n", db.filePath().c_str(),
-                    static_cast<unsigned long long>(*bets), static_cast<unsigned long long>(draws), took.count());
+                    static_cast<unsigned long long>(*bets), static_cast<unsigned long long>(draws),
+                    took.count());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pelorin_gendb: %s\n", e.what());
         return 1;

@@ -50,7 +50,7 @@ constexpr int kDeleteRun = 1'000;
 
 const Draw kQuery = [] {
     Draw d;
-    d.main = {3, 11, 19, 27, 35, 43};
+    d.main = { 3, 11, 19, 27, 35, 43 };
     d.special = 49;
     return d;
 }();
@@ -118,7 +118,7 @@ public:
             sink += sqlite3_column_int64(s.st, 0) + sqlite3_column_int(s.st, 1);
             std::uint64_t mask = 0;
             for (int c = 2; c <= 8; ++c)
-                mask |= std::uint64_t{1} << (sqlite3_column_int(s.st, c) & 63);
+                mask |= std::uint64_t { 1 } << (sqlite3_column_int(s.st, c) & 63);
             won += std::popcount(mask & queryMask) >= kLeastWinningHits;
             ++rows;
         }
@@ -136,8 +136,8 @@ private:
 
 std::uint64_t queryMask()
 {
-    return numberMask({kQuery.main[0], kQuery.main[1], kQuery.main[2], kQuery.main[3], kQuery.main[4],
-                       kQuery.main[5], kQuery.special});
+    return numberMask({ kQuery.main[0], kQuery.main[1], kQuery.main[2], kQuery.main[3], kQuery.main[4],
+                        kQuery.main[5], kQuery.special });
 }
 
 // ---- opening and refilling the register ---------------------------------
@@ -199,7 +199,7 @@ void AddDraw_Program(benchmark::State& state)
     for (auto _ : state) {
         const RecordId id = editor.add(a).value();
         state.PauseTiming();
-        const std::vector<RecordId> ids{id};
+        const std::vector<RecordId> ids { id };
         AwardTable(open.db).removeIds(ids);
         open.db.commit();
         state.ResumeTiming();
@@ -210,8 +210,9 @@ void AddDraw_Program(benchmark::State& state)
 void AddDraw_Reference(benchmark::State& state)
 {
     BareRegister bare;
-    BareRegister::Stmt insert(bare.handle(),
-                              "INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special) VALUES (5000, 1, 2, 3, 4, 5, 6, 7)");
+    BareRegister::Stmt insert(
+        bare.handle(),
+        "INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special) VALUES (5000, 1, 2, 3, 4, 5, 6, 7)");
     for (auto _ : state) {
         bare.exec("BEGIN IMMEDIATE");
         sqlite3_step(insert.st);
@@ -347,18 +348,18 @@ int main(int argc, char** argv)
 {
     benchApplication();
     const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
-        {"OpenRegister/Program", OpenRegister_Program},
-        {"OpenRegister/Reference", Scan_Reference},
-        {"Refill/Program", Refill_Program},
-        {"Refill/Reference", Scan_Reference},
-        {"AddDraw/Program", AddDraw_Program},
-        {"AddDraw/Reference", AddDraw_Reference},
-        {"DeleteRun/Program", DeleteRun_Program},
-        {"DeleteRun/Reference", DeleteRun_Reference},
-        {"HistoryCheck/Program", HistoryCheck_Program},
-        {"HistoryCheck/Reference", Check_Reference},
-        {"Recheck/Program", Recheck_Program},
-        {"Recheck/Reference", Check_Reference},
+        { "OpenRegister/Program", OpenRegister_Program },
+        { "OpenRegister/Reference", Scan_Reference },
+        { "Refill/Program", Refill_Program },
+        { "Refill/Reference", Scan_Reference },
+        { "AddDraw/Program", AddDraw_Program },
+        { "AddDraw/Reference", AddDraw_Reference },
+        { "DeleteRun/Program", DeleteRun_Program },
+        { "DeleteRun/Reference", DeleteRun_Reference },
+        { "HistoryCheck/Program", HistoryCheck_Program },
+        { "HistoryCheck/Reference", Check_Reference },
+        { "Recheck/Program", Recheck_Program },
+        { "Recheck/Reference", Check_Reference },
     };
     for (const auto& [name, fn] : cases)
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();

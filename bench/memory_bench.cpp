@@ -37,7 +37,7 @@ constexpr char kChildOption[] = "--peak-rss-of";
 
 double peakRssMegabytes()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // KiB on Linux
 }
@@ -66,7 +66,7 @@ int measureChild(const char* folder)
     double openMb = -1;
     double peakMb = -1;
     whenModal("TSelectNumberForm", [&](QWidget* picker) {
-        for (int n : {3, 11, 19, 27, 35, 43, 49})
+        for (int n : { 3, 11, 19, 27, 35, 43, 49 })
             clickChild(picker, QStringLiteral("Panel%1").arg(n).toLatin1().constData());
         whenModal("TResultForm", [&](QWidget* result) {
             QTest::qWait(50); // shown and painted
@@ -81,7 +81,7 @@ int measureChild(const char* folder)
         return 3;
     // The kernel's high-water mark can trail the resident set read moments
     // before, so the peak is the larger of the two.
-    peakMb = std::max({peakMb, openMb, peakRssMegabytes()});
+    peakMb = std::max({ peakMb, openMb, peakRssMegabytes() });
     std::printf("%.1f %.1f\n", peakMb, openMb);
     std::fflush(stdout);
     return 0;
@@ -90,8 +90,8 @@ int measureChild(const char* folder)
 void PeakMemory_Program(benchmark::State& state)
 {
     const std::filesystem::path folder = benchDatabase(betsOf(state), kBenchPastDraws);
-    const std::string command = "\"/proc/" + std::to_string(::getpid()) + "/exe\" " + kChildOption + " \""
-        + folder.string() + "\"";
+    const std::string command =
+        "\"/proc/" + std::to_string(::getpid()) + "/exe\" " + kChildOption + " \"" + folder.string() + "\"";
     double peakMb = 0, openMb = 0;
     for (auto _ : state) {
         std::FILE* child = ::popen(command.c_str(), "r");

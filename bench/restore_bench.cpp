@@ -15,12 +15,12 @@
 //    into a file that is then fsynced: the floor of any restore.
 // Each program iteration restores over a copy of the generated database in
 // a folder of its own, opened (untimed) by the program's layer first.
+#include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 #include "BenchModal.h"
 #include "BenchSupport.h"
 #include "DatabaseBackup.h"
 #include "TBackupForm.h"
-#include "ArchiveReader.h"
 #include "orvelDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -112,7 +112,10 @@ void Restore_Program(benchmark::State& state)
             static_cast<QDialog*>(dialog)->accept();
         });
         whenModal(
-            [](QWidget* w) { return w->objectName() == QLatin1String("TYesNoForm") && messageOf(w).contains(QStringLiteral("確定嗎")); },
+            [](QWidget* w) {
+                return w->objectName() == QLatin1String("TYesNoForm")
+                    && messageOf(w).contains(QStringLiteral("確定嗎"));
+            },
             [&](QWidget* question) {
                 yesAt = Clock::now();
                 clickChild(question, "YesButton");
@@ -121,7 +124,8 @@ void Restore_Program(benchmark::State& state)
             [](QWidget* w) {
                 const QString text = messageOf(w);
                 return w->objectName() == QLatin1String("TYesNoForm")
-                    && (text.startsWith(QStringLiteral("修復完成")) || text.startsWith(QStringLiteral("修復失敗")));
+                    && (text.startsWith(QStringLiteral("修復完成"))
+                        || text.startsWith(QStringLiteral("修復失敗")));
             },
             [&](QWidget* box) {
                 noticeAt = Clock::now();
@@ -158,9 +162,9 @@ void Restore_ExtractOnly(benchmark::State& state)
 // Where the entry's deflated data starts: after the first local header.
 long dataOffset(std::FILE* zip)
 {
-    std::array<unsigned char, 30> header{};
-    if (std::fread(header.data(), 1, header.size(), zip) != header.size() || header[0] != 'P' || header[1] != 'K'
-        || header[2] != 3 || header[3] != 4)
+    std::array<unsigned char, 30> header {};
+    if (std::fread(header.data(), 1, header.size(), zip) != header.size() || header[0] != 'P'
+        || header[1] != 'K' || header[2] != 3 || header[3] != 4)
         throw std::runtime_error("not a ZIP local header");
     const long nameLength = header[26] | (header[27] << 8);
     const long extraLength = header[28] | (header[29] << 8);
@@ -173,10 +177,11 @@ void Restore_Reference(benchmark::State& state)
     const fs::path out = f.folder / "reference.mem";
     std::vector<unsigned char> in(1 << 20), buffer(1 << 20);
     for (auto _ : state) {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> source(std::fopen(f.archive.c_str(), "rb"), &std::fclose);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> source(std::fopen(f.archive.c_str(), "rb"),
+                                                               &std::fclose);
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> target(std::fopen(out.c_str(), "wb"), &std::fclose);
         std::fseek(source.get(), dataOffset(source.get()), SEEK_SET);
-        z_stream z{};
+        z_stream z {};
         inflateInit2(&z, -15);
         int rc = Z_OK;
         while (rc != Z_STREAM_END) {
@@ -211,13 +216,22 @@ void Restore_Reference(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    for (std::int64_t bets : {10'000, 100'000, 1'000'000}) {
+    for (std::int64_t bets : { 10'000, 100'000, 1'000'000 }) {
         benchmark::RegisterBenchmark("Restore/Program", Restore_Program)
-            ->ArgName("bets")->Arg(bets)->Unit(benchmark::kMillisecond)->UseManualTime();
+            ->ArgName("bets")
+            ->Arg(bets)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
         benchmark::RegisterBenchmark("Restore/ExtractOnly", Restore_ExtractOnly)
-            ->ArgName("bets")->Arg(bets)->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->ArgName("bets")
+            ->Arg(bets)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark("Restore/Reference", Restore_Reference)
-            ->ArgName("bets")->Arg(bets)->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->ArgName("bets")
+            ->Arg(bets)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     return runRegisteredBenchmarks(argc, argv);
 }

@@ -28,7 +28,7 @@ int BetListEditor::append(std::span<const MarkRecord> bets)
     std::vector<StoredBet> rows;
     rows.reserve(bets.size());
     for (std::size_t i = 0; i < bets.size(); ++i)
-        rows.push_back({ids[i], bets[i]});
+        rows.push_back({ ids[i], bets[i] });
     m_model.appendBets(rows);
     return first;
 }

@@ -33,7 +33,7 @@ QVariant BetListModel::data(const QModelIndex& index, int role) const
         if (index.column() == LabelColumn)
             return rowLabel(index.row());
         const MarkRecord& b = betAt(index.row()).bet;
-        const std::int8_t numbers[kBetSize] = {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6};
+        const std::int8_t numbers[kBetSize] = { b.m1, b.m2, b.m3, b.m4, b.m5, b.m6 };
         return QString::number(numbers[index.column() - FirstNumberColumn]);
     }
     if (role == Qt::BackgroundRole && index.column() == LabelColumn)
@@ -76,5 +76,5 @@ void BetListModel::removeBetRows(int first, int count)
     endRemoveRows();
     // Labels follow the row number, so every row that moved up reads anew.
     if (first < betCount())
-        emit dataChanged(index(first, LabelColumn), index(betCount() - 1, LabelColumn), {Qt::DisplayRole});
+        emit dataChanged(index(first, LabelColumn), index(betCount() - 1, LabelColumn), { Qt::DisplayRole });
 }

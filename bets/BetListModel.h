@@ -16,7 +16,8 @@ class BetListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { LabelColumn = 0, FirstNumberColumn = 1, LastNumberColumn = 6, ColumnCount = 7 };
-    static_assert(LastNumberColumn - FirstNumberColumn + 1 == kBetSize && ColumnCount == LastNumberColumn + 1);
+    static_assert(LastNumberColumn - FirstNumberColumn + 1 == kBetSize
+                  && ColumnCount == LastNumberColumn + 1);
 
     explicit BetListModel(QObject* parent = nullptr);
 

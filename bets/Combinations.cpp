@@ -21,7 +21,7 @@ void requireAscendingNumbers(std::span<const int> numbers, const char* what)
 template <class F>
 void forEachCombination(int n, int k, F&& f)
 {
-    std::array<int, kBetSize> index{};
+    std::array<int, kBetSize> index {};
     if (k < 0 || k > kBetSize || k > n)
         return;
     for (int i = 0; i < k; ++i)
@@ -43,7 +43,7 @@ void forEachCombination(int n, int k, F&& f)
 MarkRecord betOf(const std::array<int, kBetSize>& n)
 {
     auto v = [&](std::size_t i) { return static_cast<std::int8_t>(n[i]); };
-    return {v(0), v(1), v(2), v(3), v(4), v(5)};
+    return { v(0), v(1), v(2), v(3), v(4), v(5) };
 }
 
 } // namespace
@@ -95,7 +95,7 @@ std::vector<MarkRecord> expandMultiple(std::span<const int> numbers)
 
     std::vector<MarkRecord> bets;
     bets.reserve(multipleBetCount(n));
-    std::array<int, kBetSize> bet{};
+    std::array<int, kBetSize> bet {};
     forEachCombination(n, kBetSize, [&](std::span<const int> index) {
         for (std::size_t i = 0; i < bet.size(); ++i)
             bet[i] = numbers[static_cast<std::size_t>(index[i])];
@@ -119,7 +119,7 @@ std::vector<MarkRecord> expandBanker(std::span<const int> bankers, std::span<con
 
     std::vector<MarkRecord> bets;
     bets.reserve(bankerBetCount(b, l));
-    std::array<int, kBetSize> bet{};
+    std::array<int, kBetSize> bet {};
     forEachCombination(l, kBetSize - b, [&](std::span<const int> index) {
         // Merge the bankers and the chosen legs, both ascending, into one
         // ascending bet.

@@ -10,20 +10,23 @@
 
 namespace {
 
-constexpr std::array<NumberPicker::Box, kBetSize> kNumberBoxes{
+constexpr std::array<NumberPicker::Box, kBetSize> kNumberBoxes {
     NumberPicker::Box::m1, NumberPicker::Box::m2, NumberPicker::Box::m3,
-    NumberPicker::Box::m4, NumberPicker::Box::m5, NumberPicker::Box::m6};
+    NumberPicker::Box::m4, NumberPicker::Box::m5, NumberPicker::Box::m6
+};
 
 // The order in which a typed draw's numbers are compared: the special number
 // comes first, so its position in the "i和j不能相同." message is 0.
-constexpr std::array<NumberPicker::Box, kDrawSize> kComparedBoxes{
+constexpr std::array<NumberPicker::Box, kDrawSize> kComparedBoxes {
     NumberPicker::Box::special, NumberPicker::Box::m1, NumberPicker::Box::m2, NumberPicker::Box::m3,
-    NumberPicker::Box::m4, NumberPicker::Box::m5, NumberPicker::Box::m6};
+    NumberPicker::Box::m4,      NumberPicker::Box::m5, NumberPicker::Box::m6
+};
 
 // The number boxes as they stand on screen, top to bottom.
-constexpr std::array<NumberPicker::Box, kDrawSize> kScreenOrder{
-    NumberPicker::Box::m1, NumberPicker::Box::m2, NumberPicker::Box::m3, NumberPicker::Box::m4,
-    NumberPicker::Box::m5, NumberPicker::Box::m6, NumberPicker::Box::special};
+constexpr std::array<NumberPicker::Box, kDrawSize> kScreenOrder {
+    NumberPicker::Box::m1, NumberPicker::Box::m2, NumberPicker::Box::m3,     NumberPicker::Box::m4,
+    NumberPicker::Box::m5, NumberPicker::Box::m6, NumberPicker::Box::special
+};
 
 const QString kSpecialCaption = QStringLiteral("特別號碼");
 const QString kWinningCaption = QStringLiteral("中獎號碼");
@@ -190,22 +193,22 @@ std::optional<ConfirmError> NumberPicker::checkTypedDraw() const
 {
     for (Box b : kNumberBoxes) {
         if (box(b).isEmpty())
-            return ConfirmError{QStringLiteral("請選擇六個中獎號碼."), std::nullopt};
+            return ConfirmError { QStringLiteral("請選擇六個中獎號碼."), std::nullopt };
     }
     if (box(Box::special).isEmpty())
-        return ConfirmError{QStringLiteral("請選擇特別號碼."), std::nullopt};
+        return ConfirmError { QStringLiteral("請選擇特別號碼."), std::nullopt };
 
-    std::array<std::int32_t, kComparedBoxes.size()> values{};
+    std::array<std::int32_t, kComparedBoxes.size()> values {};
     for (std::size_t i = 0; i < kComparedBoxes.size(); ++i) {
         const auto v = tryToInt(box(kComparedBoxes[i]));
         if (!v)
-            return ConfirmError{QStringLiteral("號碼必須是數值."), Box::no};
+            return ConfirmError { QStringLiteral("號碼必須是數值."), Box::no };
         values[i] = *v;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
         for (std::size_t j = i + 1; j < values.size(); ++j) {
             if (values[i] == values[j])
-                return ConfirmError{QStringLiteral("%1和%2不能相同.").arg(i).arg(j), std::nullopt};
+                return ConfirmError { QStringLiteral("%1和%2不能相同.").arg(i).arg(j), std::nullopt };
         }
     }
     // Only numbers of the game are stored (the rule the import applies
@@ -213,17 +216,18 @@ std::optional<ConfirmError> NumberPicker::checkTypedDraw() const
     // Checked in the order the boxes stand on screen.
     for (Box b : kScreenOrder) {
         if (!isGameNumber(toIntOrThrow(box(b))))
-            return ConfirmError{numberRangeText(), b};
+            return ConfirmError { numberRangeText(), b };
     }
 
     if (box(Box::no).trimmed().isEmpty())
-        return ConfirmError{QStringLiteral("請輸入期數."), Box::no};
+        return ConfirmError { QStringLiteral("請輸入期數."), Box::no };
     const auto no = tryToInt(box(Box::no));
     if (!no)
-        return ConfirmError{QStringLiteral("期數必須是數值."), Box::no};
+        return ConfirmError { QStringLiteral("期數必須是數值."), Box::no };
     // The same rule as for a draw read from a results file.
     if (!isDrawNo(*no))
-        return ConfirmError{QStringLiteral("期數必須在 %1 至 %2 之間.").arg(kFirstDrawNo).arg(kLastDrawNo), Box::no};
+        return ConfirmError { QStringLiteral("期數必須在 %1 至 %2 之間.").arg(kFirstDrawNo).arg(kLastDrawNo),
+                              Box::no };
     return std::nullopt;
 }
 
@@ -249,7 +253,7 @@ void NumberPicker::setBox(Box b, const QString& text)
 void NumberPicker::lightPanelsFromBoxes()
 {
     for (Panel& p : m_panels)
-        p = Panel{};
+        p = Panel {};
     const auto light = [this](Box b, PanelColour c) {
         const auto v = tryToInt(box(b));
         if (v && hasPanel(*v) && panel(*v).colour == PanelColour::Face)
@@ -435,7 +439,10 @@ void NumberPicker::showEntryState()
         m_remaining = free;
         m_helpLabel = bets > 0
             ? QStringLiteral("已選 %1 個號碼, 共 %2 注.\n可再選或按[確定].").arg(picked).arg(CountText(bets))
-            : QStringLiteral("請選擇 %1 至 %2 個號碼 (已選 %3 個):").arg(kMultipleMinimum).arg(kGameNumberCount).arg(picked);
+            : QStringLiteral("請選擇 %1 至 %2 個號碼 (已選 %3 個):")
+                  .arg(kMultipleMinimum)
+                  .arg(kGameNumberCount)
+                  .arg(picked);
     } else {
         const int bankers = countPanels(PanelColour::Green);
         const int legs = countPanels(PanelColour::Red);

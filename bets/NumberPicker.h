@@ -119,7 +119,10 @@ private:
     };
 
     Panel& panel(int number) { return m_panels[static_cast<std::size_t>(number - kFirstGameNumber)]; }
-    const Panel& panel(int number) const { return m_panels[static_cast<std::size_t>(number - kFirstGameNumber)]; }
+    const Panel& panel(int number) const
+    {
+        return m_panels[static_cast<std::size_t>(number - kFirstGameNumber)];
+    }
     QString& boxText(Box b) { return m_boxes[static_cast<std::size_t>(b)]; }
     void removeFromBoxes(const QString& text);
     void putIntoFirstEmptyNumberBox(const QString& text);
@@ -137,8 +140,8 @@ private:
     std::int16_t m_pickMode = BetNumbers;
     int m_remaining = kBetSize;
     // One panel for each number of the game.
-    std::array<Panel, kGameNumberCount> m_panels{};
-    std::array<QString, kBoxCount> m_boxes{};
+    std::array<Panel, kGameNumberCount> m_panels {};
+    std::array<QString, kBoxCount> m_boxes {};
     QString m_helpLabel;
     QString m_specialCaption;
     bool m_specialEnabled = false;

@@ -20,7 +20,7 @@ void forEachSubset(int k, int h, std::uint64_t chosen, int from, F& f)
         return;
     }
     for (int i = from; i <= k - h + 1; ++i)
-        forEachSubset(k, h - 1, chosen | (std::uint64_t{1} << i), i + 1, f);
+        forEachSubset(k, h - 1, chosen | (std::uint64_t { 1 } << i), i + 1, f);
 }
 
 } // namespace
@@ -28,7 +28,8 @@ void forEachSubset(int k, int h, std::uint64_t chosen, int from, F& f)
 WheelGuarantee guaranteeOf(std::span<const WheelRow> wheel, int k)
 {
     if (k < kBetSize || k > 63)
-        throw WheelError("a wheel's guarantee is worked out for " + std::to_string(kBetSize) + " to 63 chosen numbers");
+        throw WheelError("a wheel's guarantee is worked out for " + std::to_string(kBetSize)
+                         + " to 63 chosen numbers");
     std::vector<std::uint64_t> rows;
     rows.reserve(wheel.size());
     for (const WheelRow& row : wheel) {
@@ -36,12 +37,12 @@ WheelGuarantee guaranteeOf(std::span<const WheelRow> wheel, int k)
         for (std::int8_t index : row) {
             if (index < 1 || index > k)
                 throw WheelError("a wheel row indexes outside the chosen numbers");
-            mask |= std::uint64_t{1} << index;
+            mask |= std::uint64_t { 1 } << index;
         }
         rows.push_back(mask);
     }
 
-    WheelGuarantee g{};
+    WheelGuarantee g {};
     for (int h = kFirstGuaranteedHits; h <= kBetSize; ++h) {
         int least = h;
         auto visit = [&](std::uint64_t drawn) {
@@ -60,7 +61,7 @@ const WheelGuarantee& guaranteeOfWheel(int k)
 {
     // Worked out once, the first time the dialog asks (a few milliseconds).
     static const std::array<WheelGuarantee, kWheelSizes.size()> known = [] {
-        std::array<WheelGuarantee, kWheelSizes.size()> g{};
+        std::array<WheelGuarantee, kWheelSizes.size()> g {};
         for (std::size_t i = 0; i < kWheelSizes.size(); ++i)
             g[i] = guaranteeOf(wheelFor(kWheelSizes[i]), kWheelSizes[i]);
         return g;
@@ -76,5 +77,6 @@ QString guaranteeText(const WheelGuarantee& g)
     QStringList parts;
     for (std::size_t i = 0; i < g.size(); ++i)
         parts << QStringLiteral("中 %1 保 %2").arg(kFirstGuaranteedHits + static_cast<int>(i)).arg(g[i]);
-    return parts.mid(0, 2).join(QStringLiteral(", ")) + QLatin1Char('\n') + parts.mid(2).join(QStringLiteral(", "));
+    return parts.mid(0, 2).join(QStringLiteral(", ")) + QLatin1Char('\n')
+        + parts.mid(2).join(QStringLiteral(", "));
 }

@@ -22,7 +22,7 @@ public:
 };
 
 // The sizes for which a wheel exists.
-inline constexpr std::array<int, 3> kWheelSizes{12, 16, 20};
+inline constexpr std::array<int, 3> kWheelSizes { 12, 16, 20 };
 
 // The wheel for k chosen numbers; throws WheelError for any other k.
 std::span<const WheelRow> wheelFor(int k);

@@ -33,10 +33,10 @@ OptionalDividendReading readOptionalDividend(const QString& text)
     try {
         const std::int32_t value = ParseAmount(text);
         if (value < 0)
-            return {std::nullopt, DividendProblem::Negative};
-        return {value, std::nullopt};
+            return { std::nullopt, DividendProblem::Negative };
+        return { value, std::nullopt };
     } catch (const InvalidIntegerError&) {
-        return {std::nullopt, DividendProblem::NotWhole};
+        return { std::nullopt, DividendProblem::NotWhole };
     }
 }
 

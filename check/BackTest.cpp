@@ -9,7 +9,6 @@
 #include <numeric>
 #include <thread>
 
-
 namespace {
 
 using ClassIndex = std::uint8_t;
@@ -41,9 +40,9 @@ inline std::uint64_t atLeastThree(std::uint64_t a, std::uint64_t b, std::uint64_
     const std::uint64_t k1 = (a & b) | (c & (a ^ b)); // carries of a + b + c
     const std::uint64_t s2 = d ^ e ^ f;
     const std::uint64_t k2 = (d & e) | (f & (d ^ e));
-    const std::uint64_t ones = s1 ^ s2;                // the count's bit 0
+    const std::uint64_t ones = s1 ^ s2; // the count's bit 0
     const std::uint64_t k3 = s1 & s2;
-    const std::uint64_t twos = k1 ^ k2 ^ k3;           // bit 1
+    const std::uint64_t twos = k1 ^ k2 ^ k3; // bit 1
     const std::uint64_t fours = (k1 & k2) | (k3 & (k1 ^ k2)); // bit 2
     return fours | (twos & ones);
 }
@@ -51,26 +50,26 @@ inline std::uint64_t atLeastThree(std::uint64_t a, std::uint64_t b, std::uint64_
 static_assert(kPrizeClassCount <= 32, "DrawPlan::unknown keeps one bit per class");
 
 struct DrawPlan {
-    std::uint64_t main = 0;    // the main numbers as bits
+    std::uint64_t main = 0; // the main numbers as bits
     // The slice of each main number; 0 (an empty slice) for a number no
     // ordinary bet can hold.
-    std::array<std::uint8_t, kBetSize> slice{};
+    std::array<std::uint8_t, kBetSize> slice {};
     std::uint64_t special = 0; // the special number's bit, 0 if it can hit no ordinary bet
-    bool odd = false;          // a main number twice: only DrawChecker counts it right
+    bool odd = false; // a main number twice: only DrawChecker counts it right
     // What one bet of each class wins here (None and unknown dividends: 0).
-    std::array<std::int64_t, kPrizeClassCount + 1> pay{};
+    std::array<std::int64_t, kPrizeClassCount + 1> pay {};
     std::uint32_t unknown = 0; // bit c: the dividend of class c is unknown
 };
 
 std::uint64_t bitOf(int n)
 {
-    return n >= 1 && n <= 63 ? std::uint64_t{1} << n : 0;
+    return n >= 1 && n <= 63 ? std::uint64_t { 1 } << n : 0;
 }
 
 // The mask of a bet of six different numbers from 1 to 63; 0 for any other.
 std::uint64_t ordinaryMask(const MarkRecord& b)
 {
-    const int numbers[kBetSize] = {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6};
+    const int numbers[kBetSize] = { b.m1, b.m2, b.m3, b.m4, b.m5, b.m6 };
     std::uint64_t mask = 0;
     for (int n : numbers) {
         const std::uint64_t bit = bitOf(n);
@@ -87,7 +86,7 @@ DrawPlan planOf(const Award& a)
     // Main numbers outside 1..63 cannot equal a number of an ordinary bet,
     // so only a repeated number in range makes the masks wrong.
     std::size_t k = 0;
-    for (int n : {a.m1, a.m2, a.m3, a.m4, a.m5, a.m6}) {
+    for (int n : { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6 }) {
         const std::uint64_t bit = bitOf(n);
         if (p.main & bit)
             p.odd = true;
@@ -99,7 +98,7 @@ DrawPlan planOf(const Award& a)
     for (std::size_t c = 0; c < kPrizeClassCount; ++c) {
         p.pay[c] = dividends[c].value_or(0);
         if (!dividends[c])
-            p.unknown |= std::uint32_t{1} << c;
+            p.unknown |= std::uint32_t { 1 } << c;
     }
     return p;
 }
@@ -107,8 +106,8 @@ DrawPlan planOf(const Award& a)
 // Class index (kPrizeClasses order, kNone) of a hit count of 0 to kBetSize and the
 // special hit, at [hits * 2 + special]: the class table's rule, kept as
 // bytes for the inner loop.
-constexpr std::array<ClassIndex, (kBetSize + 1) * 2> kClassOfHits = [] {
-    std::array<ClassIndex, (kBetSize + 1) * 2> t{};
+constexpr std::array<ClassIndex, (kBetSize + 1)* 2> kClassOfHits = [] {
+    std::array<ClassIndex, (kBetSize + 1) * 2> t {};
     for (int h = 0; h <= kBetSize; ++h)
         for (int s = 0; s < 2; ++s)
             t[static_cast<std::size_t>(h * 2 + s)] = static_cast<ClassIndex>(prizeClassOf(h, s != 0));
@@ -117,7 +116,8 @@ constexpr std::array<ClassIndex, (kBetSize + 1) * 2> kClassOfHits = [] {
 
 // The masks pass on only the bets that hold at least three of the main
 // numbers (atLeastThree), so no class may be won with fewer.
-static_assert(kLeastWinningHits >= 3, "a class won with fewer than three hits needs a wider filter than atLeastThree");
+static_assert(kLeastWinningHits >= 3,
+              "a class won with fewer than three hits needs a wider filter than atLeastThree");
 
 using ClassCounts = std::array<std::int64_t, kPrizeClassCount + 1>;
 
@@ -136,7 +136,7 @@ public:
                 m_oddBets.push_back(i);
             std::uint64_t* word = m_slices.data() + i / kWordBets * kSlicesPerWord;
             for (; mask != 0; mask &= mask - 1)
-                word[std::countr_zero(mask)] |= std::uint64_t{1} << (i % kWordBets);
+                word[std::countr_zero(mask)] |= std::uint64_t { 1 } << (i % kWordBets);
         }
         m_plans.reserve(draws.size());
         bool anyOddDraw = false;
@@ -301,7 +301,7 @@ private:
 
     std::span<const MarkRecord> m_bets;
     const BackTestOptions& m_options;
-    std::vector<std::uint64_t> m_masks;  // 0 for an odd bet
+    std::vector<std::uint64_t> m_masks; // 0 for an odd bet
     std::vector<std::uint64_t> m_slices; // see kWordBets
     std::vector<std::size_t> m_oddBets; // ascending
     std::vector<DrawPlan> m_plans;
@@ -312,8 +312,8 @@ private:
     std::size_t m_block = kMinBlock;
     std::size_t m_blockCount = 0;
     std::uint64_t m_total = 0;
-    std::atomic<std::size_t> m_nextBlock{0};
-    std::atomic<std::uint64_t> m_done{0};
+    std::atomic<std::size_t> m_nextBlock { 0 };
+    std::atomic<std::uint64_t> m_done { 0 };
     std::mutex m_mutex;
     std::condition_variable m_allDone;
     unsigned m_finished = 0;
@@ -323,7 +323,7 @@ private:
 
 Draw drawOf(const Award& a)
 {
-    return Draw{{a.m1, a.m2, a.m3, a.m4, a.m5, a.m6}, a.special};
+    return Draw { { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6 }, a.special };
 }
 
 BackTestResult runBackTest(std::span<const MarkRecord> bets, std::span<const Award> draws,
@@ -336,23 +336,25 @@ DrawRange selectDraws(std::span<const Award> draws, const DrawSelection& selecti
 {
     switch (selection.kind) {
     case DrawSelection::Kind::All:
-        return {0, draws.size()};
+        return { 0, draws.size() };
     case DrawSelection::Kind::Last:
-        return {draws.size() - std::min(selection.last, draws.size()), draws.size()};
+        return { draws.size() - std::min(selection.last, draws.size()), draws.size() };
     case DrawSelection::Kind::Range: {
         if (selection.from > selection.to)
-            return {0, 0};
+            return { 0, 0 };
         const auto first = std::partition_point(draws.begin(), draws.end(),
                                                 [&](const Award& a) { return a.no < selection.from; });
         const auto end =
             std::partition_point(first, draws.end(), [&](const Award& a) { return a.no <= selection.to; });
-        return {static_cast<std::size_t>(first - draws.begin()), static_cast<std::size_t>(end - draws.begin())};
+        return { static_cast<std::size_t>(first - draws.begin()),
+                 static_cast<std::size_t>(end - draws.begin()) };
     }
     }
-    return {0, 0};
+    return { 0, 0 };
 }
 
-BackTestLedger backTestLedger(std::span<const BackTestDraw> draws, std::size_t betCount, std::int32_t unitPrice)
+BackTestLedger backTestLedger(std::span<const BackTestDraw> draws, std::size_t betCount,
+                              std::int32_t unitPrice)
 {
     BackTestLedger l;
     l.drawCount = draws.size();
@@ -391,7 +393,8 @@ std::vector<std::size_t> topWinners(const BackTestResult& result, std::size_t li
         return a < b;
     };
     const std::size_t keep = std::min(limit, winners.size());
-    std::partial_sort(winners.begin(), winners.begin() + static_cast<std::ptrdiff_t>(keep), winners.end(), better);
+    std::partial_sort(winners.begin(), winners.begin() + static_cast<std::ptrdiff_t>(keep), winners.end(),
+                      better);
     winners.resize(keep);
     return winners;
 }

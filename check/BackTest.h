@@ -41,7 +41,7 @@ struct BackTestOptions {
 };
 
 struct BackTestDraw {
-    PrizeCounts counts{}; // in the order of kPrizeClasses
+    PrizeCounts counts {}; // in the order of kPrizeClasses
     // Counts priced at the draw's dividends; nothing when some bet hit a
     // class whose dividend is unknown.
     std::optional<std::int64_t> winnings;
@@ -66,8 +66,8 @@ BackTestResult runBackTest(std::span<const MarkRecord> bets, std::span<const Awa
 struct DrawSelection {
     enum class Kind { All, Last, Range };
     Kind kind = Kind::All;
-    std::size_t last = 0;         // Kind::Last: the last N draws
-    std::int32_t from = 0;        // Kind::Range: draw numbers from .. to, both included
+    std::size_t last = 0; // Kind::Last: the last N draws
+    std::int32_t from = 0; // Kind::Range: draw numbers from .. to, both included
     std::int32_t to = 0;
 };
 
@@ -86,19 +86,20 @@ DrawRange selectDraws(std::span<const Award> draws, const DrawSelection& selecti
 struct BackTestLedger {
     struct Row {
         std::optional<std::int64_t> net; // winnings minus stake; nothing when winnings are unknown
-        std::int64_t running = 0;        // the running net up to and including this draw
+        std::int64_t running = 0; // the running net up to and including this draw
     };
     std::vector<Row> rows;
-    std::size_t drawCount = 0;    // D
-    std::size_t betCount = 0;     // B
+    std::size_t drawCount = 0; // D
+    std::size_t betCount = 0; // B
     std::size_t unknownCount = 0; // U
     std::int64_t stakePerDraw = 0;
-    std::int64_t stake = 0;       // over the D - U draws counted
+    std::int64_t stake = 0; // over the D - U draws counted
     std::int64_t winnings = 0;
     std::int64_t net = 0;
 };
 
-BackTestLedger backTestLedger(std::span<const BackTestDraw> draws, std::size_t betCount, std::int32_t unitPrice);
+BackTestLedger backTestLedger(std::span<const BackTestDraw> draws, std::size_t betCount,
+                              std::int32_t unitPrice);
 
 // The bets that won most: won descending, then best class, then list
 // order; only bets that reached some class. At most `limit` indexes.

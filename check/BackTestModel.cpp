@@ -28,7 +28,8 @@ QString BackTestModel::unknownText()
 QString BackTestModel::summaryText(const BackTestLedger& l)
 {
     QString text = QStringLiteral("共 %1 期, 每期 %2 注. 投注: %3  派彩: %4  淨額: %5")
-                       .arg(CountText(l.drawCount), CountText(l.betCount), amountText(l.stake), amountText(l.winnings), amountText(l.net));
+                       .arg(CountText(l.drawCount), CountText(l.betCount), amountText(l.stake),
+                            amountText(l.winnings), amountText(l.net));
     if (l.unknownCount > 0)
         text += QStringLiteral("  (%1 期派彩未知, 未計入)").arg(CountText(l.unknownCount));
     return text;
@@ -51,14 +52,19 @@ QVariant BackTestModel::data(const QModelIndex& index, int role) const
     const Row& r = m_rows[static_cast<std::size_t>(index.row())];
     const int column = index.column();
     if (role == Qt::TextAlignmentRole)
-        return column == NoColumn || column == DateColumn ? QVariant()
-                                                          : QVariant(static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
+        return column == NoColumn || column == DateColumn
+            ? QVariant()
+            : QVariant(static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
     const auto money = [&]() -> std::optional<std::int64_t> {
         switch (column) {
-        case WinningsColumn: return r.winnings;
-        case NetColumn: return r.money.net;
-        case RunningColumn: return r.money.running;
-        default: return std::nullopt;
+        case WinningsColumn:
+            return r.winnings;
+        case NetColumn:
+            return r.money.net;
+        case RunningColumn:
+            return r.money.running;
+        default:
+            return std::nullopt;
         }
     };
     if (role == AmountRole) {
@@ -92,11 +98,16 @@ QVariant BackTestModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case NoColumn: return QStringLiteral("期數");
-    case DateColumn: return QStringLiteral("日期");
-    case WinningsColumn: return QStringLiteral("派彩");
-    case NetColumn: return QStringLiteral("淨額");
-    case RunningColumn: return QStringLiteral("累計");
+    case NoColumn:
+        return QStringLiteral("期數");
+    case DateColumn:
+        return QStringLiteral("日期");
+    case WinningsColumn:
+        return QStringLiteral("派彩");
+    case NetColumn:
+        return QStringLiteral("淨額");
+    case RunningColumn:
+        return QStringLiteral("累計");
     default:
         if (section >= FirstClassColumn && section <= LastClassColumn) {
             const PrizeClass c = kPrizeClasses[static_cast<std::size_t>(section - FirstClassColumn)];
@@ -114,8 +125,8 @@ void BackTestModel::setResult(std::span<const Award> draws, const BackTestResult
     m_rows.clear();
     m_rows.reserve(result.draws.size());
     for (std::size_t k = 0; k < result.draws.size() && k < draws.size() && k < ledger.rows.size(); ++k)
-        m_rows.push_back({draws[k].no, draws[k].drawDate, result.draws[k].counts, result.draws[k].winnings,
-                          ledger.rows[k]});
+        m_rows.push_back({ draws[k].no, draws[k].drawDate, result.draws[k].counts, result.draws[k].winnings,
+                           ledger.rows[k] });
     endResetModel();
 }
 

@@ -50,7 +50,7 @@ private:
     struct Row {
         std::int32_t no = 0;
         DateTime date = kNoDateTime;
-        PrizeCounts counts{};
+        PrizeCounts counts {};
         std::optional<std::int64_t> winnings;
         BackTestLedger::Row money;
     };

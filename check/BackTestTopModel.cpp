@@ -26,7 +26,8 @@ QVariant BackTestTopModel::data(const QModelIndex& index, int role) const
         return {};
     const Row& r = m_rows[static_cast<std::size_t>(index.row())];
     if (role == Qt::TextAlignmentRole)
-        return index.column() == WonColumn ? QVariant(static_cast<int>(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        return index.column() == WonColumn ? QVariant(static_cast<int>(Qt::AlignRight | Qt::AlignVCenter))
+                                           : QVariant();
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -34,7 +35,7 @@ QVariant BackTestTopModel::data(const QModelIndex& index, int role) const
         return QStringLiteral("第 %1 注").arg(r.position);
     case NumbersColumn: {
         QStringList numbers;
-        for (int n : {r.bet.m1, r.bet.m2, r.bet.m3, r.bet.m4, r.bet.m5, r.bet.m6})
+        for (int n : { r.bet.m1, r.bet.m2, r.bet.m3, r.bet.m4, r.bet.m5, r.bet.m6 })
             numbers << QString::number(n);
         return numbers.join(QStringLiteral(", "));
     }
@@ -54,11 +55,16 @@ QVariant BackTestTopModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case LabelColumn: return QStringLiteral("注數");
-    case NumbersColumn: return QStringLiteral("號碼");
-    case WonColumn: return QStringLiteral("派彩合計");
-    case BestColumn: return QStringLiteral("最高獎");
-    default: return {};
+    case LabelColumn:
+        return QStringLiteral("注數");
+    case NumbersColumn:
+        return QStringLiteral("號碼");
+    case WonColumn:
+        return QStringLiteral("派彩合計");
+    case BestColumn:
+        return QStringLiteral("最高獎");
+    default:
+        return {};
     }
 }
 
@@ -68,7 +74,7 @@ void BackTestTopModel::setResult(std::span<const MarkRecord> bets, const BackTes
     m_rows.clear();
     for (std::size_t i : topWinners(result, kShown))
         if (i < bets.size())
-            m_rows.push_back({i + 1, bets[i], result.betWon[i], result.betBest[i]});
+            m_rows.push_back({ i + 1, bets[i], result.betWon[i], result.betBest[i] });
     endResetModel();
 }
 

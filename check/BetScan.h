@@ -24,8 +24,8 @@ struct CheckedBet {
 
 struct BetScanResult {
     std::vector<CheckedBet> rows; // the bets at or above the threshold, in table order
-    PrizeCounts counts{};         // every bet, in the order of kPrizeClasses
-    std::uint32_t scanned = 0;    // how many bets were read
+    PrizeCounts counts {}; // every bet, in the order of kPrizeClasses
+    std::uint32_t scanned = 0; // how many bets were read
 };
 
 class BetScan {
@@ -40,7 +40,7 @@ public:
         if (c != PrizeClass::None)
             ++m_result.counts[static_cast<std::size_t>(c)];
         if (outcome.hits >= m_threshold)
-            m_result.rows.push_back({m_result.scanned, bet, outcome});
+            m_result.rows.push_back({ m_result.scanned, bet, outcome });
     }
 
     BetScanResult take() { return std::move(m_result); }

@@ -51,7 +51,8 @@ CheckGridModel::CheckGridModel(int numbers, const QString& labelCaption, const Q
     // label, then per number and for the hit count ",* " n " *", then the
     // longer hits word and the line end
     , m_lineBytes(m_labelPrefixBytes.size() + kNumberBytes + m_labelUnitBytes.size()
-                  + (numbers + 1) * (5 + kNumberBytes) + std::max(m_hitsBytes.size(), m_halfHitsBytes.size()) + 2)
+                  + (numbers + 1) * (5 + kNumberBytes) + std::max(m_hitsBytes.size(), m_halfHitsBytes.size())
+                  + 2)
 {
 }
 
@@ -128,7 +129,8 @@ QVariant CheckGridModel::headerData(int section, Qt::Orientation orientation, in
 // the rest of the save.
 bool CheckGridModel::appendCsvLine(QByteArray& out, int row, int columns, int offset) const
 {
-    if (columns != hitsColumn() + 1 || (offset != 0 && offset != markerOffset()) || row < 0 || row >= shownCount())
+    if (columns != hitsColumn() + 1 || (offset != 0 && offset != markerOffset()) || row < 0
+        || row >= shownCount())
         return false;
     const RowView v = rowView(row);
     const bool marks = offset != 0;

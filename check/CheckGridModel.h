@@ -28,7 +28,7 @@ public:
     // One row as its cells show it.
     struct RowView {
         std::int64_t label = 0; // the n of the label
-        std::array<std::int8_t, kDrawSize> numbers{};
+        std::array<std::int8_t, kDrawSize> numbers {};
         std::uint16_t markers = 0; // two bits per number, number p at bit 2p
         std::uint8_t hits = 0;
         bool halfHit = false; // ".5 個字"
@@ -65,8 +65,8 @@ public:
 protected:
     // `numbers` shown numbers (6, or 7 with the special number captioned
     // `specialCaption`), labelled "第 n" + `labelUnit`.
-    CheckGridModel(int numbers, const QString& labelCaption, const QString& labelUnit, const QString& specialCaption,
-                   QObject* parent);
+    CheckGridModel(int numbers, const QString& labelCaption, const QString& labelUnit,
+                   const QString& specialCaption, QObject* parent);
 
 private:
     QString hitsText(const RowView& v) const;

@@ -29,9 +29,9 @@ enum class HitMarker : std::uint8_t { None = 0, Main = 1, Special = 2 };
 // What the check yields for one bet, packed into four bytes so that a
 // result list of a million bets stays small.
 struct BetOutcome {
-    std::uint8_t hits = 0;        // up to 36 with duplicate numbers
+    std::uint8_t hits = 0; // up to 36 with duplicate numbers
     bool specialHit = false;
-    std::uint16_t markers = 0;    // two bits per bet number, number j at bit 2j
+    std::uint16_t markers = 0; // two bits per bet number, number j at bit 2j
 
     HitMarker marker(int j) const { return static_cast<HitMarker>((markers >> (2 * j)) & 3u); }
     bool winning() const { return hits >= kLeastWinningHits; }
@@ -51,7 +51,7 @@ public:
 
     BetOutcome check(const MarkRecord& bet) const
     {
-        const std::int8_t numbers[kBetSize] = {bet.m1, bet.m2, bet.m3, bet.m4, bet.m5, bet.m6};
+        const std::int8_t numbers[kBetSize] = { bet.m1, bet.m2, bet.m3, bet.m4, bet.m5, bet.m6 };
         unsigned hits = 0;
         unsigned special = 0;
         unsigned markers = 0;
@@ -75,6 +75,5 @@ private:
     static constexpr std::uint8_t kSpecialBit = 0x08;
     static constexpr int kMarkerShift = 4;
 
-    std::array<std::uint8_t, 256> m_code{};
+    std::array<std::uint8_t, 256> m_code {};
 };
-

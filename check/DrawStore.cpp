@@ -29,7 +29,7 @@ Award recordOf(const DrawToStore& checked)
 // special one.
 std::array<int, kDrawSize> positions(const Draw& d)
 {
-    return {d.main[0], d.main[1], d.main[2], d.main[3], d.main[4], d.main[5], d.special};
+    return { d.main[0], d.main[1], d.main[2], d.main[3], d.main[4], d.main[5], d.special };
 }
 
 } // namespace
@@ -44,7 +44,7 @@ std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<St
 {
     using Kind = DrawStoreRefusal::Kind;
     if (!isDrawNo(checked.no))
-        return DrawStoreRefusal{Kind::NotADrawNo};
+        return DrawStoreRefusal { Kind::NotADrawNo };
     // 0 is the check window's "not picked"; any other number must be one
     // of the game's, as for a typed or an imported draw. The draw reaches
     // here from the picker's panels today, but the register must not
@@ -52,15 +52,15 @@ std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<St
     const std::array<int, kDrawSize> numbers = positions(checked.draw);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (numbers[i] != 0 && !isGameNumber(numbers[i]))
-            return DrawStoreRefusal{Kind::NumberOutOfRange, PrizeClass::None, static_cast<int>(i)};
+            return DrawStoreRefusal { Kind::NumberOutOfRange, PrizeClass::None, static_cast<int>(i) };
     }
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (numbers[i] == 0)
-            return DrawStoreRefusal{Kind::DrawIncomplete, PrizeClass::None, static_cast<int>(i)};
+            return DrawStoreRefusal { Kind::DrawIncomplete, PrizeClass::None, static_cast<int>(i) };
     }
     for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
         if (checked.dividends[i] < 0)
-            return DrawStoreRefusal{Kind::NegativeDividend, kPrizeClasses[i]};
+            return DrawStoreRefusal { Kind::NegativeDividend, kPrizeClasses[i] };
     }
 
     DrawStorePlan plan;
@@ -87,7 +87,7 @@ std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<St
         return plan;
     }
     if (!registerHasRoomFor(stored.size(), 1))
-        return DrawStoreRefusal{Kind::RegisterFull};
+        return DrawStoreRefusal { Kind::RegisterFull };
     plan.action = DrawStorePlan::Action::AddRow;
     return plan;
 }

@@ -27,7 +27,7 @@ struct DrawToStore {
     // The draw as the check window holds it: 0 where nothing was picked.
     Draw draw;
     // The dividend boxes as read, in class order.
-    std::array<std::int32_t, kPrizeClassCount> dividends{};
+    std::array<std::int32_t, kPrizeClassCount> dividends {};
 };
 
 struct DrawStoreRefusal {
@@ -46,9 +46,9 @@ struct DrawStoreRefusal {
 
 struct DrawStorePlan {
     enum class Action {
-        AddRow,                 // the number is not stored yet
+        AddRow, // the number is not stored yet
         UpdateDateAndDividends, // a row of that number holds the same numbers
-        AskToReplace,           // the rows of that number hold other numbers
+        AskToReplace, // the rows of that number hold other numbers
     };
     Action action = Action::AddRow;
     // The row that is updated or offered for replacement.

@@ -18,8 +18,8 @@
 
 // What the check yields for one past draw, in three bytes.
 struct DrawOutcome {
-    std::uint8_t hits = 0;      // 0 to 7 for a draw of seven different numbers
-    std::uint16_t markers = 0;  // two bits per number, number p (0 to 6) at bit 2p
+    std::uint8_t hits = 0; // 0 to 7 for a draw of seven different numbers
+    std::uint16_t markers = 0; // two bits per number, number p (0 to 6) at bit 2p
 
     HitMarker marker(int p) const { return static_cast<HitMarker>((markers >> (2 * p)) & 3u); }
     bool winning() const { return hits >= kLeastWinningHits; }
@@ -34,7 +34,8 @@ public:
 
     DrawOutcome check(const Award& draw) const
     {
-        const std::int8_t numbers[kDrawSize] = {draw.m1, draw.m2, draw.m3, draw.m4, draw.m5, draw.m6, draw.special};
+        const std::int8_t numbers[kDrawSize] = { draw.m1, draw.m2, draw.m3,     draw.m4,
+                                                 draw.m5, draw.m6, draw.special };
         unsigned hits = 0;
         unsigned markers = 0;
         for (int p = 0; p < kDrawSize; ++p) {
@@ -54,5 +55,5 @@ private:
     static constexpr std::uint8_t kCountMask = 0x0f;
     static constexpr int kMarkerShift = 4;
 
-    std::array<std::uint8_t, 256> m_code{};
+    std::array<std::uint8_t, 256> m_code {};
 };

@@ -33,4 +33,5 @@ public:
     RowView rowView(int row) const override;
 };
 
-static_assert(checkGridColumnsAgree<HistoryResultModel>(), "the column enum must follow CheckGridModel's column arithmetic");
+static_assert(checkGridColumnsAgree<HistoryResultModel>(),
+              "the column enum must follow CheckGridModel's column arithmetic");

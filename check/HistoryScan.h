@@ -18,7 +18,7 @@ struct CheckedDraw {
 
 struct HistoryScanResult {
     std::vector<CheckedDraw> rows; // the draws at or above the threshold
-    std::uint32_t scanned = 0;     // how many draws were read
+    std::uint32_t scanned = 0; // how many draws were read
 };
 
 class HistoryScan {
@@ -30,7 +30,7 @@ public:
         const DrawOutcome outcome = m_checker.check(draw);
         ++m_result.scanned;
         if (outcome.hits >= m_threshold)
-            m_result.rows.push_back({draw, outcome});
+            m_result.rows.push_back({ draw, outcome });
     }
 
     HistoryScanResult take() { return std::move(m_result); }

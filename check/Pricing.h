@@ -11,7 +11,7 @@
 using Dividends = std::array<std::int32_t, kPrizeClassCount>; // in the order of kPrizeClasses
 
 struct Pricing {
-    std::array<std::int64_t, kPrizeClassCount> amounts{};
+    std::array<std::int64_t, kPrizeClassCount> amounts {};
     std::int64_t total = 0;
 };
 

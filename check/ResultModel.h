@@ -34,4 +34,5 @@ public:
     RowView rowView(int row) const override;
 };
 
-static_assert(checkGridColumnsAgree<ResultModel>(), "the column enum must follow CheckGridModel's column arithmetic");
+static_assert(checkGridColumnsAgree<ResultModel>(),
+              "the column enum must follow CheckGridModel's column arithmetic");

@@ -17,7 +17,8 @@ namespace {
 const std::filesystem::path& scratch()
 {
     static const std::filesystem::path folder = [] {
-        auto f = std::filesystem::temp_directory_path() / ("pelorin-archive-fuzz-" + std::to_string(::getpid()));
+        auto f =
+            std::filesystem::temp_directory_path() / ("pelorin-archive-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(f);
         return f;
     }();

@@ -5,8 +5,8 @@
 
 #include <QBrush>
 #include <QDateTime>
-#include <QLocale>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPalette>
 
 AwardListModel::AwardListModel(QObject* parent)
@@ -31,7 +31,7 @@ QString AwardListModel::drawLabel(int no)
 
 std::array<int, kDrawSize> AwardListModel::numbersOf(const Award& a)
 {
-    return {a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special};
+    return { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special };
 }
 
 PrizeClass AwardListModel::dividendClassOf(int column)
@@ -73,7 +73,8 @@ QVariant AwardListModel::data(const QModelIndex& index, int role) const
     if (column == DateColumn) {
         if (display)
             return dateText(a.drawDate);
-        return a.drawDate == kNoDateTime ? QVariant() : QVariant(QDateTime::fromSecsSinceEpoch(a.drawDate).date());
+        return a.drawDate == kNoDateTime ? QVariant()
+                                         : QVariant(QDateTime::fromSecsSinceEpoch(a.drawDate).date());
     }
     const Dividend& d = a.*awardDividendField(dividendClassOf(column));
     if (display)

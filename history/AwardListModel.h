@@ -33,7 +33,8 @@ public:
         LastDividendColumn = FirstDividendColumn + static_cast<int>(kPrizeClassCount) - 1,
         ColumnCount,
     };
-    static_assert(LastNumberColumn - FirstNumberColumn + 1 == kBetSize && SpecialColumn == LastNumberColumn + 1);
+    static_assert(LastNumberColumn - FirstNumberColumn + 1 == kBetSize
+                  && SpecialColumn == LastNumberColumn + 1);
 
     enum Role {
         // The value behind a cell: int for the label and number columns,

@@ -25,7 +25,7 @@ constexpr int kNumbersPerDraw = kDrawSize;
 template <std::size_t N>
 constexpr std::array<qsizetype, N> noColumns()
 {
-    std::array<qsizetype, N> columns{};
+    std::array<qsizetype, N> columns {};
     columns.fill(-1);
     return columns;
 }
@@ -46,7 +46,7 @@ QString decode(const QByteArray& bytes, DrawFileEncoding& encoding)
     }
     encoding = DrawFileEncoding::Big5;
     // ICU knows the Windows code page by either name depending on its build.
-    for (const char* name : {"cp950", "Big5"}) {
+    for (const char* name : { "cp950", "Big5" }) {
         QStringDecoder big5(name);
         if (big5.isValid())
             return big5.decode(bytes);
@@ -88,13 +88,15 @@ QChar pickSeparator(const QString& line)
 
 bool hasDigit(QStringView text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 bool allDigits(QStringView text)
 {
-    return !text.isEmpty()
-        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
 }
 
 // Values too long for any field come back as a number beyond every range
@@ -212,7 +214,7 @@ public:
     }
 
 private:
-    csv_parser m_parser{};
+    csv_parser m_parser {};
 };
 
 // Whether libcsv starts a record at this line: anything but blanks does
@@ -248,31 +250,34 @@ struct NamedRole {
 
 NamedRole roleOf(const QString& name)
 {
-    static const QStringList draws{QStringLiteral("期數"), QStringLiteral("期號"), QStringLiteral("期別"),
-                                   QStringLiteral("期次"), QStringLiteral("draw"), QStringLiteral("drawno"),
-                                   QStringLiteral("drawnumber"), QStringLiteral("drawnum")};
-    static const QStringList dates{QStringLiteral("日期"), QStringLiteral("開獎日期"), QStringLiteral("攪珠日期"),
-                                   QStringLiteral("date"), QStringLiteral("drawdate")};
-    static const QStringList specials{QStringLiteral("特別號碼"), QStringLiteral("特別號"), QStringLiteral("特別碼"),
-                                      QStringLiteral("extranumber"), QStringLiteral("extra"),
-                                      QStringLiteral("specialnumber"), QStringLiteral("special"),
-                                      QStringLiteral("bonusnumber"), QStringLiteral("bonus")};
-    static const QStringList firstNumber{QStringLiteral("winningnumber"), QStringLiteral("winningnumbers"),
-                                         QStringLiteral("中獎號碼"), QStringLiteral("號碼")};
+    static const QStringList draws { QStringLiteral("期數"),       QStringLiteral("期號"),
+                                     QStringLiteral("期別"),       QStringLiteral("期次"),
+                                     QStringLiteral("draw"),       QStringLiteral("drawno"),
+                                     QStringLiteral("drawnumber"), QStringLiteral("drawnum") };
+    static const QStringList dates { QStringLiteral("日期"), QStringLiteral("開獎日期"),
+                                     QStringLiteral("攪珠日期"), QStringLiteral("date"),
+                                     QStringLiteral("drawdate") };
+    static const QStringList specials { QStringLiteral("特別號碼"), QStringLiteral("特別號"),
+                                        QStringLiteral("特別碼"),   QStringLiteral("extranumber"),
+                                        QStringLiteral("extra"),    QStringLiteral("specialnumber"),
+                                        QStringLiteral("special"),  QStringLiteral("bonusnumber"),
+                                        QStringLiteral("bonus") };
+    static const QStringList firstNumber { QStringLiteral("winningnumber"), QStringLiteral("winningnumbers"),
+                                           QStringLiteral("中獎號碼"), QStringLiteral("號碼") };
     if (draws.contains(name))
-        return {Role::Draw, 0};
+        return { Role::Draw, 0 };
     if (dates.contains(name))
-        return {Role::Date, 0};
+        return { Role::Date, 0 };
     if (specials.contains(name))
-        return {Role::Special, 0};
+        return { Role::Special, 0 };
     if (firstNumber.contains(name))
-        return {Role::Number, 1};
+        return { Role::Number, 1 };
     for (int k = 1; k <= kBetSize; ++k) {
         const QString n = QString::number(k);
-        for (const char* form : {"winningnumber%1", "winningno%1", "number%1", "no%1", "n%1", "ball%1", "第%1個",
-                                 "號碼%1", "中獎號碼%1", "第%1個號碼", "第%1個中獎號碼"}) {
+        for (const char* form : { "winningnumber%1", "winningno%1", "number%1", "no%1", "n%1", "ball%1",
+                                  "第%1個", "號碼%1", "中獎號碼%1", "第%1個號碼", "第%1個中獎號碼" }) {
             if (name == QString::fromUtf8(form).arg(n))
-                return {Role::Number, k};
+                return { Role::Number, k };
         }
     }
     // The classes in the class table's order: the divisions of public
@@ -282,18 +287,20 @@ NamedRole roleOf(const QString& name)
         const PrizeClassRow& row = kPrizeClassTable[static_cast<std::size_t>(k)];
         const QString division = QString::number(k + 1);
         const QString label = QString::number(row.key);
-        const QString prize = QString::fromUtf8(row.prizeName.data(), static_cast<qsizetype>(row.prizeName.size()));
-        const QStringList names{QStringLiteral("division%1prize").arg(division),
-                                QStringLiteral("div%1prize").arg(division),
-                                QStringLiteral("division%1dividend").arg(division),
-                                prize,
-                                prize + QStringLiteral("派彩"),
-                                prize + QStringLiteral("獎金"),
-                                label + QStringLiteral("個字"),
-                                label + QStringLiteral("個字派彩"),
-                                QString::fromLatin1(row.column.data(), static_cast<qsizetype>(row.column.size()))};
+        const QString prize =
+            QString::fromUtf8(row.prizeName.data(), static_cast<qsizetype>(row.prizeName.size()));
+        const QStringList names { QStringLiteral("division%1prize").arg(division),
+                                  QStringLiteral("div%1prize").arg(division),
+                                  QStringLiteral("division%1dividend").arg(division),
+                                  prize,
+                                  prize + QStringLiteral("派彩"),
+                                  prize + QStringLiteral("獎金"),
+                                  label + QStringLiteral("個字"),
+                                  label + QStringLiteral("個字派彩"),
+                                  QString::fromLatin1(row.column.data(),
+                                                      static_cast<qsizetype>(row.column.size())) };
         if (names.contains(name))
-            return {Role::Dividend, k};
+            return { Role::Dividend, k };
     }
     return {};
 }
@@ -304,7 +311,7 @@ struct ColumnMap {
     std::array<qsizetype, kBetSize> numbers = noColumns<kBetSize>();
     qsizetype special = -1;
     std::array<qsizetype, kDividendClasses> dividends = [] {
-        std::array<qsizetype, kDividendClasses> none{};
+        std::array<qsizetype, kDividendClasses> none {};
         none.fill(-1);
         return none;
     }();
@@ -376,7 +383,7 @@ struct LineResult {
 
 LineResult failed(int line, DrawLineFault fault, int detail, const QString& text)
 {
-    return LineResult{std::nullopt, DrawLineError{line, fault, detail, text}};
+    return LineResult { std::nullopt, DrawLineError { line, fault, detail, text } };
 }
 
 int clampedCount(qsizetype count)
@@ -407,7 +414,7 @@ LineResult readDraw(int line, const QString& drawField, const QString* dateField
             return failed(line, DrawLineFault::DateInvalid, 0, *dateField);
     }
 
-    std::array<int, kNumbersPerDraw> numbers{};
+    std::array<int, kNumbersPerDraw> numbers {};
     for (int i = 0; i < kNumbersPerDraw; ++i) {
         const QString& f = *numberFields[static_cast<std::size_t>(i)];
         const auto v = wholeNumber(f);
@@ -420,7 +427,8 @@ LineResult readDraw(int line, const QString& drawField, const QString* dateField
     for (int i = 1; i < kNumbersPerDraw; ++i) {
         for (int j = 0; j < i; ++j) {
             if (numbers[static_cast<std::size_t>(i)] == numbers[static_cast<std::size_t>(j)])
-                return failed(line, DrawLineFault::NumbersRepeated, i + 1, *numberFields[static_cast<std::size_t>(i)]);
+                return failed(line, DrawLineFault::NumbersRepeated, i + 1,
+                              *numberFields[static_cast<std::size_t>(i)]);
         }
     }
     auto n = [&numbers](int i) { return static_cast<std::int8_t>(numbers[static_cast<std::size_t>(i)]); };
@@ -431,7 +439,7 @@ LineResult readDraw(int line, const QString& drawField, const QString* dateField
     out.draw.m5 = n(4);
     out.draw.m6 = n(5);
     out.draw.special = n(kBetSize);
-    return LineResult{out, std::nullopt};
+    return LineResult { out, std::nullopt };
 }
 
 void setDividend(FileDraw& d, std::size_t k, QStringView text)
@@ -455,7 +463,7 @@ LineResult parsePositional(const Record& r, int line, const QString& rawLine, co
     const qsizetype fewest = first + kNumbersPerDraw;
     if (r.count < fewest || r.count > fewest + static_cast<qsizetype>(kDividendClasses))
         return failed(line, DrawLineFault::FieldCount, clampedCount(r.count), rawLine);
-    std::array<const QString*, kNumbersPerDraw> numbers{};
+    std::array<const QString*, kNumbersPerDraw> numbers {};
     for (qsizetype i = 0; i < kNumbersPerDraw; ++i)
         numbers[static_cast<std::size_t>(i)] = &r[first + i];
     LineResult result = readDraw(line, r[0], hasDate ? &r[1] : nullptr, numbers, zone);
@@ -468,11 +476,12 @@ LineResult parsePositional(const Record& r, int line, const QString& rawLine, co
     return result;
 }
 
-LineResult parseNamed(const Record& r, const ColumnMap& m, int line, const QString& rawLine, const QTimeZone& zone)
+LineResult parseNamed(const Record& r, const ColumnMap& m, int line, const QString& rawLine,
+                      const QTimeZone& zone)
 {
     if (r.count <= m.lastRequired)
         return failed(line, DrawLineFault::FieldCount, clampedCount(r.count), rawLine);
-    std::array<const QString*, kNumbersPerDraw> numbers{};
+    std::array<const QString*, kNumbersPerDraw> numbers {};
     for (std::size_t i = 0; i < m.numbers.size(); ++i)
         numbers[i] = &r[m.numbers[i]];
     numbers[kBetSize] = &r[m.special];
@@ -504,7 +513,8 @@ QString recordText(const QStringList& lines, qsizetype first, qsizetype last)
 
 QDate parseDrawDate(const QString& text)
 {
-    static const QRegularExpression yearFirst(QStringLiteral("^([0-9]{4})([-/])([0-9]{1,2})\\2([0-9]{1,2})$"));
+    static const QRegularExpression yearFirst(
+        QStringLiteral("^([0-9]{4})([-/])([0-9]{1,2})\\2([0-9]{1,2})$"));
     static const QRegularExpression dayFirst(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
     if (const auto m = yearFirst.match(text); m.hasMatch())
         return QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
@@ -525,19 +535,19 @@ DrawNumberReading parseDrawNumber(QStringView text)
         const QStringView year = text.left(slash).trimmed();
         const QStringView number = text.mid(slash + 1).trimmed();
         if (!allDigits(year) || !allDigits(number) || year.size() == 3 || year.size() > 4)
-            return {0, DrawLineFault::DrawNumberNotWhole};
+            return { 0, DrawLineFault::DrawNumberNotWhole };
         const long long inYear = digitsValue(number);
         if (inYear < 1 || inYear > kLastDrawInYear)
-            return {0, DrawLineFault::DrawInYearRange};
+            return { 0, DrawLineFault::DrawInYearRange };
         const long long yy = digitsValue(year) % 100;
-        return {static_cast<std::int32_t>(yy * kDrawsPerYear + inYear), std::nullopt};
+        return { static_cast<std::int32_t>(yy * kDrawsPerYear + inYear), std::nullopt };
     }
     const auto no = wholeNumber(text);
     if (!no)
-        return {0, DrawLineFault::DrawNumberNotWhole};
+        return { 0, DrawLineFault::DrawNumberNotWhole };
     if (!isDrawNo(*no))
-        return {0, DrawLineFault::DrawNumberRange};
-    return {static_cast<std::int32_t>(*no), std::nullopt};
+        return { 0, DrawLineFault::DrawNumberRange };
+    return { static_cast<std::int32_t>(*no), std::nullopt };
 }
 
 DividendReading parseDividend(QStringView text)
@@ -545,8 +555,9 @@ DividendReading parseDividend(QStringView text)
     text = text.trimmed();
     // A currency sign before the amount, perhaps with its country ("HK$").
     const qsizetype dollar = text.indexOf(QLatin1Char('$'));
-    if (dollar >= 0 && dollar <= 3
-        && std::all_of(text.begin(), text.begin() + dollar, [](QChar c) { return c.isLetter() && c.unicode() < 128; }))
+    if (dollar >= 0 && dollar <= 3 && std::all_of(text.begin(), text.begin() + dollar, [](QChar c) {
+            return c.isLetter() && c.unicode() < 128;
+        }))
         text = text.mid(dollar + 1).trimmed();
     else if (text.startsWith(QChar(0xFF04))) // ＄
         text = text.mid(1).trimmed();
@@ -554,14 +565,15 @@ DividendReading parseDividend(QStringView text)
         text = text.chopped(1).trimmed();
     if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") || text == QChar(0x2013)
         || text == QChar(0x2014))
-        return {std::nullopt, DividendNote::NobodyWon};
+        return { std::nullopt, DividendNote::NobodyWon };
 
-    DividendReading unknown{std::nullopt, DividendNote::NotWhole};
+    DividendReading unknown { std::nullopt, DividendNote::NotWhole };
     // Whole units, perhaps with ".00".
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     if (point >= 0) {
         const QStringView cents = text.mid(point + 1);
-        if (!allDigits(cents) || std::any_of(cents.begin(), cents.end(), [](QChar c) { return c != QLatin1Char('0'); }))
+        if (!allDigits(cents)
+            || std::any_of(cents.begin(), cents.end(), [](QChar c) { return c != QLatin1Char('0'); }))
             return unknown;
         text = text.left(point);
     }
@@ -582,10 +594,10 @@ DividendReading parseDividend(QStringView text)
     }
     const long long v = digitsValue(digits);
     if (v == 0)
-        return {std::nullopt, DividendNote::NobodyWon};
+        return { std::nullopt, DividendNote::NobodyWon };
     if (v > std::numeric_limits<std::int32_t>::max())
         return unknown;
-    return {static_cast<std::int32_t>(v), DividendNote::Given};
+    return { static_cast<std::int32_t>(v), DividendNote::Given };
 }
 
 DateTime drawDateStamp(const QDate& date, const QTimeZone& zone)
@@ -612,7 +624,8 @@ DrawFile parseDrawFile(const QByteArray& bytes)
     text.remove(QChar(0xFEFF));
     const QStringList lines = splitLines(text);
 
-    const auto firstLine = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return !l.trimmed().isEmpty(); });
+    const auto firstLine =
+        std::find_if(lines.begin(), lines.end(), [](const QString& l) { return !l.trimmed().isEmpty(); });
     if (firstLine == lines.end())
         return file;
     file.separator = pickSeparator(*firstLine);

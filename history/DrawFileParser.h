@@ -68,14 +68,14 @@ inline constexpr int kDrawsPerYear = 1000;
 inline constexpr int kLastDrawInYear = kDrawsPerYear - 1;
 
 enum class DrawLineFault {
-    FieldCount,         // too few or too many fields for a draw
+    FieldCount, // too few or too many fields for a draw
     DrawNumberNotWhole, // the draw number is not a whole number (nor year/number)
-    DrawNumberRange,    // not a draw number the register takes (isDrawNo)
-    DateInvalid,        // the date is none of the three forms or no real day
-    NumberNotWhole,     // one of the seven numbers is not a whole number
-    NumberRange,        // one of the seven numbers is outside 1 ... 50
-    NumbersRepeated,    // the seven numbers are not pairwise different
-    DrawInYearRange,    // year/number with a number outside 1 ... 999
+    DrawNumberRange, // not a draw number the register takes (isDrawNo)
+    DateInvalid, // the date is none of the three forms or no real day
+    NumberNotWhole, // one of the seven numbers is not a whole number
+    NumberRange, // one of the seven numbers is outside 1 ... 50
+    NumbersRepeated, // the seven numbers are not pairwise different
+    DrawInYearRange, // year/number with a number outside 1 ... 999
 };
 
 struct DrawLineError {
@@ -90,10 +90,10 @@ struct DrawLineError {
 
 // What a line said about one class's dividend.
 enum class DividendNote : std::uint8_t {
-    NotGiven,  // the line has no dividend columns
-    Given,     // a whole number, stored
+    NotGiven, // the line has no dividend columns
+    Given, // a whole number, stored
     NobodyWon, // 0, "-" or empty: stored as unknown
-    NotWhole,  // anything else (a fraction, words, out of range): unknown
+    NotWhole, // anything else (a fraction, words, out of range): unknown
 };
 
 struct FileDraw {
@@ -102,14 +102,14 @@ struct FileDraw {
     // dividends as they will be stored.
     Award draw;
     QDate date; // null when the line carries none
-    std::array<DividendNote, kDividendClasses> dividendNotes{};
+    std::array<DividendNote, kDividendClasses> dividendNotes {};
 };
 
 enum class DrawFileEncoding { Utf8, Utf8WithBom, Big5 };
 
 enum class DrawColumnLayout {
-    Positional,    // number, (date,) seven numbers, (seven dividends)
-    NamedColumns,  // found by the caption's names
+    Positional, // number, (date,) seven numbers, (seven dividends)
+    NamedColumns, // found by the caption's names
 };
 
 struct DrawFile {

@@ -17,7 +17,7 @@ namespace {
 
 DrawFileBytes failed(DrawFileReadFault fault, int error = 0)
 {
-    return {{}, DrawFileReadFailure{fault, error != 0 ? systemErrorText(error) : QString()}};
+    return { {}, DrawFileReadFailure { fault, error != 0 ? systemErrorText(error) : QString() } };
 }
 
 class Descriptor {
@@ -49,7 +49,7 @@ DrawFileBytes readDrawFileBytes(const QString& path, qint64 limit)
     const Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         return failed(DrawFileReadFault::CannotOpen, errno);
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd.get(), &st) != 0)
         return failed(DrawFileReadFault::CannotRead, errno);
     if (!S_ISREG(st.st_mode))
@@ -70,7 +70,8 @@ DrawFileBytes readDrawFileBytes(const QString& path, qint64 limit)
     while (done < most) {
         if (done == bytes.size())
             bytes.resize(static_cast<qsizetype>(std::min<qint64>(bytes.size() * 2, most)));
-        const ssize_t n = ::read(fd.get(), bytes.data() + done, static_cast<std::size_t>(bytes.size() - done));
+        const ssize_t n =
+            ::read(fd.get(), bytes.data() + done, static_cast<std::size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -82,5 +83,5 @@ DrawFileBytes readDrawFileBytes(const QString& path, qint64 limit)
     if (done > limit)
         return failed(DrawFileReadFault::TooLarge);
     bytes.resize(static_cast<qsizetype>(done));
-    return {bytes, std::nullopt};
+    return { bytes, std::nullopt };
 }

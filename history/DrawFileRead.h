@@ -20,10 +20,10 @@
 inline constexpr qint64 kMaxDrawFileBytes = 64 * 1024 * 1024;
 
 enum class DrawFileReadFault {
-    CannotOpen,     // the system's reason in `detail`
+    CannotOpen, // the system's reason in `detail`
     NotRegularFile, // a folder, device, FIFO, socket...
-    TooLarge,       // more than the limit
-    CannotRead,     // the system's reason in `detail`
+    TooLarge, // more than the limit
+    CannotRead, // the system's reason in `detail`
 };
 
 struct DrawFileReadFailure {
@@ -32,7 +32,7 @@ struct DrawFileReadFailure {
 };
 
 struct DrawFileBytes {
-    QByteArray bytes;                           // empty on failure
+    QByteArray bytes; // empty on failure
     std::optional<DrawFileReadFailure> failure; // none when `bytes` is the whole file
 };
 

@@ -11,7 +11,8 @@ using StoredList = std::vector<const StoredAward*>;
 
 const StoredAward* findIn(const StoredList& list, auto&& pred)
 {
-    const auto it = std::find_if(list.begin(), list.end(), [&pred](const StoredAward* s) { return pred(*s); });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&pred](const StoredAward* s) { return pred(*s); });
     return it == list.end() ? nullptr : *it;
 }
 
@@ -35,7 +36,8 @@ public:
         conflict = nullptr;
         if (d.date.isValid()) {
             if (const auto it = m_byDate.find(d.date.toJulianDay()); it != m_byDate.end()) {
-                if (const StoredAward* s = findIn(it->second, [&d](const StoredAward& s) { return sameNumbers(s.award, d.draw); }))
+                if (const StoredAward* s = findIn(
+                        it->second, [&d](const StoredAward& s) { return sameNumbers(s.award, d.draw); }))
                     return s;
                 conflict = it->second.front();
                 return nullptr;
@@ -82,7 +84,7 @@ public:
         ++m_plan.updated;
         if (at == m_updateIndex.end()) {
             m_updateIndex.emplace(s.id, m_plan.toUpdate.size());
-            m_plan.toUpdate.push_back({s.id, merged});
+            m_plan.toUpdate.push_back({ s.id, merged });
         } else {
             m_plan.toUpdate[at->second].award = merged;
         }
@@ -146,7 +148,8 @@ DrawImportPlan planDrawImport(const DrawFile& file, std::span<const StoredAward>
     distinct.reserve(file.draws.size());
     for (const FileDraw& d : file.draws) {
         auto& same = fileByNumber[d.draw.no];
-        if (std::any_of(same.begin(), same.end(), [&d](const FileDraw* f) { return sameDraw(f->draw, d.draw); })) {
+        if (std::any_of(same.begin(), same.end(),
+                        [&d](const FileDraw* f) { return sameDraw(f->draw, d.draw); })) {
             ++plan.duplicates;
             continue;
         }
@@ -157,10 +160,11 @@ DrawImportPlan planDrawImport(const DrawFile& file, std::span<const StoredAward>
     plan.toAdd.reserve(distinct.size());
     for (const FileDraw* d : distinct) {
         if (const StoredList* same = planner.storedWithNumber(d->draw.no)) {
-            if (const StoredAward* s = findIn(*same, [d](const StoredAward& s) { return sameDraw(s.award, d->draw); }))
+            if (const StoredAward* s =
+                    findIn(*same, [d](const StoredAward& s) { return sameDraw(s.award, d->draw); }))
                 planner.existing(*d, *s);
             else
-                plan.conflicts.push_back({d->line, d->draw, same->front()->award, 0, false});
+                plan.conflicts.push_back({ d->line, d->draw, same->front()->award, 0, false });
             continue;
         }
         const StoredAward* dateConflict = nullptr;
@@ -169,7 +173,7 @@ DrawImportPlan planDrawImport(const DrawFile& file, std::span<const StoredAward>
             continue;
         }
         if (dateConflict) {
-            plan.conflicts.push_back({d->line, d->draw, dateConflict->award, 0, true});
+            plan.conflicts.push_back({ d->line, d->draw, dateConflict->award, 0, true });
             continue;
         }
         const auto& variants = fileByNumber[d->draw.no];
@@ -179,7 +183,7 @@ DrawImportPlan planDrawImport(const DrawFile& file, std::span<const StoredAward>
         }
         // The first line is set against the second, every later one against the first.
         const FileDraw* other = variants[0] == d ? variants[1] : variants[0];
-        plan.conflicts.push_back({d->line, d->draw, other->draw, other->line, false});
+        plan.conflicts.push_back({ d->line, d->draw, other->draw, other->line, false });
     }
     return plan;
 }

@@ -58,7 +58,7 @@ struct DrawConflict {
 // of each draw written.
 struct UnknownDividends {
     int nobodyWon = 0; // 0 or empty in the file
-    int notWhole = 0;  // a fraction, words, out of range
+    int notWhole = 0; // a fraction, words, out of range
     int total() const { return nobodyWon + notWhole; }
 };
 
@@ -67,9 +67,9 @@ struct DrawImportPlan {
     // Stored draws with their date or dividends filled in from the file,
     // each stored draw once, as they will be written.
     std::vector<StoredAward> toUpdate;
-    int updated = 0;  // file draws that filled in something
+    int updated = 0; // file draws that filled in something
     int existing = 0; // file draws already stored as they are (skipped)
-    int duplicates = 0;                  // copies of an earlier line of the file
+    int duplicates = 0; // copies of an earlier line of the file
     std::vector<DrawConflict> conflicts; // in line order
     std::vector<DrawLineError> errors;
     UnknownDividends unknownDividends;
@@ -78,7 +78,8 @@ struct DrawImportPlan {
     // Draws read from the file (errors are lines, counted apart).
     int drawCount() const
     {
-        return static_cast<int>(toAdd.size()) + updated + existing + duplicates + static_cast<int>(conflicts.size());
+        return static_cast<int>(toAdd.size()) + updated + existing + duplicates
+            + static_cast<int>(conflicts.size());
     }
     std::vector<Award> drawsToAdd() const;
     // Whether importing would write anything.

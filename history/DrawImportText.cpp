@@ -26,7 +26,13 @@ QString shortened(const QString& text)
 QString drawText(const Award& a)
 {
     return QStringLiteral("%1, %2, %3, %4, %5, %6 -- %7")
-        .arg(a.m1).arg(a.m2).arg(a.m3).arg(a.m4).arg(a.m5).arg(a.m6).arg(a.special);
+        .arg(a.m1)
+        .arg(a.m2)
+        .arg(a.m3)
+        .arg(a.m4)
+        .arg(a.m5)
+        .arg(a.m6)
+        .arg(a.special);
 }
 
 } // namespace
@@ -37,13 +43,15 @@ QString drawLineErrorText(const DrawLineError& e)
     QString reason;
     switch (e.fault) {
     case DrawLineFault::FieldCount:
-        reason = QStringLiteral("有 %1 個欄位, 應為期數、(日期、) 六個號碼、特別號碼 (及七項派彩)").arg(e.detail);
+        reason =
+            QStringLiteral("有 %1 個欄位, 應為期數、(日期、) 六個號碼、特別號碼 (及七項派彩)").arg(e.detail);
         break;
     case DrawLineFault::DrawNumberNotWhole:
         reason = QStringLiteral("期數「%1」不是整數").arg(t);
         break;
     case DrawLineFault::DrawNumberRange:
-        reason = QStringLiteral("期數 %1 超出 %2 至 %3").arg(t, QString::number(kFirstDrawNo), QString::number(kLastDrawNo));
+        reason = QStringLiteral("期數 %1 超出 %2 至 %3")
+                     .arg(t, QString::number(kFirstDrawNo), QString::number(kLastDrawNo));
         break;
     case DrawLineFault::DrawInYearRange:
         reason = QStringLiteral("期數「%1」的年內期數不在 1 至 %2 之間").arg(t).arg(kLastDrawInYear);
@@ -56,7 +64,8 @@ QString drawLineErrorText(const DrawLineError& e)
         break;
     case DrawLineFault::NumberRange:
         reason = QStringLiteral("%1 %2 不在 %3 至 %4 之間")
-                     .arg(numberName(e.detail), t, QString::number(kFirstGameNumber), QString::number(kLastGameNumber));
+                     .arg(numberName(e.detail), t, QString::number(kFirstGameNumber),
+                          QString::number(kLastGameNumber));
         break;
     case DrawLineFault::NumbersRepeated:
         reason = QStringLiteral("號碼 %1 重複").arg(t);
@@ -68,17 +77,17 @@ QString drawLineErrorText(const DrawLineError& e)
 QString drawImportCounts(const DrawImportPlan& plan)
 {
     // Copies within the file are rare; the count is named only when there are some.
-    const QString duplicates = plan.duplicates > 0
-        ? QStringLiteral(" 重複 %1 期 (略過),").arg(count(plan.duplicates))
-        : QString();
+    const QString duplicates =
+        plan.duplicates > 0 ? QStringLiteral(" 重複 %1 期 (略過),").arg(count(plan.duplicates)) : QString();
     // So are draws the register holds without some date or dividends.
     const QString updated = plan.updated > 0
         ? QStringLiteral(" 更新 %1 期 (補上日期或派彩),").arg(count(plan.updated))
         : QString();
-    QString text = QStringLiteral("共 %1 期: 新增 %2 期,%3 已存在 %4 期 (略過),%5 衝突 %6 期, 錯誤 %7 行.")
-                       .arg(count(plan.drawCount()), count(static_cast<qsizetype>(plan.toAdd.size())), updated,
-                            count(plan.existing), duplicates, count(static_cast<qsizetype>(plan.conflicts.size())),
-                            count(static_cast<qsizetype>(plan.errors.size())));
+    QString text =
+        QStringLiteral("共 %1 期: 新增 %2 期,%3 已存在 %4 期 (略過),%5 衝突 %6 期, 錯誤 %7 行.")
+            .arg(count(plan.drawCount()), count(static_cast<qsizetype>(plan.toAdd.size())), updated,
+                 count(plan.existing), duplicates, count(static_cast<qsizetype>(plan.conflicts.size())),
+                 count(static_cast<qsizetype>(plan.errors.size())));
     const UnknownDividends& u = plan.unknownDividends;
     if (u.total() > 0)
         text += QStringLiteral(" 派彩未知 %1 項: 無人中獎 %2 項, 不是整數 %3 項.")
@@ -89,7 +98,8 @@ QString drawImportCounts(const DrawImportPlan& plan)
 QString drawImportOverLimitText(const DrawImportPlan& plan)
 {
     return QStringLiteral("匯入 %1 期後過往中獎號碼將有 %2 期, 超過上限 %3 期. 沒有匯入任何一期.")
-        .arg(count(static_cast<qsizetype>(plan.toAdd.size())), count(static_cast<qsizetype>(plan.storedAfter())),
+        .arg(count(static_cast<qsizetype>(plan.toAdd.size())),
+             count(static_cast<qsizetype>(plan.storedAfter())),
              count(static_cast<qsizetype>(kMaxRegisterDraws)));
 }
 

@@ -14,14 +14,14 @@ static_assert(kLastGameNumber < 64);
 
 std::uint64_t bit(int n)
 {
-    return isGameNumber(n) ? std::uint64_t{1} << n : 0;
+    return isGameNumber(n) ? std::uint64_t { 1 } << n : 0;
 }
 
 } // namespace
 
 void markNumberHeat(DrawStatistics& stats)
 {
-    std::array<int, kGameNumberCount> totals{};
+    std::array<int, kGameNumberCount> totals {};
     for (std::size_t k = 0; k < totals.size(); ++k) {
         totals[k] = stats.numbers[k].total();
         stats.numbers[k].heat = NumberHeat::Normal;

@@ -27,7 +27,7 @@ enum class NumberHeat { Normal, Hot, Cold };
 
 struct NumberStats {
     int number = 0;
-    int mainCount = 0;    // draws in which it was a main number
+    int mainCount = 0; // draws in which it was a main number
     int specialCount = 0; // draws in which it was the special number
     // Draws after the last one it came up in (0: it came up in the latest);
     // the number of draws covered when it never came up.
@@ -43,9 +43,12 @@ struct NumberStats {
 
 struct DrawStatistics {
     int drawCount = 0; // draws covered
-    std::array<NumberStats, kGameNumberCount> numbers{};
+    std::array<NumberStats, kGameNumberCount> numbers {};
 
-    const NumberStats& of(int number) const { return numbers[static_cast<std::size_t>(number - kFirstGameNumber)]; }
+    const NumberStats& of(int number) const
+    {
+        return numbers[static_cast<std::size_t>(number - kFirstGameNumber)];
+    }
     // The draws a number would come up in if every number were equally
     // likely: each draw holds kDrawSize of them.
     double expectedTotal() const { return static_cast<double>(kDrawSize) * drawCount / kGameNumberCount; }

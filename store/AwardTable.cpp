@@ -15,7 +15,8 @@ long long storedValue(sqlite3_stmt* st, int column, const store_detail::Column& 
 {
     const long long v = sqlite3_column_int64(st, column);
     if (sqlite3_column_type(st, column) != SQLITE_INTEGER || v < c.lo || v > c.hi)
-        throw orvelError("stored value " + std::to_string(v) + " does not fit the Award record", DbErrorKind::BadValue);
+        throw orvelError("stored value " + std::to_string(v) + " does not fit the Award record",
+                         DbErrorKind::BadValue);
     return v;
 }
 

@@ -7,8 +7,8 @@
 // The register's order is "order by no" as the cursors define it: draw
 // number, then id, so equal draw numbers keep a stable order that the grid
 // and the deletion share.
-#include "Records.h"
 #include "RawStatement.h"
+#include "Records.h"
 #include "orvelDatabase.h"
 
 #include <sqlite3.h>
@@ -51,7 +51,7 @@ public:
     {
         RawStatement st(m_db.forRead().getHandle(), selectByNoSql().c_str());
         while (st.step())
-            f(StoredAward{sqlite3_column_int64(st.handle(), 0), readAward(st.handle(), 1)});
+            f(StoredAward { sqlite3_column_int64(st.handle(), 0), readAward(st.handle(), 1) });
     }
 
     std::vector<StoredAward> loadByNo();

@@ -24,7 +24,7 @@ MarkRecord BetTable::readBet(sqlite3_stmt* st, int first)
                              DbErrorKind::BadValue);
         n[i] = static_cast<std::int8_t>(v);
     }
-    return {n[0], n[1], n[2], n[3], n[4], n[5]};
+    return { n[0], n[1], n[2], n[3], n[4], n[5] };
 }
 
 std::size_t BetTable::count()
@@ -38,9 +38,10 @@ std::vector<StoredBet> BetTable::loadAll()
         return std::move(*checked);
     std::vector<StoredBet> out;
     out.reserve(count());
-    RawStatement st(m_db.forRead().getHandle(), "SELECT id, m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id");
+    RawStatement st(m_db.forRead().getHandle(),
+                    "SELECT id, m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id");
     while (st.step())
-        out.push_back({sqlite3_column_int64(st.handle(), 0), readBet(st.handle(), 1)});
+        out.push_back({ sqlite3_column_int64(st.handle(), 0), readBet(st.handle(), 1) });
     return out;
 }
 

@@ -34,7 +34,8 @@ public:
     template <class F>
     void scan(F&& f)
     {
-        RawStatement st(m_db.forRead().getHandle(), "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id");
+        RawStatement st(m_db.forRead().getHandle(),
+                        "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id");
         while (st.step())
             f(readBet(st.handle(), 0));
     }

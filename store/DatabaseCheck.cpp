@@ -35,7 +35,8 @@ OpenFailure failure(OpenFailureKind kind, std::string detail = {})
 // not read it at all.
 OpenFailure fromError(const orvelError& e)
 {
-    const auto kind = e.kind() == DbErrorKind::Io || e.kind() == DbErrorKind::ReadOnly || e.kind() == DbErrorKind::Busy
+    const auto kind =
+        e.kind() == DbErrorKind::Io || e.kind() == DbErrorKind::ReadOnly || e.kind() == DbErrorKind::Busy
         ? OpenFailureKind::Unreadable
         : OpenFailureKind::Damaged;
     return failure(kind, e.what());
@@ -76,7 +77,7 @@ std::optional<OpenFailure> checkTable(sqlite3* db, const TableLayout& layout)
     };
     std::vector<Info> found;
     while (st.step())
-        found.push_back({text(st.handle(), 1), text(st.handle(), 2), sqlite3_column_int(st.handle(), 5)});
+        found.push_back({ text(st.handle(), 1), text(st.handle(), 2), sqlite3_column_int(st.handle(), 5) });
     if (found.empty())
         return failure(OpenFailureKind::Foreign, "missing table " + table);
     const auto& columns = layout.columns;
@@ -88,7 +89,8 @@ std::optional<OpenFailure> checkTable(sqlite3* db, const TableLayout& layout)
         const Info& have = found[i + 1];
         const char* type = columns[i].kind == Column::Text ? "TEXT" : "INTEGER";
         if (have.name != columns[i].name || sqlite3_stricmp(have.type.c_str(), type) != 0 || have.pk != 0)
-            return failure(OpenFailureKind::Foreign, "table " + table + " column " + have.name + " " + have.type);
+            return failure(OpenFailureKind::Foreign,
+                           "table " + table + " column " + have.name + " " + have.type);
     }
     return std::nullopt;
 }
@@ -101,7 +103,8 @@ std::optional<OpenFailure> checkSchema(sqlite3* db, int schemaVersion, FileCheck
 {
     std::set<std::string> tables;
     {
-        RawStatement st(db, "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        RawStatement st(db,
+                        "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
         while (st.step()) {
             const std::string type = text(st.handle(), 0);
             const std::string name = text(st.handle(), 1);
@@ -205,10 +208,10 @@ std::optional<OpenFailure> checkAllValues(sqlite3* db, int version, std::vector<
             bets->reserve(static_cast<std::size_t>(sqlite3_column_int64(count.handle(), 0)));
             const auto keep = [bets](sqlite3_int64 id, const RowValues& n) {
                 // In range: checked just before.
-                bets->push_back({id,
-                                 {static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
-                                  static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]),
-                                  static_cast<std::int8_t>(n[4]), static_cast<std::int8_t>(n[5])}});
+                bets->push_back({ id,
+                                  { static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
+                                    static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]),
+                                    static_cast<std::int8_t>(n[4]), static_cast<std::int8_t>(n[5]) } });
             };
             if (auto f = checkValues(db, layout, keep))
                 return f;
@@ -308,7 +311,7 @@ FileCheck checkFileHeader(const std::filesystem::path& file)
         return result;
     }
     std::ifstream in(file, std::ios::binary);
-    std::array<char, 100> header{};
+    std::array<char, 100> header {};
     if (!in) {
         result.failure = failure(OpenFailureKind::Unreadable, std::strerror(errno));
         return result;

@@ -17,7 +17,7 @@
 struct Draw {
     // Ascending when the picker made them; 0 is a number not picked, which
     // hits nothing.
-    std::array<std::int8_t, kBetSize> main{};
+    std::array<std::int8_t, kBetSize> main {};
     // 0 when none was picked; a value no stored (8-bit) number can equal
     // hits nothing.
     std::int16_t special = 0;

@@ -86,7 +86,8 @@ public:
     std::uint32_t u32(std::uint64_t offset) const
     {
         require(offset, 4, "a 4-byte value");
-        return static_cast<std::uint32_t>(m_data[offset]) | (static_cast<std::uint32_t>(m_data[offset + 1]) << 8)
+        return static_cast<std::uint32_t>(m_data[offset])
+            | (static_cast<std::uint32_t>(m_data[offset + 1]) << 8)
             | (static_cast<std::uint32_t>(m_data[offset + 2]) << 16)
             | (static_cast<std::uint32_t>(m_data[offset + 3]) << 24);
     }
@@ -112,7 +113,7 @@ struct Header {
     std::int32_t curr = 0;
     std::int32_t dirty = 0;
     std::int32_t initialized = 0;
-    std::array<Root, 2> roots{};
+    std::array<Root, 2> roots {};
     std::int32_t major = 0;
     std::int32_t minor = 0;
     std::uint32_t mode = 0;
@@ -129,7 +130,7 @@ Header parseHeader(const Bytes& b)
     h.initialized = b.i32(12);
     for (int i = 0; i < 2; ++i) {
         const std::uint64_t at = 16 + 24 * static_cast<std::uint64_t>(i);
-        h.roots[static_cast<std::size_t>(i)] = {b.u32(at), b.u32(at + 8), b.u32(at + 16)};
+        h.roots[static_cast<std::size_t>(i)] = { b.u32(at), b.u32(at + 8), b.u32(at + 16) };
     }
     h.major = b.i32(64);
     h.minor = b.i32(68);
@@ -150,7 +151,8 @@ void checkHeader(const Header& h, std::uint64_t fileLength)
         fail(Reason::NotFastDb, "current root is neither 0 nor 1");
     if (h.dirty != 0 && h.dirty != 1)
         fail(Reason::NotFastDb, "dirty flag is neither 0 nor 1");
-    const bool knownVersion = (h.major == 0 && h.minor == 0) || (h.major == 2 && h.minor >= 36 && h.minor <= 99)
+    const bool knownVersion = (h.major == 0 && h.minor == 0)
+        || (h.major == 2 && h.minor >= 36 && h.minor <= 99)
         || (h.major == 3 && h.minor >= 0 && h.minor <= 99);
     if (!knownVersion)
         fail(Reason::NotFastDb, "unknown version " + std::to_string(h.major) + "." + std::to_string(h.minor));
@@ -225,10 +227,10 @@ public:
         walkChain(meta, [&](std::uint32_t oid, const Record&) {
             TableDescriptor t = readDescriptor(oid, meta.fixedSize);
             std::optional<TableDescriptor>* slot = t.name == "Config" ? &config
-                : t.name == "MarkRecord"                             ? &mark
-                : t.name == "Award"                                  ? &award
-                : t.name == "BackupRecord"                           ? &backup
-                                                                     : nullptr;
+                : t.name == "MarkRecord"                              ? &mark
+                : t.name == "Award"                                   ? &award
+                : t.name == "BackupRecord"                            ? &backup
+                                                                      : nullptr;
             if (!slot)
                 return;
             if (slot->has_value())
@@ -275,7 +277,7 @@ private:
         const std::uint32_t size = m_bytes.u32(h);
         if (size < kRecordHeader || !m_bytes.fits(h, size))
             damaged(what + ": record size " + std::to_string(size) + " does not fit the file");
-        return {h, size};
+        return { h, size };
     }
 
     // A varying header's (count, offset) must describe a NUL-terminated
@@ -291,8 +293,8 @@ private:
         const auto bytes = m_bytes.slice(rec.offset + static_cast<std::uint64_t>(start), count);
         if (bytes.back() != 0)
             damaged(what + " is not NUL-terminated");
-        const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
-        return {bytes.begin(), end};
+        const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t { 0 });
+        return { bytes.begin(), end };
     }
 
     TableDescriptor readDescriptor(std::uint32_t oid, std::uint32_t fixedPart) const
@@ -330,16 +332,34 @@ private:
     // so a file whose Metatable says otherwise is a build we cannot read.
     static void checkMetatable(const TableDescriptor& meta)
     {
-        static constexpr std::array<std::string_view, 17> names{
-            "name", "fields", "fields[]", "fields[].name", "fields[].tableName", "fields[].inverse",
-            "fields[].type", "fields[].offset", "fields[].size", "fields[].hashTable", "fields[].tTree",
-            "fixedSize", "nRows", "nColumns", "firstRow", "lastRow", "count"};
+        static constexpr std::array<std::string_view, 17> names { "name",
+                                                                  "fields",
+                                                                  "fields[]",
+                                                                  "fields[].name",
+                                                                  "fields[].tableName",
+                                                                  "fields[].inverse",
+                                                                  "fields[].type",
+                                                                  "fields[].offset",
+                                                                  "fields[].size",
+                                                                  "fields[].hashTable",
+                                                                  "fields[].tTree",
+                                                                  "fixedSize",
+                                                                  "nRows",
+                                                                  "nColumns",
+                                                                  "firstRow",
+                                                                  "lastRow",
+                                                                  "count" };
         struct Top {
             std::string_view name;
             std::int64_t offset;
         };
-        static constexpr std::array<Top, 7> layout{{{"name", 12}, {"fields", 20}, {"fixedSize", 28}, {"nRows", 32},
-                                                     {"nColumns", 36}, {"firstRow", 40}, {"lastRow", 44}}};
+        static constexpr std::array<Top, 7> layout { { { "name", 12 },
+                                                       { "fields", 20 },
+                                                       { "fixedSize", 28 },
+                                                       { "nRows", 32 },
+                                                       { "nColumns", 36 },
+                                                       { "firstRow", 40 },
+                                                       { "lastRow", 44 } } };
         if (meta.name != "Metatable")
             fail(Reason::NotFastDb, "object id 1 is not the Metatable");
         const std::size_t n = meta.fields.size();
@@ -449,7 +469,8 @@ private:
     {
         if (!f)
             return {};
-        const std::string raw = varyingString(rec, static_cast<std::uint64_t>(f->offset), 0, "string " + f->name);
+        const std::string raw =
+            varyingString(rec, static_cast<std::uint64_t>(f->offset), 0, "string " + f->name);
         return decodeCp950(std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()));
     }
 
@@ -481,7 +502,7 @@ private:
             m[i] = locate(t, "m" + std::to_string(i + 1), tpInt1, 1);
         readRows(t, out, [&](const Record& rec) {
             MarkRecord r;
-            std::int8_t* numbers[] = {&r.m1, &r.m2, &r.m3, &r.m4, &r.m5, &r.m6};
+            std::int8_t* numbers[] = { &r.m1, &r.m2, &r.m3, &r.m4, &r.m5, &r.m6 };
             for (std::size_t i = 0; i < m.size(); ++i)
                 *numbers[i] = static_cast<std::int8_t>(intAt(rec, m[i], 0));
             return r;
@@ -498,7 +519,7 @@ private:
         readRows(t, out, [&](const Record& rec) {
             Award a;
             a.no = static_cast<std::int16_t>(intAt(rec, no, 0));
-            std::int8_t* numbers[] = {&a.m1, &a.m2, &a.m3, &a.m4, &a.m5, &a.m6, &a.special};
+            std::int8_t* numbers[] = { &a.m1, &a.m2, &a.m3, &a.m4, &a.m5, &a.m6, &a.special };
             for (std::size_t i = 0; i < m.size(); ++i)
                 *numbers[i] = static_cast<std::int8_t>(intAt(rec, m[i], 0));
             return a;
@@ -640,8 +661,8 @@ MappedFile loadFile(const std::filesystem::path& path)
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
+    } closer { fd };
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         fail(Reason::Unreadable, path.string() + " is not a regular file");
     // Offsets in the file are 32 bits wide: nothing the old program wrote is

@@ -27,10 +27,10 @@
 class FastDbError : public std::runtime_error {
 public:
     enum class Reason {
-        NotFastDb,   // the header does not describe a FastDB file
+        NotFastDb, // the header does not describe a FastDB file
         Unsupported, // a FastDB file of a build the old program never used
-        Damaged,     // recognised, but its structures do not hold together
-        Unreadable,  // the file could not be read at all
+        Damaged, // recognised, but its structures do not hold together
+        Unreadable, // the file could not be read at all
     };
     FastDbError(Reason reason, const std::string& detail)
         : std::runtime_error(detail)
@@ -85,7 +85,7 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
     ~MappedFile();
 
-    std::span<const std::uint8_t> bytes() const { return {m_data, m_size}; }
+    std::span<const std::uint8_t> bytes() const { return { m_data, m_size }; }
 
 private:
     friend MappedFile loadFile(const std::filesystem::path& path);

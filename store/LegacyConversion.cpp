@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
+constexpr std::string_view kSqliteMagic { "SQLite format 3\0", 16 };
 
 fs::path withSuffix(const fs::path& file, const std::string& suffix)
 {
@@ -68,8 +68,9 @@ void insertAll(SQLite::Database& db, const std::vector<T>& rows)
     std::string marks;
     for (std::size_t i = 0; i < RecordTraits<T>::columns.size(); ++i)
         marks += i ? ", ?" : "?";
-    SQLite::Statement st(db, "INSERT INTO " + std::string(RecordTraits<T>::table) + " (" + columnList<T>(false)
-                                 + ") VALUES (" + marks + ")");
+    SQLite::Statement st(db,
+                         "INSERT INTO " + std::string(RecordTraits<T>::table) + " (" + columnList<T>(false)
+                             + ") VALUES (" + marks + ")");
     for (const T& row : rows) {
         RecordTraits<T>::bind(st, row);
         st.exec();
@@ -183,7 +184,8 @@ fs::path keepOldFile(const fs::path& file, std::span<const std::uint8_t> bytes)
             // would point at the new database once that is in place, and the
             // old bytes would be gone.
             std::error_code ec;
-            if (fs::symlink_status(kept, ec).type() == fs::file_type::regular && fs::equivalent(file, kept, ec))
+            if (fs::symlink_status(kept, ec).type() == fs::file_type::regular
+                && fs::equivalent(file, kept, ec))
                 return kept;
             continue;
         }
@@ -200,8 +202,8 @@ bool isLegacyDatabaseFile(const fs::path& file)
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    std::array<std::uint8_t, 4096> page{};
-    struct stat st {};
+    std::array<std::uint8_t, 4096> page {};
+    struct stat st { };
     ssize_t n = -1;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
         n = ::pread(fd, page.data(), page.size(), 0);
@@ -264,7 +266,7 @@ LegacyConversion convertLegacyDatabase(const fs::path& file)
     result.backups = old.backups.rows.size();
     std::set<std::string> reported;
     for (const BackupRecord& b : old.backups.rows) {
-        for (const std::string& folder : {b.path, b.path2}) {
+        for (const std::string& folder : { b.path, b.path2 }) {
             if (folder.empty() || reported.count(folder))
                 continue;
             if (!fs::is_directory(fs::path(folder), ec)) {

@@ -9,13 +9,13 @@
 
 bool isSymlinkAt(const std::filesystem::path& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool removeStaleFile(const std::filesystem::path& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     return ::unlink(path.c_str()) == 0;
@@ -44,8 +44,8 @@ NewFile createNewFile(const std::filesystem::path& path, StaleName stale, int mo
 std::filesystem::path openByLibrary(const std::filesystem::path& path)
 {
     std::error_code ec;
-    const std::filesystem::path folder =
-        std::filesystem::canonical(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."), ec);
+    const std::filesystem::path folder = std::filesystem::canonical(
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path("."), ec);
     return ec ? path : folder / path.filename();
 }
 

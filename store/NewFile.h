@@ -14,14 +14,14 @@
 
 enum class NewFileFailure {
     None,
-    Symlink,     // a symlink is at the name
-    Exists,      // something is at the name and may not be replaced
+    Symlink, // a symlink is at the name
+    Exists, // something is at the name and may not be replaced
     CannotCreate // the system refused (errno in `error`)
 };
 
 enum class StaleName {
     Remove, // a plain file already at the name is left over: remove it
-    Keep,   // anything at the name makes it taken (NewFileFailure::Exists)
+    Keep, // anything at the name makes it taken (NewFileFailure::Exists)
 };
 
 struct NewFile {

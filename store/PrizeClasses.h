@@ -49,7 +49,7 @@ enum class PrizeClass : std::uint8_t {
 // "金額" in row 0 and one row per class under them.
 struct PrizePanelPlace {
     int block = 0; // 0 = leftmost
-    int row = 0;   // from 1
+    int row = 0; // from 1
 };
 
 struct PrizeClassRow {
@@ -72,7 +72,7 @@ struct PrizeClassRow {
     // The stored dividend column of the Config and the Award table ("g55").
     std::string_view column;
     std::int32_t Config::*configDividend; // the check window's dividend
-    Dividend Award::*awardDividend;       // a past draw's dividend (may be unknown)
+    Dividend Award::*awardDividend; // a past draw's dividend (may be unknown)
     PrizePanelPlace panel;
     // The Config field of the old file format that holds the dividend; empty
     // when the old files never had the class (the dividend then reads 0).
@@ -82,23 +82,54 @@ struct PrizeClassRow {
 // Best class first. Columns: class, main hits, special needed, key, label,
 // prize name, stored column, Config field, Award field, panel {block, row},
 // old-format field.
-inline constexpr std::array kPrizeClassTable{
-    PrizeClassRow{PrizeClass::Six, 6, false, 6, "6個字", "頭獎", "g6", &Config::g6, &Award::g6, {0, 1}, "g6"},
-    PrizeClassRow{PrizeClass::FiveSpecial, 5, true, 55, "5.5個字", "二獎", "g55", &Config::g55, &Award::g55, {1, 1},
-                  "g55"},
-    PrizeClassRow{PrizeClass::Five, 5, false, 5, "5個字", "三獎", "g5", &Config::g5, &Award::g5, {0, 2}, "g5"},
-    PrizeClassRow{PrizeClass::FourSpecial, 4, true, 45, "4.5個字", "四獎", "g45", &Config::g45, &Award::g45, {1, 2},
-                  "g45"},
-    PrizeClassRow{PrizeClass::Four, 4, false, 4, "4個字", "五獎", "g4", &Config::g4, &Award::g4, {0, 3}, "g4"},
-    PrizeClassRow{PrizeClass::ThreeSpecial, 3, true, 35, "3.5個字", "六獎", "g35", &Config::g35, &Award::g35, {1, 3},
-                  "g35"},
-    PrizeClassRow{PrizeClass::Three, 3, false, 3, "3個字", "七獎", "g3", &Config::g3, &Award::g3, {0, 4}, "g3"},
+inline constexpr std::array kPrizeClassTable {
+    PrizeClassRow {
+        PrizeClass::Six, 6, false, 6, "6個字", "頭獎", "g6", &Config::g6, &Award::g6, { 0, 1 }, "g6" },
+    PrizeClassRow { PrizeClass::FiveSpecial,
+                    5,
+                    true,
+                    55,
+                    "5.5個字",
+                    "二獎",
+                    "g55",
+                    &Config::g55,
+                    &Award::g55,
+                    { 1, 1 },
+                    "g55" },
+    PrizeClassRow {
+        PrizeClass::Five, 5, false, 5, "5個字", "三獎", "g5", &Config::g5, &Award::g5, { 0, 2 }, "g5" },
+    PrizeClassRow { PrizeClass::FourSpecial,
+                    4,
+                    true,
+                    45,
+                    "4.5個字",
+                    "四獎",
+                    "g45",
+                    &Config::g45,
+                    &Award::g45,
+                    { 1, 2 },
+                    "g45" },
+    PrizeClassRow {
+        PrizeClass::Four, 4, false, 4, "4個字", "五獎", "g4", &Config::g4, &Award::g4, { 0, 3 }, "g4" },
+    PrizeClassRow { PrizeClass::ThreeSpecial,
+                    3,
+                    true,
+                    35,
+                    "3.5個字",
+                    "六獎",
+                    "g35",
+                    &Config::g35,
+                    &Award::g35,
+                    { 1, 3 },
+                    "g35" },
+    PrizeClassRow {
+        PrizeClass::Three, 3, false, 3, "3個字", "七獎", "g3", &Config::g3, &Award::g3, { 0, 4 }, "g3" },
 };
 
 inline constexpr std::size_t kPrizeClassCount = kPrizeClassTable.size();
 
 inline constexpr std::array<PrizeClass, kPrizeClassCount> kPrizeClasses = [] {
-    std::array<PrizeClass, kPrizeClassCount> out{};
+    std::array<PrizeClass, kPrizeClassCount> out {};
     for (std::size_t i = 0; i < kPrizeClassCount; ++i)
         out[i] = kPrizeClassTable[i].prizeClass;
     return out;
@@ -107,7 +138,7 @@ inline constexpr std::array<PrizeClass, kPrizeClassCount> kPrizeClasses = [] {
 // The dividend fields of a past draw in the order of the classes: the one
 // list every place that reads, writes or lists them walks.
 inline constexpr std::array<Dividend Award::*, kPrizeClassCount> kAwardDividendFields = [] {
-    std::array<Dividend Award::*, kPrizeClassCount> out{};
+    std::array<Dividend Award::*, kPrizeClassCount> out {};
     for (std::size_t i = 0; i < kPrizeClassCount; ++i)
         out[i] = kPrizeClassTable[i].awardDividend;
     return out;
@@ -146,8 +177,8 @@ inline constexpr int kMostMainHits = [] {
 // The class of every (hits, special hit) up to the most hits a class asks
 // for, at [hits * 2 + special], read off the table once: the check asks it
 // for every bet.
-inline constexpr std::array<PrizeClass, (kMostMainHits + 1) * 2> kClassOfHits = [] {
-    std::array<PrizeClass, (kMostMainHits + 1) * 2> out{};
+inline constexpr std::array<PrizeClass, (kMostMainHits + 1)* 2> kClassOfHits = [] {
+    std::array<PrizeClass, (kMostMainHits + 1) * 2> out {};
     for (int h = 0; h <= kMostMainHits; ++h) {
         for (int s = 0; s < 2; ++s) {
             PrizeClass c = PrizeClass::None;
@@ -200,12 +231,14 @@ constexpr bool rowsAgree()
 // The game's rule that fewer hits than kLeastWinningHits win nothing is the
 // table's lowest class: a row for fewer hits, or no row for that many,
 // must change the rule with it.
-static_assert([] {
-    int fewest = kPrizeClassTable[0].mainHits;
-    for (const PrizeClassRow& r : kPrizeClassTable)
-        fewest = r.mainHits < fewest ? r.mainHits : fewest;
-    return fewest;
-}() == kLeastWinningHits, "the lowest prize class and kLeastWinningHits (GameRules.h) disagree");
+static_assert(
+    [] {
+        int fewest = kPrizeClassTable[0].mainHits;
+        for (const PrizeClassRow& r : kPrizeClassTable)
+            fewest = r.mainHits < fewest ? r.mainHits : fewest;
+        return fewest;
+    }() == kLeastWinningHits,
+    "the lowest prize class and kLeastWinningHits (GameRules.h) disagree");
 
 // The class a bet wins with `hits` main numbers and the special number hit
 // or not: the first row of the table, best first, whose hits it has. Fewer
@@ -220,13 +253,16 @@ constexpr PrizeClass prizeClassOf(int hits, bool specialHit)
 
 static_assert(static_cast<std::size_t>(PrizeClass::None) == kPrizeClassCount,
               "one row per named class, in the enum's order");
-static_assert(prize_detail::rowsAgree(),
-              "each row names its own class, key, column (\"g\" + key), fields, label, prize name and panel place");
+static_assert(
+    prize_detail::rowsAgree(),
+    "each row names its own class, key, column (\"g\" + key), fields, label, prize name and panel place");
 // Every row can be won: no earlier row takes the bets it describes.
-static_assert([] {
-    for (const PrizeClassRow& r : kPrizeClassTable) {
-        if (prizeClassOf(r.mainHits, r.needsSpecial) != r.prizeClass)
-            return false;
-    }
-    return true;
-}(), "a row is shadowed by an earlier one: put the class that needs the special number first");
+static_assert(
+    [] {
+        for (const PrizeClassRow& r : kPrizeClassTable) {
+            if (prizeClassOf(r.mainHits, r.needsSpecial) != r.prizeClass)
+                return false;
+        }
+        return true;
+    }(),
+    "a row is shadowed by an earlier one: put the class that needs the special number first");

@@ -60,7 +60,8 @@ inline long long readDateTime(const SQLite::Statement& st, int index)
 }
 
 // A field that may be unknown: NULL, or an integer in its range.
-inline std::optional<std::int32_t> readOptional(const SQLite::Statement& st, int index, long long lo, long long hi)
+inline std::optional<std::int32_t> readOptional(const SQLite::Statement& st, int index, long long lo,
+                                                long long hi)
 {
     if (st.getColumn(index).isNull())
         return std::nullopt;
@@ -92,9 +93,18 @@ struct Column {
 // The column definition after its name in CREATE TABLE.
 std::string columnDefinition(const Column& c);
 
-constexpr Column boolean(std::string_view name) { return {name, Column::Integer, 0, 1}; }
-constexpr Column dateTime(std::string_view name) { return {name, Column::DateTime, kMinDateTime, kMaxDateTime}; }
-constexpr Column text(std::string_view name) { return {name, Column::Text}; }
+constexpr Column boolean(std::string_view name)
+{
+    return { name, Column::Integer, 0, 1 };
+}
+constexpr Column dateTime(std::string_view name)
+{
+    return { name, Column::DateTime, kMinDateTime, kMaxDateTime };
+}
+constexpr Column text(std::string_view name)
+{
+    return { name, Column::Text };
+}
 
 // The only 64-bit integer field a record has is a date (DateTime); every
 // other integer is 8, 16 or 32 bits wide and its column takes its range.
@@ -108,11 +118,12 @@ constexpr Column columnFor(std::string_view name)
     else if constexpr (std::is_same_v<M, DateTime>)
         return dateTime(name);
     else if constexpr (std::is_same_v<M, std::optional<std::int32_t>>)
-        return {name, Column::Integer, std::numeric_limits<std::int32_t>::min(),
-                std::numeric_limits<std::int32_t>::max(), true};
+        return { name, Column::Integer, std::numeric_limits<std::int32_t>::min(),
+                 std::numeric_limits<std::int32_t>::max(), true };
     else {
-        static_assert(std::is_integral_v<M> && std::is_signed_v<M> && sizeof(M) <= 4, "no column for this field");
-        return {name, Column::Integer, std::numeric_limits<M>::min(), std::numeric_limits<M>::max()};
+        static_assert(std::is_integral_v<M> && std::is_signed_v<M> && sizeof(M) <= 4,
+                      "no column for this field");
+        return { name, Column::Integer, std::numeric_limits<M>::min(), std::numeric_limits<M>::max() };
     }
 }
 
@@ -174,13 +185,13 @@ struct Field {
 template <class R, class M>
 constexpr Field<R, M> field(std::string_view name, M R::*member)
 {
-    return {name, member, std::nullopt};
+    return { name, member, std::nullopt };
 }
 
 template <class R, class M>
 constexpr Field<R, M> field(std::string_view name, M R::*member, long long lo, long long hi)
 {
-    return {name, member, std::pair<long long, long long>(lo, hi)};
+    return { name, member, std::pair<long long, long long>(lo, hi) };
 }
 
 // The dividend columns of the two records that hold one per prize class,
@@ -196,7 +207,8 @@ constexpr auto configDividendFields(std::index_sequence<I...>)
 template <std::size_t... I>
 constexpr auto awardDividendFields(std::index_sequence<I...>)
 {
-    return std::make_tuple(field(kPrizeClassTable[I].column, kPrizeClassTable[I].awardDividend, 0, INT32_MAX)...);
+    return std::make_tuple(
+        field(kPrizeClassTable[I].column, kPrizeClassTable[I].awardDividend, 0, INT32_MAX)...);
 }
 
 } // namespace store_detail
@@ -210,11 +222,12 @@ struct RecordFields;
 template <>
 struct RecordFields<Config> {
     static constexpr std::string_view table = "Config";
-    static constexpr auto fields = std::tuple_cat(
-        std::make_tuple(store_detail::field("no", &Config::no), store_detail::field("resultDate", &Config::resultDate)),
-        store_detail::configDividendFields(std::make_index_sequence<kPrizeClassCount>()),
-        std::make_tuple(
-            store_detail::field("unitPrice", &Config::unitPrice, Config::kMinUnitPrice, Config::kMaxUnitPrice)));
+    static constexpr auto fields =
+        std::tuple_cat(std::make_tuple(store_detail::field("no", &Config::no),
+                                       store_detail::field("resultDate", &Config::resultDate)),
+                       store_detail::configDividendFields(std::make_index_sequence<kPrizeClassCount>()),
+                       std::make_tuple(store_detail::field("unitPrice", &Config::unitPrice,
+                                                           Config::kMinUnitPrice, Config::kMaxUnitPrice)));
 };
 
 template <>
@@ -229,12 +242,13 @@ struct RecordFields<MarkRecord> {
 template <>
 struct RecordFields<Award> {
     static constexpr std::string_view table = "Award";
-    static constexpr auto fields = std::tuple_cat(std::make_tuple(
-        store_detail::field("no", &Award::no), store_detail::field("m1", &Award::m1),
-        store_detail::field("m2", &Award::m2), store_detail::field("m3", &Award::m3),
-        store_detail::field("m4", &Award::m4), store_detail::field("m5", &Award::m5),
-        store_detail::field("m6", &Award::m6), store_detail::field("special", &Award::special),
-        store_detail::field("drawDate", &Award::drawDate)),
+    static constexpr auto fields = std::tuple_cat(
+        std::make_tuple(store_detail::field("no", &Award::no), store_detail::field("m1", &Award::m1),
+                        store_detail::field("m2", &Award::m2), store_detail::field("m3", &Award::m3),
+                        store_detail::field("m4", &Award::m4), store_detail::field("m5", &Award::m5),
+                        store_detail::field("m6", &Award::m6),
+                        store_detail::field("special", &Award::special),
+                        store_detail::field("drawDate", &Award::drawDate)),
         store_detail::awardDividendFields(std::make_index_sequence<kPrizeClassCount>()));
 };
 
@@ -256,7 +270,7 @@ template <class T>
 struct RecordTraits {
     static constexpr std::string_view table = RecordFields<T>::table;
     static constexpr auto columns = std::apply(
-        [](const auto&... f) { return std::array<store_detail::Column, sizeof...(f)>{f.column()...}; },
+        [](const auto&... f) { return std::array<store_detail::Column, sizeof...(f)> { f.column()... }; },
         RecordFields<T>::fields);
 
     // Parameters 1 .. columns.size(), in column order.
@@ -276,8 +290,8 @@ struct RecordTraits {
         std::apply(
             [&](const auto&... f) {
                 int index = first;
-                ((r.*(f.member) =
-                      store_detail::readValue<std::remove_cvref_t<decltype(r.*(f.member))>>(st, index++, f.column())),
+                ((r.*(f.member) = store_detail::readValue<std::remove_cvref_t<decltype(r.*(f.member))>>(
+                      st, index++, f.column())),
                  ...);
             },
             RecordFields<T>::fields);

@@ -18,7 +18,7 @@ constexpr long long kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 constexpr Column integer(std::string_view name, long long lo, long long hi, bool nullable = false)
 {
-    return {name, Column::Integer, lo, hi, nullable};
+    return { name, Column::Integer, lo, hi, nullable };
 }
 
 // The tables version 1 wrote, frozen: a later change to RecordTraits must
@@ -26,24 +26,27 @@ constexpr Column integer(std::string_view name, long long lo, long long hi, bool
 std::vector<TableLayout> version1()
 {
     return {
-        {"Config",
-         {integer("no", kInt32Min, kInt32Max), store_detail::dateTime("resultDate"),
-          integer("g6", kInt32Min, kInt32Max), integer("g55", kInt32Min, kInt32Max),
-          integer("g5", kInt32Min, kInt32Max), integer("g45", kInt32Min, kInt32Max),
-          integer("g4", kInt32Min, kInt32Max), integer("g35", kInt32Min, kInt32Max),
-          integer("g3", kInt32Min, kInt32Max)}},
-        {"MarkRecord",
-         {integer("m1", kInt8Min, kInt8Max), integer("m2", kInt8Min, kInt8Max), integer("m3", kInt8Min, kInt8Max),
-          integer("m4", kInt8Min, kInt8Max), integer("m5", kInt8Min, kInt8Max), integer("m6", kInt8Min, kInt8Max)}},
-        {"Award",
-         {integer("no", kInt16Min, kInt16Max), integer("m1", kInt8Min, kInt8Max), integer("m2", kInt8Min, kInt8Max),
-          integer("m3", kInt8Min, kInt8Max), integer("m4", kInt8Min, kInt8Max), integer("m5", kInt8Min, kInt8Max),
-          integer("m6", kInt8Min, kInt8Max), integer("special", kInt8Min, kInt8Max)}},
-        {"BackupRecord",
-         {store_detail::dateTime("lastBackupDate"), store_detail::boolean("everytime"),
-          store_detail::boolean("everyday"), integer("lastBackup", kInt8Min, kInt8Max),
-          integer("totalBackup", kInt8Min, kInt8Max), store_detail::text("path"), store_detail::text("path2"),
-          store_detail::boolean("backupPath"), store_detail::boolean("backupPath2")}},
+        { "Config",
+          { integer("no", kInt32Min, kInt32Max), store_detail::dateTime("resultDate"),
+            integer("g6", kInt32Min, kInt32Max), integer("g55", kInt32Min, kInt32Max),
+            integer("g5", kInt32Min, kInt32Max), integer("g45", kInt32Min, kInt32Max),
+            integer("g4", kInt32Min, kInt32Max), integer("g35", kInt32Min, kInt32Max),
+            integer("g3", kInt32Min, kInt32Max) } },
+        { "MarkRecord",
+          { integer("m1", kInt8Min, kInt8Max), integer("m2", kInt8Min, kInt8Max),
+            integer("m3", kInt8Min, kInt8Max), integer("m4", kInt8Min, kInt8Max),
+            integer("m5", kInt8Min, kInt8Max), integer("m6", kInt8Min, kInt8Max) } },
+        { "Award",
+          { integer("no", kInt16Min, kInt16Max), integer("m1", kInt8Min, kInt8Max),
+            integer("m2", kInt8Min, kInt8Max), integer("m3", kInt8Min, kInt8Max),
+            integer("m4", kInt8Min, kInt8Max), integer("m5", kInt8Min, kInt8Max),
+            integer("m6", kInt8Min, kInt8Max), integer("special", kInt8Min, kInt8Max) } },
+        { "BackupRecord",
+          { store_detail::dateTime("lastBackupDate"), store_detail::boolean("everytime"),
+            store_detail::boolean("everyday"), integer("lastBackup", kInt8Min, kInt8Max),
+            integer("totalBackup", kInt8Min, kInt8Max), store_detail::text("path"),
+            store_detail::text("path2"), store_detail::boolean("backupPath"),
+            store_detail::boolean("backupPath2") } },
     };
 }
 
@@ -53,7 +56,7 @@ std::vector<TableLayout> version2()
     tables[0].columns.push_back(integer("unitPrice", 1, 1'000'000));
     tables[2].columns[0] = integer("no", kInt32Min, kInt32Max);
     tables[2].columns.push_back(store_detail::dateTime("drawDate"));
-    for (std::string_view g : {"g6", "g55", "g5", "g45", "g4", "g35", "g3"})
+    for (std::string_view g : { "g6", "g55", "g5", "g45", "g4", "g35", "g3" })
         tables[2].columns.push_back(integer(g, 0, kInt32Max, true));
     return tables;
 }
@@ -62,7 +65,7 @@ template <class T>
 TableLayout declared()
 {
     const auto& columns = RecordTraits<T>::columns;
-    return {RecordTraits<T>::table, std::vector<Column>(columns.begin(), columns.end())};
+    return { RecordTraits<T>::table, std::vector<Column>(columns.begin(), columns.end()) };
 }
 
 // Rebuilds a table in the next version's layout: SQLite cannot change a
@@ -85,8 +88,7 @@ void toVersion2(SQLite::Database& db)
 {
     const std::vector<TableLayout> next = version2();
     rebuild(db, next[0], "no, resultDate, g6, g55, g5, g45, g4, g35, g3, 10");
-    rebuild(db, next[2],
-            "no, m1, m2, m3, m4, m5, m6, special, -1, NULL, NULL, NULL, NULL, NULL, NULL, NULL");
+    rebuild(db, next[2], "no, m1, m2, m3, m4, m5, m6, special, -1, NULL, NULL, NULL, NULL, NULL, NULL, NULL");
 }
 
 } // namespace
@@ -105,7 +107,7 @@ std::vector<TableLayout> schemaLayout(int version)
 
 std::vector<TableLayout> declaredLayout()
 {
-    return {declared<Config>(), declared<MarkRecord>(), declared<Award>(), declared<BackupRecord>()};
+    return { declared<Config>(), declared<MarkRecord>(), declared<Award>(), declared<BackupRecord>() };
 }
 
 std::string createTableSql(const TableLayout& layout, std::string_view name)

@@ -172,8 +172,9 @@ RecordId insert(orvelDatabase& db, const T& record)
     std::string marks;
     for (std::size_t i = 0; i < RecordTraits<T>::columns.size(); ++i)
         marks += i ? ", ?" : "?";
-    SQLite::Statement st(db.forChange(), "INSERT INTO " + std::string(RecordTraits<T>::table) + " ("
-                                             + columnList<T>(false) + ") VALUES (" + marks + ")");
+    SQLite::Statement st(db.forChange(),
+                         "INSERT INTO " + std::string(RecordTraits<T>::table) + " (" + columnList<T>(false)
+                             + ") VALUES (" + marks + ")");
     RecordTraits<T>::bind(st, record);
     st.exec();
     return db.forRead().getLastInsertRowid();

@@ -3,13 +3,13 @@
 
 #include "DatabaseCheck.h"
 #include "NewFile.h"
-#include "SchemaHistory.h"
 #include "RecordTraits.h"
+#include "SchemaHistory.h"
 #include "orvelError.h"
 
 #include <SQLiteCpp/Transaction.h>
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -60,8 +60,9 @@ std::filesystem::path keepVersionCopy(const std::filesystem::path& file, int ver
     const NewFile out = createNewFile(temp, StaleName::Remove);
     if (!out)
         throw orvelError("cannot create " + temp.string() + ": "
-                         + (out.failure == NewFileFailure::Symlink ? std::string("a symbolic link is at the name")
-                                                                   : std::string(std::strerror(out.error))));
+                         + (out.failure == NewFileFailure::Symlink
+                                ? std::string("a symbolic link is at the name")
+                                : std::string(std::strerror(out.error))));
     const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     bool ok = in >= 0;
     int error = ok ? 0 : errno;
@@ -109,8 +110,8 @@ std::filesystem::path keepVersionCopy(const std::filesystem::path& file, int ver
     }
     const int err = errno;
     removeStaleFile(temp);
-    throw orvelError("no free name to keep the database of version " + std::to_string(version) + " under: "
-                     + std::strerror(err));
+    throw orvelError("no free name to keep the database of version " + std::to_string(version)
+                     + " under: " + std::strerror(err));
 }
 
 } // namespace
@@ -128,7 +129,7 @@ orvelDatabase::~orvelDatabase()
 
 std::optional<std::int64_t> orvelDatabase::probeFileSystem(const std::filesystem::path& folder)
 {
-    struct statfs info {};
+    struct statfs info { };
     if (::statfs(folder.c_str(), &info) != 0)
         return std::nullopt;
     return static_cast<std::int64_t>(info.f_type);
@@ -138,11 +139,11 @@ bool orvelDatabase::isRefusedFileSystem(std::int64_t fsType)
 {
     switch (static_cast<std::uint32_t>(fsType)) {
     // network file systems
-    case 0x6969:     // NFS
-    case 0x517B:     // SMB
+    case 0x6969: // NFS
+    case 0x517B: // SMB
     case 0xFF534D42: // CIFS
     case 0xFE534D42: // SMB2
-    case 0x564C:     // NCP
+    case 0x564C: // NCP
     case 0x73757245: // CODA
     case 0x5346414F: // AFS
     case 0x00C36400: // CEPH
@@ -150,7 +151,7 @@ bool orvelDatabase::isRefusedFileSystem(std::int64_t fsType)
     case 0x013111A8: // IBRIX
     case 0x0BD00BD0: // Lustre
     // optical media
-    case 0x9660:     // ISO 9660
+    case 0x9660: // ISO 9660
     case 0x15013346: // UDF
         return true;
     default:
@@ -244,8 +245,9 @@ bool orvelDatabase::open(const std::string& name)
     } catch (const std::exception& e) {
         const auto* sq = dynamic_cast<const SQLite::Exception*>(&e);
         const DbErrorKind kind = sq ? dbErrorKindOf(sq->getErrorCode()) : DbErrorKind::Other;
-        return refuse(failure(kind == DbErrorKind::Full || kind == DbErrorKind::ReadOnly ? OpenFailureKind::ReadOnly
-                                                                                          : OpenFailureKind::Unreadable,
+        return refuse(failure(kind == DbErrorKind::Full || kind == DbErrorKind::ReadOnly
+                                  ? OpenFailureKind::ReadOnly
+                                  : OpenFailureKind::Unreadable,
                               e.what()));
     }
     if (storedVersion != 0 && storedVersion < kSchemaVersion) {
@@ -316,7 +318,7 @@ std::shared_ptr<FolderLock> heldLock(const std::string& path)
     if (found == held.end())
         return nullptr;
     auto lock = found->second.lock();
-    struct stat st {};
+    struct stat st { };
     if (!lock || lock->process != ::getpid() || ::stat(path.c_str(), &st) != 0 || st.st_dev != lock->device
         || st.st_ino != lock->inode)
         return nullptr;
@@ -347,7 +349,8 @@ std::optional<OpenFailure> orvelDatabase::takeFolderLock()
         // that is not a plain file, is named as the lock file's fault: the
         // database itself may be perfectly readable.
         const auto unusable = [&path](int error) {
-            OpenFailure f = failure(OpenFailureKind::LockUnusable, error ? std::strerror(error) : "not a plain file");
+            OpenFailure f =
+                failure(OpenFailureKind::LockUnusable, error ? std::strerror(error) : "not a plain file");
             f.file = path;
             f.error = error;
             return f;
@@ -357,7 +360,7 @@ std::optional<OpenFailure> orvelDatabase::takeFolderLock()
                 return failure(OpenFailureKind::ReadOnly, std::strerror(err));
             return unusable(err);
         }
-        struct stat lockStat {};
+        struct stat lockStat { };
         if (::fstat(fd, &lockStat) != 0 || !S_ISREG(lockStat.st_mode)) {
             ::close(fd);
             return unusable(0);
@@ -424,7 +427,7 @@ std::optional<OpenFailure> orvelDatabase::connect()
         m_db = std::move(db);
     } catch (const SQLite::Exception& e) {
         const DbErrorKind kind = dbErrorKindOf(e.getErrorCode());
-        return failure(kind == DbErrorKind::Damaged    ? OpenFailureKind::Damaged
+        return failure(kind == DbErrorKind::Damaged        ? OpenFailureKind::Damaged
                            : kind == DbErrorKind::ReadOnly ? OpenFailureKind::ReadOnly
                                                            : OpenFailureKind::Unreadable,
                        e.what());

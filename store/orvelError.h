@@ -9,13 +9,13 @@
 #include <string>
 
 enum class DbErrorKind {
-    Other,         // anything not listed below (a program fault, a misuse)
-    Full,          // disk or quota full (SQLITE_FULL)
-    Busy,          // another program holds a lock on the file (SQLITE_BUSY/LOCKED)
-    ReadOnly,      // the file or its folder can no longer be written
-    Damaged,       // the file is damaged (SQLITE_CORRUPT, SQLITE_NOTADB)
-    Io,            // the disk failed a read or write (SQLITE_IOERR)
-    BadValue,      // a stored value does not fit the field it is read into
+    Other, // anything not listed below (a program fault, a misuse)
+    Full, // disk or quota full (SQLITE_FULL)
+    Busy, // another program holds a lock on the file (SQLITE_BUSY/LOCKED)
+    ReadOnly, // the file or its folder can no longer be written
+    Damaged, // the file is damaged (SQLITE_CORRUPT, SQLITE_NOTADB)
+    Io, // the disk failed a read or write (SQLITE_IOERR)
+    BadValue, // a stored value does not fit the field it is read into
     WritesStopped, // a damaged file was found earlier; no further writes
 };
 

@@ -35,7 +35,8 @@ QString FormatAmount(double x)
         return CommaGroup(QString::number(whole));
     if (h == 100)
         return CommaGroup(QString::number(whole + 1));
-    return CommaGroup(QString::number(whole)) + QLatin1Char('.') + QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
+    return CommaGroup(QString::number(whole)) + QLatin1Char('.')
+        + QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
 }
 
 QString FormatWholeAmount(std::int64_t x)

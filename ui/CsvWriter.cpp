@@ -81,8 +81,8 @@ private:
             if (c.isHighSurrogate() && i + 1 < m_text.size() && m_text[i + 1].isLowSurrogate())
                 length = 2;
             QStringEncoder big5("Big5");
-            const QByteArray one = big5.isValid() ? QByteArray(big5.encode(QStringView(m_text).mid(i, length)))
-                                                  : QByteArray();
+            const QByteArray one =
+                big5.isValid() ? QByteArray(big5.encode(QStringView(m_text).mid(i, length))) : QByteArray();
             if (!big5.isValid() || big5.hasError() || one.isEmpty()) {
                 m_bytes.append('?');
                 ++m_unencodable;

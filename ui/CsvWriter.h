@@ -30,7 +30,7 @@ struct CsvContent {
 struct CsvSaveResult {
     enum class Failure { None, Create, Write, Replace };
     Failure failure = Failure::None;
-    QString detail;        // the system's words for the failure
+    QString detail; // the system's words for the failure
     qint64 unencodable = 0; // characters written as "?"
     bool ok() const { return failure == Failure::None; }
 };

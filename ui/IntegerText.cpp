@@ -25,7 +25,7 @@ std::optional<std::int32_t> tryToInt(const QString& text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
         value = value * 10 + (c.unicode() - '0');
-        if (value > std::int64_t{2147483648})
+        if (value > std::int64_t { 2147483648 })
             return std::nullopt;
     }
     if (negative)

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <ctime>
 #include <optional>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -50,7 +50,8 @@ std::vector<fs::path> byBackupTime(const fs::path& folder, const std::string& en
         else
             undated.push_back(std::move(archive));
     }
-    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(dated.begin(), dated.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<fs::path> ordered;
     for (auto& d : dated)
         ordered.push_back(std::move(d.second));
@@ -69,7 +70,7 @@ Search newestSoundArchive(const fs::path& databaseFile)
     for (const fs::path& archive : byBackupTime(databaseFile.parent_path(), entryName)) {
         ArchiveReader reader;
         reader.events.onNeedDisk = [&archive](int volume) { return fs::exists(volumePath(archive, volume)); };
-        Candidate c{archive, verified, {}};
+        Candidate c { archive, verified, {} };
         const ArchiveResult result = extractDatabase(reader, archive, entryName, verified, &c.contents);
         if (result.ok()) {
             search.found = std::move(c);
@@ -93,9 +94,10 @@ void offerRestoreOfDamaged(QWidget* owner, const fs::path& databaseFile)
         search = newestSoundArchive(databaseFile);
     }
     if (search.symlink) {
-        InfoBox(QStringLiteral("無法用備份檔修復: %1 是符號連結, 程式不會經由它寫入檔案. 請移除它後重新執行程式.")
-                    .arg(QString::fromStdString(search.symlink->filename().string())),
-                owner);
+        InfoBox(
+            QStringLiteral("無法用備份檔修復: %1 是符號連結, 程式不會經由它寫入檔案. 請移除它後重新執行程式.")
+                .arg(QString::fromStdString(search.symlink->filename().string())),
+            owner);
         return;
     }
     if (!search.found)

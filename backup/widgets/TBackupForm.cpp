@@ -3,9 +3,9 @@
 
 #include "BusyCursor.h"
 #include "DatabaseBackup.h"
-#include "GuardedConnect.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
+#include "GuardedConnect.h"
 #include "HelpService.h"
 #include "TFolderSelectForm.h"
 #include "TYesNoForm.h"
@@ -73,7 +73,8 @@ QFileDialog* makeFileDialog(QWidget* owner, const char* name, QFileDialog::Accep
 // The file dialogs are made when first needed: a dialog saves its state
 // into the user's settings when it goes, and a window opened only to look
 // at the settings leaves nothing behind.
-QFileDialog* makeFileDialog(QWidget* owner, const char* name, QFileDialog::AcceptMode mode, const QString& proposed)
+QFileDialog* makeFileDialog(QWidget* owner, const char* name, QFileDialog::AcceptMode mode,
+                            const QString& proposed)
 {
     QFileDialog* dialog = makeFileDialog(owner, name, mode);
     dialog->selectFile(proposed);
@@ -151,7 +152,7 @@ void TBackupForm::buildLayout()
     m_helpButton = makeFormButton(this, "helpButton", QStringLiteral("說明 F1"), 130);
     m_helpButton->move(20, 174);
     m_helpButton->setFocusPolicy(Qt::ClickFocus);
-    for (QPushButton* b : {m_backup, m_restore, m_noButton, m_helpButton})
+    for (QPushButton* b : { m_backup, m_restore, m_noButton, m_helpButton })
         b->setFixedHeight(36);
 
     auto* group = new QGroupBox(QStringLiteral("自動備份"), this);
@@ -179,7 +180,8 @@ void TBackupForm::buildLayout()
     }
 
     auto locationRow = [group](int top, const char* checkName, const QString& caption, const char* editName,
-                               const char* buttonName, QCheckBox*& check, QLineEdit*& edit, QToolButton*& button) {
+                               const char* buttonName, QCheckBox*& check, QLineEdit*& edit,
+                               QToolButton*& button) {
         check = new QCheckBox(caption, group);
         check->setObjectName(QLatin1String(checkName));
         check->move(16, top + 4);
@@ -194,8 +196,8 @@ void TBackupForm::buildLayout()
     };
     locationRow(76, "backupPath", QStringLiteral("備份位置一:"), "path", "pathButton", m_backupPath, m_path,
                 m_pathButton);
-    locationRow(116, "backupPath2", QStringLiteral("備份位置二:"), "path2", "path2Button", m_backupPath2, m_path2,
-                m_path2Button);
+    locationRow(116, "backupPath2", QStringLiteral("備份位置二:"), "path2", "path2Button", m_backupPath2,
+                m_path2, m_path2Button);
 
     // The time of day of the daily backup: kept, never shown.
     auto* timePanel = new QWidget(group);
@@ -222,7 +224,6 @@ void TBackupForm::buildLayout()
     m_progress->setRange(0, 100);
     m_progress->setGeometry(0, kHeight - 24, kWidth, 24);
     m_progress->hide();
-
 
     QAction* noAction = makeAction(this, "NoAction", QKeySequence(Qt::Key_Escape));
     QAction* helpAction = makeAction(this, "helpAction", QKeySequence(Qt::Key_F1));
@@ -251,8 +252,9 @@ void TBackupForm::showSettings(const BackupRecord& settings)
 void TBackupForm::showLastAutoBackup(const BackupRecord& settings)
 {
     const std::optional<DateTime> made = m_auto.lastRunTime(settings);
-    const QString when = made ? QLocale().toString(QDateTime::fromSecsSinceEpoch(*made), QStringLiteral("yyyy/MM/dd HH:mm"))
-                              : QStringLiteral("尚未執行");
+    const QString when = made
+        ? QLocale().toString(QDateTime::fromSecsSinceEpoch(*made), QStringLiteral("yyyy/MM/dd HH:mm"))
+        : QStringLiteral("尚未執行");
     m_lastAuto->setText(QStringLiteral("上次自動備份: ") + when);
 }
 
@@ -274,7 +276,8 @@ QString TBackupForm::startFolder(bool fallBackToDatabaseFolder) const
 void TBackupForm::setMaxSizeFromFreeSpace(const fs::path& archive)
 {
     std::error_code ec;
-    const fs::space_info space = fs::space(archive.parent_path().empty() ? fs::path(".") : archive.parent_path(), ec);
+    const fs::space_info space =
+        fs::space(archive.parent_path().empty() ? fs::path(".") : archive.parent_path(), ec);
     // Unknown free space: try a whole archive and let the write report.
     if (ec || space.available == static_cast<std::uintmax_t>(-1)) {
         m_writer.setMaxSize(kLargestVolume);
@@ -298,7 +301,7 @@ ArchiveResult TBackupForm::withProgress(const std::function<ArchiveResult()>& wo
             form->m_progress->hide();
             form->setEnabled(true);
         }
-    } restore{this};
+    } restore { this };
     return work();
 }
 
@@ -381,9 +384,10 @@ void TBackupForm::restoreClick()
         return restoreDatabase(m_reader, archive, databaseFile());
     });
     const QString reason = failureReason(result);
-    InfoBox(result.ok()           ? QStringLiteral("修復完成. 請重新執行程式.")
-                : reason.isEmpty() ? QStringLiteral("修復失敗. 請重新執行程式.")
-                                   : QStringLiteral("修復失敗. ") + reason + QStringLiteral(" 請重新執行程式."),
+    InfoBox(result.ok() ? QStringLiteral("修復完成. 請重新執行程式.")
+                : reason.isEmpty()
+                ? QStringLiteral("修復失敗. 請重新執行程式.")
+                : QStringLiteral("修復失敗. ") + reason + QStringLiteral(" 請重新執行程式."),
             this);
     // The database is closed: nothing else may run, not even the exit
     // backup or the main window's saving of its state.
@@ -394,7 +398,7 @@ void TBackupForm::restoreClick()
 
 bool TBackupForm::FormClose()
 {
-    for (auto [check, edit] : {std::pair{m_backupPath, m_path}, std::pair{m_backupPath2, m_path2}}) {
+    for (auto [check, edit] : { std::pair { m_backupPath, m_path }, std::pair { m_backupPath2, m_path2 } }) {
         if (check->isChecked() && !folderExists(edit->text())) {
             InfoBox(edit->text() + QStringLiteral("資料夾不存在."), this);
             edit->setFocus();
@@ -455,7 +459,8 @@ void TBackupForm::helpActionExecute()
     const QString folder = QString::fromStdString(m_db.databaseFolder());
     // Pages put beside the database still come first; the package installs
     // none, so the built-in topic on backups is what users normally get.
-    if (!OpenHelpPages({folder + QStringLiteral("/help/BackupForm.htm"), folder + QStringLiteral("/help/install.htm"),
-                        folder + QStringLiteral("/server_help/backup.htm")}))
+    if (!OpenHelpPages({ folder + QStringLiteral("/help/BackupForm.htm"),
+                         folder + QStringLiteral("/help/install.htm"),
+                         folder + QStringLiteral("/server_help/backup.htm") }))
         ShowHelpTopic(kBackupHelpTopic);
 }

@@ -14,7 +14,8 @@ namespace {
 QString refusalText(EntrySizeRefusal refusal, std::uint64_t bets, std::size_t listedBets)
 {
     if (refusal == EntrySizeRefusal::EntryTooLarge)
-        return QStringLiteral("共 %1 注, 超過每次加入 %2 注的上限, 不能加入.").arg(CountText(bets), CountText(kMaxEntryBets));
+        return QStringLiteral("共 %1 注, 超過每次加入 %2 注的上限, 不能加入.")
+            .arg(CountText(bets), CountText(kMaxEntryBets));
     return QStringLiteral("共 %1 注, 加入後總注數 %2 超過 %3 注的上限, 不能加入.")
         .arg(CountText(bets), CountText(bets + listedBets), CountText(kMaxListBets));
 }
@@ -37,7 +38,8 @@ std::size_t runEntry(QWidget* owner, EntryKind kind, BetListEditor& editor, std:
     const std::uint64_t bets = picker.picker().entryBetCount();
     if (bets == 0)
         return 0; // OK is only usable once the picks make an entry
-    if (const EntrySizeRefusal refusal = checkEntrySize(bets, listedBets); refusal != EntrySizeRefusal::None) {
+    if (const EntrySizeRefusal refusal = checkEntrySize(bets, listedBets);
+        refusal != EntrySizeRefusal::None) {
         InfoBox(refusalText(refusal, bets, listedBets), owner);
         return 0;
     }

@@ -86,7 +86,8 @@ void NumberPanel::mouseReleaseEvent(QMouseEvent* event)
 {
     // A click is a press and release of the left button on the panel, as
     // with any button: sliding off before releasing cancels it.
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
     if (click)

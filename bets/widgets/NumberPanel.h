@@ -32,7 +32,7 @@ public:
     bool hasFocusFrame() const { return m_focusFrame; }
     void setFocusFrame(bool shown);
 
-    QSize sizeHint() const override { return {kSize, kSize}; }
+    QSize sizeHint() const override { return { kSize, kSize }; }
 
 signals:
     void clicked();

@@ -69,24 +69,31 @@ TCombineForm::TCombineForm(QWidget* owner)
         return row;
     };
     int row = nextRow();
-    auto* button12 = makeButton(this, "Button12", QStringLiteral("選擇 12 個數字智慧組合, 共 10 注"), row, kChoiceHeight);
+    auto* button12 =
+        makeButton(this, "Button12", QStringLiteral("選擇 12 個數字智慧組合, 共 10 注"), row, kChoiceHeight);
     makeGuaranteeNote(this, "guarantee12", 12, row);
     row = nextRow();
-    auto* button16 = makeButton(this, "Button16", QStringLiteral("選擇 16 個數字智慧組合, 共 38 注"), row, kChoiceHeight);
+    auto* button16 =
+        makeButton(this, "Button16", QStringLiteral("選擇 16 個數字智慧組合, 共 38 注"), row, kChoiceHeight);
     makeGuaranteeNote(this, "guarantee16", 16, row);
     row = nextRow();
-    auto* button20 = makeButton(this, "Button20", QStringLiteral("選擇 20 個數字智慧組合, 共 100 注"), row, kChoiceHeight);
+    auto* button20 =
+        makeButton(this, "Button20", QStringLiteral("選擇 20 個數字智慧組合, 共 100 注"), row, kChoiceHeight);
     makeGuaranteeNote(this, "guarantee20", 20, row);
     // An entry holds every combination it stands for, so its line says
     // what it takes rather than what it guarantees.
     row = nextRow();
     auto* multiple = makeButton(this, "multipleButton", QStringLiteral("複式"), row, kChoiceHeight);
     makeNote(this, "multipleNote",
-             QStringLiteral("選 %1 至 %2 個號碼,\n每 %3 個號碼一注").arg(kMultipleMinimum).arg(kGameNumberCount).arg(kBetSize),
+             QStringLiteral("選 %1 至 %2 個號碼,\n每 %3 個號碼一注")
+                 .arg(kMultipleMinimum)
+                 .arg(kGameNumberCount)
+                 .arg(kBetSize),
              row);
     row = nextRow();
     auto* banker = makeButton(this, "bankerButton", QStringLiteral("膽拖"), row, kChoiceHeight);
-    makeNote(this, "bankerNote", QStringLiteral("%1 至 %2 個膽碼,\n每注配上拖腳").arg(kBankersMinimum).arg(kBankersMaximum), row);
+    makeNote(this, "bankerNote",
+             QStringLiteral("%1 至 %2 個膽碼,\n每注配上拖腳").arg(kBankersMinimum).arg(kBankersMaximum), row);
     auto* close = makeButton(this, "LMD3DCaptionButton3", QStringLiteral("關閉"), top, kCloseHeight);
 
     connectGuarded(button12, &QPushButton::clicked, this, &TCombineForm::Button12Click);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TSelectNumberForm.h"
 
-#include "GuardedConnect.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
+#include "GuardedConnect.h"
 #include "NumberPanel.h"
 #include "TYesNoForm.h"
 
@@ -11,8 +11,8 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,14 +43,10 @@ struct BoxDesign {
 // Top to bottom as they stand in the draw panel; the heading "中獎號碼:"
 // goes between the draw number and the six numbers.
 constexpr BoxDesign kBoxDesigns[] = {
-    {NumberPicker::Box::no, "no", "期數:"},
-    {NumberPicker::Box::m1, "m1", "第一個:"},
-    {NumberPicker::Box::m2, "m2", "第二個:"},
-    {NumberPicker::Box::m3, "m3", "第三個:"},
-    {NumberPicker::Box::m4, "m4", "第四個:"},
-    {NumberPicker::Box::m5, "m5", "第五個:"},
-    {NumberPicker::Box::m6, "m6", "第六個:"},
-    {NumberPicker::Box::special, "special", "特別號碼:"},
+    { NumberPicker::Box::no, "no", "期數:" },   { NumberPicker::Box::m1, "m1", "第一個:" },
+    { NumberPicker::Box::m2, "m2", "第二個:" }, { NumberPicker::Box::m3, "m3", "第三個:" },
+    { NumberPicker::Box::m4, "m4", "第四個:" }, { NumberPicker::Box::m5, "m5", "第五個:" },
+    { NumberPicker::Box::m6, "m6", "第六個:" }, { NumberPicker::Box::special, "special", "特別號碼:" },
 };
 
 // A frameless scroll area whose wish is the whole of its (fixed-size)
@@ -67,7 +63,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
     QSize sizeHint() const override { return widget() ? widget()->size() : QScrollArea::sizeHint(); }
-    QSize minimumSizeHint() const override { return {NumberPanel::kSize, NumberPanel::kSize}; }
+    QSize minimumSizeHint() const override { return { NumberPanel::kSize, NumberPanel::kSize }; }
 };
 
 } // namespace
@@ -149,7 +145,7 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
 
     // Left to right, top to bottom: the panels, the special-number
     // button, the draw panel's boxes, then OK and 取消.
-    std::vector<QWidget*> order{m_base, m_specialButton};
+    std::vector<QWidget*> order { m_base, m_specialButton };
     order.insert(order.end(), m_boxes.begin(), m_boxes.end());
     order.push_back(m_okButton);
     order.push_back(cancelButton);
@@ -174,14 +170,16 @@ void TSelectNumberForm::buildNumberPanels(QWidget* base)
         auto* panel = new ::NumberPanel(n, base);
         panel->setObjectName(QStringLiteral("Panel%1").arg(n));
         const int index = n - kFirstGameNumber;
-        panel->move(kBaseMargin + (index / kRowsPerColumn) * step, kBaseMargin + (index % kRowsPerColumn) * step);
+        panel->move(kBaseMargin + (index / kRowsPerColumn) * step,
+                    kBaseMargin + (index % kRowsPerColumn) * step);
         connectGuarded(panel, &NumberPanel::clicked, this, [this, panel] {
             moveCurrent(panel->number());
             Panel1Click(panel);
         });
         m_panels[static_cast<std::size_t>(index)] = panel;
     }
-    base->setFixedSize(2 * kBaseMargin + kColumns * step - kPanelGap, 2 * kBaseMargin + kRowsPerColumn * step - kPanelGap);
+    base->setFixedSize(2 * kBaseMargin + kColumns * step - kPanelGap,
+                       2 * kBaseMargin + kRowsPerColumn * step - kPanelGap);
 }
 
 QWidget* TSelectNumberForm::buildDrawPanel()

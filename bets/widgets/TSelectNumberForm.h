@@ -101,8 +101,8 @@ private:
     void showState();
 
     NumberPicker m_picker;
-    std::array<::NumberPanel*, kGameNumberCount> m_panels{};
-    std::array<QLineEdit*, NumberPicker::kBoxCount> m_boxes{};
+    std::array<::NumberPanel*, kGameNumberCount> m_panels {};
+    std::array<QLineEdit*, NumberPicker::kBoxCount> m_boxes {};
     QLabel* m_helpLabel = nullptr;
     QPushButton* m_specialButton = nullptr;
     QWidget* m_noPanel = nullptr;

@@ -14,9 +14,10 @@ CheckGridDelegate::CheckGridDelegate(int labelColumn, QObject* parent)
 {
 }
 
-CheckGridDelegate::CellColours CheckGridDelegate::cellColours(const QModelIndex& index, const QPalette& palette) const
+CheckGridDelegate::CellColours CheckGridDelegate::cellColours(const QModelIndex& index,
+                                                              const QPalette& palette) const
 {
-    CellColours out{std::nullopt, QColor(Qt::black)};
+    CellColours out { std::nullopt, QColor(Qt::black) };
     if (index.column() == m_labelColumn) {
         out.fill = palette.color(QPalette::Button);
         return out;
@@ -46,7 +47,8 @@ CheckGridDelegate::CellColours CheckGridDelegate::cellColours(const QModelIndex&
     return out;
 }
 
-void CheckGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void CheckGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);

@@ -26,7 +26,8 @@ public:
 
     // gridDrawCell: fill, then the text clipped to the cell, 1 pixel in
     // from the left and vertically centred.
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 private:
     int m_labelColumn;

@@ -12,7 +12,8 @@
 
 #include <array>
 
-void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDateTime& date, const QString& drawNo)
+void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDateTime& date,
+                  const QString& drawNo)
 {
     TResultForm form(db, owner);
 
@@ -30,7 +31,7 @@ void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDa
 
     // Every class's box is parsed before any is written, so one bad box stores
     // none of them.
-    std::array<std::int32_t, kPrizeClassCount> dividends{};
+    std::array<std::int32_t, kPrizeClassCount> dividends {};
     for (std::size_t i = 0; i < kPrizeClassCount; ++i)
         dividends[i] =
             readDividend(kPrizeClasses[i], *form.dividendBox(kPrizeClasses[i]), DividendError::When::Closing);

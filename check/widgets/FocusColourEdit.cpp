@@ -94,12 +94,16 @@ int lineEditWidthToShow(const QLineEdit& box, const QString& shown)
 {
     QStyleOptionFrame option;
     option.initFrom(&box);
-    option.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
+    option.lineWidth =
+        box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
     option.features = QStyleOptionFrame::None;
     const QMargins margins = box.textMargins();
     const QFontMetrics metrics = box.fontMetrics();
-    const int content = metrics.horizontalAdvance(shown) + 2 * kLineEditMargin + margins.left() + margins.right() + 1;
-    return box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(content, metrics.height()), &box).width();
+    const int content =
+        metrics.horizontalAdvance(shown) + 2 * kLineEditMargin + margins.left() + margins.right() + 1;
+    return box.style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(content, metrics.height()), &box)
+        .width();
 }
 
 int FocusColourEdit::textRoom() const

@@ -19,7 +19,7 @@ int lineEditWidthToShow(const QLineEdit& box, const QString& text);
 class FocusColourEdit : public QLineEdit {
     Q_OBJECT
 public:
-    static inline const QColor kFocusColour{237, 240, 125};
+    static inline const QColor kFocusColour { 237, 240, 125 };
 
     FocusColourEdit(const QString& text, const QColor& background, QWidget* parent = nullptr);
 

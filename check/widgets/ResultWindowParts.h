@@ -32,7 +32,7 @@ ResultGrid makeResultGrid(QWidget* parent, QAbstractItemModel* model, int labelC
 
 struct ResultButtons {
     QPushButton* print = nullptr; // "列印", BitBtn2
-    QPushButton* save = nullptr;  // "儲存", saveButton
+    QPushButton* save = nullptr; // "儲存", saveButton
     QPushButton* close = nullptr; // "關閉", BitBtn1
 };
 

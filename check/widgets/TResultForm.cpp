@@ -3,14 +3,13 @@
 
 #include "AmountFormat.h"
 #include "AwardTable.h"
-#include "DrawStore.h"
-#include "TYesNoForm.h"
 #include "BetScan.h"
 #include "BetTable.h"
 #include "BusyCursor.h"
 #include "CheckGridDelegate.h"
 #include "DividendError.h"
 #include "DrawBoxes.h"
+#include "DrawStore.h"
 #include "ErrorDisplay.h"
 #include "FocusColourEdit.h"
 #include "Fonts.h"
@@ -21,6 +20,7 @@
 #include "Pricing.h"
 #include "ResultModel.h"
 #include "ResultWindowParts.h"
+#include "TYesNoForm.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -46,7 +46,8 @@ namespace {
 // The column captions of each block of the prize panel, and of its printed table.
 QStringList prizePanelCaptions()
 {
-    return {QStringLiteral("中獎字數"), QStringLiteral("注數"), QStringLiteral("每注派彩"), QStringLiteral("金額")};
+    return { QStringLiteral("中獎字數"), QStringLiteral("注數"), QStringLiteral("每注派彩"),
+             QStringLiteral("金額") };
 }
 
 constexpr int kColumnWidth = 80;
@@ -100,8 +101,9 @@ void TResultForm::buildLayout()
     std::vector<QWidget*> order(m_dividends.begin(), m_dividends.end());
     order.insert(order.end(), m_counts.begin(), m_counts.end());
     order.insert(order.end(), m_amounts.begin(), m_amounts.end());
-    for (QWidget* w : std::initializer_list<QWidget*>{m_totalAmount, m_storeDrawButton, m_buttons.print, m_buttons.save,
-                                                      m_buttons.close, m_resultDate, m_no, m_awardTotal, m_grid})
+    for (QWidget* w :
+         std::initializer_list<QWidget*> { m_totalAmount, m_storeDrawButton, m_buttons.print, m_buttons.save,
+                                           m_buttons.close, m_resultDate, m_no, m_awardTotal, m_grid })
         order.push_back(w);
     order.insert(order.end(), m_mainBoxes.begin(), m_mainBoxes.end());
     order.push_back(m_special);
@@ -165,8 +167,9 @@ QWidget* TResultForm::buildTopPanel()
 
 void TResultForm::buildGrid()
 {
-    const ResultGrid grid = makeResultGrid(this, m_model, ResultModel::LabelColumn, ResultModel::FirstMarkerColumn,
-                                           ResultModel::WinningFlagColumn, kColumnWidth);
+    const ResultGrid grid =
+        makeResultGrid(this, m_model, ResultModel::LabelColumn, ResultModel::FirstMarkerColumn,
+                       ResultModel::WinningFlagColumn, kColumnWidth);
     m_grid = grid.view;
     m_delegate = grid.delegate;
     QPalette p = m_grid->palette();
@@ -185,8 +188,9 @@ QWidget* TResultForm::buildPrizePanel()
 
     auto addClassRow = [this, panel](QGridLayout* grid, int r, PrizeClass c) {
         const std::size_t i = slot(c);
-        grid->addWidget(makeFormLabel(panel, QString::fromUtf8(prizeClassLabel(c).data(),
-                                                           static_cast<qsizetype>(prizeClassLabel(c).size()))),
+        grid->addWidget(makeFormLabel(panel,
+                                      QString::fromUtf8(prizeClassLabel(c).data(),
+                                                        static_cast<qsizetype>(prizeClassLabel(c).size()))),
                         r, 0);
         m_counts[i] = makePrizeBox(panel, QStringLiteral("c") + key(c), kYellow, true, 55);
         m_dividends[i] = makePrizeBox(panel, QStringLiteral("g") + key(c), Qt::white, false, 90);
@@ -310,7 +314,7 @@ void TResultForm::recalculate()
 
     // The dividends are read in class order; a box that holds no whole
     // number stops the update there, after the classes before it are shown.
-    Dividends dividends{};
+    Dividends dividends {};
     std::size_t read = 0;
     std::exception_ptr failure;
     try {
@@ -376,7 +380,8 @@ void TResultForm::done(int result)
 
 GridSheet TResultForm::exportSheet() const
 {
-    return checkResultSheet(*m_grid, m_resultDate->date(), m_no->text(), drawBoxTexts(m_mainBoxes, m_special));
+    return checkResultSheet(*m_grid, m_resultDate->date(), m_no->text(),
+                            drawBoxTexts(m_mainBoxes, m_special));
 }
 
 void TResultForm::saveButtonClick()
@@ -387,15 +392,15 @@ void TResultForm::saveButtonClick()
 PrintTable TResultForm::prizePrintTable() const
 {
     PrintTable t;
-    t.columnWidths = {110, 80, 120, 140};
+    t.columnWidths = { 110, 80, 120, 140 };
     t.rows.push_back(prizePanelCaptions());
     for (const PrizeClass c : kPrizeClasses) {
         const std::size_t i = slot(c);
         const std::string_view label = prizeClassLabel(c);
-        t.rows.push_back({QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())), m_counts[i]->text(),
-                          m_dividends[i]->text(), m_amounts[i]->text()});
+        t.rows.push_back({ QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
+                           m_counts[i]->text(), m_dividends[i]->text(), m_amounts[i]->text() });
     }
-    t.rows.push_back({QStringLiteral("總金額"), QString(), QString(), m_totalAmount->text()});
+    t.rows.push_back({ QStringLiteral("總金額"), QString(), QString(), m_totalAmount->text() });
     return t;
 }
 
@@ -467,7 +472,8 @@ void TResultForm::storeDrawButtonClick()
     checked.draw = *m_checkedDraw;
     for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
         try {
-            checked.dividends[i] = readDividend(kPrizeClasses[i], *m_dividends[i], DividendError::When::Recalculating);
+            checked.dividends[i] =
+                readDividend(kPrizeClasses[i], *m_dividends[i], DividendError::When::Recalculating);
         } catch (const DividendError& e) {
             refuseAt(m_dividends[i], QString::fromUtf8(e.what()));
             return;
@@ -491,9 +497,10 @@ void TResultForm::storeDrawButtonClick()
             QLineEdit* box = refusal->position == DrawStoreRefusal::kSpecialPosition
                 ? m_special
                 : m_mainBoxes.at(static_cast<std::size_t>(refusal->position));
-            refuseAt(box, refusal->kind == Kind::NumberOutOfRange
-                              ? NumberPicker::numberRangeText()
-                              : QStringLiteral("攪珠結果要有六個中獎號碼及特別號碼, 才能存入記錄."));
+            refuseAt(box,
+                     refusal->kind == Kind::NumberOutOfRange
+                         ? NumberPicker::numberRangeText()
+                         : QStringLiteral("攪珠結果要有六個中獎號碼及特別號碼, 才能存入記錄."));
             return;
         }
         case Kind::NegativeDividend: {
@@ -513,9 +520,10 @@ void TResultForm::storeDrawButtonClick()
     const DrawStorePlan& plan = std::get<DrawStorePlan>(planned);
     using Action = DrawStorePlan::Action;
     if (plan.action == Action::AskToReplace) {
-        const QString question = QStringLiteral("第 %1 期已存有 %2, 核對的是 %3, 取代嗎?")
-                                     .arg(checked.no)
-                                     .arg(registerNumbersText(plan.existing->award), registerNumbersText(plan.record));
+        const QString question =
+            QStringLiteral("第 %1 期已存有 %2, 核對的是 %3, 取代嗎?")
+                .arg(checked.no)
+                .arg(registerNumbersText(plan.existing->award), registerNumbersText(plan.record));
         if (!YesNoBox(question, this))
             return;
     }

@@ -107,12 +107,12 @@ private:
     QLineEdit* m_no = nullptr;
     QComboBox* m_awardTotal = nullptr;
     QLabel* m_total = nullptr;
-    std::array<QLineEdit*, kBetSize> m_mainBoxes{};
+    std::array<QLineEdit*, kBetSize> m_mainBoxes {};
     QLineEdit* m_special = nullptr;
     QTableView* m_grid = nullptr;
-    std::array<FocusColourEdit*, kPrizeClassCount> m_counts{};
-    std::array<FocusColourEdit*, kPrizeClassCount> m_dividends{};
-    std::array<FocusColourEdit*, kPrizeClassCount> m_amounts{};
+    std::array<FocusColourEdit*, kPrizeClassCount> m_counts {};
+    std::array<FocusColourEdit*, kPrizeClassCount> m_dividends {};
+    std::array<FocusColourEdit*, kPrizeClassCount> m_amounts {};
     FocusColourEdit* m_totalAmount = nullptr;
     ResultButtons m_buttons;
     QPushButton* m_storeDrawButton = nullptr;

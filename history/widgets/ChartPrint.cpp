@@ -45,12 +45,14 @@ bool printChart(QPagedPaintDevice& device, QGraphicsView& chartView, const QStri
     chartView.render(&painter, target, chartView.viewport()->rect());
     painter.save();
     painter.scale(devicePerPixel, devicePerPixel);
-    paintPageFooter(painter, QRectF(0, 0, page.width() / devicePerPixel, page.height() / devicePerPixel), 1, 1, {});
+    paintPageFooter(painter, QRectF(0, 0, page.width() / devicePerPixel, page.height() / devicePerPixel), 1,
+                    1, {});
     painter.restore();
     return painter.end();
 }
 
-void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QString& title, const QString& documentName)
+void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QString& title,
+                          const QString& documentName)
 {
     const QString name = documentName.trimmed().isEmpty() ? title : documentName.trimmed();
     if (!QPrinterInfo::availablePrinters().isEmpty()) {
@@ -61,8 +63,9 @@ void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QStrin
             InfoBox(QStringLiteral("無法列印."), owner);
         return;
     }
-    const QString path = askFileToWrite(owner, {"pdfDialog", QStringLiteral("沒有印表機, 存成 PDF 檔案"),
-                                                QStringLiteral("pdf"), QStringLiteral("PDF 檔案 (*.pdf)")});
+    const QString path = askFileToWrite(owner,
+                                        { "pdfDialog", QStringLiteral("沒有印表機, 存成 PDF 檔案"),
+                                          QStringLiteral("pdf"), QStringLiteral("PDF 檔案 (*.pdf)") });
     if (path.isEmpty())
         return;
     // A new PDF replaces the old one only when complete.
@@ -101,7 +104,8 @@ bool saveChartPng(QGraphicsView& chartView, QSize size, const QString& path)
 void saveChartPngWithDialog(QWidget* owner, QGraphicsView& chartView, QSize size)
 {
     const QString path = askFileToWrite(
-        owner, {"pngDialog", QStringLiteral("存圖"), QStringLiteral("png"), QStringLiteral("PNG 圖檔 (*.png)")});
+        owner,
+        { "pngDialog", QStringLiteral("存圖"), QStringLiteral("png"), QStringLiteral("PNG 圖檔 (*.png)") });
     if (path.isEmpty())
         return;
     if (saveChartPng(chartView, size, path))

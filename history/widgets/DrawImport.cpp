@@ -3,7 +3,6 @@
 
 #include "AwardTable.h"
 // BusyCursor.h takes QCursor from its includer.
-#include <QCursor>
 #include "BusyCursor.h"
 #include "DrawFileParser.h"
 #include "DrawFileRead.h"
@@ -11,6 +10,7 @@
 #include "DrawImportText.h"
 #include "DrawImportWriter.h"
 #include "TYesNoForm.h"
+#include <QCursor>
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -41,14 +41,14 @@ bool askToImport(QWidget* owner, const QString& question, bool canImport)
         const int widen = kListWidth - form.width();
         form.setFixedSize(kListWidth, form.height());
         msg->resize(msg->width() + widen, msg->height());
-        for (QPushButton* b : {form.yesButton(), form.noButton()})
+        for (QPushButton* b : { form.yesButton(), form.noButton() })
             b->move(b->x() + widen / 2, b->y());
     }
     const int needed = msg->heightForWidth(msg->width());
     if (needed > msg->height()) {
         const int grow = needed - msg->height();
         msg->resize(msg->width(), needed);
-        for (QPushButton* b : {form.yesButton(), form.noButton()})
+        for (QPushButton* b : { form.yesButton(), form.noButton() })
             b->move(b->x(), b->y() + grow);
         form.setFixedSize(form.width(), form.height() + grow);
     }
@@ -96,7 +96,7 @@ int importDrawsFromChosenFile(QWidget* owner, orvelDatabase& db)
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("開獎結果 (*.csv *.txt)"), QStringLiteral("所有檔案 (*)")});
+    dialog.setNameFilters({ QStringLiteral("開獎結果 (*.csv *.txt)"), QStringLiteral("所有檔案 (*)") });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return 0;
     return importDrawFile(owner, db, dialog.selectedFiles().constFirst());

@@ -40,7 +40,7 @@ CountAxisScale countAxisScale(double highest)
     long long step = 1;
     for (long long power = 1;; power *= 10) {
         bool found = false;
-        for (const long long factor : {1, 2, 5}) {
+        for (const long long factor : { 1, 2, 5 }) {
             step = factor * power;
             if (std::ceil(wanted / static_cast<double>(step)) <= kMostSteps) {
                 found = true;
@@ -51,7 +51,7 @@ CountAxisScale countAxisScale(double highest)
             break;
     }
     const long long top = static_cast<long long>(std::ceil(wanted / static_cast<double>(step))) * step;
-    return {static_cast<int>(std::min<long long>(top, 2'000'000'000)), static_cast<int>(step)};
+    return { static_cast<int>(std::min<long long>(top, 2'000'000'000)), static_cast<int>(step) };
 }
 
 StatisticsChart::StatisticsChart(QGraphicsItem* parent)
@@ -65,7 +65,7 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
     , m_axisX(new QValueAxis)
     , m_axisY(new QValueAxis)
 {
-    m_bars->append({m_normal, m_hot, m_cold, m_special});
+    m_bars->append({ m_normal, m_hot, m_cold, m_special });
     m_bars->setBarWidth(0.75);
     addSeries(m_bars);
 
@@ -79,7 +79,7 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
     // The program's own face throughout, at the sizes of its windows.
     setTitleFont(designFont(18, true));
     const QFont labels = designFont(14);
-    for (QValueAxis* axis : {m_axisX, m_axisY}) {
+    for (QValueAxis* axis : { m_axisX, m_axisY }) {
         axis->setLabelsFont(labels);
         axis->setLabelsAngle(0);
         axis->setLabelFormat(QStringLiteral("%d"));
@@ -106,7 +106,8 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
 
     addAxis(m_axisX, Qt::AlignBottom);
     addAxis(m_axisY, Qt::AlignLeft);
-    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(m_bars), static_cast<QAbstractSeries*>(m_mean)}) {
+    for (QAbstractSeries* s :
+         { static_cast<QAbstractSeries*>(m_bars), static_cast<QAbstractSeries*>(m_mean) }) {
         s->attachAxis(m_axisX);
         s->attachAxis(m_axisY);
     }
@@ -143,7 +144,7 @@ const QGraphicsSimpleTextItem* StatisticsChart::heatLabel(int number) const
 void StatisticsChart::setStatistics(const DrawStatistics& stats, int lastDraws)
 {
     // Slot 0 stays empty, so that slot n is number n.
-    QList<qreal> normal{0}, hot{0}, cold{0}, special{0};
+    QList<qreal> normal { 0 }, hot { 0 }, cold { 0 }, special { 0 };
     int highest = 0;
     for (const NumberStats& s : stats.numbers) {
         normal << (s.heat == NumberHeat::Normal ? s.mainCount : 0);
@@ -171,7 +172,7 @@ void StatisticsChart::setStatistics(const DrawStatistics& stats, int lastDraws)
     refill(m_special, special);
 
     const double mean = stats.expectedTotal();
-    m_mean->replace({QPointF(0.5, mean), QPointF(kGameNumberCount + 0.5, mean)});
+    m_mean->replace({ QPointF(0.5, mean), QPointF(kGameNumberCount + 0.5, mean) });
     m_mean->setName(QStringLiteral("平均 %1").arg(mean, 0, 'f', 1));
 
     const CountAxisScale scale = countAxisScale(std::max<double>(highest, mean));

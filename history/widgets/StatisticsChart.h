@@ -71,6 +71,6 @@ private:
     QLineSeries* m_mean;
     QValueAxis* m_axisX;
     QValueAxis* m_axisY;
-    std::vector<QGraphicsRectItem*> m_bands;          // one per number, index 0 for number 1
+    std::vector<QGraphicsRectItem*> m_bands; // one per number, index 0 for number 1
     std::vector<QGraphicsSimpleTextItem*> m_heatTexts; // likewise
 };

@@ -6,19 +6,19 @@
 #include "AwardTable.h"
 #include "BetTable.h"
 #include "BusyCursor.h"
-#include "GuardedConnect.h"
+#include "DrawCheck.h"
+#include "DrawImport.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "GridSheets.h"
+#include "GuardedConnect.h"
 #include "HelpService.h"
+#include "NumberPanel.h"
 #include "RecordGrid.h"
 #include "RegisterEditor.h"
-#include "DrawCheck.h"
-#include "DrawImport.h"
-#include "NumberPanel.h"
 #include "TAnalysisResultForm.h"
-#include "TDividendForm.h"
 #include "TBackTestForm.h"
+#include "TDividendForm.h"
 #include "TSelectNumberForm.h"
 #include "TStatisticsForm.h"
 #include "TYesNoForm.h"
@@ -145,9 +145,9 @@ void TAnalysisForm::buildLayout()
     addButtonShortcut(this, m_print, QKeySequence(Qt::CTRL | Qt::Key_P));
 
     // The grid, then the bar left to right.
-    setTabChain({m_markGrid, m_addButton, m_deleteButton, m_queryButton, m_selectedCheck, m_importButton,
-                 m_statButton, m_dividendButton, m_backTestButton, m_saveButton, m_print, m_helpButton,
-                 m_exitButton});
+    setTabChain({ m_markGrid, m_addButton, m_deleteButton, m_queryButton, m_selectedCheck, m_importButton,
+                  m_statButton, m_dividendButton, m_backTestButton, m_saveButton, m_print, m_helpButton,
+                  m_exitButton });
 }
 
 int TAnalysisForm::nextNo() const
@@ -173,7 +173,7 @@ void TAnalysisForm::showCount()
     // (a negative number an old file kept) or the last row's.
     int labelWidth = 0;
     if (n > 0) {
-        for (const int row : {0, n - 1}) {
+        for (const int row : { 0, n - 1 }) {
             const QString label = AwardListModel::drawLabel(m_model->drawAt(row).award.no);
             labelWidth = std::max(labelWidth, m_markGrid->fontMetrics().horizontalAdvance(label) + 12);
         }
@@ -205,7 +205,8 @@ void TAnalysisForm::selectRow(int row)
         return;
     const QModelIndex index = m_model->index(row, AwardListModel::LabelColumn);
     m_markGrid->setCurrentIndex(index);
-    m_markGrid->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_markGrid->selectionModel()->select(index,
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_markGrid->scrollTo(index);
 }
 
@@ -261,7 +262,8 @@ void TAnalysisForm::deleteButtonClick()
     const QString first = m_model->index(top, AwardListModel::LabelColumn).data().toString();
     const QString question = top == bottom
         ? QStringLiteral("刪除%1?").arg(first)
-        : QStringLiteral("刪除%1至%2?").arg(first, m_model->index(bottom, AwardListModel::LabelColumn).data().toString());
+        : QStringLiteral("刪除%1至%2?")
+              .arg(first, m_model->index(bottom, AwardListModel::LabelColumn).data().toString());
     // The dialog itself rather than YesNoBox: its label keeps its place
     // whatever the length of the question.
     {
@@ -271,7 +273,7 @@ void TAnalysisForm::deleteButtonClick()
             return;
     }
 
-    ListEdit result{};
+    ListEdit result {};
     {
         BusyCursor busy;
         try {
@@ -315,7 +317,8 @@ void TAnalysisForm::selectedCheckClick()
         QStringList skipped;
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             const bool special = i + 1 == numbers.size();
-            if (special && picker.picker().pickMode() == NumberPicker::WinningNumbers && picker.NumberPanel(numbers[i]))
+            if (special && picker.picker().pickMode() == NumberPicker::WinningNumbers
+                && picker.NumberPanel(numbers[i]))
                 picker.specialButtonClick();
             if (::NumberPanel* panel = picker.NumberPanel(numbers[i]))
                 picker.Panel1Click(panel);
@@ -391,7 +394,7 @@ void TAnalysisForm::dividendButtonClick()
     TDividendForm dialog(m_model->drawAt(top).award, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    ListEdit result{};
+    ListEdit result {};
     {
         BusyCursor busy;
         try {

@@ -43,7 +43,8 @@ TAnalysisResultForm::TAnalysisResultForm(orvelDatabase& db, QWidget* owner)
     buildGrid();
     stackResultWindow(*this, top, m_grid, buildButtonPanel());
 
-    connectGuarded(m_awardTotal, &QComboBox::currentIndexChanged, this, &TAnalysisResultForm::awardTotalChange);
+    connectGuarded(m_awardTotal, &QComboBox::currentIndexChanged, this,
+                   &TAnalysisResultForm::awardTotalChange);
     connectResultButtons(this, m_buttons);
 }
 
@@ -86,9 +87,9 @@ QWidget* TAnalysisResultForm::buildTopPanel()
 
 void TAnalysisResultForm::buildGrid()
 {
-    const ResultGrid grid = makeResultGrid(this, m_model, HistoryResultModel::LabelColumn,
-                                           HistoryResultModel::FirstMarkerColumn,
-                                           HistoryResultModel::WinningFlagColumn, kColumnWidth);
+    const ResultGrid grid =
+        makeResultGrid(this, m_model, HistoryResultModel::LabelColumn, HistoryResultModel::FirstMarkerColumn,
+                       HistoryResultModel::WinningFlagColumn, kColumnWidth);
     m_grid = grid.view;
     m_delegate = grid.delegate;
     m_grid->setColumnWidth(HistoryResultModel::LabelColumn, kLabelColumnWidth);

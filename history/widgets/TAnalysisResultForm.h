@@ -60,7 +60,7 @@ private:
     HistoryResultModel* m_model;
     CheckGridDelegate* m_delegate = nullptr;
     QComboBox* m_awardTotal = nullptr;
-    std::array<QLineEdit*, kBetSize> m_mainBoxes{};
+    std::array<QLineEdit*, kBetSize> m_mainBoxes {};
     QLineEdit* m_special = nullptr;
     QTableView* m_grid = nullptr;
     ResultButtons m_buttons;

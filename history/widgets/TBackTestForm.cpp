@@ -29,8 +29,8 @@
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <atomic>
@@ -41,9 +41,9 @@
 // the progress the workers count, and the result, read only once the
 // thread has finished.
 struct TBackTestForm::Job {
-    std::atomic<bool> cancel{false};
-    std::atomic<std::uint64_t> done{0};
-    std::atomic<std::uint64_t> total{0};
+    std::atomic<bool> cancel { false };
+    std::atomic<std::uint64_t> done { 0 };
+    std::atomic<std::uint64_t> total { 0 };
     DrawRange range;
     std::int32_t unitPrice = Config::kDefaultUnitPrice;
     BackTestResult result;
@@ -89,7 +89,8 @@ void TBackTestForm::buildLayout()
 
     m_drawChoice = new QComboBox(this);
     m_drawChoice->setObjectName(QStringLiteral("drawChoice"));
-    m_drawChoice->addItems({QStringLiteral("全部期數"), QStringLiteral("最近期數"), QStringLiteral("指定期數")});
+    m_drawChoice->addItems(
+        { QStringLiteral("全部期數"), QStringLiteral("最近期數"), QStringLiteral("指定期數") });
     m_lastCount = new QSpinBox(this);
     m_lastCount->setObjectName(QStringLiteral("lastCount"));
     m_lastCount->setRange(1, static_cast<int>(std::max<std::size_t>(1, m_draws.size())));
@@ -101,7 +102,7 @@ void TBackTestForm::buildLayout()
     m_fromNo->setObjectName(QStringLiteral("fromNo"));
     m_toNo = new QSpinBox(this);
     m_toNo->setObjectName(QStringLiteral("toNo"));
-    for (QSpinBox* box : {m_fromNo, m_toNo}) {
+    for (QSpinBox* box : { m_fromNo, m_toNo }) {
         box->setRange(kFirstDrawNo, std::numeric_limits<int>::max());
         box->setKeyboardTracking(false);
         box->setMinimumWidth(110);
@@ -172,11 +173,12 @@ void TBackTestForm::buildLayout()
     lower->setStretchFactor(0, 1);
     lower->setStretchFactor(1, 0);
     // The best bets' list shows all its columns; the chart takes the rest.
-    int topWidth = m_topGrid->verticalHeader()->isVisible() ? m_topGrid->verticalHeader()->sizeHint().width() : 0;
+    int topWidth =
+        m_topGrid->verticalHeader()->isVisible() ? m_topGrid->verticalHeader()->sizeHint().width() : 0;
     for (int c = 0; c < BackTestTopModel::ColumnCount; ++c)
         topWidth += m_topGrid->columnWidth(c);
     topWidth += m_topGrid->verticalScrollBar()->sizeHint().width() + 2 * m_topGrid->frameWidth();
-    lower->setSizes({std::max(300, 1200 - topWidth), topWidth});
+    lower->setSizes({ std::max(300, 1200 - topWidth), topWidth });
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setObjectName(QStringLiteral("gridSplitter"));
     split->addWidget(m_grid);
@@ -197,7 +199,7 @@ void TBackTestForm::buildLayout()
     bottom->addWidget(m_progress, 1);
     bottom->addWidget(m_cancelButton);
     bottom->addStretch(0);
-    for (QPushButton* b : {save, print, savePng, help, exit})
+    for (QPushButton* b : { save, print, savePng, help, exit })
         bottom->addWidget(b);
 
     auto* layout = new QVBoxLayout(this);
@@ -217,7 +219,8 @@ void TBackTestForm::buildLayout()
     connectGuarded(m_toNo, &QSpinBox::valueChanged, this, &TBackTestForm::choiceChange, action);
     connectGuarded(m_unitPrice, &QSpinBox::valueChanged, this, &TBackTestForm::unitPriceChange, action);
     connectGuarded(
-        this, &TBackTestForm::workerDone, this, [this](quint64 generation) { runFinished(generation); }, action);
+        this, &TBackTestForm::workerDone, this, [this](quint64 generation) { runFinished(generation); },
+        action);
     connectGuarded(m_cancelButton, &QPushButton::clicked, this, &TBackTestForm::cancelButtonClick);
     connectGuarded(m_progressDelay, &QTimer::timeout, this, &TBackTestForm::showProgress, action);
     connectGuarded(m_progressPoll, &QTimer::timeout, this, &TBackTestForm::showProgress, action);
@@ -282,7 +285,8 @@ bool TBackTestForm::chosenDraws(DrawRange& range)
         selection.to = m_toNo->value();
         if (selection.from > selection.to) {
             QSpinBox* box = sender() == m_toNo ? m_toNo : m_fromNo;
-            showNothing(QStringLiteral("起始期數 %1 大於結束期數 %2, 請更正.").arg(selection.from).arg(selection.to));
+            showNothing(
+                QStringLiteral("起始期數 %1 大於結束期數 %2, 請更正.").arg(selection.from).arg(selection.to));
             box->setFocus();
             box->selectAll();
             return false;
@@ -386,7 +390,8 @@ void TBackTestForm::showResult()
 {
     const Job& job = *m_job;
     m_shownRange = job.range;
-    const std::span<const Award> draws = std::span<const Award>(m_draws).subspan(job.range.first, job.range.size());
+    const std::span<const Award> draws =
+        std::span<const Award>(m_draws).subspan(job.range.first, job.range.size());
     m_ledger = backTestLedger(job.result.draws, m_bets.size(), job.unitPrice);
     m_model->setResult(draws, job.result, m_ledger);
     m_topModel->setResult(m_bets, job.result);
@@ -416,11 +421,12 @@ void TBackTestForm::showResult()
     }
     // Amounts of tens of millions outgrow the designed width: the money
     // columns widen to what they show, never below it.
-    for (int c : {BackTestModel::WinningsColumn, BackTestModel::NetColumn, BackTestModel::RunningColumn}) {
+    for (int c : { BackTestModel::WinningsColumn, BackTestModel::NetColumn, BackTestModel::RunningColumn }) {
         m_grid->resizeColumnToContents(c);
         m_grid->setColumnWidth(c, std::max(80, m_grid->columnWidth(c)));
     }
-    for (auto [c, least] : {std::pair{BackTestTopModel::NumbersColumn, 170}, std::pair{BackTestTopModel::WonColumn, 100}}) {
+    for (auto [c, least] : { std::pair { BackTestTopModel::NumbersColumn, 170 },
+                             std::pair { BackTestTopModel::WonColumn, 100 } }) {
         m_topGrid->resizeColumnToContents(c);
         m_topGrid->setColumnWidth(c, std::max(least, m_topGrid->columnWidth(c)));
     }
@@ -455,7 +461,7 @@ GridSheet backTestSheet(const QTableView& grid, const QString& title)
     for (int c = 0; c < s.columns; ++c)
         s.columnWidths.push_back(grid.columnWidth(c));
     s.report = GridSheet::SavedReport::Notice;
-    s.printTitle = {{title, 80, 80, false}};
+    s.printTitle = { { title, 80, 80, false } };
     s.printGridTop = 120;
     s.documentTitle = grid.window()->windowTitle() + QLatin1Char(' ') + title;
     return s;

@@ -62,7 +62,7 @@ public:
     void savePngButtonClick();
     void helpButtonClick();
 
-    static constexpr QSize kPngSize{1200, 700};
+    static constexpr QSize kPngSize { 1200, 700 };
     // Shorter runs end before the progress bar would show.
     static constexpr int kProgressDelayMs = 500;
 

@@ -52,8 +52,8 @@ TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
     setFont(designFont(16));
 
     auto* column = new QVBoxLayout(this);
-    auto* heading = makeFormLabel(this, AwardListModel::drawLabel(draw.no) + QStringLiteral("   ") + numbersText(draw),
-                                  "drawLabel");
+    auto* heading = makeFormLabel(
+        this, AwardListModel::drawLabel(draw.no) + QStringLiteral("   ") + numbersText(draw), "drawLabel");
     column->addWidget(heading);
 
     auto* dateRow = new QHBoxLayout;
@@ -94,7 +94,8 @@ TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
         grid->addWidget(box, row, 1);
         m_dividends[i] = box;
     }
-    grid->addWidget(makeFormLabel(this, QStringLiteral("空白 = 未知")), static_cast<int>(kPrizeClassCount) + 1, 1);
+    grid->addWidget(makeFormLabel(this, QStringLiteral("空白 = 未知")),
+                    static_cast<int>(kPrizeClassCount) + 1, 1);
     column->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
@@ -107,7 +108,7 @@ TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
 
     // The dividends first, in class order, as in the check window.
     std::vector<QWidget*> order(m_dividends.begin(), m_dividends.end());
-    for (QWidget* w : std::initializer_list<QWidget*>{m_okButton, m_cancelButton, m_dateKnown, m_date})
+    for (QWidget* w : std::initializer_list<QWidget*> { m_okButton, m_cancelButton, m_dateKnown, m_date })
         order.push_back(w);
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);

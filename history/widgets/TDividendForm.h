@@ -44,7 +44,7 @@ private:
     Award m_draw;
     QCheckBox* m_dateKnown = nullptr;
     QDateTimeEdit* m_date = nullptr;
-    std::array<FocusColourEdit*, kPrizeClassCount> m_dividends{};
+    std::array<FocusColourEdit*, kPrizeClassCount> m_dividends {};
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 };

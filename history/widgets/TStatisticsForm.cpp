@@ -82,7 +82,7 @@ TStatisticsForm::TStatisticsForm(QWidget* owner, std::vector<Award> draws)
     m_chartView->setMinimumHeight(260);
     m_grid->setMinimumHeight(120);
     m_grid->resizeColumnsToContents();
-    split->setSizes({height() * 3 / 5, height() * 2 / 5});
+    split->setSizes({ height() * 3 / 5, height() * 2 / 5 });
 
     auto* savePng = makeFormButton(this, "savePngButton", QStringLiteral("存圖"));
     auto* print = makeFormButton(this, "printButton", QStringLiteral("列印"));

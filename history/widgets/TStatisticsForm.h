@@ -37,7 +37,7 @@ public:
     void savePngButtonClick();
     void printButtonClick();
 
-    static constexpr QSize kPngSize{1200, 700};
+    static constexpr QSize kPngSize { 1200, 700 };
 
 private:
     std::vector<Award> m_draws;

@@ -10,8 +10,8 @@
 #include "orvelDatabase.h"
 
 #include <QAbstractItemModel>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -70,7 +70,7 @@ protected:
     }
 
     // Bets A..E are told apart by their first number: 1, 11, 21, 31, 41.
-    void startWithFive() { start({betFrom(1), betFrom(11), betFrom(21), betFrom(31), betFrom(41)}); }
+    void startWithFive() { start({ betFrom(1), betFrom(11), betFrom(21), betFrom(31), betFrom(41) }); }
 
     std::vector<int> gridFirstNumbers() const
     {
@@ -119,25 +119,25 @@ private:
 TEST_F(BetListTest, AddingABetStoresTheSixNumbersAscendingAsTheLastRow)
 {
     start();
-    answerNextModal(pick({40, 3, 17, 25, 9, 31}));
+    answerNextModal(pick({ 40, 3, 17, 25, 9, 31 }));
     click("addButton");
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("第 1 注"));
-    Numbers shown{};
+    Numbers shown {};
     for (int c = 0; c < 6; ++c)
         shown[c] = grid->model()->index(0, c + 1).data().toInt();
-    EXPECT_EQ(shown, (Numbers{3, 9, 17, 25, 31, 40}));
+    EXPECT_EQ(shown, (Numbers { 3, 9, 17, 25, 31, 40 }));
     const auto stored = storedBets();
     ASSERT_EQ(stored.size(), 1u) << "the new bet is committed";
-    EXPECT_EQ(numbersOf(stored[0]), (Numbers{3, 9, 17, 25, 31, 40}));
+    EXPECT_EQ(numbersOf(stored[0]), (Numbers { 3, 9, 17, 25, 31, 40 }));
     EXPECT_TRUE(deleteEnabled());
     EXPECT_EQ(status(), QStringLiteral("總注數: 1"));
     EXPECT_EQ(selectedRow(), 0);
 
-    answerNextModal(pick({50, 1, 2, 3, 4, 5}));
+    answerNextModal(pick({ 50, 1, 2, 3, 4, 5 }));
     click("addButton");
-    EXPECT_EQ(gridFirstNumbers(), (std::vector<int>{3, 1}));
-    EXPECT_EQ(numbersOf(storedBets()[1]), (Numbers{1, 2, 3, 4, 5, 50}));
+    EXPECT_EQ(gridFirstNumbers(), (std::vector<int> { 3, 1 }));
+    EXPECT_EQ(numbersOf(storedBets()[1]), (Numbers { 1, 2, 3, 4, 5, 50 }));
     EXPECT_EQ(selectedRow(), 1);
     EXPECT_EQ(status(), QStringLiteral("總注數: 2"));
 }
@@ -164,10 +164,10 @@ TEST_F(BetListTest, DeletingRemovesExactlyTheSelectedRowsFromGridAndTable)
         std::vector<int> left;
     };
     const Case cases[] = {
-        {2, 2, "刪除第 3 注?", {1, 11, 31, 41}},
-        {1, 2, "刪除第 2 注至第 3 注?", {1, 31, 41}},
-        {3, 4, "刪除第 4 注至第 5 注?", {1, 11, 21}},
-        {0, 0, "刪除第 1 注?", {11, 21, 31, 41}},
+        { 2, 2, "刪除第 3 注?", { 1, 11, 31, 41 } },
+        { 1, 2, "刪除第 2 注至第 3 注?", { 1, 31, 41 } },
+        { 3, 4, "刪除第 4 注至第 5 注?", { 1, 11, 21 } },
+        { 0, 0, "刪除第 1 注?", { 11, 21, 31, 41 } },
     };
     for (const Case& c : cases) {
         TearDown();
@@ -191,8 +191,8 @@ TEST_F(BetListTest, AnsweringNoDeletesNothing)
     selectRows(1, 3);
     answerNextModal(pressKey(Qt::Key_Return));
     click("deleteButton");
-    EXPECT_EQ(gridFirstNumbers(), (std::vector<int>{1, 11, 21, 31, 41}));
-    EXPECT_EQ(storedFirstNumbers(), (std::vector<int>{1, 11, 21, 31, 41}));
+    EXPECT_EQ(gridFirstNumbers(), (std::vector<int> { 1, 11, 21, 31, 41 }));
+    EXPECT_EQ(storedFirstNumbers(), (std::vector<int> { 1, 11, 21, 31, 41 }));
 }
 
 TEST_F(BetListTest, AListOutOfStepWithTheTableDeletesNothingAndSaysSo)
@@ -208,10 +208,11 @@ TEST_F(BetListTest, AListOutOfStepWithTheTableDeletesNothingAndSaysSo)
     }
     selectRows(1, 3);
     QString notice;
-    answerModalChain({pressKey(Qt::Key_Y), pressKey(Qt::Key_Return, &notice)});
+    answerModalChain({ pressKey(Qt::Key_Y), pressKey(Qt::Key_Return, &notice) });
     click("deleteButton");
     EXPECT_EQ(notice, QStringLiteral("投注記錄已被更改, 沒有刪除任何一注. 請重新選擇."));
-    EXPECT_EQ(storedFirstNumbers(), (std::vector<int>{1, 11, 31, 41})) << "other bets than the ones shown were deleted";
+    EXPECT_EQ(storedFirstNumbers(), (std::vector<int> { 1, 11, 31, 41 }))
+        << "other bets than the ones shown were deleted";
     EXPECT_EQ(gridFirstNumbers(), storedFirstNumbers()) << "the list was not reloaded";
     EXPECT_EQ(status(), QStringLiteral("總注數: 4"));
 }
@@ -231,23 +232,24 @@ TEST_F(BetListTest, DeletingEveryBetLeavesOnlyTheCaptions)
     EXPECT_EQ(status(), QStringLiteral("總注數: 0"));
 
     // New bets come after an emptied table as they would in a new one.
-    answerNextModal(pick({1, 2, 3, 4, 5, 6}));
+    answerNextModal(pick({ 1, 2, 3, 4, 5, 6 }));
     click("addButton");
-    EXPECT_EQ(storedFirstNumbers(), (std::vector<int>{1}));
+    EXPECT_EQ(storedFirstNumbers(), (std::vector<int> { 1 }));
 }
 
 TEST_F(BetListTest, TheTwelveNumberWheelAppendsItsTenBetsInOrder)
 {
-    start({betFrom(1)});
-    answerModalChain({[](QWidget* size) { QTest::mouseClick(child<QPushButton>(size, "Button12"), Qt::LeftButton); },
-                      pick({47, 5, 8, 13, 17, 21, 26, 30, 33, 38, 41, 44})});
+    start({ betFrom(1) });
+    answerModalChain(
+        { [](QWidget* size) { QTest::mouseClick(child<QPushButton>(size, "Button12"), Qt::LeftButton); },
+          pick({ 47, 5, 8, 13, 17, 21, 26, 30, 33, 38, 41, 44 }) });
     click("combineBitBtn");
     const auto stored = storedBets();
     ASSERT_EQ(stored.size(), 11u);
-    EXPECT_EQ(numbersOf(stored[0]), (Numbers{1, 2, 3, 4, 5, 6})) << "existing bets stay first";
-    EXPECT_EQ(numbersOf(stored[1]), (Numbers{5, 8, 13, 17, 21, 26}));
-    EXPECT_EQ(numbersOf(stored[2]), (Numbers{5, 8, 13, 30, 33, 38}));
-    EXPECT_EQ(numbersOf(stored[10]), (Numbers{13, 21, 26, 30, 41, 44}));
+    EXPECT_EQ(numbersOf(stored[0]), (Numbers { 1, 2, 3, 4, 5, 6 })) << "existing bets stay first";
+    EXPECT_EQ(numbersOf(stored[1]), (Numbers { 5, 8, 13, 17, 21, 26 }));
+    EXPECT_EQ(numbersOf(stored[2]), (Numbers { 5, 8, 13, 30, 33, 38 }));
+    EXPECT_EQ(numbersOf(stored[10]), (Numbers { 13, 21, 26, 30, 41, 44 }));
     EXPECT_EQ(grid->model()->rowCount(), 11);
     EXPECT_EQ(grid->model()->index(10, 6).data().toInt(), 44);
     EXPECT_EQ(status(), QStringLiteral("總注數: 11"));
@@ -260,8 +262,9 @@ TEST_F(BetListTest, TheTwentyNumberWheelAfterThirtyBetsFillsRowsThirtyOneToOneHu
     std::vector<int> chosen;
     for (int n = 1; n <= 20; ++n)
         chosen.push_back(n * 2);
-    answerModalChain({[](QWidget* size) { QTest::mouseClick(child<QPushButton>(size, "Button20"), Qt::LeftButton); },
-                      pick(chosen)});
+    answerModalChain(
+        { [](QWidget* size) { QTest::mouseClick(child<QPushButton>(size, "Button20"), Qt::LeftButton); },
+          pick(chosen) });
     click("combineBitBtn");
     ASSERT_EQ(grid->model()->rowCount(), 130);
     EXPECT_EQ(grid->model()->index(30, 0).data().toString(), QStringLiteral("第 31 注"));
@@ -271,7 +274,7 @@ TEST_F(BetListTest, TheTwentyNumberWheelAfterThirtyBetsFillsRowsThirtyOneToOneHu
     const QRect last = grid->visualRect(grid->model()->index(129, 1));
     EXPECT_TRUE(grid->viewport()->rect().intersects(last)) << "the last row is scrolled into view";
     EXPECT_EQ(storedBets().size(), 130u);
-    EXPECT_EQ(numbersOf(storedBets()[129]), (Numbers{30, 32, 34, 36, 38, 40})) << "wheel row 100: 15..20";
+    EXPECT_EQ(numbersOf(storedBets()[129]), (Numbers { 30, 32, 34, 36, 38, 40 })) << "wheel row 100: 15..20";
 }
 
 TEST_F(BetListTest, ClosingEitherCombinationDialogGeneratesNothing)
@@ -281,10 +284,11 @@ TEST_F(BetListTest, ClosingEitherCombinationDialogGeneratesNothing)
         QTest::mouseClick(child<QPushButton>(size, "LMD3DCaptionButton3"), Qt::LeftButton);
     });
     click("combineBitBtn");
-    answerModalChain({[](QWidget* size) { QTest::mouseClick(child<QPushButton>(size, "Button16"), Qt::LeftButton); },
-                      [](QWidget* picker) { QTest::keyClick(picker, Qt::Key_Escape); }});
+    answerModalChain(
+        { [](QWidget* size) { QTest::mouseClick(child<QPushButton>(size, "Button16"), Qt::LeftButton); },
+          [](QWidget* picker) { QTest::keyClick(picker, Qt::Key_Escape); } });
     click("combineBitBtn");
-    EXPECT_EQ(storedFirstNumbers(), (std::vector<int>{1, 11, 21, 31, 41}));
+    EXPECT_EQ(storedFirstNumbers(), (std::vector<int> { 1, 11, 21, 31, 41 }));
     EXPECT_EQ(grid->model()->rowCount(), 5);
     EXPECT_EQ(status(), QStringLiteral("總注數: 5"));
 }
@@ -292,10 +296,9 @@ TEST_F(BetListTest, ClosingEitherCombinationDialogGeneratesNothing)
 TEST_F(BetListTest, CheckButtonPicksTheDrawShowsTheResultAndStoresTheDividends)
 {
     // Bet 2 hits 1 2 3 and the special 10: class 3.5; bet 1 hits nothing.
-    start({{20, 21, 22, 23, 24, 25}, {1, 2, 3, 10, 30, 40}});
+    start({ { 20, 21, 22, 23, 24, 25 }, { 1, 2, 3, 10, 30, 40 } });
     QString hitsText, count35, amount35, drawShown;
-    answerModalChain({pick({6, 5, 4, 3, 2, 1, 10}),
-                      [&](QWidget* result) {
+    answerModalChain({ pick({ 6, 5, 4, 3, 2, 1, 10 }), [&](QWidget* result) {
                           auto* grid = child<QTableView>(result, "grid");
                           ASSERT_EQ(grid->model()->rowCount(), 1) << "threshold 3 lists the winner only";
                           EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("第 2 注"));
@@ -311,7 +314,7 @@ TEST_F(BetListTest, CheckButtonPicksTheDrawShowsTheResultAndStoresTheDividends)
                           count35 = child<QLineEdit>(result, "c35")->text();
                           amount35 = child<QLineEdit>(result, "a35")->text();
                           QTest::mouseClick(child<QPushButton>(result, "BitBtn1"), Qt::LeftButton);
-                      }});
+                      } });
     click("queryButton");
     EXPECT_EQ(drawShown, QStringLiteral("1 6 10"));
     EXPECT_EQ(hitsText, QStringLiteral("3.5 個字"));
@@ -322,23 +325,23 @@ TEST_F(BetListTest, CheckButtonPicksTheDrawShowsTheResultAndStoresTheDividends)
 
 TEST_F(BetListTest, ABadDividendAtCloseIsToldInChineseAndKeepsTheWindowOpen)
 {
-    start({{1, 2, 3, 10, 30, 40}});
+    start({ { 1, 2, 3, 10, 30, 40 } });
     QString message;
     bool stillOpen = false;
-    answerModalChain({pick({6, 5, 4, 3, 2, 1, 10}),
-                      [&stillOpen](QWidget* result) {
-                          child<QLineEdit>(result, "g6")->setText(QStringLiteral("5,000"));
-                          child<QLineEdit>(result, "g45")->setText(QStringLiteral("1.5"));
-                          QTest::mouseClick(child<QPushButton>(result, "BitBtn1"), Qt::LeftButton);
-                          stillOpen = result->isVisible();
-                          child<QLineEdit>(result, "g45")->setText(QStringLiteral("800"));
-                          QTest::mouseClick(child<QPushButton>(result, "BitBtn1"), Qt::LeftButton);
-                      },
-                      [&message](QWidget* box) {
-                          if (auto* msg = box->findChild<QLabel*>(QStringLiteral("msg")))
-                              message = msg->text();
-                          QTest::keyClick(box, Qt::Key_Escape);
-                      }});
+    answerModalChain({ pick({ 6, 5, 4, 3, 2, 1, 10 }),
+                       [&stillOpen](QWidget* result) {
+                           child<QLineEdit>(result, "g6")->setText(QStringLiteral("5,000"));
+                           child<QLineEdit>(result, "g45")->setText(QStringLiteral("1.5"));
+                           QTest::mouseClick(child<QPushButton>(result, "BitBtn1"), Qt::LeftButton);
+                           stillOpen = result->isVisible();
+                           child<QLineEdit>(result, "g45")->setText(QStringLiteral("800"));
+                           QTest::mouseClick(child<QPushButton>(result, "BitBtn1"), Qt::LeftButton);
+                       },
+                       [&message](QWidget* box) {
+                           if (auto* msg = box->findChild<QLabel*>(QStringLiteral("msg")))
+                               message = msg->text();
+                           QTest::keyClick(box, Qt::Key_Escape);
+                       } });
     click("queryButton");
     EXPECT_EQ(message, QStringLiteral("4.5個字的每注派彩「1.5」不是整數."));
     EXPECT_TRUE(stillOpen) << "the window stays open on the bad box";

@@ -27,12 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData{PELORIN_LEGACY_DATA};
+const fs::path kData { PELORIN_LEGACY_DATA };
 
 std::vector<std::uint8_t> fileBytes(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes)
@@ -74,7 +74,7 @@ std::vector<std::string> folderNames()
     return names;
 }
 
-class ConversionTest : public TempFolderTest, public ::testing::WithParamInterface<std::string> {};
+class ConversionTest : public TempFolderTest, public ::testing::WithParamInterface<std::string> { };
 
 TEST_P(ConversionTest, EveryRowArrivesInOrderAndTheOldFileIsKept)
 {
@@ -88,8 +88,9 @@ TEST_P(ConversionTest, EveryRowArrivesInOrderAndTheOldFileIsKept)
     EXPECT_EQ(result.configs, old.configs.rows.size());
     EXPECT_EQ(result.backups, old.backups.rows.size());
     EXPECT_EQ(result.keptAs, fs::path("Pelorin.mem.fastdb"));
-    EXPECT_EQ(fileBytes("Pelorin.mem.fastdb"), fileBytes(kData / GetParam())) << "the old file is kept as it was";
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem", "Pelorin.mem.fastdb"}));
+    EXPECT_EQ(fileBytes("Pelorin.mem.fastdb"), fileBytes(kData / GetParam()))
+        << "the old file is kept as it was";
+    EXPECT_EQ(folderNames(), (std::vector<std::string> { "Pelorin.mem", "Pelorin.mem.fastdb" }));
 
     // The new file is what the program opens, and a second start has
     // nothing to convert.
@@ -108,13 +109,13 @@ INSTANTIATE_TEST_SUITE_P(Samples, ConversionTest,
                                            "fastdb375_e_uncommitted.mem", "fastdb375ai_b_basic.mem"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
-class LegacyFileTest : public TempFolderTest {};
+class LegacyFileTest : public TempFolderTest { };
 
 TEST_F(LegacyFileTest, ConvertedBetsKeepTheirListOrderNotTheirOldIds)
 {
     useSample("fastdb375_c_removals.mem");
     const LegacyDatabase old = fastdb::readFile("Pelorin.mem");
-    ASSERT_EQ(old.bets.oids, (std::vector<std::uint32_t>{8199, 8201, 8203, 8202}));
+    ASSERT_EQ(old.bets.oids, (std::vector<std::uint32_t> { 8199, 8201, 8203, 8202 }));
     convertLegacyDatabase("Pelorin.mem");
     orvelDatabase db;
     ASSERT_TRUE(db.open("Pelorin"));
@@ -128,7 +129,7 @@ TEST_F(LegacyFileTest, ConvertedBetsKeepTheirListOrderNotTheirOldIds)
 TEST_F(LegacyFileTest, AnExistingKeptFileIsNeverOverwritten)
 {
     useSample("fastdb375_b_basic.mem");
-    const std::vector<std::uint8_t> mine{'m', 'i', 'n', 'e'};
+    const std::vector<std::uint8_t> mine { 'm', 'i', 'n', 'e' };
     writeBytes("Pelorin.mem.fastdb", mine);
     const LegacyConversion result = convertLegacyDatabase("Pelorin.mem");
     EXPECT_EQ(result.keptAs, fs::path("Pelorin.mem.fastdb.2"));
@@ -141,7 +142,7 @@ TEST_F(LegacyFileTest, AConversionCutOffAfterKeepingTheOldFileIsFinishedWithoutA
     useSample("fastdb375_b_basic.mem");
     fs::create_hard_link("Pelorin.mem", "Pelorin.mem.fastdb");
     EXPECT_EQ(convertLegacyDatabase("Pelorin.mem").keptAs, fs::path("Pelorin.mem.fastdb"));
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem", "Pelorin.mem.fastdb"}));
+    EXPECT_EQ(folderNames(), (std::vector<std::string> { "Pelorin.mem", "Pelorin.mem.fastdb" }));
     EXPECT_EQ(fileBytes("Pelorin.mem.fastdb"), fileBytes(kData / "fastdb375_b_basic.mem"));
 }
 
@@ -152,11 +153,11 @@ TEST_F(LegacyFileTest, ALinkAtTheKeptNameIsPassedOver)
 {
     const fs::path outside = folder().parent_path() / (folder().filename().string() + "-outside");
     fs::create_directory(outside);
-    const std::vector<std::uint8_t> theirs{'t', 'h', 'e', 'i', 'r', 's'};
+    const std::vector<std::uint8_t> theirs { 't', 'h', 'e', 'i', 'r', 's' };
     const struct {
         const char* name;
         fs::path target;
-    } cases[] = {{"to the old file", "Pelorin.mem"}, {"outside the folder", outside / "theirs"}};
+    } cases[] = { { "to the old file", "Pelorin.mem" }, { "outside the folder", outside / "theirs" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& e : fs::directory_iterator("."))
@@ -178,9 +179,9 @@ TEST_F(LegacyFileTest, ALinkAtTheKeptNameIsPassedOver)
 TEST_F(LegacyFileTest, ALeftoverTemporaryFileDoesNotStopTheConversion)
 {
     useSample("fastdb375_b_basic.mem");
-    writeBytes("Pelorin.mem.converting", {'x', 'y'});
+    writeBytes("Pelorin.mem.converting", { 'x', 'y' });
     EXPECT_EQ(convertLegacyDatabase("Pelorin.mem").bets, 5u);
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem", "Pelorin.mem.fastdb"}));
+    EXPECT_EQ(folderNames(), (std::vector<std::string> { "Pelorin.mem", "Pelorin.mem.fastdb" }));
 }
 
 TEST_F(LegacyFileTest, ADamagedOldFileIsLeftByteForByteAsItWas)
@@ -202,7 +203,7 @@ TEST_F(LegacyFileTest, ADamagedOldFileIsLeftByteForByteAsItWas)
         EXPECT_EQ(e.reason(), FastDbError::Reason::Damaged) << e.what();
     }
     EXPECT_EQ(fileBytes("Pelorin.mem"), bytes);
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem"}));
+    EXPECT_EQ(folderNames(), (std::vector<std::string> { "Pelorin.mem" }));
 }
 
 TEST_F(LegacyFileTest, OnlyOldFormatFilesAreRecognised)
@@ -226,7 +227,7 @@ TEST_F(LegacyFileTest, BackupFoldersMissingHereAreNamed)
     // On this computer the second location exists (a folder by that name).
     fs::create_directory("D:\\備份二\\");
     const LegacyConversion result = convertLegacyDatabase("Pelorin.mem");
-    EXPECT_EQ(result.missingBackupFolders, (std::vector<std::string>{"C:\\樂透備份\\許功蓋"}));
+    EXPECT_EQ(result.missingBackupFolders, (std::vector<std::string> { "C:\\樂透備份\\許功蓋" }));
     const QString notice = LegacyStartup::noticeText(result);
     EXPECT_TRUE(notice.contains(QStringLiteral("5 注"))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("3 期"))) << notice.toStdString();
@@ -264,7 +265,7 @@ std::vector<MutationFixture> mutationFixtures()
     std::vector<MutationFixture> out;
     for (const auto& folder : fs::directory_iterator(kData / "mutations"))
         for (const auto& file : fs::directory_iterator(folder.path()))
-            out.push_back({folder.path().filename().string(), file.path()});
+            out.push_back({ folder.path().filename().string(), file.path() });
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.file < b.file; });
     return out;
 }
@@ -274,16 +275,18 @@ void PrintTo(const MutationFixture& m, std::ostream* os)
     *os << m.reason << "/" << m.file.filename().string();
 }
 
-class DamagedOldFile : public TempFolderTest, public ::testing::WithParamInterface<MutationFixture> {};
+class DamagedOldFile : public TempFolderTest, public ::testing::WithParamInterface<MutationFixture> { };
 
 TEST_P(DamagedOldFile, IsRefusedForItsReasonAndLeftAsItWas)
 {
     const std::vector<std::uint8_t> bytes = gunzip(GetParam().file);
     ASSERT_GT(bytes.size(), 4096u);
     writeBytes("Pelorin.mem", bytes);
-    const std::map<std::string, FastDbError::Reason> reasons{{"not-fastdb", FastDbError::Reason::NotFastDb},
-                                                             {"unsupported", FastDbError::Reason::Unsupported},
-                                                             {"damaged", FastDbError::Reason::Damaged}};
+    const std::map<std::string, FastDbError::Reason> reasons {
+        { "not-fastdb", FastDbError::Reason::NotFastDb },
+        { "unsupported", FastDbError::Reason::Unsupported },
+        { "damaged", FastDbError::Reason::Damaged }
+    };
     ASSERT_TRUE(reasons.count(GetParam().reason)) << GetParam().reason;
 
     try {
@@ -310,21 +313,23 @@ TEST_P(DamagedOldFile, IsRefusedForItsReasonAndLeftAsItWas)
     EXPECT_EQ(kind, OpenFailureKind::Damaged);
     EXPECT_FALSE(startup.converted());
     EXPECT_EQ(fileBytes("Pelorin.mem"), bytes);
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem"}));
+    EXPECT_EQ(folderNames(), (std::vector<std::string> { "Pelorin.mem" }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedOldFile, ::testing::ValuesIn(mutationFixtures()), [](const auto& info) {
-    std::string name = info.param.reason + "_" + fs::path(info.param.file.stem()).stem().string();
-    for (char& c : name)
-        if (c == '-')
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedOldFile, ::testing::ValuesIn(mutationFixtures()),
+                         [](const auto& info) {
+                             std::string name =
+                                 info.param.reason + "_" + fs::path(info.param.file.stem()).stem().string();
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
 
 // ---------------------------------------------------------------------------
 // The real start-up.
 
-class LegacyStartupTest : public TempFolderTest {};
+class LegacyStartupTest : public TempFolderTest { };
 
 TEST_F(LegacyStartupTest, FirstStartShowsTheConvertedBetsAndSaysWhereTheOldFileIs)
 {
@@ -338,11 +343,12 @@ TEST_F(LegacyStartupTest, FirstStartShowsTheConvertedBetsAndSaysWhereTheOldFileI
         ASSERT_FALSE(form.openFailed());
         EXPECT_TRUE(QTest::qWaitFor([&] { return *came; }, 5000));
         ASSERT_EQ(form.betModel()->betCount(), 5);
-        EXPECT_EQ(form.betModel()->betAt(0).bet, (MarkRecord{1, 2, 3, 4, 5, 6}));
-        EXPECT_EQ(form.betModel()->betAt(4).bet, (MarkRecord{5, 15, 25, 33, 40, 48}));
+        EXPECT_EQ(form.betModel()->betAt(0).bet, (MarkRecord { 1, 2, 3, 4, 5, 6 }));
+        EXPECT_EQ(form.betModel()->betAt(4).bet, (MarkRecord { 5, 15, 25, 33, 40, 48 }));
         EXPECT_EQ(child<QLabel>(&form, "StatusBar1Panel0")->text(), QStringLiteral("總注數: 5"));
     }
-    EXPECT_TRUE(notice.startsWith(QStringLiteral("舊版資料庫已轉換: 5 注, 過往開獎號碼 3 期."))) << notice.toStdString();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("舊版資料庫已轉換: 5 注, 過往開獎號碼 3 期.")))
+        << notice.toStdString();
     EXPECT_TRUE(notice.contains(QString::fromStdString((folder() / "Pelorin.mem.fastdb").string())))
         << notice.toStdString();
     EXPECT_EQ(fileBytes("Pelorin.mem.fastdb"), fileBytes(kData / "fastdb375_b_basic.mem"));
@@ -362,7 +368,7 @@ TEST_F(LegacyStartupTest, FirstStartShowsTheConvertedBetsAndSaysWhereTheOldFileI
     EXPECT_FALSE(noticeAgain);
     EXPECT_FALSE(form.openFailed());
     EXPECT_EQ(form.betModel()->betCount(), 5);
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem", "Pelorin.mem.fastdb"}));
+    EXPECT_EQ(folderNames(), (std::vector<std::string> { "Pelorin.mem", "Pelorin.mem.fastdb" }));
 }
 
 TEST_F(LegacyStartupTest, AnUnreadableOldFileEndsWithExitCodeOneAndIsLeftAsItWas)
@@ -396,7 +402,7 @@ TEST_F(LegacyStartupTest, AnUnreadableOldFileEndsWithExitCodeOneAndIsLeftAsItWas
     EXPECT_TRUE(*came);
     EXPECT_EQ(notice, QStringLiteral("資料庫開啟錯誤.\n資料庫檔案已損壞. 請從備份修復."));
     EXPECT_EQ(fileBytes("Pelorin.mem"), bytes);
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Pelorin.mem"}));
+    EXPECT_EQ(folderNames(), (std::vector<std::string> { "Pelorin.mem" }));
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BetListModel.h"
-#include "NumberPanel.h"
-#include "TSelectNumberForm.h"
 #include "BetTable.h"
 #include "HelpService.h"
+#include "NumberPanel.h"
 #include "PelorinApplication.h"
 #include "TMarkSixForm.h"
+#include "TSelectNumberForm.h"
 #include "TestSupport.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
@@ -48,10 +48,7 @@ protected:
         db.commit();
     }
 
-    QString statusText(TMarkSixForm& form)
-    {
-        return child<QLabel>(&form, "StatusBar1Panel0")->text();
-    }
+    QString statusText(TMarkSixForm& form) { return child<QLabel>(&form, "StatusBar1Panel0")->text(); }
 
     // Closes the window, answering the question with `key`.
     bool closeAnswering(TMarkSixForm& form, Qt::Key key, QString* question = nullptr)
@@ -78,26 +75,26 @@ TEST_F(MainWindowTest, FirstStartCreatesTheConfigRecordAndShowsAnEmptyList)
 
     const Config c = storedConfig();
     EXPECT_EQ(c.no, 1);
-    for (std::int32_t dividend : {c.g6, c.g55, c.g5, c.g45, c.g4, c.g35, c.g3})
+    for (std::int32_t dividend : { c.g6, c.g55, c.g5, c.g45, c.g4, c.g35, c.g3 })
         EXPECT_EQ(dividend, 0);
     EXPECT_GE(c.resultDate, before);
     EXPECT_LE(c.resultDate, QDateTime::currentSecsSinceEpoch());
 
     auto* grid = child<QTableView>(&form, "markGrid");
     EXPECT_EQ(grid->model()->rowCount(), 0);
-    const QStringList captions{"注數", "第 1 個", "第 2 個", "第 3 個", "第 4 個", "第 5 個", "第 6 個"};
+    const QStringList captions { "注數", "第 1 個", "第 2 個", "第 3 個", "第 4 個", "第 5 個", "第 6 個" };
     for (int col = 0; col < captions.size(); ++col)
         EXPECT_EQ(grid->model()->headerData(col, Qt::Horizontal).toString(), captions[col]);
     EXPECT_FALSE(child<QPushButton>(&form, "deleteButton")->isEnabled());
     EXPECT_EQ(statusText(form), QStringLiteral("總注數: 0"));
     EXPECT_EQ(child<QLineEdit>(&form, "no")->text(), QStringLiteral("999"));
-    EXPECT_EQ(helpTopics, std::vector<int>{0});
+    EXPECT_EQ(helpTopics, std::vector<int> { 0 });
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Pelorin"));
 }
 
 TEST_F(MainWindowTest, StoredBetsFillTheGridInTableOrder)
 {
-    storeBets({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}, {45, 46, 47, 48, 49, 50}});
+    storeBets({ { 1, 2, 3, 4, 5, 6 }, { 7, 8, 9, 10, 11, 12 }, { 45, 46, 47, 48, 49, 50 } });
     orvelDatabase db;
     TMarkSixForm form(db);
     form.show();
@@ -150,7 +147,7 @@ TEST_F(MainWindowTest, ClosingWithNoKeepsEverythingAsItWas)
     form.show();
     const Config before = storedConfig();
     child<QLineEdit>(&form, "no")->setText(QStringLiteral("555"));
-    for (Qt::Key key : {Qt::Key_N, Qt::Key_Escape, Qt::Key_Return}) {
+    for (Qt::Key key : { Qt::Key_N, Qt::Key_Escape, Qt::Key_Return }) {
         EXPECT_FALSE(closeAnswering(form, key)) << key;
         EXPECT_TRUE(form.isVisible());
     }
@@ -165,14 +162,14 @@ TEST_F(MainWindowTest, ADrawNumberThatIsNotAWholeNumberKeepsTheWindowOpenForCorr
     TMarkSixForm form(db);
     form.show();
     auto* no = child<QLineEdit>(&form, "no");
-    for (const char* text : {"12a", "", "99999999999", "1.5"}) {
+    for (const char* text : { "12a", "", "99999999999", "1.5" }) {
         no->setText(QString::fromLatin1(text));
         QString notice;
-        answerModalChain({[](QWidget* question) { QTest::keyClick(question, Qt::Key_Y); },
-                          [&notice](QWidget* box) {
-                              notice = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
-                              QTest::keyClick(box, Qt::Key_Return);
-                          }});
+        answerModalChain({ [](QWidget* question) { QTest::keyClick(question, Qt::Key_Y); },
+                           [&notice](QWidget* box) {
+                               notice = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
+                               QTest::keyClick(box, Qt::Key_Return);
+                           } });
         EXPECT_FALSE(form.close()) << text;
         EXPECT_EQ(notice, QStringLiteral("期數必須是數值.")) << text;
         EXPECT_TRUE(form.isVisible());
@@ -282,9 +279,10 @@ TEST_F(MainWindowTest, LayoutHasEveryControlInItsPlace)
     TMarkSixForm form(db);
     form.show();
     const std::pair<const char*, const char*> buttons[] = {
-        {"analysis", "過往中獎號碼分析"}, {"print", "列印"}, {"addButton", "加注"}, {"deleteButton", "減注"},
-        {"queryButton", "核對"}, {"saveButton", "儲存"}, {"combineBitBtn", "智慧組合"}, {"XiButton1", "備份"},
-        {"helpButton", "說明"}, {"exitButton", "離開"},
+        { "analysis", "過往中獎號碼分析" }, { "print", "列印" },       { "addButton", "加注" },
+        { "deleteButton", "減注" },         { "queryButton", "核對" }, { "saveButton", "儲存" },
+        { "combineBitBtn", "智慧組合" },    { "XiButton1", "備份" },   { "helpButton", "說明" },
+        { "exitButton", "離開" },
     };
     int lastX = -1;
     for (auto [name, caption] : buttons) {
@@ -333,16 +331,18 @@ TEST_F(MainWindowTest, TheKeyboardPicksBetsThroughAddAndEscCancels)
     });
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_TRUE(*seen);
-    EXPECT_EQ(storedBets(), (std::vector<MarkRecord>{{3, 9, 17, 25, 31, 40}}));
+    EXPECT_EQ(storedBets(), (std::vector<MarkRecord> { { 3, 9, 17, 25, 31, 40 } }));
 
     seen = answerNextModal([](QWidget* dialog) {
-        for (int n : {50, 1, 22, 13, 44, 35})
-            QTest::mouseClick(dialog->findChild<NumberPanel*>(QStringLiteral("Panel%1").arg(n)), Qt::LeftButton);
+        for (int n : { 50, 1, 22, 13, 44, 35 })
+            QTest::mouseClick(dialog->findChild<NumberPanel*>(QStringLiteral("Panel%1").arg(n)),
+                              Qt::LeftButton);
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_TRUE(*seen);
-    EXPECT_EQ(storedBets(), (std::vector<MarkRecord>{{3, 9, 17, 25, 31, 40}, {1, 13, 22, 35, 44, 50}}));
+    EXPECT_EQ(storedBets(),
+              (std::vector<MarkRecord> { { 3, 9, 17, 25, 31, 40 }, { 1, 13, 22, 35, 44, 50 } }));
 
     seen = answerNextModal([](QWidget* dialog) {
         QTest::keyClicks(dialog->focusWidget(), QStringLiteral("4 5 6 7 8 9 "));
@@ -369,7 +369,8 @@ TEST_F(MainWindowTest, ShortcutsPressTheirButtons)
     };
 
     // Delete asks what 減注 asks, and Yes deletes.
-    const QString byButton = firstModalOf([&form] { QTest::mouseClick(child<QPushButton>(&form, "deleteButton"), Qt::LeftButton); });
+    const QString byButton = firstModalOf(
+        [&form] { QTest::mouseClick(child<QPushButton>(&form, "deleteButton"), Qt::LeftButton); });
     EXPECT_EQ(byButton, QStringLiteral("刪除第 1 注?"));
     EXPECT_EQ(firstModalOf(press(Qt::Key_Delete)), byButton);
     EXPECT_EQ(storedBets().size(), 3u);
@@ -380,13 +381,14 @@ TEST_F(MainWindowTest, ShortcutsPressTheirButtons)
 
     helpTopics.clear();
     press(Qt::Key_F1)();
-    EXPECT_EQ(helpTopics, std::vector<int>{0});
+    EXPECT_EQ(helpTopics, std::vector<int> { 0 });
 
     EXPECT_EQ(firstModalOf(press(Qt::Key_S, Qt::ControlModifier)), QStringLiteral("QFileDialog"));
     // Without a printer the printout is offered as a PDF; with one the
     // print dialog comes.
     const QString print = firstModalOf(press(Qt::Key_P, Qt::ControlModifier));
-    EXPECT_TRUE(print == QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?") || print == QStringLiteral("QPrintDialog"))
+    EXPECT_TRUE(print == QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?")
+                || print == QStringLiteral("QPrintDialog"))
         << print.toStdString();
 
     // In the draw-number box Delete deletes a character, and no bet; in the
@@ -422,15 +424,17 @@ TEST_F(MainWindowTest, TabFollowsTheControlsLeftToRightTopToBottom)
         // walks its own day, month and year.
         QWidget* w = QApplication::focusWidget();
         ASSERT_NE(w, nullptr);
-        const QString name = (w->objectName().startsWith(QLatin1String("qt_")) ? w->parentWidget() : w)->objectName();
+        const QString name =
+            (w->objectName().startsWith(QLatin1String("qt_")) ? w->parentWidget() : w)->objectName();
         if (walked.isEmpty() || walked.back() != name)
             walked << name;
         QTest::keyClick(w, Qt::Key_Tab);
     }
     // 儲存 and 備份 take the focus by click only.
-    EXPECT_EQ(walked.join(QLatin1Char(' ')).toStdString(),
-              "resultDate no analysis print markGrid addButton deleteButton queryButton combineBitBtn helpButton "
-              "exitButton resultDate");
+    EXPECT_EQ(
+        walked.join(QLatin1Char(' ')).toStdString(),
+        "resultDate no analysis print markGrid addButton deleteButton queryButton combineBitBtn helpButton "
+        "exitButton resultDate");
     form.hide();
 }
 

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 std::string readAll(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 std::vector<std::string> folderEntries()
@@ -41,7 +41,7 @@ void makeProgramFile(int bets)
 {
     orvelDatabase db;
     ASSERT_TRUE(db.open("Pelorin"));
-    const std::vector<MarkRecord> many(static_cast<std::size_t>(bets), MarkRecord{1, 2, 3, 4, 5, 6});
+    const std::vector<MarkRecord> many(static_cast<std::size_t>(bets), MarkRecord { 1, 2, 3, 4, 5, 6 });
     BetTable(db).append(many);
     db.commit();
 }
@@ -51,21 +51,22 @@ void makeProgramFile(int bets)
 void makeLaxFile(const std::string& extraSql)
 {
     SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    raw.exec("CREATE TABLE Config (id INTEGER PRIMARY KEY, no INTEGER, resultDate INTEGER, g6 INTEGER,"
-             " g55 INTEGER, g5 INTEGER, g45 INTEGER, g4 INTEGER, g35 INTEGER, g3 INTEGER);"
-             "CREATE TABLE MarkRecord (id INTEGER PRIMARY KEY, m1 INTEGER, m2 INTEGER, m3 INTEGER, m4 INTEGER,"
-             " m5 INTEGER, m6 INTEGER);"
-             "CREATE TABLE Award (id INTEGER PRIMARY KEY, no INTEGER, m1 INTEGER, m2 INTEGER, m3 INTEGER,"
-             " m4 INTEGER, m5 INTEGER, m6 INTEGER, special INTEGER);"
-             "CREATE TABLE BackupRecord (id INTEGER PRIMARY KEY, lastBackupDate INTEGER, everytime INTEGER,"
-             " everyday INTEGER, lastBackup INTEGER, totalBackup INTEGER, path TEXT, path2 TEXT,"
-             " backupPath INTEGER, backupPath2 INTEGER);"
-             "PRAGMA user_version = 1;"
-             "INSERT INTO Config VALUES (1, 5, 0, 0, 0, 0, 0, 0, 0, 0);"
-             "INSERT INTO MarkRecord VALUES (1, 1, 2, 3, 4, 5, 6);"
-             "INSERT INTO MarkRecord VALUES (2, 7, 8, 9, 10, 11, 12);"
-             "INSERT INTO Award VALUES (1, 100, 1, 2, 3, 4, 5, 6, 7);"
-             "INSERT INTO BackupRecord VALUES (1, -1, 0, 1, 0, 3, '', '', 0, 0);");
+    raw.exec(
+        "CREATE TABLE Config (id INTEGER PRIMARY KEY, no INTEGER, resultDate INTEGER, g6 INTEGER,"
+        " g55 INTEGER, g5 INTEGER, g45 INTEGER, g4 INTEGER, g35 INTEGER, g3 INTEGER);"
+        "CREATE TABLE MarkRecord (id INTEGER PRIMARY KEY, m1 INTEGER, m2 INTEGER, m3 INTEGER, m4 INTEGER,"
+        " m5 INTEGER, m6 INTEGER);"
+        "CREATE TABLE Award (id INTEGER PRIMARY KEY, no INTEGER, m1 INTEGER, m2 INTEGER, m3 INTEGER,"
+        " m4 INTEGER, m5 INTEGER, m6 INTEGER, special INTEGER);"
+        "CREATE TABLE BackupRecord (id INTEGER PRIMARY KEY, lastBackupDate INTEGER, everytime INTEGER,"
+        " everyday INTEGER, lastBackup INTEGER, totalBackup INTEGER, path TEXT, path2 TEXT,"
+        " backupPath INTEGER, backupPath2 INTEGER);"
+        "PRAGMA user_version = 1;"
+        "INSERT INTO Config VALUES (1, 5, 0, 0, 0, 0, 0, 0, 0, 0);"
+        "INSERT INTO MarkRecord VALUES (1, 1, 2, 3, 4, 5, 6);"
+        "INSERT INTO MarkRecord VALUES (2, 7, 8, 9, 10, 11, 12);"
+        "INSERT INTO Award VALUES (1, 100, 1, 2, 3, 4, 5, 6, 7);"
+        "INSERT INTO BackupRecord VALUES (1, -1, 0, 1, 0, 3, '', '', 0, 0);");
     raw.exec(extraSql);
 }
 
@@ -92,7 +93,7 @@ void PrintTo(const RefusalCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class OpenRefusal : public TempFolderTest, public ::testing::WithParamInterface<RefusalCase> {};
+class OpenRefusal : public TempFolderTest, public ::testing::WithParamInterface<RefusalCase> { };
 
 TEST_P(OpenRefusal, IsReportedWithItsReasonAndLeavesTheFileAsItWas)
 {
@@ -120,101 +121,109 @@ TEST_P(OpenRefusal, IsReportedWithItsReasonAndLeavesTheFileAsItWas)
 }
 
 const RefusalCase kRefusals[] = {
-    {"DamagedPage2Of5000Bets", [] { makeProgramFile(5000); overwrite("Pelorin.mem", 4096, 4096); },
-     OpenFailureKind::Damaged},
-    {"DamagedLeafPage", [] { makeProgramFile(5000); overwrite("Pelorin.mem", 4096 * 20 + 100, 300); },
-     OpenFailureKind::Damaged},
-    {"BrokenIndex",
-     [] {
-         makeLaxFile("CREATE INDEX byNo ON Award(no);"
-                     "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 3000)"
-                     " INSERT INTO Award SELECT NULL, v, 1, 2, 3, 4, 5, 6, 7 FROM n;");
-         // The index's b-tree is the last thing written: its pages are at the end.
-         overwrite("Pelorin.mem", fs::file_size("Pelorin.mem") - 4096 + 8, 200);
-     },
-     OpenFailureKind::Damaged},
-    {"BrokenIndexAndABadBet",
-     [] {
-         // The value check finds the bet first; the damage is still what is told.
-         makeLaxFile("CREATE INDEX byNo ON Award(no);"
-                     "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 3000)"
-                     " INSERT INTO Award SELECT NULL, v, 1, 2, 3, 4, 5, 6, 7 FROM n;"
-                     "UPDATE MarkRecord SET m1 = 999 WHERE id = 1;");
-         overwrite("Pelorin.mem", fs::file_size("Pelorin.mem") - 4096 + 8, 200);
-     },
-     OpenFailureKind::Damaged},
-    {"NotADatabase", [] { std::ofstream("Pelorin.mem", std::ios::binary) << std::string(8192, 'Z'); },
-     OpenFailureKind::Damaged},
-    {"TruncatedHeader", [] { std::ofstream("Pelorin.mem", std::ios::binary) << "SQLite format 3"; },
-     OpenFailureKind::Damaged},
-    {"AnotherProgramsTables",
-     [] {
-         SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-         raw.exec("CREATE TABLE invoices (id INTEGER PRIMARY KEY, amount REAL); INSERT INTO invoices VALUES (1, 2.5)");
-     },
-     OpenFailureKind::Foreign},
-    {"MissingColumn",
-     [] {
-         makeLaxFile("CREATE TABLE t AS SELECT id, m1, m2, m3, m4, m5 FROM MarkRecord; DROP TABLE MarkRecord;"
-                     "CREATE TABLE MarkRecord (id INTEGER PRIMARY KEY, m1 INTEGER, m2 INTEGER, m3 INTEGER,"
-                     " m4 INTEGER, m5 INTEGER); INSERT INTO MarkRecord SELECT * FROM t; DROP TABLE t;");
-     },
-     OpenFailureKind::Foreign},
-    {"WrongColumnType",
-     [] {
-         makeLaxFile("DROP TABLE MarkRecord; CREATE TABLE MarkRecord (id INTEGER PRIMARY KEY, m1 TEXT, m2 INTEGER,"
-                     " m3 INTEGER, m4 INTEGER, m5 INTEGER, m6 INTEGER);");
-     },
-     OpenFailureKind::Foreign},
-    {"MissingTable", [] { makeLaxFile("DROP TABLE Award;"); }, OpenFailureKind::Foreign},
-    {"ExtraTable", [] { makeLaxFile("CREATE TABLE notes (x);"); }, OpenFailureKind::Foreign},
-    {"Trigger",
-     [] { makeLaxFile("CREATE TRIGGER t AFTER INSERT ON MarkRecord BEGIN DELETE FROM Award; END;"); },
-     OpenFailureKind::Foreign},
-    {"WriteAheadLog",
-     [] {
-         makeLaxFile("PRAGMA journal_mode = WAL;");
-     },
-     OpenFailureKind::Foreign},
-    {"NewerVersion", [] { makeLaxFile("PRAGMA user_version = 3;"); }, OpenFailureKind::Newer},
-    {"BetNumberTooBig", [] { makeLaxFile("UPDATE MarkRecord SET m3 = 300 WHERE id = 2;"); }, OpenFailureKind::BadValue,
-     "MarkRecord", 2, "m3", "300"},
-    {"BadBetLastOf200000",
-     [] {
-         makeLaxFile("WITH RECURSIVE n(v) AS (SELECT 3 UNION ALL SELECT v + 1 FROM n WHERE v < 200000)"
-                     " INSERT INTO MarkRecord SELECT v, 1, 2, 3, 4, 5, 6 FROM n;"
-                     "UPDATE MarkRecord SET m6 = 128 WHERE id = 200000;");
-     },
-     OpenFailureKind::BadValue, "MarkRecord", 200000, "m6", "128"},
-    {"BetNumberTooSmall", [] { makeLaxFile("UPDATE MarkRecord SET m6 = -129 WHERE id = 1;"); },
-     OpenFailureKind::BadValue, "MarkRecord", 1, "m6", "-129"},
-    {"BetNumberPast32Bits", [] { makeLaxFile("UPDATE MarkRecord SET m1 = 4294967297 WHERE id = 2;"); },
-     OpenFailureKind::BadValue, "MarkRecord", 2, "m1", "4294967297"},
-    {"BetNumberText", [] { makeLaxFile("UPDATE MarkRecord SET m2 = 'abc' WHERE id = 1;"); },
-     OpenFailureKind::BadValue, "MarkRecord", 1, "m2", "'abc'"},
-    {"BetNumberBlob", [] { makeLaxFile("UPDATE MarkRecord SET m4 = X'05' WHERE id = 2;"); },
-     OpenFailureKind::BadValue, "MarkRecord", 2, "m4", "X'05'"},
-    {"BetNumberNull", [] { makeLaxFile("UPDATE MarkRecord SET m5 = NULL WHERE id = 2;"); },
-     OpenFailureKind::BadValue, "MarkRecord", 2, "m5", "NULL"},
-    {"BetNumberReal", [] { makeLaxFile("UPDATE MarkRecord SET m1 = 1.5 WHERE id = 1;"); },
-     OpenFailureKind::BadValue, "MarkRecord", 1, "m1", "1.5"},
-    {"DividendPast32Bits", [] { makeLaxFile("UPDATE Config SET g55 = 2147483648;"); }, OpenFailureKind::BadValue,
-     "Config", 1, "g55", "2147483648"},
-    {"DrawDatePastYear9999", [] { makeLaxFile("UPDATE Config SET resultDate = 253402300800;"); },
-     OpenFailureKind::BadValue, "Config", 1, "resultDate", "253402300800"},
-    {"PastDrawNumberPast16Bits", [] { makeLaxFile("UPDATE Award SET no = 40000;"); }, OpenFailureKind::BadValue,
-     "Award", 1, "no", "40000"},
-    {"BackupFlagNotABoolean", [] { makeLaxFile("UPDATE BackupRecord SET everyday = 2;"); },
-     OpenFailureKind::BadValue, "BackupRecord", 1, "everyday", "2"},
-    {"BackupPathNotText", [] { makeLaxFile("UPDATE BackupRecord SET path2 = X'07';"); }, OpenFailureKind::BadValue,
-     "BackupRecord", 1, "path2", "X'07'"},
+    { "DamagedPage2Of5000Bets",
+      [] {
+          makeProgramFile(5000);
+          overwrite("Pelorin.mem", 4096, 4096);
+      },
+      OpenFailureKind::Damaged },
+    { "DamagedLeafPage",
+      [] {
+          makeProgramFile(5000);
+          overwrite("Pelorin.mem", 4096 * 20 + 100, 300);
+      },
+      OpenFailureKind::Damaged },
+    { "BrokenIndex",
+      [] {
+          makeLaxFile("CREATE INDEX byNo ON Award(no);"
+                      "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 3000)"
+                      " INSERT INTO Award SELECT NULL, v, 1, 2, 3, 4, 5, 6, 7 FROM n;");
+          // The index's b-tree is the last thing written: its pages are at the end.
+          overwrite("Pelorin.mem", fs::file_size("Pelorin.mem") - 4096 + 8, 200);
+      },
+      OpenFailureKind::Damaged },
+    { "BrokenIndexAndABadBet",
+      [] {
+          // The value check finds the bet first; the damage is still what is told.
+          makeLaxFile("CREATE INDEX byNo ON Award(no);"
+                      "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 3000)"
+                      " INSERT INTO Award SELECT NULL, v, 1, 2, 3, 4, 5, 6, 7 FROM n;"
+                      "UPDATE MarkRecord SET m1 = 999 WHERE id = 1;");
+          overwrite("Pelorin.mem", fs::file_size("Pelorin.mem") - 4096 + 8, 200);
+      },
+      OpenFailureKind::Damaged },
+    { "NotADatabase", [] { std::ofstream("Pelorin.mem", std::ios::binary) << std::string(8192, 'Z'); },
+      OpenFailureKind::Damaged },
+    { "TruncatedHeader", [] { std::ofstream("Pelorin.mem", std::ios::binary) << "SQLite format 3"; },
+      OpenFailureKind::Damaged },
+    { "AnotherProgramsTables",
+      [] {
+          SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+          raw.exec("CREATE TABLE invoices (id INTEGER PRIMARY KEY, amount REAL); INSERT INTO invoices VALUES "
+                   "(1, 2.5)");
+      },
+      OpenFailureKind::Foreign },
+    { "MissingColumn",
+      [] {
+          makeLaxFile(
+              "CREATE TABLE t AS SELECT id, m1, m2, m3, m4, m5 FROM MarkRecord; DROP TABLE MarkRecord;"
+              "CREATE TABLE MarkRecord (id INTEGER PRIMARY KEY, m1 INTEGER, m2 INTEGER, m3 INTEGER,"
+              " m4 INTEGER, m5 INTEGER); INSERT INTO MarkRecord SELECT * FROM t; DROP TABLE t;");
+      },
+      OpenFailureKind::Foreign },
+    { "WrongColumnType",
+      [] {
+          makeLaxFile(
+              "DROP TABLE MarkRecord; CREATE TABLE MarkRecord (id INTEGER PRIMARY KEY, m1 TEXT, m2 INTEGER,"
+              " m3 INTEGER, m4 INTEGER, m5 INTEGER, m6 INTEGER);");
+      },
+      OpenFailureKind::Foreign },
+    { "MissingTable", [] { makeLaxFile("DROP TABLE Award;"); }, OpenFailureKind::Foreign },
+    { "ExtraTable", [] { makeLaxFile("CREATE TABLE notes (x);"); }, OpenFailureKind::Foreign },
+    { "Trigger",
+      [] { makeLaxFile("CREATE TRIGGER t AFTER INSERT ON MarkRecord BEGIN DELETE FROM Award; END;"); },
+      OpenFailureKind::Foreign },
+    { "WriteAheadLog", [] { makeLaxFile("PRAGMA journal_mode = WAL;"); }, OpenFailureKind::Foreign },
+    { "NewerVersion", [] { makeLaxFile("PRAGMA user_version = 3;"); }, OpenFailureKind::Newer },
+    { "BetNumberTooBig", [] { makeLaxFile("UPDATE MarkRecord SET m3 = 300 WHERE id = 2;"); },
+      OpenFailureKind::BadValue, "MarkRecord", 2, "m3", "300" },
+    { "BadBetLastOf200000",
+      [] {
+          makeLaxFile("WITH RECURSIVE n(v) AS (SELECT 3 UNION ALL SELECT v + 1 FROM n WHERE v < 200000)"
+                      " INSERT INTO MarkRecord SELECT v, 1, 2, 3, 4, 5, 6 FROM n;"
+                      "UPDATE MarkRecord SET m6 = 128 WHERE id = 200000;");
+      },
+      OpenFailureKind::BadValue, "MarkRecord", 200000, "m6", "128" },
+    { "BetNumberTooSmall", [] { makeLaxFile("UPDATE MarkRecord SET m6 = -129 WHERE id = 1;"); },
+      OpenFailureKind::BadValue, "MarkRecord", 1, "m6", "-129" },
+    { "BetNumberPast32Bits", [] { makeLaxFile("UPDATE MarkRecord SET m1 = 4294967297 WHERE id = 2;"); },
+      OpenFailureKind::BadValue, "MarkRecord", 2, "m1", "4294967297" },
+    { "BetNumberText", [] { makeLaxFile("UPDATE MarkRecord SET m2 = 'abc' WHERE id = 1;"); },
+      OpenFailureKind::BadValue, "MarkRecord", 1, "m2", "'abc'" },
+    { "BetNumberBlob", [] { makeLaxFile("UPDATE MarkRecord SET m4 = X'05' WHERE id = 2;"); },
+      OpenFailureKind::BadValue, "MarkRecord", 2, "m4", "X'05'" },
+    { "BetNumberNull", [] { makeLaxFile("UPDATE MarkRecord SET m5 = NULL WHERE id = 2;"); },
+      OpenFailureKind::BadValue, "MarkRecord", 2, "m5", "NULL" },
+    { "BetNumberReal", [] { makeLaxFile("UPDATE MarkRecord SET m1 = 1.5 WHERE id = 1;"); },
+      OpenFailureKind::BadValue, "MarkRecord", 1, "m1", "1.5" },
+    { "DividendPast32Bits", [] { makeLaxFile("UPDATE Config SET g55 = 2147483648;"); },
+      OpenFailureKind::BadValue, "Config", 1, "g55", "2147483648" },
+    { "DrawDatePastYear9999", [] { makeLaxFile("UPDATE Config SET resultDate = 253402300800;"); },
+      OpenFailureKind::BadValue, "Config", 1, "resultDate", "253402300800" },
+    { "PastDrawNumberPast16Bits", [] { makeLaxFile("UPDATE Award SET no = 40000;"); },
+      OpenFailureKind::BadValue, "Award", 1, "no", "40000" },
+    { "BackupFlagNotABoolean", [] { makeLaxFile("UPDATE BackupRecord SET everyday = 2;"); },
+      OpenFailureKind::BadValue, "BackupRecord", 1, "everyday", "2" },
+    { "BackupPathNotText", [] { makeLaxFile("UPDATE BackupRecord SET path2 = X'07';"); },
+      OpenFailureKind::BadValue, "BackupRecord", 1, "path2", "X'07'" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What is still made into a new database, and what opens as it is.
-class OpenAccepted : public TempFolderTest, public ::testing::WithParamInterface<std::pair<const char*, std::function<void()>>> {};
+class OpenAccepted : public TempFolderTest,
+                     public ::testing::WithParamInterface<std::pair<const char*, std::function<void()>>> { };
 
 TEST_P(OpenAccepted, OpensAndHoldsTheProgramsTables)
 {
@@ -227,14 +236,15 @@ TEST_P(OpenAccepted, OpensAndHoldsTheProgramsTables)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OpenAccepted,
-    ::testing::Values(std::make_pair("NoFile", std::function<void()>([] {})),
-                      std::make_pair("EmptyFile", std::function<void()>([] { std::ofstream("Pelorin.mem"); })),
-                      std::make_pair("SqliteFileWithNoTables", std::function<void()>([] {
-                                         SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-                                         raw.exec("PRAGMA user_version = 0; VACUUM");
-                                     })),
-                      std::make_pair("LaxTablesWithGoodValues", std::function<void()>([] { makeLaxFile(""); })),
-                      std::make_pair("ProgramFile", std::function<void()>([] { makeProgramFile(10); }))),
+    ::testing::Values(
+        std::make_pair("NoFile", std::function<void()>([] {})),
+        std::make_pair("EmptyFile", std::function<void()>([] { std::ofstream("Pelorin.mem"); })),
+        std::make_pair("SqliteFileWithNoTables", std::function<void()>([] {
+                           SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                           raw.exec("PRAGMA user_version = 0; VACUUM");
+                       })),
+        std::make_pair("LaxTablesWithGoodValues", std::function<void()>([] { makeLaxFile(""); })),
+        std::make_pair("ProgramFile", std::function<void()>([] { makeProgramFile(10); }))),
     [](const auto& info) { return std::string(info.param.first); });
 
 // Runs `body` in a child process as the unprivileged user "nobody" (or as
@@ -264,10 +274,12 @@ TEST_F(TempFolderTest, AFolderTheUserMayNotWriteIsRefused)
     makeProgramFile(3);
     fs::remove("Pelorin.lock");
     const std::string before = readAll("Pelorin.mem");
-    fs::permissions(".", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
-                             | fs::perms::others_exec);
-    fs::permissions("Pelorin.mem", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
-                                       | fs::perms::others_read);
+    fs::permissions(".",
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                        | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions("Pelorin.mem",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                        | fs::perms::others_read);
     if (geteuid() != 0)
         fs::permissions(".", fs::perms::owner_write, fs::perm_options::remove);
     EXPECT_EQ(runAsUserWithoutRights(openKind), static_cast<int>(OpenFailureKind::ReadOnly));
@@ -299,9 +311,14 @@ TEST_F(TempFolderTest, ALockFileThatIsNoPlainFileIsNamed)
         std::function<void()> plant;
         const char* words;
     } cases[] = {
-        {"folder", [] { fs::create_directory("Pelorin.lock"); }, "是資料夾"},
-        {"link", [&] { std::ofstream(outside) << "theirs"; fs::create_symlink(outside, "Pelorin.lock"); }, "是符號連結"},
-        {"fifo", [] { ASSERT_EQ(::mkfifo("Pelorin.lock", 0644), 0); }, "不是一般檔案"},
+        { "folder", [] { fs::create_directory("Pelorin.lock"); }, "是資料夾" },
+        { "link",
+          [&] {
+              std::ofstream(outside) << "theirs";
+              fs::create_symlink(outside, "Pelorin.lock");
+          },
+          "是符號連結" },
+        { "fifo", [] { ASSERT_EQ(::mkfifo("Pelorin.lock", 0644), 0); }, "不是一般檔案" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,14 +346,14 @@ TEST_F(TempFolderTest, ASecondCopyIsRefusedAndTheFirstWorksOn)
 {
     orvelDatabase first;
     ASSERT_TRUE(first.open("Pelorin"));
-    BetTable(first).append(std::vector<MarkRecord>{{1, 2, 3, 4, 5, 6}});
+    BetTable(first).append(std::vector<MarkRecord> { { 1, 2, 3, 4, 5, 6 } });
     first.commit();
 
     orvelDatabase second;
     EXPECT_FALSE(second.open("Pelorin"));
     EXPECT_EQ(second.openFailure().kind, OpenFailureKind::InUse);
 
-    BetTable(first).append(std::vector<MarkRecord>{{7, 8, 9, 10, 11, 12}});
+    BetTable(first).append(std::vector<MarkRecord> { { 7, 8, 9, 10, 11, 12 } });
     EXPECT_NO_THROW(first.commit());
     EXPECT_EQ(storedBets().size(), 2u);
 
@@ -418,7 +435,8 @@ TEST_F(TempFolderTest, AJournalLeftByACrashIsRolledBackBeforeTheFileIsChecked)
         // Another writer dies in the middle of a transaction big enough to
         // have written into the file: a journal is left to roll back.
         SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE);
-        raw.exec("PRAGMA cache_size = 2; BEGIN; UPDATE MarkRecord SET m1 = 7; DELETE FROM MarkRecord WHERE id > 100");
+        raw.exec("PRAGMA cache_size = 2; BEGIN; UPDATE MarkRecord SET m1 = 7; DELETE FROM MarkRecord WHERE "
+                 "id > 100");
         _exit(0);
     }
     int status = 0;
@@ -467,8 +485,8 @@ TEST_F(TempFolderTest, APreOpenStepRunsUnderTheLockBeforeTheChecks)
 TEST(OpenRefusalWords, NameADividendColumnByItsClass)
 {
     const std::pair<const char*, const char*> columns[] = {
-        {"g6", "6個字"},  {"g55", "5.5個字"}, {"g5", "5個字"}, {"g45", "4.5個字"},
-        {"g4", "4個字"}, {"g35", "3.5個字"}, {"g3", "3個字"},
+        { "g6", "6個字" }, { "g55", "5.5個字" }, { "g5", "5個字" }, { "g45", "4.5個字" },
+        { "g4", "4個字" }, { "g35", "3.5個字" }, { "g3", "3個字" },
     };
     for (const auto& [column, label] : columns) {
         OpenFailure f;
@@ -477,9 +495,10 @@ TEST(OpenRefusalWords, NameADividendColumnByItsClass)
         f.rowId = 4;
         f.column = column;
         f.value = "-5";
-        EXPECT_EQ(openFailureReason(f),
-                  QStringLiteral("資料表 「過往中獎號碼」 第 4 筆的 %1的每注派彩 值 -5 不是程式能正確顯示的數值.")
-                      .arg(QString::fromUtf8(label)))
+        EXPECT_EQ(
+            openFailureReason(f),
+            QStringLiteral("資料表 「過往中獎號碼」 第 4 筆的 %1的每注派彩 值 -5 不是程式能正確顯示的數值.")
+                .arg(QString::fromUtf8(label)))
             << column;
     }
 }

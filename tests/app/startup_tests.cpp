@@ -25,7 +25,7 @@ namespace {
 std::string readAll(const char* file)
 {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 void storeBets(int count)
@@ -51,7 +51,7 @@ std::function<void(QWidget*)> readNotice(QString* text)
 std::function<void(QWidget*)> pickBet()
 {
     return [](QWidget* picker) {
-        for (int n : {3, 9, 17, 25, 31, 40})
+        for (int n : { 3, 9, 17, 25, 31, 40 })
             QTest::mouseClick(child<QWidget>(picker, QStringLiteral("Panel%1").arg(n).toLatin1().constData()),
                               Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(picker, "okButton"), Qt::LeftButton);
@@ -105,7 +105,8 @@ TEST_F(StartupTest, DamageOnlyTheFullPageCheckFindsIsRefusedAsDamage)
         SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE);
         raw.exec("CREATE INDEX byNo ON Award(no);"
                  "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 3000)"
-                 " INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special, drawDate) SELECT v, 1, 2, 3, 4, 5, 6, 7, -1 FROM n;");
+                 " INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special, drawDate) SELECT v, 1, 2, 3, 4, "
+                 "5, 6, 7, -1 FROM n;");
     }
     {
         std::fstream f("Pelorin.mem", std::ios::binary | std::ios::in | std::ios::out);
@@ -132,7 +133,9 @@ TEST_F(StartupTest, AValueThatCannotBeShownIsNamedInTheRefusal)
     QString notice;
     answerNextModal(readNotice(&notice));
     EXPECT_EQ(runPelorin(db), 1);
-    EXPECT_EQ(notice, QStringLiteral("資料庫開啟錯誤.\n資料表 「注單」 第 2 筆的 第 3 個號碼 值 300 不是程式能正確顯示的數值."));
+    EXPECT_EQ(notice,
+              QStringLiteral(
+                  "資料庫開啟錯誤.\n資料表 「注單」 第 2 筆的 第 3 個號碼 值 300 不是程式能正確顯示的數值."));
 }
 
 TEST_F(StartupTest, ASecondCopyIsRefusedAndTheFirstGoesOnUndisturbed)
@@ -196,11 +199,13 @@ TEST_F(StartupTest, ADamagedFileFoundWhileRunningStopsEveryFurtherWrite)
         }
     }
     QString notice;
-    answerModalChain({[](QWidget* question) { QTest::keyClick(question, Qt::Key_Y); }, readNotice(&notice)});
+    answerModalChain(
+        { [](QWidget* question) { QTest::keyClick(question, Qt::Key_Y); }, readNotice(&notice) });
     auto* grid = child<QTableView>(&form, "markGrid");
     grid->selectRow(100);
     click(form, "deleteButton");
-    EXPECT_TRUE(notice.contains(QStringLiteral("資料庫檔案已損壞, 程式已停止寫入資料庫."))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("資料庫檔案已損壞, 程式已停止寫入資料庫.")))
+        << notice.toStdString();
     EXPECT_TRUE(db.writesStopped());
 
     QString second;

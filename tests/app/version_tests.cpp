@@ -9,14 +9,15 @@
 
 namespace {
 
-class VersionTest : public TempFolderTest {};
+class VersionTest : public TempFolderTest { };
 
 // The version set by project(VERSION) reaches the application object and the
 // main window's status bar, whose caption cannot carry it.
 TEST_F(VersionTest, MainWindowShowsTheBuildVersion)
 {
     const QString version = QStringLiteral(PELORIN_VERSION);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+(\\.\\d+)*$")).match(version).hasMatch()) << qPrintable(version);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+(\\.\\d+)*$")).match(version).hasMatch())
+        << qPrintable(version);
     EXPECT_EQ(QCoreApplication::applicationVersion(), version);
 
     orvelDatabase db;

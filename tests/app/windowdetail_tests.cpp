@@ -16,8 +16,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -31,7 +31,7 @@ QPoint panelPlace(TSelectNumberForm& form, int n)
 
 TEST(PickerPanels, StayInPlaceWhateverTheInstructionSays)
 {
-    for (int mode : {0, 1, 20}) {
+    for (int mode : { 0, 1, 20 }) {
         TSelectNumberForm form(nullptr);
         form.SetPickMode(mode);
         form.show();
@@ -59,7 +59,7 @@ protected:
         {
             orvelDatabase seed;
             ASSERT_TRUE(seed.open("Pelorin"));
-            BetTable(seed).append(std::vector<MarkRecord>{{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
+            BetTable(seed).append(std::vector<MarkRecord> { { 1, 2, 3, 4, 5, 6 }, { 7, 8, 9, 10, 11, 12 } });
             seed.commit();
         }
         form = std::make_unique<TMarkSixForm>(db);
@@ -89,9 +89,9 @@ TEST_F(MainWindowKeys, EnterPressesTheFocusedButton)
     help->setFocus();
     helpTopics.clear();
     QTest::keyClick(help, Qt::Key_Return);
-    EXPECT_EQ(helpTopics, std::vector<int>{0});
+    EXPECT_EQ(helpTopics, std::vector<int> { 0 });
     QTest::keyClick(help, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(helpTopics, (std::vector<int>{0, 0}));
+    EXPECT_EQ(helpTopics, (std::vector<int> { 0, 0 }));
 
     auto* add = child<QPushButton>(form.get(), "addButton");
     add->setFocus();
@@ -112,7 +112,8 @@ TEST_F(MainWindowKeys, EnterInABoxPressesNoButton)
     ShownWindows shown;
     QTest::keyClick(no, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(shown.classes(), std::vector<std::string>()) << "no button opened a window\n" << shown.describe();
+    EXPECT_EQ(shown.classes(), std::vector<std::string>()) << "no button opened a window\n"
+                                                           << shown.describe();
     EXPECT_TRUE(helpTopics.empty());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->betModel()->betCount(), 2);
@@ -161,14 +162,16 @@ TEST(WindowPlacement, KeepsTheWholeFrameInsideTheAvailableArea)
     const QRect area(0, 27, 800, 473);
     const QMargins title(0, 30, 0, 0);
     const PlaceCase cases[] = {
-        {"fits: stays", QRect(100, 100, 300, 200), title, QSize(), QRect(100, 100, 300, 200)},
-        {"over the right and bottom edges: moved in", QRect(700, 450, 200, 100), title, QSize(),
-         QRect(600, 400, 200, 100)},
-        {"under the panel: moved down", QRect(10, 0, 200, 100), title, QSize(), QRect(10, 57, 200, 100)},
-        {"larger than the area: shrunk to it", QRect(50, 60, 1600, 1200), title, QSize(), QRect(0, 57, 800, 443)},
-        {"cannot shrink below its minimum: top-left kept on the area", QRect(0, 0, 1000, 700), title,
-         QSize(900, 600), QRect(0, 57, 900, 600)},
-        {"frame on every side", QRect(795, 100, 100, 100), QMargins(4, 30, 4, 4), QSize(), QRect(696, 100, 100, 100)},
+        { "fits: stays", QRect(100, 100, 300, 200), title, QSize(), QRect(100, 100, 300, 200) },
+        { "over the right and bottom edges: moved in", QRect(700, 450, 200, 100), title, QSize(),
+          QRect(600, 400, 200, 100) },
+        { "under the panel: moved down", QRect(10, 0, 200, 100), title, QSize(), QRect(10, 57, 200, 100) },
+        { "larger than the area: shrunk to it", QRect(50, 60, 1600, 1200), title, QSize(),
+          QRect(0, 57, 800, 443) },
+        { "cannot shrink below its minimum: top-left kept on the area", QRect(0, 0, 1000, 700), title,
+          QSize(900, 600), QRect(0, 57, 900, 600) },
+        { "frame on every side", QRect(795, 100, 100, 100), QMargins(4, 30, 4, 4), QSize(),
+          QRect(696, 100, 100, 100) },
     };
     for (const PlaceCase& c : cases) {
         const QRect placed = placedInsideArea(c.client, c.frame, c.minimum, area);
@@ -210,8 +213,9 @@ TEST(WindowPlacement, AnUnplacedDialogOpensCentredOnItsOwner)
         const char* name;
         QPoint ownerAt;
     };
-    for (const Case& c : {Case{"mid-screen", available.topLeft() + QPoint(300, 200)},
-                          Case{"near the bottom-right corner", available.bottomRight() - QPoint(250, 180)}}) {
+    for (const Case& c :
+         { Case { "mid-screen", available.topLeft() + QPoint(300, 200) },
+           Case { "near the bottom-right corner", available.bottomRight() - QPoint(250, 180) } }) {
         QWidget owner;
         owner.setFixedSize(400, 300);
         owner.move(c.ownerAt);

@@ -30,7 +30,7 @@ namespace {
 std::string readBytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 void writeBytes(const fs::path& file, const std::string& bytes)
@@ -64,7 +64,7 @@ std::vector<ZipEntry> readWithCentralDirectory(const fs::path& file, std::string
     EXPECT_EQ(archive_read_open_filename(a, file.c_str(), 10240), ARCHIVE_OK) << archive_error_string(a);
     archive_entry* entry = nullptr;
     while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
-        ZipEntry e{archive_entry_pathname(entry), {}};
+        ZipEntry e { archive_entry_pathname(entry), {} };
         char buffer[65536];
         la_ssize_t got;
         while ((got = archive_read_data(a, buffer, sizeof buffer)) > 0)
@@ -102,7 +102,7 @@ void writeForeignZip(const fs::path& file, const std::vector<ZipEntry>& entries)
     archive_write_free(a);
 }
 
-class ArchiveTest : public TempFolderTest {};
+class ArchiveTest : public TempFolderTest { };
 
 TEST_F(ArchiveTest, SingleVolumeIsAPlainZipWithTitleAndRoundTrips)
 {
@@ -147,9 +147,9 @@ TEST_F(ArchiveTest, VolumesAreCutAtMaxSizeNamedByNumberAndReadBack)
         return true;
     };
     ASSERT_TRUE(writer.write("source.bin", "Pelorin.mem", 0, "set.mbf").ok());
-    EXPECT_EQ(asked, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(asked, (std::vector<int> { 2, 3, 4 }));
     std::string joined;
-    for (const char* name : {"set.mbf", "set.002", "set.003", "set.004"}) {
+    for (const char* name : { "set.mbf", "set.002", "set.003", "set.004" }) {
         ASSERT_TRUE(fs::exists(name)) << name;
         EXPECT_LE(fs::file_size(name), 6000u) << name;
         joined += readBytes(name);
@@ -168,7 +168,7 @@ TEST_F(ArchiveTest, VolumesAreCutAtMaxSizeNamedByNumberAndReadBack)
         return true;
     };
     ASSERT_TRUE(reader.extract("set.mbf", "Pelorin.mem", "out.bin").ok());
-    EXPECT_EQ(readAsked, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(readAsked, (std::vector<int> { 2, 3, 4 }));
     EXPECT_EQ(readBytes("out.bin"), data);
 }
 
@@ -309,7 +309,7 @@ TEST_F(DatabaseBackupTest, SplitArchiveRestoresThroughItsVolumes)
 TEST_F(DatabaseBackupTest, SnapshotIsTheCommittedStateUnderTheLock)
 {
     addBets(10);
-    insert(db, MarkRecord{1, 2, 3, 4, 5, 6}); // not committed
+    insert(db, MarkRecord { 1, 2, 3, 4, 5, 6 }); // not committed
     ASSERT_TRUE(backup("a.mbf").ok());
     fs::create_directory("fresh");
     ArchiveReader reader;
@@ -348,7 +348,7 @@ struct BadArchive {
     ArchiveFailure expected;
 };
 
-class RestoreRefuses : public DatabaseBackupTest, public ::testing::WithParamInterface<BadArchive> {};
+class RestoreRefuses : public DatabaseBackupTest, public ::testing::WithParamInterface<BadArchive> { };
 
 TEST_P(RestoreRefuses, AndLeavesTheDatabaseUntouched)
 {
@@ -383,64 +383,66 @@ std::string databaseBytes(const fs::path& good)
 INSTANTIATE_TEST_SUITE_P(
     Archives, RestoreRefuses,
     ::testing::Values(
-        BadArchive{"RandomFile", [](const fs::path&, const fs::path& bad) { writeBytes(bad, noise(5000)); },
-                   ArchiveFailure::NotAnArchive},
-        BadArchive{"TruncatedInTheEntry",
-                   [](const fs::path& good, const fs::path& bad) {
-                       const std::string bytes = readBytes(good);
-                       writeBytes(bad, bytes.substr(0, bytes.size() / 2));
-                   },
-                   ArchiveFailure::VolumeRefused},
-        BadArchive{"TruncatedInTheDirectory",
-                   [](const fs::path& good, const fs::path& bad) {
-                       const std::string bytes = readBytes(good);
-                       writeBytes(bad, bytes.substr(0, bytes.size() - 40));
-                   },
-                   ArchiveFailure::VolumeRefused},
-        BadArchive{"FlippedByteInTheData",
-                   [](const fs::path& good, const fs::path& bad) {
-                       std::string bytes = readBytes(good);
-                       bytes[bytes.size() / 2] ^= 0x55;
-                       writeBytes(bad, bytes);
-                   },
-                   ArchiveFailure::NotAnArchive},
+        BadArchive { "RandomFile", [](const fs::path&, const fs::path& bad) { writeBytes(bad, noise(5000)); },
+                     ArchiveFailure::NotAnArchive },
+        BadArchive { "TruncatedInTheEntry",
+                     [](const fs::path& good, const fs::path& bad) {
+                         const std::string bytes = readBytes(good);
+                         writeBytes(bad, bytes.substr(0, bytes.size() / 2));
+                     },
+                     ArchiveFailure::VolumeRefused },
+        BadArchive { "TruncatedInTheDirectory",
+                     [](const fs::path& good, const fs::path& bad) {
+                         const std::string bytes = readBytes(good);
+                         writeBytes(bad, bytes.substr(0, bytes.size() - 40));
+                     },
+                     ArchiveFailure::VolumeRefused },
+        BadArchive { "FlippedByteInTheData",
+                     [](const fs::path& good, const fs::path& bad) {
+                         std::string bytes = readBytes(good);
+                         bytes[bytes.size() / 2] ^= 0x55;
+                         writeBytes(bad, bytes);
+                     },
+                     ArchiveFailure::NotAnArchive },
         // Every row reads back, so only a check of the pages themselves can
         // tell: the free list claims a page that holds table rows.
-        BadArchive{"FreeListClaimsATablePage",
-                   [](const fs::path& good, const fs::path& bad) {
-                       std::string bytes = databaseBytes(good);
-                       const char trunkIsPage2[] = {0, 0, 0, 2, 0, 0, 0, 1}; // header bytes 32-39: trunk, count
-                       bytes.replace(32, sizeof trunkIsPage2, trunkIsPage2, sizeof trunkIsPage2);
-                       writeForeignZip(bad, {{"Pelorin.mem", bytes}});
-                   },
-                   ArchiveFailure::DamagedDatabase},
-        BadArchive{"ParentFolderEntry",
-                   [](const fs::path& good, const fs::path& bad) {
-                       writeForeignZip(bad, {{"../Pelorin.mem", databaseBytes(good)}});
-                   },
-                   ArchiveFailure::UnexpectedEntry},
-        BadArchive{"EntryInAFolder",
-                   [](const fs::path& good, const fs::path& bad) {
-                       writeForeignZip(bad, {{"live/Pelorin.mem", databaseBytes(good)}});
-                   },
-                   ArchiveFailure::UnexpectedEntry},
-        BadArchive{"SecondEntry",
-                   [](const fs::path& good, const fs::path& bad) {
-                       writeForeignZip(bad, {{"Pelorin.mem", databaseBytes(good)}, {"evil.sh", "rm -rf /"}});
-                   },
-                   ArchiveFailure::UnexpectedEntry},
-        BadArchive{"InflatesBeyondTheBound",
-                   [](const fs::path&, const fs::path& bad) {
-                       writeForeignZip(bad, {{"Pelorin.mem", std::string(3 << 20, '\0')}});
-                   },
-                   ArchiveFailure::TooLarge},
-        BadArchive{"NotADatabase",
-                   [](const fs::path&, const fs::path& bad) {
-                       writeBytes("junk.bin", noise(4096));
-                       ArchiveWriter writer;
-                       ASSERT_TRUE(writer.write("junk.bin", "Pelorin.mem", 0, bad).ok());
-                   },
-                   ArchiveFailure::DamagedDatabase}),
+        BadArchive {
+            "FreeListClaimsATablePage",
+            [](const fs::path& good, const fs::path& bad) {
+                std::string bytes = databaseBytes(good);
+                const char trunkIsPage2[] = { 0, 0, 0, 2, 0, 0, 0, 1 }; // header bytes 32-39: trunk, count
+                bytes.replace(32, sizeof trunkIsPage2, trunkIsPage2, sizeof trunkIsPage2);
+                writeForeignZip(bad, { { "Pelorin.mem", bytes } });
+            },
+            ArchiveFailure::DamagedDatabase },
+        BadArchive { "ParentFolderEntry",
+                     [](const fs::path& good, const fs::path& bad) {
+                         writeForeignZip(bad, { { "../Pelorin.mem", databaseBytes(good) } });
+                     },
+                     ArchiveFailure::UnexpectedEntry },
+        BadArchive { "EntryInAFolder",
+                     [](const fs::path& good, const fs::path& bad) {
+                         writeForeignZip(bad, { { "live/Pelorin.mem", databaseBytes(good) } });
+                     },
+                     ArchiveFailure::UnexpectedEntry },
+        BadArchive {
+            "SecondEntry",
+            [](const fs::path& good, const fs::path& bad) {
+                writeForeignZip(bad, { { "Pelorin.mem", databaseBytes(good) }, { "evil.sh", "rm -rf /" } });
+            },
+            ArchiveFailure::UnexpectedEntry },
+        BadArchive { "InflatesBeyondTheBound",
+                     [](const fs::path&, const fs::path& bad) {
+                         writeForeignZip(bad, { { "Pelorin.mem", std::string(3 << 20, '\0') } });
+                     },
+                     ArchiveFailure::TooLarge },
+        BadArchive { "NotADatabase",
+                     [](const fs::path&, const fs::path& bad) {
+                         writeBytes("junk.bin", noise(4096));
+                         ArchiveWriter writer;
+                         ASSERT_TRUE(writer.write("junk.bin", "Pelorin.mem", 0, bad).ok());
+                     },
+                     ArchiveFailure::DamagedDatabase }),
     [](const ::testing::TestParamInfo<BadArchive>& info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseBackupTest, DamagedFileIsKeptUnderANewNameNeverOverwritten)
@@ -464,7 +466,7 @@ void writeLyingZip(const fs::path& file, std::uint32_t declared, std::size_t act
 {
     const std::string data(actual, '\0');
     std::string packed(compressBound(static_cast<uLong>(actual)) + 64, '\0');
-    z_stream z{};
+    z_stream z {};
     ASSERT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = static_cast<uInt>(data.size());
@@ -473,7 +475,8 @@ void writeLyingZip(const fs::path& file, std::uint32_t declared, std::size_t act
     ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
     packed.resize(z.total_out);
     deflateEnd(&z);
-    const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
     auto le = [](std::string& out, std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
             out += static_cast<char>((v >> (8 * i)) & 0xff);
@@ -485,9 +488,9 @@ void writeLyingZip(const fs::path& file, std::uint32_t declared, std::size_t act
         if (central)
             le(h, 20, 2);
         le(h, 20, 2); // version needed
-        le(h, 0, 2);  // flags: sizes here, no data descriptor
-        le(h, 8, 2);  // deflate
-        le(h, 0, 4);  // time, date
+        le(h, 0, 2); // flags: sizes here, no data descriptor
+        le(h, 8, 2); // deflate
+        le(h, 0, 4); // time, date
         le(h, crc, 4);
         le(h, static_cast<std::uint32_t>(packed.size()), 4);
         le(h, declared, 4);
@@ -536,7 +539,7 @@ public:
     }
 
 private:
-    rlimit m_previous{};
+    rlimit m_previous {};
     void (*m_handler)(int) = nullptr;
 };
 
@@ -581,11 +584,11 @@ TEST_F(DatabaseBackupTest, AnEntryLargerThanTheFreeSpaceIsRefusedBeforeAByteIsWr
     addBets(200);
     ASSERT_TRUE(backup("good.mbf").ok());
     const std::uint64_t size = fs::file_size(folder() / "live" / "Pelorin.mem");
-    for (const bool honest : {true, false}) {
+    for (const bool honest : { true, false }) {
         SCOPED_TRACE(honest ? "declared size" : "size unknown until the end");
         const fs::path archive = folder() / (honest ? "honest.mbf" : "good.mbf");
         if (honest)
-            writeForeignZip(archive, {{"Pelorin.mem", readBytes(folder() / "live" / "Pelorin.mem")}});
+            writeForeignZip(archive, { { "Pelorin.mem", readBytes(folder() / "live" / "Pelorin.mem") } });
         ArchiveReader reader;
         // Free space for the entry, but not for it and the margin.
         reader.setFreeSpaceProbe([&](const fs::path&) { return size + ArchiveReader::kSpaceMargin - 1; });

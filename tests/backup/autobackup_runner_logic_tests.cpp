@@ -29,9 +29,10 @@ protected:
         // Enough bets that a small volume limit would split the archive.
         std::vector<MarkRecord> bets;
         for (int i = 0; i < 2000; ++i)
-            bets.push_back(MarkRecord{static_cast<std::int8_t>(1 + i % 8), static_cast<std::int8_t>(9 + i % 7),
-                                      static_cast<std::int8_t>(17 + i % 5), static_cast<std::int8_t>(25 + i % 3),
-                                      static_cast<std::int8_t>(33 + i % 8), static_cast<std::int8_t>(41 + i % 9)});
+            bets.push_back(
+                MarkRecord { static_cast<std::int8_t>(1 + i % 8), static_cast<std::int8_t>(9 + i % 7),
+                             static_cast<std::int8_t>(17 + i % 5), static_cast<std::int8_t>(25 + i % 3),
+                             static_cast<std::int8_t>(33 + i % 8), static_cast<std::int8_t>(41 + i % 9) });
         BetTable(db).append(bets);
         db.commit();
         writer.events.onProgress = [this](int percent) { progress.push_back(percent); };
@@ -42,8 +43,9 @@ protected:
     }
     AutoBackupRunner runner()
     {
-        return AutoBackupRunner(db, writer, [this](const ArchiveResult& failure) { notices.push_back(failure); },
-                                [this] { return now; });
+        return AutoBackupRunner(
+            db, writer, [this](const ArchiveResult& failure) { notices.push_back(failure); },
+            [this] { return now; });
     }
     void store(const std::function<void(BackupRecord&)>& change)
     {
@@ -63,7 +65,8 @@ protected:
     {
         ArchiveReader reader;
         ArchivedDatabase found;
-        const ArchiveResult read = extractDatabase(reader, archive, "Pelorin.mem", folder() / "check.mem", &found);
+        const ArchiveResult read =
+            extractDatabase(reader, archive, "Pelorin.mem", folder() / "check.mem", &found);
         EXPECT_TRUE(read.ok()) << archive << ": " << read.detail;
         fs::remove(folder() / "check.mem");
         return found.bets;
@@ -94,7 +97,8 @@ TEST_F(AutoBackupRunnerTest, AStartMakesTheSettingsAndTheNextDayItsArchiveThroug
     now += 86400;
     writer.setMaxSize(kSmallestVolume); // what a manual backup on a small disk may have left
     runner().atStartup();
-    EXPECT_EQ(archiveNames(folder()), std::set<std::string>{"Pelorin0.mbf"}) << "one volume, whatever the writer held";
+    EXPECT_EQ(archiveNames(folder()), std::set<std::string> { "Pelorin0.mbf" })
+        << "one volume, whatever the writer held";
     EXPECT_TRUE(asked.empty()) << "nobody is there to change disks";
     EXPECT_EQ(betsIn(folder() / "Pelorin0.mbf"), 2000);
     ASSERT_FALSE(progress.empty()) << "the writer given was not the one used";
@@ -117,7 +121,7 @@ TEST_F(AutoBackupRunnerTest, AnExitWritesTheNextSlotOnlyWhenEveryExitIsSet)
     });
     runner().atExit();
     runner().atExit();
-    EXPECT_EQ(archiveNames(folder()), (std::set<std::string>{"Pelorin4.mbf", "Pelorin5.mbf"}));
+    EXPECT_EQ(archiveNames(folder()), (std::set<std::string> { "Pelorin4.mbf", "Pelorin5.mbf" }));
     EXPECT_TRUE(notices.empty());
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 DateTime localTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
-    std::tm parts{};
+    std::tm parts {};
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
     parts.tm_mday = day;
@@ -41,7 +41,7 @@ TEST(BackupTime, ApplyTimeOfDayRebuildsTheSameDateOrRefusesAndKeepsTheValue)
 {
     const DateTime now = localTime(2024, 3, 10, 15, 30, 12);
     DateTime value = localTime(2024, 2, 1, 10, 20, 30);
-    for (const char* refused : {"7:05", "ab:cd", "07-05", "", "07:x5", "0"}) {
+    for (const char* refused : { "7:05", "ab:cd", "07-05", "", "07:x5", "0" }) {
         EXPECT_FALSE(ApplyTimeOfDay(value, refused, now)) << refused;
         EXPECT_EQ(value, localTime(2024, 2, 1, 10, 20, 30)) << refused;
     }
@@ -68,7 +68,7 @@ protected:
         fs::current_path(folder() / name);
         ASSERT_TRUE(db.open("Pelorin"));
         fs::current_path(folder());
-        insert(db, MarkRecord{1, 2, 3, 4, 5, 6});
+        insert(db, MarkRecord { 1, 2, 3, 4, 5, 6 });
         db.commit();
     }
     AutoBackup autoBackup()
@@ -141,7 +141,7 @@ TEST_F(AutoBackupTest, ALaterDayWritesSlotZeroIntoTheDatabaseFolderOnce)
     a.loadOrCreate();
     now = localTime(2024, 3, 11, 9, 0);
     a.runStartup(writer());
-    ASSERT_EQ(written, (std::vector<fs::path>{dbFolder() / "Pelorin0.mbf"}));
+    ASSERT_EQ(written, (std::vector<fs::path> { dbFolder() / "Pelorin0.mbf" }));
     EXPECT_TRUE(fs::exists(dbFolder() / "Pelorin0.mbf"));
     EXPECT_EQ(stored().lastBackup, 1);
     EXPECT_EQ(stored().lastBackupDate, localTime(2024, 3, 11));
@@ -155,7 +155,8 @@ TEST_F(AutoBackupTest, ALaterDayWritesSlotZeroIntoTheDatabaseFolderOnce)
 
     ArchiveReader reader;
     ArchivedDatabase found;
-    ASSERT_TRUE(extractDatabase(reader, dbFolder() / "Pelorin0.mbf", "Pelorin.mem", folder() / "x.mem", &found).ok());
+    ASSERT_TRUE(
+        extractDatabase(reader, dbFolder() / "Pelorin0.mbf", "Pelorin.mem", folder() / "x.mem", &found).ok());
     EXPECT_EQ(found.bets, 1);
 }
 
@@ -189,7 +190,7 @@ TEST_F(AutoBackupTest, LoweredTotalFinishesTheOldSlotThenWrapsAndKeepsOldArchive
 {
     AutoBackup a = autoBackup();
     a.loadOrCreate();
-    for (int slot : {3, 4, 5, 6})
+    for (int slot : { 3, 4, 5, 6 })
         std::ofstream(dbFolder() / ("Pelorin" + std::to_string(slot) + ".mbf")) << "old";
     store([](BackupRecord& r) {
         r.totalBackup = 3;
@@ -199,8 +200,8 @@ TEST_F(AutoBackupTest, LoweredTotalFinishesTheOldSlotThenWrapsAndKeepsOldArchive
     a.runExit(writer());
     EXPECT_EQ(stored().lastBackup, 0);
     a.runExit(writer());
-    EXPECT_EQ(written, (std::vector<fs::path>{dbFolder() / "Pelorin5.mbf", dbFolder() / "Pelorin0.mbf"}));
-    for (int slot : {3, 4, 6})
+    EXPECT_EQ(written, (std::vector<fs::path> { dbFolder() / "Pelorin5.mbf", dbFolder() / "Pelorin0.mbf" }));
+    for (int slot : { 3, 4, 6 })
         EXPECT_TRUE(fs::exists(dbFolder() / ("Pelorin" + std::to_string(slot) + ".mbf")));
 }
 
@@ -218,7 +219,9 @@ TEST_F(AutoBackupTest, BothLocationsGetTheSameSlot)
     });
     now = localTime(2024, 3, 11);
     a.runStartup(writer());
-    EXPECT_EQ(written, (std::vector<fs::path>{folder() / "one" / "Pelorin2.mbf", folder() / "two" / "Pelorin2.mbf"}));
+    EXPECT_EQ(
+        written,
+        (std::vector<fs::path> { folder() / "one" / "Pelorin2.mbf", folder() / "two" / "Pelorin2.mbf" }));
     EXPECT_FALSE(fs::exists(dbFolder() / "Pelorin2.mbf"));
     EXPECT_EQ(stored().lastBackup, 3);
 }
@@ -250,8 +253,9 @@ TEST_F(AutoBackupTest, EveryExitWritesTheNextSlotWhenSetAndNothingOtherwise)
     store([](BackupRecord& r) { r.everytime = true; });
     for (int i = 0; i < 3; ++i)
         a.runExit(writer());
-    EXPECT_EQ(written, (std::vector<fs::path>{dbFolder() / "Pelorin0.mbf", dbFolder() / "Pelorin1.mbf",
-                                               dbFolder() / "Pelorin2.mbf"}));
+    EXPECT_EQ(written,
+              (std::vector<fs::path> { dbFolder() / "Pelorin0.mbf", dbFolder() / "Pelorin1.mbf",
+                                       dbFolder() / "Pelorin2.mbf" }));
     EXPECT_EQ(stored().lastBackupDate, localTime(2024, 3, 10)) << "the exit backup leaves the daily date";
 }
 

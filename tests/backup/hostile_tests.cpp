@@ -6,16 +6,16 @@
 //    as it was, with nothing left beside it.
 //  - Results files of every kind of damage give per-line faults or nothing
 //    at all, never a wrong draw, a crash or a long wait.
-#include "DrawFixtures.h"
-#include "RecordBuilders.h"
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 #include "AwardTable.h"
 #include "BetTable.h"
 #include "DatabaseBackup.h"
 #include "DrawFileParser.h"
+#include "DrawFixtures.h"
 #include "DrawImport.h"
 #include "DrawImportText.h"
+#include "RecordBuilders.h"
 #include "TestSupport.h"
 #include "orvelDatabase.h"
 
@@ -33,7 +33,7 @@ namespace {
 std::string bytesOf(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 std::set<std::string> namesIn(const std::filesystem::path& folder)
@@ -44,14 +44,14 @@ std::set<std::string> namesIn(const std::filesystem::path& folder)
     return out;
 }
 
-class HostileArchive : public TempFolderTest, public ::testing::WithParamInterface<const char*> {};
+class HostileArchive : public TempFolderTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(HostileArchive, IsRefusedAndTheDatabaseStaysAsItWas)
 {
     {
         orvelDatabase db;
         ASSERT_TRUE(db.open("Pelorin"));
-        const std::vector<MarkRecord> bets(30, MarkRecord{1, 2, 3, 4, 5, 6});
+        const std::vector<MarkRecord> bets(30, MarkRecord { 1, 2, 3, 4, 5, 6 });
         BetTable(db).append(bets);
         db.commit();
     }
@@ -75,8 +75,8 @@ TEST_P(HostileArchive, IsRefusedAndTheDatabaseStaysAsItWas)
 // it is refused too, for what it holds rather than how it is packed.
 INSTANTIATE_TEST_SUITE_P(KeptSeeds, HostileArchive,
                          ::testing::Values("random.mbf", "truncated.mbf", "flipped.mbf", "parent-entry.mbf",
-                                           "folder-entry.mbf", "two-entries.mbf", "wrong-entry.mbf", "bomb.mbf",
-                                           "good.mbf"),
+                                           "folder-entry.mbf", "two-entries.mbf", "wrong-entry.mbf",
+                                           "bomb.mbf", "good.mbf"),
                          [](const auto& info) {
                              std::string name = info.param;
                              name = name.substr(0, name.find('.'));
@@ -96,7 +96,7 @@ struct SplitCase {
     Damage damage;
 };
 
-class HostileSplitArchive : public TempFolderTest, public ::testing::WithParamInterface<SplitCase> {};
+class HostileSplitArchive : public TempFolderTest, public ::testing::WithParamInterface<SplitCase> { };
 
 TEST_P(HostileSplitArchive, IsRefusedAndTheDatabaseStaysAsItWas)
 {
@@ -109,12 +109,14 @@ TEST_P(HostileSplitArchive, IsRefusedAndTheDatabaseStaysAsItWas)
         orvelDatabase db;
         ASSERT_TRUE(db.open("Pelorin"));
         std::mt19937 rng(5);
-        for (const fs::path& target : {other, archive}) {
+        for (const fs::path& target : { other, archive }) {
             std::vector<MarkRecord> bets(2000);
             for (MarkRecord& b : bets)
-                b = MarkRecord{static_cast<std::int8_t>(1 + rng() % 8), static_cast<std::int8_t>(9 + rng() % 8),
-                               static_cast<std::int8_t>(17 + rng() % 8), static_cast<std::int8_t>(25 + rng() % 8),
-                               static_cast<std::int8_t>(33 + rng() % 8), static_cast<std::int8_t>(41 + rng() % 8)};
+                b = MarkRecord {
+                    static_cast<std::int8_t>(1 + rng() % 8),  static_cast<std::int8_t>(9 + rng() % 8),
+                    static_cast<std::int8_t>(17 + rng() % 8), static_cast<std::int8_t>(25 + rng() % 8),
+                    static_cast<std::int8_t>(33 + rng() % 8), static_cast<std::int8_t>(41 + rng() % 8)
+                };
             BetTable(db).append(bets);
             db.commit();
             ArchiveWriter writer;
@@ -153,20 +155,22 @@ TEST_P(HostileSplitArchive, IsRefusedAndTheDatabaseStaysAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Volumes, HostileSplitArchive,
-    ::testing::Values(SplitCase{"MissingVolume", [](const auto& archive, const auto&) {
-                                    std::filesystem::remove(volumePath(archive, 3));
-                                }},
-                      SplitCase{"SwappedVolumes",
-                                [](const auto& archive, const auto&) {
-                                    std::filesystem::rename(volumePath(archive, 2), "swap");
-                                    std::filesystem::rename(volumePath(archive, 3), volumePath(archive, 2));
-                                    std::filesystem::rename("swap", volumePath(archive, 3));
-                                }},
-                      SplitCase{"VolumeOfAnotherBackup",
-                                [](const auto& archive, const auto& other) {
-                                    std::filesystem::copy_file(volumePath(other, 2), volumePath(archive, 2),
-                                                               std::filesystem::copy_options::overwrite_existing);
-                                }}),
+    ::testing::Values(SplitCase { "MissingVolume",
+                                  [](const auto& archive, const auto&) {
+                                      std::filesystem::remove(volumePath(archive, 3));
+                                  } },
+                      SplitCase { "SwappedVolumes",
+                                  [](const auto& archive, const auto&) {
+                                      std::filesystem::rename(volumePath(archive, 2), "swap");
+                                      std::filesystem::rename(volumePath(archive, 3), volumePath(archive, 2));
+                                      std::filesystem::rename("swap", volumePath(archive, 3));
+                                  } },
+                      SplitCase { "VolumeOfAnotherBackup",
+                                  [](const auto& archive, const auto& other) {
+                                      std::filesystem::copy_file(
+                                          volumePath(other, 2), volumePath(archive, 2),
+                                          std::filesystem::copy_options::overwrite_existing);
+                                  } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -201,10 +205,10 @@ struct DrawFileCase {
     const char* name;
     const char* file;
     std::vector<std::pair<int, Award>> draws; // line, draw
-    std::optional<LineFaults> faults;         // none: every line is refused, however
+    std::optional<LineFaults> faults; // none: every line is refused, however
 };
 
-class HostileDrawFile : public ::testing::TestWithParam<DrawFileCase> {};
+class HostileDrawFile : public ::testing::TestWithParam<DrawFileCase> { };
 
 TEST_P(HostileDrawFile, GivesTheSoundLinesAndAFaultForEveryOther)
 {
@@ -226,40 +230,45 @@ using F = DrawLineFault;
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, HostileDrawFile,
     ::testing::Values(
-        DrawFileCase{"BinaryJunk", "binary_junk.bin", {}, std::nullopt},
+        DrawFileCase { "BinaryJunk", "binary_junk.bin", {}, std::nullopt },
         // Not UTF-8 throughout, so read as Big5: the Big5 label reads, the
         // UTF-8 one cannot and is named, the ASCII lines are untouched.
-        DrawFileCase{"MixedUtf8AndBig5",
-                     "mixed_utf8_big5.csv",
-                     {{2, dated(draw(101, 1, 9, 17, 25, 33, 41, 49), QDate(2024, 1, 2))},
-                      {3, dated(draw(102, 2, 10, 18, 26, 34, 42, 50), QDate(2024, 1, 4))},
-                      {5, dated(draw(104, 4, 12, 20, 28, 36, 44, 2), QDate(2024, 1, 8))}},
-                     LineFaults{{4, F::DrawNumberNotWhole}}},
+        DrawFileCase { "MixedUtf8AndBig5",
+                       "mixed_utf8_big5.csv",
+                       { { 2, dated(draw(101, 1, 9, 17, 25, 33, 41, 49), QDate(2024, 1, 2)) },
+                         { 3, dated(draw(102, 2, 10, 18, 26, 34, 42, 50), QDate(2024, 1, 4)) },
+                         { 5, dated(draw(104, 4, 12, 20, 28, 36, 44, 2), QDate(2024, 1, 8)) } },
+                       LineFaults { { 4, F::DrawNumberNotWhole } } },
         // Two exported files joined: the second caption is a faulty line,
         // the marks before draw lines are ignored.
-        DrawFileCase{"ByteOrderMarksInTheMiddle",
-                     "bom_in_middle.csv",
-                     {{2, draw(201, 1, 2, 3, 4, 5, 6, 7)},
-                      {3, draw(202, 8, 9, 10, 11, 12, 13, 14)},
-                      {5, draw(203, 15, 16, 17, 18, 19, 20, 21)},
-                      {6, draw(204, 22, 23, 24, 25, 26, 27, 28)}},
-                     LineFaults{{4, F::DrawNumberNotWhole}}},
-        DrawFileCase{"NulBytes",
-                     "nul_bytes.csv",
-                     {{1, draw(301, 1, 2, 3, 4, 5, 6, 7)}, {6, draw(305, 8, 9, 10, 11, 12, 13, 14)}},
-                     LineFaults{{2, F::NumberNotWhole}, {3, F::FieldCount}, {4, F::DrawNumberNotWhole},
-                                {5, F::NumberNotWhole}}},
+        DrawFileCase { "ByteOrderMarksInTheMiddle",
+                       "bom_in_middle.csv",
+                       { { 2, draw(201, 1, 2, 3, 4, 5, 6, 7) },
+                         { 3, draw(202, 8, 9, 10, 11, 12, 13, 14) },
+                         { 5, draw(203, 15, 16, 17, 18, 19, 20, 21) },
+                         { 6, draw(204, 22, 23, 24, 25, 26, 27, 28) } },
+                       LineFaults { { 4, F::DrawNumberNotWhole } } },
+        DrawFileCase { "NulBytes",
+                       "nul_bytes.csv",
+                       { { 1, draw(301, 1, 2, 3, 4, 5, 6, 7) }, { 6, draw(305, 8, 9, 10, 11, 12, 13, 14) } },
+                       LineFaults { { 2, F::NumberNotWhole },
+                                    { 3, F::FieldCount },
+                                    { 4, F::DrawNumberNotWhole },
+                                    { 5, F::NumberNotWhole } } },
         // Numbers of thousands of digits, and numbers that a 32- or 64-bit
         // value would wrap to 7; leading zeros alone change nothing.
-        DrawFileCase{"OverlongNumbers",
-                     "overlong_numbers.csv",
-                     {{4, draw(402, 1, 2, 3, 4, 5, 6, 7)}},
-                     LineFaults{{1, F::DrawNumberRange}, {2, F::DrawNumberRange}, {3, F::NumberRange},
-                                {5, F::NumberRange}, {6, F::NumberRange}}},
-        DrawFileCase{"CarriageReturnLineEnds",
-                     "cr_only.csv",
-                     {{2, draw(501, 1, 2, 3, 4, 5, 6, 7)}, {4, draw(502, 8, 9, 10, 11, 12, 13, 14)}},
-                     LineFaults{}}),
+        DrawFileCase { "OverlongNumbers",
+                       "overlong_numbers.csv",
+                       { { 4, draw(402, 1, 2, 3, 4, 5, 6, 7) } },
+                       LineFaults { { 1, F::DrawNumberRange },
+                                    { 2, F::DrawNumberRange },
+                                    { 3, F::NumberRange },
+                                    { 5, F::NumberRange },
+                                    { 6, F::NumberRange } } },
+        DrawFileCase { "CarriageReturnLineEnds",
+                       "cr_only.csv",
+                       { { 2, draw(501, 1, 2, 3, 4, 5, 6, 7) }, { 4, draw(502, 8, 9, 10, 11, 12, 13, 14) } },
+                       LineFaults {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A line of 10 MB (generated here rather than kept): one fault for it, the
@@ -274,9 +283,18 @@ TEST(HostileDrawFileLines, ATenMegabyteLineIsOneFault)
         int fieldCount;
     };
     const Case cases[] = {
-        {"millions of fields", "", "1,", "\n601,1,2,3,4,5,6,7\n", {{1, F::FieldCount}}, int(kTenMegabytes / 2)},
-        {"one endless field after a caption", "期數,1,2,3,4,5,6,7\n", "x", "\n601,1,2,3,4,5,6,7\n",
-         {{2, F::FieldCount}}, 1},
+        { "millions of fields",
+          "",
+          "1,",
+          "\n601,1,2,3,4,5,6,7\n",
+          { { 1, F::FieldCount } },
+          int(kTenMegabytes / 2) },
+        { "one endless field after a caption",
+          "期數,1,2,3,4,5,6,7\n",
+          "x",
+          "\n601,1,2,3,4,5,6,7\n",
+          { { 2, F::FieldCount } },
+          1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,7 +312,7 @@ TEST(HostileDrawFileLines, ATenMegabyteLineIsOneFault)
     }
 }
 
-class HostileDrawImport : public TempFolderTest {};
+class HostileDrawImport : public TempFolderTest { };
 
 // Through the register's import: a file with nothing sound is said so with
 // a short text and only an OK button, and nothing reaches the register.
@@ -304,7 +322,7 @@ TEST_F(HostileDrawImport, NothingIsWrittenAndTheQuestionStaysShort)
     ASSERT_TRUE(db.open("Pelorin"));
     QByteArray longLine(8 << 20, '7');
     longLine += "\n";
-    for (const QByteArray& bytes : {hostileFile("binary_junk.bin"), longLine}) {
+    for (const QByteArray& bytes : { hostileFile("binary_junk.bin"), longLine }) {
         QFile out(QStringLiteral("hostile.csv"));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(bytes);
@@ -313,7 +331,8 @@ TEST_F(HostileDrawImport, NothingIsWrittenAndTheQuestionStaysShort)
         const auto shown = answerYesNo(Qt::Key_Return, &question);
         EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("hostile.csv")), 0);
         EXPECT_TRUE(*shown);
-        EXPECT_TRUE(question.endsWith(QStringLiteral("沒有新的期數可匯入."))) << question.left(200).toStdString();
+        EXPECT_TRUE(question.endsWith(QStringLiteral("沒有新的期數可匯入.")))
+            << question.left(200).toStdString();
         EXPECT_LT(question.size(), 1000);
         EXPECT_TRUE(AwardTable(db).loadAll().empty());
     }

@@ -17,9 +17,9 @@
 #include <fstream>
 #include <map>
 #include <numeric>
-#include <sstream>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -38,7 +38,7 @@ struct WheelSize {
     std::size_t rows;
 };
 
-class WheelShape : public ::testing::TestWithParam<WheelSize> {};
+class WheelShape : public ::testing::TestWithParam<WheelSize> { };
 
 TEST_P(WheelShape, EveryRowIsSixDifferentAscendingIndexesWithinTheChosenNumbers)
 {
@@ -67,12 +67,12 @@ TEST_P(WheelShape, EveryRowIsSixDifferentAscendingIndexesWithinTheChosenNumbers)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllWheels, WheelShape,
-                         ::testing::Values(WheelSize{12, 10}, WheelSize{16, 38}, WheelSize{20, 100}),
+                         ::testing::Values(WheelSize { 12, 10 }, WheelSize { 16, 38 }, WheelSize { 20, 100 }),
                          [](const auto& info) { return "k" + std::to_string(info.param.k); });
 
 TEST(Wheels, TwelveChosenNumbersGiveTheDocumentedBets)
 {
-    const std::vector<int> chosen{5, 8, 13, 17, 21, 26, 30, 33, 38, 41, 44, 47};
+    const std::vector<int> chosen { 5, 8, 13, 17, 21, 26, 30, 33, 38, 41, 44, 47 };
     const auto bets = expandWheel(12, chosen);
     ASSERT_EQ(bets.size(), 10u);
     EXPECT_EQ(bets[0], bet(5, 8, 13, 17, 21, 26));
@@ -111,7 +111,7 @@ TEST(Wheels, EveryRowMatchesTheTablesKeptAsTestData)
             continue;
         std::istringstream fields(line);
         int k = 0, row = 0;
-        WheelRow r{};
+        WheelRow r {};
         fields >> k >> row;
         for (auto& index : r) {
             int v = 0;
@@ -136,7 +136,7 @@ TEST(Wheels, EveryRowMatchesTheTablesKeptAsTestData)
 
 TEST(Wheels, RefusesSizesAndChoicesThatDoNotFit)
 {
-    for (int k : {0, 6, 13, 50})
+    for (int k : { 0, 6, 13, 50 })
         EXPECT_THROW((void)wheelFor(k), WheelError) << k;
 
     EXPECT_THROW((void)expandWheel(12, range(1, 11)), WheelError);
@@ -240,7 +240,7 @@ protected:
 
     orvelDatabase db;
     BetListModel model;
-    BetListEditor editor{db, model};
+    BetListEditor editor { db, model };
     std::unique_ptr<CheckedModelTester> tester;
 };
 
@@ -269,7 +269,7 @@ TEST_F(BetListEditorTest, AppendedWheelComesAfterTheExistingBetsInListAndTable)
 
 TEST_F(BetListEditorTest, AppendingTheSameWheelTwiceAddsItsBetsTwice)
 {
-    const std::vector<int> chosen{5, 8, 13, 17, 21, 26, 30, 33, 38, 41, 44, 47};
+    const std::vector<int> chosen { 5, 8, 13, 17, 21, 26, 30, 33, 38, 41, 44, 47 };
     const auto wheel = expandWheel(12, chosen);
     EXPECT_EQ(editor.append(wheel), 0);
     EXPECT_EQ(editor.append(wheel), 10);
@@ -290,42 +290,43 @@ void PrintTo(const RemoveCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class BetListEditorRemove : public BetListEditorTest, public ::testing::WithParamInterface<RemoveCase> {};
+class BetListEditorRemove : public BetListEditorTest, public ::testing::WithParamInterface<RemoveCase> { };
 
 TEST_P(BetListEditorRemove, RemovesExactlyTheGivenRows)
 {
     const RemoveCase& c = GetParam();
-    storeAndLoad({A, B, C, D, E});
+    storeAndLoad({ A, B, C, D, E });
     EXPECT_EQ(editor.removeRows(c.top, c.count), ListEdit::Done);
     expectListAndTable(c.left);
 
     // Later bets still come after the survivors.
-    editor.append(std::vector<MarkRecord>{A});
+    editor.append(std::vector<MarkRecord> { A });
     std::vector<MarkRecord> after = c.left;
     after.push_back(A);
     expectListAndTable(after);
 }
 
 INSTANTIATE_TEST_SUITE_P(FiveBets, BetListEditorRemove,
-                         ::testing::Values(RemoveCase{"ThirdAlone", 2, 1, {A, B, D, E}},
-                                           RemoveCase{"SecondToThird", 1, 2, {A, D, E}},
-                                           RemoveCase{"LastTwo", 3, 2, {A, B, C}},
-                                           RemoveCase{"First", 0, 1, {B, C, D, E}},
-                                           RemoveCase{"All", 0, 5, {}}),
+                         ::testing::Values(RemoveCase { "ThirdAlone", 2, 1, { A, B, D, E } },
+                                           RemoveCase { "SecondToThird", 1, 2, { A, D, E } },
+                                           RemoveCase { "LastTwo", 3, 2, { A, B, C } },
+                                           RemoveCase { "First", 0, 1, { B, C, D, E } },
+                                           RemoveCase { "All", 0, 5, {} }),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BetListEditorTest, RemovingRowsOutsideTheListChangesNothing)
 {
-    storeAndLoad({A, B, C});
+    storeAndLoad({ A, B, C });
     // As Qt's models answer false: nothing removed, whatever the rows.
-    for (const auto& [first, count] : {std::pair{2, 2}, std::pair{-1, 1}, std::pair{0, 0}, std::pair{3, 1}, std::pair{1, -1}})
+    for (const auto& [first, count] : { std::pair { 2, 2 }, std::pair { -1, 1 }, std::pair { 0, 0 },
+                                        std::pair { 3, 1 }, std::pair { 1, -1 } })
         EXPECT_EQ(editor.removeRows(first, count), ListEdit::ListOutOfStep) << first << ", " << count;
-    expectListAndTable({A, B, C});
+    expectListAndTable({ A, B, C });
 }
 
 TEST_F(BetListEditorTest, ListOutOfStepWithTheTableIsReloadedInsteadOfDeletingOtherBets)
 {
-    storeAndLoad({A, B, C, D, E});
+    storeAndLoad({ A, B, C, D, E });
     // Another hand removes C behind the list's back.
     {
         orvelCursor<MarkRecord> cursor(db, CursorType::forUpdate);
@@ -335,7 +336,7 @@ TEST_F(BetListEditorTest, ListOutOfStepWithTheTableIsReloadedInsteadOfDeletingOt
         db.commit();
     }
     EXPECT_EQ(editor.removeRows(1, 3), ListEdit::ListOutOfStep); // rows B..D of the stale list
-    expectListAndTable({A, B, D, E});
+    expectListAndTable({ A, B, D, E });
 }
 
 } // namespace

@@ -69,8 +69,9 @@ TEST(EntryCount, BinomialAndEntrySizes)
         int bankers, legs;
         std::uint64_t bets;
     };
-    for (const Row r : {Row{2, 5, 5}, Row{4, 3, 3}, Row{1, 6, 6}, Row{5, 2, 2}, Row{5, 45, 45}, Row{1, 49, 1'906'884},
-                        Row{1, 5, 0}, Row{5, 1, 0}, Row{3, 3, 0}, Row{0, 10, 0}, Row{6, 4, 0}}) {
+    for (const Row r : { Row { 2, 5, 5 }, Row { 4, 3, 3 }, Row { 1, 6, 6 }, Row { 5, 2, 2 },
+                         Row { 5, 45, 45 }, Row { 1, 49, 1'906'884 }, Row { 1, 5, 0 }, Row { 5, 1, 0 },
+                         Row { 3, 3, 0 }, Row { 0, 10, 0 }, Row { 6, 4, 0 } }) {
         SCOPED_TRACE(std::to_string(r.bankers) + " bankers, " + std::to_string(r.legs) + " legs");
         EXPECT_EQ(bankerBetCount(r.bankers, r.legs), r.bets);
         EXPECT_EQ(isBankerEntry(r.bankers, r.legs), r.bets > 0);
@@ -83,11 +84,13 @@ TEST(EntryCount, SizeLimitsOfOneEntryAndOfTheList)
         std::uint64_t entry, listed;
         EntrySizeRefusal refusal;
     };
-    for (const Row r : {Row{1'000'000, 0, EntrySizeRefusal::None}, Row{1'000'001, 0, EntrySizeRefusal::EntryTooLarge},
-                        Row{1'107'568, 1'500'000, EntrySizeRefusal::EntryTooLarge},
-                        Row{1'000'000, 1'000'000, EntrySizeRefusal::None},
-                        Row{1'000'000, 1'000'001, EntrySizeRefusal::ListTooLong},
-                        Row{7, 1'999'994, EntrySizeRefusal::ListTooLong}, Row{7, 1'999'993, EntrySizeRefusal::None}}) {
+    for (const Row r : { Row { 1'000'000, 0, EntrySizeRefusal::None },
+                         Row { 1'000'001, 0, EntrySizeRefusal::EntryTooLarge },
+                         Row { 1'107'568, 1'500'000, EntrySizeRefusal::EntryTooLarge },
+                         Row { 1'000'000, 1'000'000, EntrySizeRefusal::None },
+                         Row { 1'000'000, 1'000'001, EntrySizeRefusal::ListTooLong },
+                         Row { 7, 1'999'994, EntrySizeRefusal::ListTooLong },
+                         Row { 7, 1'999'993, EntrySizeRefusal::None } }) {
         SCOPED_TRACE(std::to_string(r.entry) + " onto " + std::to_string(r.listed));
         EXPECT_EQ(checkEntrySize(r.entry, r.listed), r.refusal);
     }
@@ -97,15 +100,15 @@ TEST(EntryCount, SizeLimitsOfOneEntryAndOfTheList)
 
 TEST(MultipleEntry, SevenNumbersGiveSevenBetsInLexicographicOrder)
 {
-    EXPECT_EQ(expandMultiple(Numbers{3, 8, 15, 22, 29, 36, 50}),
-              (Bets{bet(3, 8, 15, 22, 29, 36), bet(3, 8, 15, 22, 29, 50), bet(3, 8, 15, 22, 36, 50),
-                    bet(3, 8, 15, 29, 36, 50), bet(3, 8, 22, 29, 36, 50), bet(3, 15, 22, 29, 36, 50),
-                    bet(8, 15, 22, 29, 36, 50)}));
+    EXPECT_EQ(expandMultiple(Numbers { 3, 8, 15, 22, 29, 36, 50 }),
+              (Bets { bet(3, 8, 15, 22, 29, 36), bet(3, 8, 15, 22, 29, 50), bet(3, 8, 15, 22, 36, 50),
+                      bet(3, 8, 15, 29, 36, 50), bet(3, 8, 22, 29, 36, 50), bet(3, 15, 22, 29, 36, 50),
+                      bet(8, 15, 22, 29, 36, 50) }));
 }
 
 TEST(MultipleEntry, TenNumbersGiveTwoHundredTenBetsInLexicographicOrder)
 {
-    const Numbers chosen{2, 7, 11, 19, 23, 30, 34, 41, 45, 49};
+    const Numbers chosen { 2, 7, 11, 19, 23, 30, 34, 41, 45, 49 };
     const Bets bets = expandMultiple(chosen);
     ASSERT_EQ(bets.size(), 210u);
     EXPECT_EQ(bets.front(), bet(2, 7, 11, 19, 23, 30));
@@ -119,15 +122,16 @@ TEST(MultipleEntry, TenNumbersGiveTwoHundredTenBetsInLexicographicOrder)
 TEST(BankerEntry, TwoBankersAndFiveLegsGiveFiveBetsHoldingBothBankers)
 {
     // 12 sorts among the legs, so a bet is not simply bankers then legs.
-    EXPECT_EQ(expandBanker(Numbers{5, 12}, Numbers{1, 2, 3, 4, 7}),
-              (Bets{bet(1, 2, 3, 4, 5, 12), bet(1, 2, 3, 5, 7, 12), bet(1, 2, 4, 5, 7, 12), bet(1, 3, 4, 5, 7, 12),
-                    bet(2, 3, 4, 5, 7, 12)}));
+    EXPECT_EQ(expandBanker(Numbers { 5, 12 }, Numbers { 1, 2, 3, 4, 7 }),
+              (Bets { bet(1, 2, 3, 4, 5, 12), bet(1, 2, 3, 5, 7, 12), bet(1, 2, 4, 5, 7, 12),
+                      bet(1, 3, 4, 5, 7, 12), bet(2, 3, 4, 5, 7, 12) }));
 }
 
 TEST(BankerEntry, FourBankersAndThreeLegsGiveThreeBets)
 {
-    EXPECT_EQ(expandBanker(Numbers{10, 20, 30, 40}, Numbers{15, 35, 50}),
-              (Bets{bet(10, 15, 20, 30, 35, 40), bet(10, 15, 20, 30, 40, 50), bet(10, 20, 30, 35, 40, 50)}));
+    EXPECT_EQ(
+        expandBanker(Numbers { 10, 20, 30, 40 }, Numbers { 15, 35, 50 }),
+        (Bets { bet(10, 15, 20, 30, 35, 40), bet(10, 15, 20, 30, 40, 50), bet(10, 20, 30, 35, 40, 50) }));
 }
 
 // Every size an entry can take in a small range: as many bets as counted,
@@ -168,16 +172,18 @@ TEST(Entries, ThirtyTwoNumbersGiveTheFullCount)
 TEST(Entries, RefuseNumbersThatMakeNoEntry)
 {
     EXPECT_THROW((void)expandMultiple(range(1, 6)), EntryError);
-    EXPECT_THROW((void)expandMultiple(Numbers{1, 2, 3, 5, 4, 6, 7}), EntryError);
-    EXPECT_THROW((void)expandMultiple(Numbers{1, 2, 3, 4, 5, 6, 6}), EntryError);
+    EXPECT_THROW((void)expandMultiple(Numbers { 1, 2, 3, 5, 4, 6, 7 }), EntryError);
+    EXPECT_THROW((void)expandMultiple(Numbers { 1, 2, 3, 4, 5, 6, 6 }), EntryError);
     EXPECT_THROW((void)expandMultiple(range(45, 51)), EntryError);
     EXPECT_THROW((void)expandMultiple(range(0, 6)), EntryError);
 
-    EXPECT_THROW((void)expandBanker(Numbers{}, range(1, 7)), EntryError);
+    EXPECT_THROW((void)expandBanker(Numbers {}, range(1, 7)), EntryError);
     EXPECT_THROW((void)expandBanker(range(1, 6), range(7, 8)), EntryError) << "six bankers";
-    EXPECT_THROW((void)expandBanker(Numbers{1, 2}, Numbers{3, 4, 5, 6}), EntryError) << "six numbers in all";
-    EXPECT_THROW((void)expandBanker(Numbers{1, 2}, Numbers{2, 3, 4, 5, 6}), EntryError) << "2 is banker and leg";
-    EXPECT_THROW((void)expandBanker(Numbers{2, 1}, Numbers{3, 4, 5, 6, 7}), EntryError);
+    EXPECT_THROW((void)expandBanker(Numbers { 1, 2 }, Numbers { 3, 4, 5, 6 }), EntryError)
+        << "six numbers in all";
+    EXPECT_THROW((void)expandBanker(Numbers { 1, 2 }, Numbers { 2, 3, 4, 5, 6 }), EntryError)
+        << "2 is banker and leg";
+    EXPECT_THROW((void)expandBanker(Numbers { 2, 1 }, Numbers { 3, 4, 5, 6, 7 }), EntryError);
 }
 
 // ---- the picker's rules ------------------------------------------------------
@@ -198,15 +204,15 @@ TEST(MultiplePicking, OkFromTheSeventhNumberUpToAllFifty)
     EXPECT_FALSE(p.specialButtonEnabled());
     EXPECT_FALSE(p.okEnabled());
 
-    click(p, {40, 3, 17, 25, 9, 31});
+    click(p, { 40, 3, 17, 25, 9, 31 });
     EXPECT_FALSE(p.okEnabled());
     EXPECT_EQ(p.helpLabel(), "請選擇 7 至 50 個號碼 (已選 6 個):");
-    click(p, {50});
+    click(p, { 50 });
     EXPECT_TRUE(p.okEnabled());
     EXPECT_EQ(p.colour(50), PanelColour::Red);
     EXPECT_EQ(p.entryBetCount(), 7u);
     EXPECT_EQ(p.helpLabel(), "已選 7 個號碼, 共 7 注.\n可再選或按[確定].");
-    EXPECT_EQ(p.pickedNumbers(), (Numbers{3, 9, 17, 25, 31, 40, 50}));
+    EXPECT_EQ(p.pickedNumbers(), (Numbers { 3, 9, 17, 25, 31, 40, 50 }));
 
     for (int n = 1; n <= 50; ++n) {
         if (!p.isPicked(n))
@@ -235,7 +241,7 @@ TEST(BankerPicking, BankersThenLegsInTwoColoursWithTheButtonSwitching)
     EXPECT_EQ(p.helpLabel(), "請選擇 1 至 5 個膽碼 (已選 0 個):");
     EXPECT_FALSE(p.okEnabled());
 
-    click(p, {12, 5});
+    click(p, { 12, 5 });
     EXPECT_EQ(p.colour(5), PanelColour::Green);
     EXPECT_EQ(p.helpLabel(), "請選擇 1 至 5 個膽碼 (已選 2 個):");
 
@@ -246,15 +252,15 @@ TEST(BankerPicking, BankersThenLegsInTwoColoursWithTheButtonSwitching)
     EXPECT_FALSE(p.isEnabled(12));
     EXPECT_EQ(p.helpLabel(), "膽碼 2 個.\n請選擇至少 5 個拖腳 (已選 0 個):");
 
-    click(p, {1, 2, 3, 4});
+    click(p, { 1, 2, 3, 4 });
     EXPECT_EQ(p.colour(4), PanelColour::Red);
     EXPECT_FALSE(p.okEnabled());
-    click(p, {7});
+    click(p, { 7 });
     EXPECT_TRUE(p.okEnabled());
     EXPECT_EQ(p.entryBetCount(), 5u);
     EXPECT_EQ(p.helpLabel(), "膽碼 2 個, 拖腳 5 個, 共 5 注.\n可再選或按[確定].");
-    EXPECT_EQ(p.pickedBankers(), (Numbers{5, 12}));
-    EXPECT_EQ(p.pickedLegs(), (Numbers{1, 2, 3, 4, 7}));
+    EXPECT_EQ(p.pickedBankers(), (Numbers { 5, 12 }));
+    EXPECT_EQ(p.pickedLegs(), (Numbers { 1, 2, 3, 4, 7 }));
 
     p.specialButtonClick();
     EXPECT_EQ(p.pickMode(), NumberPicker::BankerNumbers);
@@ -263,11 +269,11 @@ TEST(BankerPicking, BankersThenLegsInTwoColoursWithTheButtonSwitching)
     EXPECT_FALSE(p.isEnabled(7)) << "legs wait while bankers are picked";
     EXPECT_TRUE(p.okEnabled()) << "the picks still make an entry";
 
-    click(p, {5}); // one banker and five legs: six numbers, no entry
-    EXPECT_EQ(p.pickedBankers(), (Numbers{12}));
+    click(p, { 5 }); // one banker and five legs: six numbers, no entry
+    EXPECT_EQ(p.pickedBankers(), (Numbers { 12 }));
     EXPECT_FALSE(p.okEnabled());
-    click(p, {20});
-    EXPECT_EQ(p.pickedBankers(), (Numbers{12, 20}));
+    click(p, { 20 });
+    EXPECT_EQ(p.pickedBankers(), (Numbers { 12, 20 }));
     EXPECT_TRUE(p.okEnabled());
 }
 
@@ -275,20 +281,20 @@ TEST(BankerPicking, TheFifthBankerMovesOnToTheLegs)
 {
     NumberPicker p;
     p.setBankerMode();
-    click(p, {10, 20, 30, 40});
+    click(p, { 10, 20, 30, 40 });
     EXPECT_EQ(p.pickMode(), NumberPicker::BankerNumbers);
-    click(p, {50});
+    click(p, { 50 });
     EXPECT_EQ(p.pickMode(), NumberPicker::LegNumbers);
     EXPECT_EQ(p.specialButtonCaption(), "選擇膽碼");
     EXPECT_EQ(p.helpLabel(), "膽碼 5 個.\n請選擇至少 2 個拖腳 (已選 0 個):");
-    click(p, {1, 2});
-    EXPECT_EQ(p.pickedLegs(), (Numbers{1, 2}));
+    click(p, { 1, 2 });
+    EXPECT_EQ(p.pickedLegs(), (Numbers { 1, 2 }));
     EXPECT_EQ(p.entryBetCount(), 2u);
 
     // Back at the bankers, a sixth cannot be picked.
     p.specialButtonClick();
     EXPECT_EQ(p.remaining(), 0);
-    click(p, {3});
+    click(p, { 3 });
     EXPECT_FALSE(p.isPicked(3));
     EXPECT_EQ(p.pickedBankers().size(), 5u);
 }
@@ -299,8 +305,9 @@ TEST(BankerPicking, OkOnlyWhenTheNumbersMakeAnEntry)
         int bankers, legs;
         bool ok;
     };
-    for (const Row r : {Row{1, 6, true}, Row{1, 5, false}, Row{4, 3, true}, Row{4, 2, false}, Row{3, 4, true},
-                        Row{3, 3, false}, Row{5, 2, true}, Row{5, 1, false}, Row{0, 12, false}}) {
+    for (const Row r : { Row { 1, 6, true }, Row { 1, 5, false }, Row { 4, 3, true }, Row { 4, 2, false },
+                         Row { 3, 4, true }, Row { 3, 3, false }, Row { 5, 2, true }, Row { 5, 1, false },
+                         Row { 0, 12, false } }) {
         SCOPED_TRACE(std::to_string(r.bankers) + " bankers, " + std::to_string(r.legs) + " legs");
         NumberPicker p;
         p.setBankerMode();
@@ -323,7 +330,7 @@ TEST(WheelGuarantee, TheThreeWheelsWorkedOutFromTheirTables)
 {
     for (int k : kWheelSizes) {
         SCOPED_TRACE("wheel of " + std::to_string(k));
-        EXPECT_EQ(guaranteeOfWheel(k), (WheelGuarantee{2, 2, 3, 4}));
+        EXPECT_EQ(guaranteeOfWheel(k), (WheelGuarantee { 2, 2, 3, 4 }));
         EXPECT_EQ(guaranteeText(guaranteeOfWheel(k)), "中 3 保 2, 中 4 保 2\n中 5 保 3, 中 6 保 4");
     }
     EXPECT_THROW((void)guaranteeOfWheel(13), WheelError);
@@ -334,13 +341,13 @@ TEST(WheelGuarantee, AWeakenedWheelGuaranteesLess)
     const auto wheel = wheelFor(12);
     // Without its first row, 1..6 drawn finds no bet holding more than 3.
     const std::vector<WheelRow> withoutFirst(wheel.begin() + 1, wheel.end());
-    EXPECT_EQ(guaranteeOf(withoutFirst, 12), (WheelGuarantee{2, 2, 3, 3}));
+    EXPECT_EQ(guaranteeOf(withoutFirst, 12), (WheelGuarantee { 2, 2, 3, 3 }));
     // A row that repeats another leaves its own combinations uncovered.
     std::vector<WheelRow> repeated(wheel.begin(), wheel.end());
     repeated[9] = repeated[8];
     EXPECT_LT(guaranteeOf(repeated, 12), guaranteeOf(wheel, 12));
     // A single bet guarantees nothing once the drawn numbers avoid it.
-    EXPECT_EQ(guaranteeOf(wheel.first(1), 12), (WheelGuarantee{0, 0, 0, 0}));
+    EXPECT_EQ(guaranteeOf(wheel.first(1), 12), (WheelGuarantee { 0, 0, 0, 0 }));
 }
 
 TEST(WheelGuarantee, EveryCombinationGuaranteesEveryHit)
@@ -348,10 +355,10 @@ TEST(WheelGuarantee, EveryCombinationGuaranteesEveryHit)
     // The multiple entry of 8 numbers written as a wheel.
     std::vector<WheelRow> all;
     for (const MarkRecord& b : expandMultiple(range(1, 8)))
-        all.push_back({b.m1, b.m2, b.m3, b.m4, b.m5, b.m6});
-    EXPECT_EQ(guaranteeOf(all, 8), (WheelGuarantee{3, 4, 5, 6}));
+        all.push_back({ b.m1, b.m2, b.m3, b.m4, b.m5, b.m6 });
+    EXPECT_EQ(guaranteeOf(all, 8), (WheelGuarantee { 3, 4, 5, 6 }));
 
-    const std::vector<WheelRow> outside{WheelRow{1, 2, 3, 4, 5, 13}};
+    const std::vector<WheelRow> outside { WheelRow { 1, 2, 3, 4, 5, 13 } };
     EXPECT_THROW((void)guaranteeOf(outside, 12), WheelError);
 }
 

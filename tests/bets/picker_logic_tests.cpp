@@ -48,7 +48,7 @@ std::vector<int> numbersColoured(const NumberPicker& p, PanelColour c)
 
 std::vector<QString> numberBoxes(const NumberPicker& p)
 {
-    return {p.box(Box::m1), p.box(Box::m2), p.box(Box::m3), p.box(Box::m4), p.box(Box::m5), p.box(Box::m6)};
+    return { p.box(Box::m1), p.box(Box::m2), p.box(Box::m3), p.box(Box::m4), p.box(Box::m5), p.box(Box::m6) };
 }
 
 // ---------------------------------------------------------------- bet mode
@@ -70,7 +70,7 @@ TEST(NumberPicker, StartsAsASixNumberBetWithTheSpecialButtonVisibleButDisabled)
 TEST(NumberPicker, BetModeEnablesOkOnlyWithSixPickedAndRefusesASeventh)
 {
     NumberPicker p;
-    click(p, {40, 3, 17, 25, 9});
+    click(p, { 40, 3, 17, 25, 9 });
     EXPECT_FALSE(p.okEnabled());
     EXPECT_EQ(p.remaining(), 1);
     EXPECT_EQ(p.helpLabel(), "請選擇 1 個號碼:");
@@ -84,7 +84,7 @@ TEST(NumberPicker, BetModeEnablesOkOnlyWithSixPickedAndRefusesASeventh)
     EXPECT_FALSE(p.isPicked(44));
     EXPECT_EQ(p.remaining(), 0);
     EXPECT_TRUE(p.okEnabled());
-    EXPECT_EQ(p.pickedNumbers(), (std::vector<int>{3, 9, 17, 25, 31, 40}));
+    EXPECT_EQ(p.pickedNumbers(), (std::vector<int> { 3, 9, 17, 25, 31, 40 }));
     EXPECT_EQ(numbersColoured(p, PanelColour::Red), p.pickedNumbers());
     EXPECT_EQ(p.pickMode(), NumberPicker::BetNumbers) << "bet mode never turns into special mode";
 
@@ -106,11 +106,11 @@ TEST(NumberPicker, SetPickModeChoosesModeCountInstructionAndButton)
         bool buttonEnabled;
     };
     const Case cases[] = {
-        {0, NumberPicker::BetNumbers, 6, "請選擇 6 個號碼:", false, false},
-        {1, NumberPicker::WinningNumbers, 6, "請選擇 6 個中獎號碼:", true, true},
-        {12, NumberPicker::BetNumbers, 12, "請選擇 12 個號碼:", true, false},
-        {16, NumberPicker::BetNumbers, 16, "請選擇 16 個號碼:", true, false},
-        {20, NumberPicker::BetNumbers, 20, "請選擇 20 個號碼:", true, false},
+        { 0, NumberPicker::BetNumbers, 6, "請選擇 6 個號碼:", false, false },
+        { 1, NumberPicker::WinningNumbers, 6, "請選擇 6 個中獎號碼:", true, true },
+        { 12, NumberPicker::BetNumbers, 12, "請選擇 12 個號碼:", true, false },
+        { 16, NumberPicker::BetNumbers, 16, "請選擇 16 個號碼:", true, false },
+        { 20, NumberPicker::BetNumbers, 20, "請選擇 20 個號碼:", true, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -145,12 +145,12 @@ TEST(NumberPicker, SixteenNumbersEnableOkOnlyWhenExactlySixteenArePicked)
 TEST(NumberPicker, NumberFiftyIsPickedAndReturnedLikeAnyOtherAndOthersHaveNoPanel)
 {
     NumberPicker p;
-    click(p, {50, 1});
-    EXPECT_EQ(p.pickedNumbers(), (std::vector<int>{1, 50}));
+    click(p, { 50, 1 });
+    EXPECT_EQ(p.pickedNumbers(), (std::vector<int> { 1, 50 }));
     EXPECT_EQ(p.box(Box::m1), "50");
-    click(p, {0, 51, -1});
+    click(p, { 0, 51, -1 });
     EXPECT_EQ(p.remaining(), 4);
-    EXPECT_EQ(p.pickedNumbers(), (std::vector<int>{1, 50}));
+    EXPECT_EQ(p.pickedNumbers(), (std::vector<int> { 1, 50 }));
 }
 
 // --------------------------------------------------------- winning numbers
@@ -162,13 +162,13 @@ TEST(NumberPicker, SixthWinningNumberSwitchesToTheSpecialNumberOnItsOwn)
     p.Panel1Click(50);
     EXPECT_TRUE(p.okEnabled()) << "any click enables OK in winning mode";
     EXPECT_EQ(p.helpLabel(), "請選擇 5 個中獎號碼:");
-    click(p, {3, 17, 9, 31, 25});
+    click(p, { 3, 17, 9, 31, 25 });
 
     EXPECT_EQ(p.pickMode(), NumberPicker::SpecialNumber);
     EXPECT_EQ(p.remaining(), 1);
     EXPECT_EQ(p.helpLabel(), "請選擇 1 個特別號碼:");
     EXPECT_EQ(p.specialButtonCaption(), "中獎號碼");
-    for (int n : {3, 9, 17, 25, 31, 50})
+    for (int n : { 3, 9, 17, 25, 31, 50 })
         EXPECT_FALSE(p.isEnabled(n)) << n;
     EXPECT_TRUE(p.isEnabled(1));
 
@@ -178,7 +178,7 @@ TEST(NumberPicker, SixthWinningNumberSwitchesToTheSpecialNumberOnItsOwn)
     EXPECT_EQ(p.remaining(), 0);
     EXPECT_EQ(p.helpLabel(), "請按[確定]完成選擇.");
     EXPECT_TRUE(p.okEnabled());
-    EXPECT_EQ(p.pickedDraw(), (Draw{{3, 9, 17, 25, 31, 50}, 1}));
+    EXPECT_EQ(p.pickedDraw(), (Draw { { 3, 9, 17, 25, 31, 50 }, 1 }));
     p.Panel1Click(2);
     EXPECT_FALSE(p.isPicked(2)) << "only one special number";
 
@@ -193,7 +193,7 @@ TEST(NumberPicker, SpecialButtonSwitchesBothWays)
 {
     NumberPicker p;
     p.SetPickMode(1);
-    click(p, {4, 8, 15});
+    click(p, { 4, 8, 15 });
     p.specialButtonClick();
     EXPECT_EQ(p.pickMode(), NumberPicker::SpecialNumber);
     EXPECT_EQ(p.remaining(), 1);
@@ -221,7 +221,7 @@ TEST(NumberPicker, SpecialButtonSwitchesBothWays)
     EXPECT_EQ(p.remaining(), 0);
     EXPECT_TRUE(p.isEnabled(42));
     EXPECT_EQ(p.helpLabel(), "請選擇 0 個特別號碼:");
-    EXPECT_EQ(p.pickedDraw(), (Draw{{4, 8, 15, 16, 0, 0}, 42}));
+    EXPECT_EQ(p.pickedDraw(), (Draw { { 4, 8, 15, 16, 0, 0 }, 42 }));
 }
 
 TEST(NumberPicker, SixthWinningNumberWithTheSpecialAlreadyPickedLeavesNothingToPick)
@@ -231,12 +231,12 @@ TEST(NumberPicker, SixthWinningNumberWithTheSpecialAlreadyPickedLeavesNothingToP
     p.specialButtonClick();
     p.Panel1Click(7);
     p.specialButtonClick();
-    click(p, {1, 2, 3, 4, 5, 6});
+    click(p, { 1, 2, 3, 4, 5, 6 });
     EXPECT_EQ(p.pickMode(), NumberPicker::SpecialNumber);
     EXPECT_EQ(p.remaining(), 0);
     EXPECT_EQ(p.helpLabel(), "請選擇 0 個特別號碼:");
     EXPECT_TRUE(p.isEnabled(7));
-    EXPECT_EQ(p.pickedDraw(), (Draw{{1, 2, 3, 4, 5, 6}, 7}));
+    EXPECT_EQ(p.pickedDraw(), (Draw { { 1, 2, 3, 4, 5, 6 }, 7 }));
 }
 
 TEST(NumberPicker, ReplayingAStoredDrawLeavesNothingToPick)
@@ -245,10 +245,10 @@ TEST(NumberPicker, ReplayingAStoredDrawLeavesNothingToPick)
     // special number, in the stored (unsorted) order.
     NumberPicker p;
     p.SetPickMode(1);
-    click(p, {33, 2, 18, 47, 9, 26, 14});
+    click(p, { 33, 2, 18, 47, 9, 26, 14 });
     EXPECT_EQ(p.remaining(), 0);
-    EXPECT_EQ(p.pickedDraw(), (Draw{{2, 9, 18, 26, 33, 47}, 14}));
-    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"33", "2", "18", "47", "9", "26"}));
+    EXPECT_EQ(p.pickedDraw(), (Draw { { 2, 9, 18, 26, 33, 47 }, 14 }));
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString> { "33", "2", "18", "47", "9", "26" }));
 }
 
 // ------------------------------------------------------------- draw boxes
@@ -258,15 +258,15 @@ TEST(NumberPicker, PickingFillsAndReleasingEmptiesTheBoxes)
     NumberPicker p;
     p.SetPickMode(1);
     p.showDrawPanel(QStringLiteral("12"));
-    click(p, {5, 12, 7});
-    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"5", "12", "7", "", "", ""}));
+    click(p, { 5, 12, 7 });
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString> { "5", "12", "7", "", "", "" }));
     p.Panel1Click(12);
-    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"5", "7", "", "", "", ""}));
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString> { "5", "7", "", "", "", "" }));
 
-    click(p, {30, 31, 32, 33});
+    click(p, { 30, 31, 32, 33 });
     EXPECT_EQ(p.box(Box::m6), "33");
     p.Panel1Click(33);
-    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"5", "7", "30", "31", "32", ""}));
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString> { "5", "7", "30", "31", "32", "" }));
     EXPECT_EQ(p.box(Box::no), "12");
 }
 
@@ -287,14 +287,14 @@ TEST(NumberPicker, BoxesAreComparedAsTextsExactly)
     EXPECT_EQ(p.colour(9), PanelColour::Red);
     p.Panel1Click(9);
     EXPECT_FALSE(p.isPicked(9));
-    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"", "", "", "", "", ""}));
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString> { "", "", "", "", "", "" }));
 
     // With every box typed full, a pick changes no box.
-    for (Box b : {Box::m1, Box::m2, Box::m3, Box::m4, Box::m5})
+    for (Box b : { Box::m1, Box::m2, Box::m3, Box::m4, Box::m5 })
         p.setBox(b, QStringLiteral("x"));
     p.Panel1Click(20);
     EXPECT_TRUE(p.isPicked(20));
-    EXPECT_EQ(numberBoxes(p), (std::vector<QString>{"x", "x", "x", "x", "x", "20"}));
+    EXPECT_EQ(numberBoxes(p), (std::vector<QString> { "x", "x", "x", "x", "x", "20" }));
 }
 
 TEST(NumberPicker, TypedBoxesLightThePanelsAClickWould)
@@ -302,25 +302,25 @@ TEST(NumberPicker, TypedBoxesLightThePanelsAClickWould)
     NumberPicker p;
     p.SetPickMode(1);
     p.showDrawPanel(QStringLiteral("1"));
-    const Box mains[] = {Box::m1, Box::m2, Box::m3, Box::m4, Box::m5, Box::m6};
-    const char* typed[] = {"3", "60", "17", "3", "0", "-5"};
+    const Box mains[] = { Box::m1, Box::m2, Box::m3, Box::m4, Box::m5, Box::m6 };
+    const char* typed[] = { "3", "60", "17", "3", "0", "-5" };
     for (int i = 0; i < 6; ++i)
         p.setBox(mains[i], QString::fromUtf8(typed[i]));
     // Numbers outside the game and a repeated one light nothing; OK's
     // checks name them.
-    EXPECT_EQ(numbersColoured(p, PanelColour::Red), (std::vector<int>{3, 17}));
+    EXPECT_EQ(numbersColoured(p, PanelColour::Red), (std::vector<int> { 3, 17 }));
     EXPECT_EQ(p.remaining(), 4);
     EXPECT_EQ(p.helpLabel(), "請選擇 4 個中獎號碼:");
 
     for (int i = 0; i < 6; ++i)
         p.setBox(mains[i], QString::number(i * 7 + 1));
-    EXPECT_EQ(numbersColoured(p, PanelColour::Red), (std::vector<int>{1, 8, 15, 22, 29, 36}));
+    EXPECT_EQ(numbersColoured(p, PanelColour::Red), (std::vector<int> { 1, 8, 15, 22, 29, 36 }));
     // The sixth typed number moves on to the special number, as a click does.
     EXPECT_EQ(p.pickMode(), NumberPicker::SpecialNumber);
     EXPECT_EQ(p.specialButtonCaption(), "中獎號碼");
     EXPECT_FALSE(p.isEnabled(8));
     p.setBox(Box::special, QStringLiteral("50"));
-    EXPECT_EQ(numbersColoured(p, PanelColour::Navy), (std::vector<int>{50}));
+    EXPECT_EQ(numbersColoured(p, PanelColour::Navy), (std::vector<int> { 50 }));
     EXPECT_EQ(p.remaining(), 0);
     EXPECT_EQ(p.helpLabel(), "請按[確定]完成選擇.");
 
@@ -378,18 +378,18 @@ std::vector<int> typeKeys(const char* keys)
 TEST(TypedNumber, DigitsMakeNumbersEndedBySeparatorsPauseOrAThirdDigit)
 {
     const TypedKeys cases[] = {
-        {"3 9 17 25 31 40", {3, 9, 17, 25, 31, 40}},
-        {"3 9 17 25 31 40 ", {3, 9, 17, 25, 31, 40}},
-        {"  3  ", {3}},                // separators without digits end nothing
-        {"", {}},
-        {"391", {39, 1}},              // no number has three digits
-        {"123456", {12, 34, 56}},
-        {"07 ", {7}},
-        {"0 ", {0}},                   // the window refuses it, not the reading
-        {"99", {99}},
-        {"4<7 ", {7}},                 // Backspace drops the digit
-        {"45<<", {}},
-        {"<3", {3}},
+        { "3 9 17 25 31 40", { 3, 9, 17, 25, 31, 40 } },
+        { "3 9 17 25 31 40 ", { 3, 9, 17, 25, 31, 40 } },
+        { "  3  ", { 3 } }, // separators without digits end nothing
+        { "", {} },
+        { "391", { 39, 1 } }, // no number has three digits
+        { "123456", { 12, 34, 56 } },
+        { "07 ", { 7 } },
+        { "0 ", { 0 } }, // the window refuses it, not the reading
+        { "99", { 99 } },
+        { "4<7 ", { 7 } }, // Backspace drops the digit
+        { "45<<", {} },
+        { "<3", { 3 } },
     };
     for (const TypedKeys& c : cases)
         EXPECT_EQ(typeKeys(c.keys), c.numbers) << '"' << c.keys << '"';
@@ -411,8 +411,8 @@ protected:
     {
         p.SetPickMode(1);
         p.showDrawPanel(QStringLiteral("12"));
-        const char* texts[] = {"1", "2", "3", "4", "5", "6"};
-        const Box boxes[] = {Box::m1, Box::m2, Box::m3, Box::m4, Box::m5, Box::m6};
+        const char* texts[] = { "1", "2", "3", "4", "5", "6" };
+        const Box boxes[] = { Box::m1, Box::m2, Box::m3, Box::m4, Box::m5, Box::m6 };
         for (int i = 0; i < 6; ++i)
             p.setBox(boxes[i], QString::fromUtf8(texts[i]));
         p.setBox(Box::special, QStringLiteral("7"));
@@ -447,40 +447,49 @@ void PrintTo(const RefusedDraw& c, std::ostream* os)
 
 const std::optional<Box> none;
 const RefusedDraw kRefusedDraws[] = {
-    {"a number box empty", {{Box::m3, ""}}, "請選擇六個中獎號碼.", none},
-    {"numbers before special", {{Box::m6, ""}, {Box::special, ""}}, "請選擇六個中獎號碼.", none},
-    {"a blank is not empty", {{Box::m3, " "}}, "號碼必須是數值.", Box::no},
-    {"special empty", {{Box::special, ""}}, "請選擇特別號碼.", none},
-    {"special empty before not numeric", {{Box::special, ""}, {Box::m4, "x"}}, "請選擇特別號碼.", none},
-    {"not numeric", {{Box::m4, "x"}}, "號碼必須是數值.", Box::no},
-    {"trailing blank", {{Box::special, "7 "}}, "號碼必須是數值.", Box::no},
-    {"not numeric before equal", {{Box::m1, "2"}, {Box::m6, "4.5"}}, "號碼必須是數值.", Box::no},
-    {"special equals m2", {{Box::m2, "7"}}, "0和2不能相同.", none},
-    {"m5 equals m6", {{Box::m5, "6"}}, "5和6不能相同.", none},
-    {"equal as numbers", {{Box::m1, "03"}}, "1和3不能相同.", none},
-    {"i ascending first", {{Box::m2, "1"}, {Box::special, "3"}}, "0和3不能相同.", none},
-    {"equal before range", {{Box::m1, "200"}, {Box::m2, "200"}}, "1和2不能相同.", none},
-    {"m3 above the game", {{Box::m3, "51"}}, "號碼必須在 1 至 50 之間.", Box::m3},
-    {"m1 sixty", {{Box::m1, "60"}}, "號碼必須在 1 至 50 之間.", Box::m1},
-    {"m6 zero", {{Box::m6, "0"}}, "號碼必須在 1 至 50 之間.", Box::m6},
-    {"special zero", {{Box::special, "0"}}, "號碼必須在 1 至 50 之間.", Box::special},
-    {"special sixty", {{Box::special, "60"}}, "號碼必須在 1 至 50 之間.", Box::special},
-    {"special negative", {{Box::special, "-1"}}, "號碼必須在 1 至 50 之間.", Box::special},
-    {"beyond 8 bits", {{Box::m2, "200"}}, "號碼必須在 1 至 50 之間.", Box::m2},
-    {"first offender on screen", {{Box::special, "300"}, {Box::m5, "51"}}, "號碼必須在 1 至 50 之間.", Box::m5},
-    {"range before draw number", {{Box::m1, "1000"}, {Box::no, ""}}, "號碼必須在 1 至 50 之間.", Box::m1},
-    {"numbers before draw number", {{Box::m1, "x"}, {Box::no, ""}}, "號碼必須是數值.", Box::no},
-    {"no empty", {{Box::no, ""}}, "請輸入期數.", Box::no},
-    {"no blanks only", {{Box::no, "   "}}, "請輸入期數.", Box::no},
-    {"no not numeric", {{Box::no, "1a"}}, "期數必須是數值.", Box::no},
-    {"no beyond 32 bits", {{Box::no, "99999999999"}}, "期數必須是數值.", Box::no},
-    {"no beyond 32 bits by one", {{Box::no, "2147483648"}}, "期數必須是數值.", Box::no},
-    {"no zero", {{Box::no, "0"}}, "期數必須在 1 至 2147483647 之間.", Box::no},
-    {"no negative", {{Box::no, "-5"}}, "期數必須在 1 至 2147483647 之間.", Box::no},
-    {"no most negative", {{Box::no, "-2147483648"}}, "期數必須在 1 至 2147483647 之間.", Box::no},
+    { "a number box empty", { { Box::m3, "" } }, "請選擇六個中獎號碼.", none },
+    { "numbers before special", { { Box::m6, "" }, { Box::special, "" } }, "請選擇六個中獎號碼.", none },
+    { "a blank is not empty", { { Box::m3, " " } }, "號碼必須是數值.", Box::no },
+    { "special empty", { { Box::special, "" } }, "請選擇特別號碼.", none },
+    { "special empty before not numeric",
+      { { Box::special, "" }, { Box::m4, "x" } },
+      "請選擇特別號碼.",
+      none },
+    { "not numeric", { { Box::m4, "x" } }, "號碼必須是數值.", Box::no },
+    { "trailing blank", { { Box::special, "7 " } }, "號碼必須是數值.", Box::no },
+    { "not numeric before equal", { { Box::m1, "2" }, { Box::m6, "4.5" } }, "號碼必須是數值.", Box::no },
+    { "special equals m2", { { Box::m2, "7" } }, "0和2不能相同.", none },
+    { "m5 equals m6", { { Box::m5, "6" } }, "5和6不能相同.", none },
+    { "equal as numbers", { { Box::m1, "03" } }, "1和3不能相同.", none },
+    { "i ascending first", { { Box::m2, "1" }, { Box::special, "3" } }, "0和3不能相同.", none },
+    { "equal before range", { { Box::m1, "200" }, { Box::m2, "200" } }, "1和2不能相同.", none },
+    { "m3 above the game", { { Box::m3, "51" } }, "號碼必須在 1 至 50 之間.", Box::m3 },
+    { "m1 sixty", { { Box::m1, "60" } }, "號碼必須在 1 至 50 之間.", Box::m1 },
+    { "m6 zero", { { Box::m6, "0" } }, "號碼必須在 1 至 50 之間.", Box::m6 },
+    { "special zero", { { Box::special, "0" } }, "號碼必須在 1 至 50 之間.", Box::special },
+    { "special sixty", { { Box::special, "60" } }, "號碼必須在 1 至 50 之間.", Box::special },
+    { "special negative", { { Box::special, "-1" } }, "號碼必須在 1 至 50 之間.", Box::special },
+    { "beyond 8 bits", { { Box::m2, "200" } }, "號碼必須在 1 至 50 之間.", Box::m2 },
+    { "first offender on screen",
+      { { Box::special, "300" }, { Box::m5, "51" } },
+      "號碼必須在 1 至 50 之間.",
+      Box::m5 },
+    { "range before draw number",
+      { { Box::m1, "1000" }, { Box::no, "" } },
+      "號碼必須在 1 至 50 之間.",
+      Box::m1 },
+    { "numbers before draw number", { { Box::m1, "x" }, { Box::no, "" } }, "號碼必須是數值.", Box::no },
+    { "no empty", { { Box::no, "" } }, "請輸入期數.", Box::no },
+    { "no blanks only", { { Box::no, "   " } }, "請輸入期數.", Box::no },
+    { "no not numeric", { { Box::no, "1a" } }, "期數必須是數值.", Box::no },
+    { "no beyond 32 bits", { { Box::no, "99999999999" } }, "期數必須是數值.", Box::no },
+    { "no beyond 32 bits by one", { { Box::no, "2147483648" } }, "期數必須是數值.", Box::no },
+    { "no zero", { { Box::no, "0" } }, "期數必須在 1 至 2147483647 之間.", Box::no },
+    { "no negative", { { Box::no, "-5" } }, "期數必須在 1 至 2147483647 之間.", Box::no },
+    { "no most negative", { { Box::no, "-2147483648" } }, "期數必須在 1 至 2147483647 之間.", Box::no },
 };
 
-class PickerRefusal : public PickerConfirm, public ::testing::WithParamInterface<RefusedDraw> {};
+class PickerRefusal : public PickerConfirm, public ::testing::WithParamInterface<RefusedDraw> { };
 
 TEST_P(PickerRefusal, TheFirstFailingCheckIsReported)
 {
@@ -504,7 +513,9 @@ INSTANTIATE_TEST_SUITE_P(ChecksInOrder, PickerRefusal, ::testing::ValuesIn(kRefu
                                      upper = true;
                                      continue;
                                  }
-                                 name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+                                 name += upper
+                                     ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c)))
+                                     : *c;
                                  upper = false;
                              }
                              return name;
@@ -542,7 +553,7 @@ TEST(NumberPicker, WithoutTheDrawPanelOkClosesAtOnce)
     p.Panel1Click(3);
     EXPECT_EQ(p.confirm(), std::nullopt);
     EXPECT_FALSE(p.typedDraw().has_value()) << "no typed draw to read";
-    EXPECT_EQ(p.pickedDraw(), (Draw{{3, 0, 0, 0, 0, 0}, 0}));
+    EXPECT_EQ(p.pickedDraw(), (Draw { { 3, 0, 0, 0, 0, 0 }, 0 }));
 }
 
 } // namespace

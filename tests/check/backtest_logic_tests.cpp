@@ -27,8 +27,8 @@ Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award
     e.won.assign(bets.size(), 0);
     e.best.assign(bets.size(), PrizeClass::None);
     for (const Award& a : draws) {
-        const DrawChecker checker(Draw{{a.m1, a.m2, a.m3, a.m4, a.m5, a.m6}, a.special});
-        const Dividend dividends[7] = {a.g6, a.g55, a.g5, a.g45, a.g4, a.g35, a.g3};
+        const DrawChecker checker(Draw { { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6 }, a.special });
+        const Dividend dividends[7] = { a.g6, a.g55, a.g5, a.g45, a.g4, a.g35, a.g3 };
         BackTestDraw d;
         bool unknown = false;
         std::int64_t winnings = 0;
@@ -90,7 +90,7 @@ RandomCase randomCase(unsigned seed, int betCount, int drawCount)
             const auto p = sixOf(12);
             a = draw(k + 1, p[0], p[1], p[2], p[3], p[4], p[5], k % 11 == 0 ? 0 : p[6]);
         }
-        for (Dividend* g : {&a.g6, &a.g55, &a.g5, &a.g45, &a.g4, &a.g35, &a.g3})
+        for (Dividend* g : { &a.g6, &a.g55, &a.g5, &a.g45, &a.g4, &a.g35, &a.g3 })
             if (rng() % 5 != 0)
                 *g = dividend(rng);
         rc.draws.push_back(a);
@@ -120,17 +120,19 @@ TEST(BackTest, AgreesWithDrawCheckerOnRandomAndOddDataForAnyThreadCount)
         unsigned seed;
         int bets;
         int draws;
-    } cases[] = {{1, 1, 1}, {2, 7, 40}, {3, 300, 130}, {4, 2600, 70}, {5, 5000, 9}};
+    } cases[] = { { 1, 1, 1 }, { 2, 7, 40 }, { 3, 300, 130 }, { 4, 2600, 70 }, { 5, 5000, 9 } };
     for (const auto& c : cases) {
         const RandomCase rc = randomCase(c.seed, c.bets, c.draws);
         const Expected e = bruteForce(rc.bets, rc.draws);
         // Something must be won and something unknown, else the case shows little.
-        ASSERT_TRUE(std::any_of(e.draws.begin(), e.draws.end(), [](const BackTestDraw& d) { return !d.winnings; })
-                    || c.bets < 10);
-        for (unsigned threads : {1u, 2u, 3u, 8u}) {
+        ASSERT_TRUE(
+            std::any_of(e.draws.begin(), e.draws.end(), [](const BackTestDraw& d) { return !d.winnings; })
+            || c.bets < 10);
+        for (unsigned threads : { 1u, 2u, 3u, 8u }) {
             BackTestOptions options;
             options.threads = threads;
-            const std::string what = "seed " + std::to_string(c.seed) + ", threads " + std::to_string(threads);
+            const std::string what =
+                "seed " + std::to_string(c.seed) + ", threads " + std::to_string(threads);
             expectSame(runBackTest(rc.bets, rc.draws, options), e, what.c_str());
         }
     }
@@ -142,7 +144,7 @@ TEST(BackTest, EmptyListOrNoDrawsGiveEmptyTotals)
     const BackTestResult noBets = runBackTest({}, rc.draws);
     ASSERT_EQ(noBets.draws.size(), 3u);
     for (const BackTestDraw& d : noBets.draws) {
-        EXPECT_EQ(d.counts, PrizeCounts{});
+        EXPECT_EQ(d.counts, PrizeCounts {});
         EXPECT_EQ(d.winnings, std::optional<std::int64_t>(0));
     }
     const BackTestResult noDraws = runBackTest(rc.bets, {});
@@ -154,7 +156,7 @@ TEST(BackTest, EmptyListOrNoDrawsGiveEmptyTotals)
 TEST(BackTest, ReportsProgressToTheEndAndStopsWhenCancelled)
 {
     const RandomCase rc = randomCase(11, 20'000, 300);
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel { false };
     std::uint64_t lastDone = 0;
     std::uint64_t lastTotal = 0;
     BackTestOptions options;
@@ -191,7 +193,7 @@ TEST(BackTest, ReportsProgressToTheEndAndStopsWhenCancelled)
 TEST(BackTest, SelectsAllTheLastNOrARangeOfDrawNumbers)
 {
     std::vector<Award> draws;
-    for (int no : {1, 2, 3, 24001, 24002, 24103})
+    for (int no : { 1, 2, 3, 24001, 24002, 24103 })
         draws.push_back(draw(no, 1, 2, 3, 4, 5, 6, 7));
     using K = DrawSelection::Kind;
     const struct {
@@ -199,15 +201,15 @@ TEST(BackTest, SelectsAllTheLastNOrARangeOfDrawNumbers)
         DrawSelection selection;
         std::size_t first, end;
     } cases[] = {
-        {"all", {K::All, 0, 0, 0}, 0, 6},
-        {"last 2", {K::Last, 2, 0, 0}, 4, 6},
-        {"last 0", {K::Last, 0, 0, 0}, 6, 6},
-        {"last more than stored", {K::Last, 99, 0, 0}, 0, 6},
-        {"range of stored numbers", {K::Range, 0, 2, 24002}, 1, 5},
-        {"range between stored numbers", {K::Range, 0, 4, 24050}, 3, 5},
-        {"one draw", {K::Range, 0, 24103, 24103}, 5, 6},
-        {"range past the end", {K::Range, 0, 30000, 40000}, 6, 6},
-        {"range turned round", {K::Range, 0, 24002, 2}, 0, 0},
+        { "all", { K::All, 0, 0, 0 }, 0, 6 },
+        { "last 2", { K::Last, 2, 0, 0 }, 4, 6 },
+        { "last 0", { K::Last, 0, 0, 0 }, 6, 6 },
+        { "last more than stored", { K::Last, 99, 0, 0 }, 0, 6 },
+        { "range of stored numbers", { K::Range, 0, 2, 24002 }, 1, 5 },
+        { "range between stored numbers", { K::Range, 0, 4, 24050 }, 3, 5 },
+        { "one draw", { K::Range, 0, 24103, 24103 }, 5, 6 },
+        { "range past the end", { K::Range, 0, 30000, 40000 }, 6, 6 },
+        { "range turned round", { K::Range, 0, 24002, 2 }, 0, 0 },
     };
     for (const auto& c : cases) {
         const DrawRange r = selectDraws(draws, c.selection);
@@ -233,7 +235,7 @@ TEST(BackTest, LedgerLeavesDrawsOfUnknownWinningsOutOfTheMoney)
     EXPECT_EQ(l.rows[1].net, std::nullopt);
     EXPECT_EQ(l.rows[2].net, std::optional<std::int64_t>(-20));
     EXPECT_EQ(l.rows[3].net, std::optional<std::int64_t>(2'999'999'980));
-    const std::int64_t running[] = {80, 80, 60, 3'000'000'040};
+    const std::int64_t running[] = { 80, 80, 60, 3'000'000'040 };
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_EQ(l.rows[k].running, running[k]) << k;
     EXPECT_EQ(l.stake, 60);
@@ -249,10 +251,10 @@ TEST(BackTest, LedgerLeavesDrawsOfUnknownWinningsOutOfTheMoney)
 TEST(BackTest, TopWinnersByWonThenBestClassThenListOrder)
 {
     BackTestResult r;
-    r.betWon = {50, 0, 200, 50, 50, 0, 200};
-    r.betBest = {PrizeClass::Three, PrizeClass::None, PrizeClass::Four, PrizeClass::FourSpecial,
-                 PrizeClass::Three, PrizeClass::Six, PrizeClass::Four};
+    r.betWon = { 50, 0, 200, 50, 50, 0, 200 };
+    r.betBest = { PrizeClass::Three, PrizeClass::None, PrizeClass::Four, PrizeClass::FourSpecial,
+                  PrizeClass::Three, PrizeClass::Six,  PrizeClass::Four };
     // Bet 5 reached 6個字 at an unknown dividend: listed, after those that won.
-    EXPECT_EQ(topWinners(r, 20), (std::vector<std::size_t>{2, 6, 3, 0, 4, 5}));
-    EXPECT_EQ(topWinners(r, 3), (std::vector<std::size_t>{2, 6, 3}));
+    EXPECT_EQ(topWinners(r, 20), (std::vector<std::size_t> { 2, 6, 3, 0, 4, 5 }));
+    EXPECT_EQ(topWinners(r, 3), (std::vector<std::size_t> { 2, 6, 3 }));
 }

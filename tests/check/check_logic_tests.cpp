@@ -39,7 +39,7 @@ std::string markers(const BetOutcome& o)
 // it on any data, odd data included.
 BetOutcome checkLiterally(const Draw& d, const MarkRecord& b)
 {
-    const int numbers[6] = {b.m1, b.m2, b.m3, b.m4, b.m5, b.m6};
+    const int numbers[6] = { b.m1, b.m2, b.m3, b.m4, b.m5, b.m6 };
     BetOutcome out;
     int hits = 0;
     for (int j = 0; j < 6; ++j) {
@@ -60,7 +60,6 @@ BetOutcome checkLiterally(const Draw& d, const MarkRecord& b)
     return out;
 }
 
-
 // ---------------------------------------------------------------- the check
 
 struct CheckCase {
@@ -77,33 +76,34 @@ TEST(DrawCheck, CasesByName)
 {
     const Draw d = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
     const CheckCase cases[] = {
-        {"no hit", d, bet(11, 12, 13, 14, 15, 16), 0, false, "000000", PrizeClass::None},
-        {"six", d, bet(1, 2, 3, 4, 5, 6), 6, false, "111111", PrizeClass::Six},
-        {"five and special", d, bet(1, 2, 3, 4, 5, 7), 5, true, "111112", PrizeClass::FiveSpecial},
-        {"five", d, bet(1, 2, 3, 4, 5, 40), 5, false, "111110", PrizeClass::Five},
-        {"four and special", d, bet(1, 2, 3, 4, 7, 40), 4, true, "111120", PrizeClass::FourSpecial},
-        {"four", d, bet(1, 2, 3, 4, 39, 40), 4, false, "111100", PrizeClass::Four},
-        {"three and special", d, bet(1, 2, 3, 7, 20, 21), 3, true, "111200", PrizeClass::ThreeSpecial},
-        {"three", d, bet(4, 5, 6, 20, 21, 22), 3, false, "111000", PrizeClass::Three},
-        {"two and special is no class", d, bet(1, 2, 7, 20, 21, 22), 2, true, "112000", PrizeClass::None},
-        {"special alone", d, bet(7, 20, 21, 22, 23, 24), 0, true, "200000", PrizeClass::None},
-        {"missing main numbers hit nothing", drawnNumbers(1, 2, 0, 0, 0, 0, 7), bet(1, 2, 3, 4, 5, 6), 2, false,
-         "110000", PrizeClass::None},
-        {"a zero in the bet meets no zero of the draw", drawnNumbers(0, 0, 0, 0, 0, 9, 0), bet(0, 9, 10, 11, 12, 13), 1,
-         false, "010000", PrizeClass::None},
-        {"no special number, no special hit", drawnNumbers(1, 2, 3, 4, 5, 6, 0), bet(1, 2, 3, 20, 21, 22), 3, false,
-         "111000", PrizeClass::Three},
-        {"duplicate in the draw counts twice", drawnNumbers(5, 5, 8, 9, 10, 11, 0), bet(5, 20, 21, 22, 23, 24), 2, false,
-         "100000", PrizeClass::None},
-        {"duplicate in the bet counts twice", d, bet(1, 1, 1, 20, 21, 22), 3, false, "111000", PrizeClass::Three},
-        {"all duplicates: 36 hits, winning, no class", drawnNumbers(5, 5, 5, 5, 5, 5, 0), bet(5, 5, 5, 5, 5, 5), 36, false,
-         "111111", PrizeClass::None},
-        {"special also drawn as main: hit and marker 2", drawnNumbers(1, 2, 3, 4, 5, 7, 7), bet(7, 20, 21, 22, 23, 24), 1,
-         true, "200000", PrizeClass::None},
-        {"special beyond 8 bits equals no bet number", drawnNumbers(1, 2, 3, 4, 5, 6, 300), bet(44, 1, 2, 3, 20, 21), 3,
-         false, "011100", PrizeClass::Three},
-        {"negative numbers compare as numbers", drawnNumbers(-5, 1, 2, 3, 4, 6, -1), bet(-5, -1, 20, 21, 22, 23), 1, true,
-         "120000", PrizeClass::None},
+        { "no hit", d, bet(11, 12, 13, 14, 15, 16), 0, false, "000000", PrizeClass::None },
+        { "six", d, bet(1, 2, 3, 4, 5, 6), 6, false, "111111", PrizeClass::Six },
+        { "five and special", d, bet(1, 2, 3, 4, 5, 7), 5, true, "111112", PrizeClass::FiveSpecial },
+        { "five", d, bet(1, 2, 3, 4, 5, 40), 5, false, "111110", PrizeClass::Five },
+        { "four and special", d, bet(1, 2, 3, 4, 7, 40), 4, true, "111120", PrizeClass::FourSpecial },
+        { "four", d, bet(1, 2, 3, 4, 39, 40), 4, false, "111100", PrizeClass::Four },
+        { "three and special", d, bet(1, 2, 3, 7, 20, 21), 3, true, "111200", PrizeClass::ThreeSpecial },
+        { "three", d, bet(4, 5, 6, 20, 21, 22), 3, false, "111000", PrizeClass::Three },
+        { "two and special is no class", d, bet(1, 2, 7, 20, 21, 22), 2, true, "112000", PrizeClass::None },
+        { "special alone", d, bet(7, 20, 21, 22, 23, 24), 0, true, "200000", PrizeClass::None },
+        { "missing main numbers hit nothing", drawnNumbers(1, 2, 0, 0, 0, 0, 7), bet(1, 2, 3, 4, 5, 6), 2,
+          false, "110000", PrizeClass::None },
+        { "a zero in the bet meets no zero of the draw", drawnNumbers(0, 0, 0, 0, 0, 9, 0),
+          bet(0, 9, 10, 11, 12, 13), 1, false, "010000", PrizeClass::None },
+        { "no special number, no special hit", drawnNumbers(1, 2, 3, 4, 5, 6, 0), bet(1, 2, 3, 20, 21, 22), 3,
+          false, "111000", PrizeClass::Three },
+        { "duplicate in the draw counts twice", drawnNumbers(5, 5, 8, 9, 10, 11, 0),
+          bet(5, 20, 21, 22, 23, 24), 2, false, "100000", PrizeClass::None },
+        { "duplicate in the bet counts twice", d, bet(1, 1, 1, 20, 21, 22), 3, false, "111000",
+          PrizeClass::Three },
+        { "all duplicates: 36 hits, winning, no class", drawnNumbers(5, 5, 5, 5, 5, 5, 0),
+          bet(5, 5, 5, 5, 5, 5), 36, false, "111111", PrizeClass::None },
+        { "special also drawn as main: hit and marker 2", drawnNumbers(1, 2, 3, 4, 5, 7, 7),
+          bet(7, 20, 21, 22, 23, 24), 1, true, "200000", PrizeClass::None },
+        { "special beyond 8 bits equals no bet number", drawnNumbers(1, 2, 3, 4, 5, 6, 300),
+          bet(44, 1, 2, 3, 20, 21), 3, false, "011100", PrizeClass::Three },
+        { "negative numbers compare as numbers", drawnNumbers(-5, 1, 2, 3, 4, 6, -1),
+          bet(-5, -1, 20, 21, 22, 23), 1, true, "120000", PrizeClass::None },
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +127,8 @@ TEST(DrawCheck, AgreesWithTheLiteralRuleOnRandomOddData)
     for (int round = 0; round < 2000; ++round) {
         const bool wide = round % 10 == 0;
         auto pick = [&] { return wide ? any8(rng) : small(rng); };
-        const Draw d = drawnNumbers(pick(), pick(), pick(), pick(), pick(), pick(), wide ? any16(rng) : small(rng));
+        const Draw d =
+            drawnNumbers(pick(), pick(), pick(), pick(), pick(), pick(), wide ? any16(rng) : small(rng));
         const DrawChecker checker(d);
         for (int i = 0; i < 50; ++i) {
             const MarkRecord b = bet(pick(), pick(), pick(), pick(), pick(), pick());
@@ -138,8 +139,8 @@ TEST(DrawCheck, AgreesWithTheLiteralRuleOnRandomOddData)
 
 TEST(DrawCheck, PrizeClassesInTheirFixedOrder)
 {
-    const int keys[] = {6, 55, 5, 45, 4, 35, 3};
-    const char* labels[] = {"6個字", "5.5個字", "5個字", "4.5個字", "4個字", "3.5個字", "3個字"};
+    const int keys[] = { 6, 55, 5, 45, 4, 35, 3 };
+    const char* labels[] = { "6個字", "5.5個字", "5個字", "4.5個字", "4個字", "3.5個字", "3個字" };
     for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
         EXPECT_EQ(prizeClassKey(kPrizeClasses[i]), keys[i]);
         EXPECT_EQ(prizeClassLabel(kPrizeClasses[i]), labels[i]);
@@ -155,26 +156,26 @@ TEST(ResultModel, CellTextsMarkersAndCaptions)
     const DrawChecker checker(drawnNumbers(1, 2, 3, 4, 5, 6, 7));
     const MarkRecord b = bet(1, 2, 3, 7, 20, 21);
     const MarkRecord miss = bet(11, 12, 13, 14, 15, 16);
-    model.setRows({{2, b, checker.check(b)}, {7, miss, checker.check(miss)}});
+    model.setRows({ { 2, b, checker.check(b) }, { 7, miss, checker.check(miss) } });
 
     ASSERT_EQ(model.rowCount(), 2);
     ASSERT_EQ(model.columnCount(), 15);
-    const QStringList first{"第 2 注", "1", "2", "3", "7", "20", "21", "3.5 個字",
-                            "1", "1", "1", "2", "0", "0", "1"};
-    const QStringList second{"第 7 注", "11", "12", "13", "14", "15", "16", "0 個字",
-                             "0", "0", "0", "0", "0", "0", "0"};
+    const QStringList first { "第 2 注", "1", "2", "3", "7", "20", "21", "3.5 個字",
+                              "1",       "1", "1", "2", "0", "0",  "1" };
+    const QStringList second { "第 7 注", "11", "12", "13", "14", "15", "16", "0 個字",
+                               "0",       "0",  "0",  "0",  "0",  "0",  "0" };
     for (int c = 0; c < 15; ++c) {
         EXPECT_EQ(model.index(0, c).data().toString(), first[c]) << c;
         EXPECT_EQ(model.index(1, c).data().toString(), second[c]) << c;
     }
-    const QStringList captions{"注數", "第 1 個", "第 2 個", "第 3 個", "第 4 個", "第 5 個", "第 6 個", "中獎數目"};
+    const QStringList captions { "注數",    "第 1 個", "第 2 個", "第 3 個",
+                                 "第 4 個", "第 5 個", "第 6 個", "中獎數目" };
     for (int c = 0; c < 15; ++c)
         EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), c < 8 ? captions[c] : QString()) << c;
 
     model.setRows({});
     EXPECT_EQ(model.rowCount(), 0);
 }
-
 
 // ---------------------------------------------------------------- the history check
 
@@ -191,8 +192,8 @@ std::string markers(const DrawOutcome& o)
 // number not picked and equals nothing.
 DrawOutcome checkHistoryLiterally(const Draw& q, const Award& a)
 {
-    const int numbers[7] = {a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special};
-    const int query[7] = {q.main[0], q.main[1], q.main[2], q.main[3], q.main[4], q.main[5], q.special};
+    const int numbers[7] = { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special };
+    const int query[7] = { q.main[0], q.main[1], q.main[2], q.main[3], q.main[4], q.main[5], q.special };
     DrawOutcome out;
     int hits = 0;
     for (int p = 0; p < 7; ++p) {
@@ -221,23 +222,23 @@ TEST(HistoryCheck, CasesByName)
 {
     const Draw q = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
     const HistoryCase cases[] = {
-        {"nothing in common", q, draw(1, 11, 12, 13, 14, 15, 16, 17), 0, "0000000"},
-        {"all seven in the same roles", q, draw(1, 1, 2, 3, 4, 5, 6, 7), 7, "1111112"},
-        {"all seven in other roles", q, draw(1, 7, 6, 5, 4, 3, 2, 1), 7, "2111111"},
-        {"past special equal to a query main number is red and counts", q, draw(1, 11, 12, 13, 14, 15, 16, 3), 1,
-         "0000001"},
-        {"past main number equal to the query special is navy and counts", q, draw(1, 7, 12, 13, 14, 15, 16, 17),
-         1, "2000000"},
-        {"two in common, not winning", q, draw(1, 1, 12, 13, 14, 15, 16, 2), 2, "1000001"},
-        {"three in common, winning", q, draw(1, 1, 12, 13, 14, 15, 2, 3), 3, "1000011"},
-        {"no special in the query: at most six, no navy", drawnNumbers(1, 2, 3, 4, 5, 6, 0),
-         draw(1, 1, 2, 3, 4, 5, 6, 7), 6, "1111110"},
-        {"a query 0 is not picked: it meets no 0 of a typed draw", drawnNumbers(0, 0, 0, 0, 0, 9, 0),
-         draw(1, 0, 9, 10, 11, 12, 13, 0), 1, "0100000"},
-        {"query special beyond 8 bits equals nothing", drawnNumbers(1, 2, 3, 4, 5, 6, 300),
-         draw(1, 44, 1, 2, 3, 20, 21, 44), 3, "0111000"},
-        {"negative numbers compare as numbers", drawnNumbers(-5, 1, 2, 3, 4, 6, -1), draw(1, -5, -1, 20, 21, 22, 23, 24),
-         2, "1200000"},
+        { "nothing in common", q, draw(1, 11, 12, 13, 14, 15, 16, 17), 0, "0000000" },
+        { "all seven in the same roles", q, draw(1, 1, 2, 3, 4, 5, 6, 7), 7, "1111112" },
+        { "all seven in other roles", q, draw(1, 7, 6, 5, 4, 3, 2, 1), 7, "2111111" },
+        { "past special equal to a query main number is red and counts", q,
+          draw(1, 11, 12, 13, 14, 15, 16, 3), 1, "0000001" },
+        { "past main number equal to the query special is navy and counts", q,
+          draw(1, 7, 12, 13, 14, 15, 16, 17), 1, "2000000" },
+        { "two in common, not winning", q, draw(1, 1, 12, 13, 14, 15, 16, 2), 2, "1000001" },
+        { "three in common, winning", q, draw(1, 1, 12, 13, 14, 15, 2, 3), 3, "1000011" },
+        { "no special in the query: at most six, no navy", drawnNumbers(1, 2, 3, 4, 5, 6, 0),
+          draw(1, 1, 2, 3, 4, 5, 6, 7), 6, "1111110" },
+        { "a query 0 is not picked: it meets no 0 of a typed draw", drawnNumbers(0, 0, 0, 0, 0, 9, 0),
+          draw(1, 0, 9, 10, 11, 12, 13, 0), 1, "0100000" },
+        { "query special beyond 8 bits equals nothing", drawnNumbers(1, 2, 3, 4, 5, 6, 300),
+          draw(1, 44, 1, 2, 3, 20, 21, 44), 3, "0111000" },
+        { "negative numbers compare as numbers", drawnNumbers(-5, 1, 2, 3, 4, 6, -1),
+          draw(1, -5, -1, 20, 21, 22, 23, 24), 2, "1200000" },
     };
     for (const HistoryCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +258,8 @@ TEST(HistoryCheck, AgreesWithTheLiteralRuleOnRandomOddData)
     for (int round = 0; round < 2000; ++round) {
         const bool wide = round % 10 == 0;
         auto pick = [&] { return wide ? any8(rng) : small(rng); };
-        const Draw q = drawnNumbers(pick(), pick(), pick(), pick(), pick(), pick(), wide ? any16(rng) : small(rng));
+        const Draw q =
+            drawnNumbers(pick(), pick(), pick(), pick(), pick(), pick(), wide ? any16(rng) : small(rng));
         const HistoryChecker checker(q);
         for (int i = 0; i < 50; ++i) {
             const Award a = draw(i, pick(), pick(), pick(), pick(), pick(), pick(), pick());
@@ -282,16 +284,16 @@ TEST_F(ScanTest, BetScanCountsEveryBetAndKeepsTheRowsAtTheThreshold)
 {
     const MarkRecord bets[] = {
         bet(11, 12, 13, 14, 15, 16), // 1: 0
-        bet(1, 2, 3, 7, 20, 21),     // 2: 3 + special, class 35
-        bet(1, 2, 7, 20, 21, 22),    // 3: 2 + special, no class
-        bet(1, 2, 3, 4, 5, 6),       // 4: 6, class 6
-        bet(1, 2, 3, 4, 5, 7),       // 5: 5 + special, class 55
-        bet(1, 2, 3, 20, 21, 22),    // 6: 3, class 3
+        bet(1, 2, 3, 7, 20, 21), // 2: 3 + special, class 35
+        bet(1, 2, 7, 20, 21, 22), // 3: 2 + special, no class
+        bet(1, 2, 3, 4, 5, 6), // 4: 6, class 6
+        bet(1, 2, 3, 4, 5, 7), // 5: 5 + special, class 55
+        bet(1, 2, 3, 20, 21, 22), // 6: 3, class 3
     };
     BetTable(db).append(bets);
     db.commit();
     const Draw d = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
-    PrizeCounts expected{};
+    PrizeCounts expected {};
     expected[static_cast<std::size_t>(PrizeClass::Six)] = 1;
     expected[static_cast<std::size_t>(PrizeClass::FiveSpecial)] = 1;
     expected[static_cast<std::size_t>(PrizeClass::ThreeSpecial)] = 1;
@@ -299,7 +301,7 @@ TEST_F(ScanTest, BetScanCountsEveryBetAndKeepsTheRowsAtTheThreshold)
     const struct {
         int threshold;
         std::vector<std::uint32_t> positions;
-    } rows[] = {{0, {1, 2, 3, 4, 5, 6}}, {2, {2, 3, 4, 5, 6}}, {3, {2, 4, 5, 6}}, {6, {4}}};
+    } rows[] = { { 0, { 1, 2, 3, 4, 5, 6 } }, { 2, { 2, 3, 4, 5, 6 } }, { 3, { 2, 4, 5, 6 } }, { 6, { 4 } } };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.threshold);
         const BetScanResult scan = scanStoredBets(db, d, r.threshold);
@@ -312,7 +314,7 @@ TEST_F(ScanTest, BetScanCountsEveryBetAndKeepsTheRowsAtTheThreshold)
     }
     const BetScanResult none = scanStoredBets(db, drawnNumbers(40, 41, 42, 43, 44, 45, 46), 3);
     EXPECT_TRUE(none.rows.empty());
-    EXPECT_EQ(none.counts, PrizeCounts{});
+    EXPECT_EQ(none.counts, PrizeCounts {});
 }
 
 TEST_F(ScanTest, HistoryScanFollowsTheRegisterOrderAndTheThreshold)
@@ -331,18 +333,18 @@ TEST_F(ScanTest, HistoryScanFollowsTheRegisterOrderAndTheThreshold)
             out.push_back(std::to_string(d.draw.no) + ":" + std::to_string(d.outcome.hits));
         return out;
     };
-    EXPECT_EQ(summary(0), (std::vector<std::string>{"1:2", "3:7", "3:3", "5:7"}));
-    EXPECT_EQ(summary(3), (std::vector<std::string>{"3:7", "3:3", "5:7"}));
-    EXPECT_EQ(summary(7), (std::vector<std::string>{"3:7", "5:7"}));
+    EXPECT_EQ(summary(0), (std::vector<std::string> { "1:2", "3:7", "3:3", "5:7" }));
+    EXPECT_EQ(summary(3), (std::vector<std::string> { "3:7", "3:3", "5:7" }));
+    EXPECT_EQ(summary(7), (std::vector<std::string> { "3:7", "5:7" }));
     EXPECT_EQ(scanStoredDraws(db, q, 7).scanned, 4u);
 }
 
 TEST(Pricing, AmountsAndTotalInSixtyFourBits)
 {
-    PrizeCounts counts{};
+    PrizeCounts counts {};
     counts[static_cast<std::size_t>(PrizeClass::Six)] = 2;
     counts[static_cast<std::size_t>(PrizeClass::Three)] = 100000;
-    Dividends dividends{};
+    Dividends dividends {};
     dividends[static_cast<std::size_t>(PrizeClass::Six)] = std::numeric_limits<std::int32_t>::max();
     dividends[static_cast<std::size_t>(PrizeClass::FiveSpecial)] = 1000; // no bets in that class
     dividends[static_cast<std::size_t>(PrizeClass::Three)] = -40;
@@ -362,8 +364,8 @@ TEST(ResultModel, RolesCarryTheMarkersAndTheWinningFlag)
     const DrawChecker checker(drawnNumbers(1, 2, 3, 4, 5, 6, 7));
     const MarkRecord b = bet(1, 2, 3, 7, 20, 21);
     const MarkRecord two = bet(1, 7, 20, 21, 22, 23);
-    model.setRows({{2, b, checker.check(b)}, {3, two, checker.check(two)}});
-    const int expected[] = {1, 1, 1, 2, 0, 0};
+    model.setRows({ { 2, b, checker.check(b) }, { 3, two, checker.check(two) } });
+    const int expected[] = { 1, 1, 1, 2, 0, 0 };
     for (int c = ResultModel::FirstNumberColumn; c <= ResultModel::LastNumberColumn; ++c) {
         EXPECT_EQ(model.index(0, c).data(HitMarkerRole).toInt(), expected[c - 1]) << c;
         EXPECT_FALSE(model.index(0, c).data(WinningRole).isValid()) << c;
@@ -381,14 +383,14 @@ TEST(HistoryResultModel, CellTextsMarkersRolesAndCaptions)
     const HistoryChecker checker(drawnNumbers(1, 2, 3, 4, 5, 6, 7));
     const Award a = draw(123, 7, 12, 2, 30, 31, 32, 3);
     const Award b = draw(124, 40, 41, 42, 43, 44, 45, 46);
-    model.setRows({{a, checker.check(a)}, {b, checker.check(b)}});
+    model.setRows({ { a, checker.check(a) }, { b, checker.check(b) } });
 
     ASSERT_EQ(model.rowCount(), 2);
     ASSERT_EQ(model.columnCount(), 17);
-    const QStringList first{"第 123 期", "7", "12", "2", "30", "31", "32", "3", "3 個字",
-                            "2",         "0", "1",  "0", "0",  "0",  "1", "1"};
-    const QStringList second{"第 124 期", "40", "41", "42", "43", "44", "45", "46", "0 個字",
-                             "0",         "0",  "0",  "0",  "0",  "0",  "0",  "0"};
+    const QStringList first { "第 123 期", "7", "12", "2", "30", "31", "32", "3", "3 個字",
+                              "2",         "0", "1",  "0", "0",  "0",  "1",  "1" };
+    const QStringList second { "第 124 期", "40", "41", "42", "43", "44", "45", "46", "0 個字",
+                               "0",         "0",  "0",  "0",  "0",  "0",  "0",  "0" };
     for (int c = 0; c < 17; ++c) {
         EXPECT_EQ(model.index(0, c).data().toString(), first[c]) << c;
         EXPECT_EQ(model.index(1, c).data().toString(), second[c]) << c;
@@ -401,8 +403,8 @@ TEST(HistoryResultModel, CellTextsMarkersRolesAndCaptions)
     EXPECT_EQ(model.index(0, HistoryResultModel::HitsColumn).data(WinningRole), QVariant(true));
     EXPECT_EQ(model.index(1, HistoryResultModel::HitsColumn).data(WinningRole), QVariant(false));
 
-    const QStringList captions{"期數", "第 1 個", "第 2 個", "第 3 個", "第 4 個",
-                               "第 5 個", "第 6 個", "特別號碼", "中獎數目"};
+    const QStringList captions { "期數",    "第 1 個", "第 2 個",  "第 3 個", "第 4 個",
+                                 "第 5 個", "第 6 個", "特別號碼", "中獎數目" };
     for (int c = 0; c < 17; ++c)
         EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), c < 9 ? captions[c] : QString()) << c;
     model.setRows({});
@@ -420,11 +422,11 @@ TEST(DrawStorePlan, ChoosesTheRowWithTheSameNumbersAmongRowsOfOneNumber)
     checked.no = 9;
     checked.date = 1'700'000'000;
     checked.draw = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
-    checked.dividends = {0, 0, 0, 0, 0, 0, 40};
+    checked.dividends = { 0, 0, 0, 0, 0, 0, 40 };
     const std::vector<StoredAward> stored = {
-        {1, draw(9, 1, 2, 3, 4, 5, 8, 7)},
-        {2, draw(9, 6, 5, 4, 3, 2, 1, 7)},
-        {3, draw(10, 1, 2, 3, 4, 5, 6, 7)},
+        { 1, draw(9, 1, 2, 3, 4, 5, 8, 7) },
+        { 2, draw(9, 6, 5, 4, 3, 2, 1, 7) },
+        { 3, draw(10, 1, 2, 3, 4, 5, 6, 7) },
     };
     const auto plan = std::get<DrawStorePlan>(planDrawStore(stored, checked));
     EXPECT_EQ(plan.action, DrawStorePlan::Action::UpdateDateAndDividends);
@@ -450,7 +452,8 @@ TEST(DrawStorePlan, AFullRegisterRefusesANewRowButStillUpdates)
 {
     std::vector<StoredAward> stored;
     for (std::size_t i = 0; i < kMaxRegisterDraws; ++i)
-        stored.push_back({static_cast<RecordId>(i + 1), draw(static_cast<int>(i) + 1, 1, 2, 3, 4, 5, 6, 7)});
+        stored.push_back(
+            { static_cast<RecordId>(i + 1), draw(static_cast<int>(i) + 1, 1, 2, 3, 4, 5, 6, 7) });
     DrawToStore checked;
     checked.draw = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
     checked.no = static_cast<std::int32_t>(kMaxRegisterDraws) + 1;

@@ -18,8 +18,8 @@ protected:
     {
         TempFolderTest::SetUp();
         ASSERT_TRUE(db.open("Pelorin"));
-        tester = std::make_unique<QAbstractItemModelTester>(&model,
-                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            &model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
     std::vector<int> listed() const
     {
@@ -39,20 +39,20 @@ protected:
     orvelDatabase db;
     AwardListModel model;
     std::unique_ptr<QAbstractItemModelTester> tester;
-    RegisterEditor editor{db, model};
+    RegisterEditor editor { db, model };
 };
 
 TEST_F(RegisterEditorTest, AddsInDrawNumberOrderAndKeepsNextNumberAfterDeletingAll)
 {
     editor.load();
     EXPECT_EQ(editor.nextNo(), 1);
-    for (int no : {3, 9, 1})
+    for (int no : { 3, 9, 1 })
         editor.add(drawFrom(no, no));
-    EXPECT_EQ(listed(), std::vector<int>({1, 3, 9}));
+    EXPECT_EQ(listed(), std::vector<int>({ 1, 3, 9 }));
     EXPECT_EQ(editor.nextNo(), 10);
     // A number already stored comes after the one stored before it.
     const RecordId second3 = editor.add(drawFrom(3, 20)).value();
-    EXPECT_EQ(listed(), std::vector<int>({1, 3, 3, 9}));
+    EXPECT_EQ(listed(), std::vector<int>({ 1, 3, 3, 9 }));
     EXPECT_EQ(model.rowOfId(second3), 2);
     EXPECT_FALSE(db.inTransaction()) << "every change is committed";
 
@@ -69,7 +69,7 @@ TEST_F(RegisterEditorTest, RemovesExactlyTheRowsOfTheRun)
     db.commit();
     editor.load();
     EXPECT_EQ(editor.removeRows(2, 3), ListEdit::Done);
-    EXPECT_EQ(stored(), std::vector<int>({1, 2, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(stored(), std::vector<int>({ 1, 2, 6, 7, 8, 9, 10 }));
     EXPECT_EQ(listed(), stored());
     EXPECT_FALSE(db.inTransaction());
 }
@@ -81,9 +81,10 @@ TEST_F(RegisterEditorTest, RowsNotAllInTheListRemoveNothing)
     db.commit();
     editor.load();
     // As Qt's models answer false: nothing removed, whatever the rows.
-    for (const auto& [first, count] : {std::pair{2, 2}, std::pair{-1, 1}, std::pair{0, 0}, std::pair{3, 1}, std::pair{1, -1}})
+    for (const auto& [first, count] : { std::pair { 2, 2 }, std::pair { -1, 1 }, std::pair { 0, 0 },
+                                        std::pair { 3, 1 }, std::pair { 1, -1 } })
         EXPECT_EQ(editor.removeRows(first, count), ListEdit::ListOutOfStep) << first << ", " << count;
-    EXPECT_EQ(stored(), std::vector<int>({1, 2, 3}));
+    EXPECT_EQ(stored(), std::vector<int>({ 1, 2, 3 }));
     EXPECT_EQ(listed(), stored());
     EXPECT_FALSE(db.inTransaction());
 }
@@ -144,7 +145,8 @@ struct OutOfStepCase {
     void (*change)(orvelDatabase&);
 };
 
-class RegisterOutOfStepTest : public RegisterEditorTest, public ::testing::WithParamInterface<OutOfStepCase> {};
+class RegisterOutOfStepTest : public RegisterEditorTest,
+                              public ::testing::WithParamInterface<OutOfStepCase> { };
 
 TEST_P(RegisterOutOfStepTest, RemovesNothingAndReloads)
 {
@@ -164,13 +166,15 @@ TEST_P(RegisterOutOfStepTest, RemovesNothingAndReloads)
 INSTANTIATE_TEST_SUITE_P(
     Changes, RegisterOutOfStepTest,
     ::testing::Values(
-        OutOfStepCase{"a_draw_inserted_before_the_run", [](orvelDatabase& d) { insert(d, drawFrom(0, 30)); }},
-        OutOfStepCase{"a_draw_of_the_run_removed",
-                      [](orvelDatabase& d) { d.forChange().exec("DELETE FROM Award WHERE no = 3"); }},
-        OutOfStepCase{"a_number_of_the_run_changed",
-                      [](orvelDatabase& d) { d.forChange().exec("UPDATE Award SET m1 = 44 WHERE no = 2"); }},
-        OutOfStepCase{"rows_beyond_the_table",
-                      [](orvelDatabase& d) { d.forChange().exec("DELETE FROM Award WHERE no >= 2"); }}),
+        OutOfStepCase { "a_draw_inserted_before_the_run",
+                        [](orvelDatabase& d) { insert(d, drawFrom(0, 30)); } },
+        OutOfStepCase { "a_draw_of_the_run_removed",
+                        [](orvelDatabase& d) { d.forChange().exec("DELETE FROM Award WHERE no = 3"); } },
+        OutOfStepCase {
+            "a_number_of_the_run_changed",
+            [](orvelDatabase& d) { d.forChange().exec("UPDATE Award SET m1 = 44 WHERE no = 2"); } },
+        OutOfStepCase { "rows_beyond_the_table",
+                        [](orvelDatabase& d) { d.forChange().exec("DELETE FROM Award WHERE no >= 2"); } }),
     [](const ::testing::TestParamInfo<OutOfStepCase>& info) { return std::string(info.param.name); });
 
 } // namespace

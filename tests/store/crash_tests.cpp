@@ -48,9 +48,9 @@ namespace fs = std::filesystem;
 
 // What the driver reported before it died.
 struct DriverRun {
-    long long lastReported = -1;                              // last step, -1 for none
-    std::vector<std::pair<long long, fs::path>> archives;     // complete: after which step, where
-    std::optional<fs::path> inFlight;                         // announced, not reported complete
+    long long lastReported = -1; // last step, -1 for none
+    std::vector<std::pair<long long, fs::path>> archives; // complete: after which step, where
+    std::optional<fs::path> inFlight; // announced, not reported complete
 };
 
 DriverRun parseReport(const std::string& text)
@@ -65,7 +65,8 @@ DriverRun parseReport(const std::string& text)
             run.inFlight = fs::path(line.substr(2));
         } else if (line.rfind("B ", 0) == 0) {
             const auto space = line.find(' ', 2);
-            run.archives.emplace_back(std::stoll(line.substr(2, space - 2)), fs::path(line.substr(space + 1)));
+            run.archives.emplace_back(std::stoll(line.substr(2, space - 2)),
+                                      fs::path(line.substr(space + 1)));
             run.inFlight.reset();
         } else {
             run.lastReported = std::stoll(line);
@@ -76,9 +77,9 @@ DriverRun parseReport(const std::string& text)
 
 // When the kill is timed from.
 enum class KillFrom {
-    Start,     // the driver's start: may land while the database is opened
+    Start, // the driver's start: may land while the database is opened
     FirstStep, // its first reported step
-    Backup,    // the first archive it announces: lands inside the backup
+    Backup, // the first archive it announces: lands inside the backup
 };
 
 struct RunningDriver {
@@ -96,7 +97,7 @@ RunningDriver startDriver(const std::vector<std::string>& args)
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
-    std::vector<char*> argv{const_cast<char*>(PELORIN_CRASH_DRIVER)};
+    std::vector<char*> argv { const_cast<char*>(PELORIN_CRASH_DRIVER) };
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -108,7 +109,7 @@ RunningDriver startDriver(const std::vector<std::string>& args)
         ::close(out[0]);
         throw std::runtime_error("cannot start the crash driver");
     }
-    return {child, out[0]};
+    return { child, out[0] };
 }
 
 // Reads the driver's output until `mark` came (bounded, in case it never
@@ -116,7 +117,7 @@ RunningDriver startDriver(const std::vector<std::string>& args)
 void readUntil(const RunningDriver& driver, const char* mark, std::string& text)
 {
     char buffer[4096];
-    pollfd readable{driver.out, POLLIN, 0};
+    pollfd readable { driver.out, POLLIN, 0 };
     while (text.find(mark) == std::string::npos && ::poll(&readable, 1, 20'000) > 0) {
         const ssize_t n = ::read(driver.out, buffer, sizeof buffer);
         if (n <= 0)
@@ -141,9 +142,10 @@ void killDriver(const RunningDriver& driver, std::string& text)
 
 // Starts the driver in the current folder and kills it `delay` after the
 // moment `from`; returns what it reported before dying.
-DriverRun runAndKill(std::uint64_t seed, std::uint64_t firstStep, KillFrom from, std::chrono::microseconds delay)
+DriverRun runAndKill(std::uint64_t seed, std::uint64_t firstStep, KillFrom from,
+                     std::chrono::microseconds delay)
 {
-    const RunningDriver driver = startDriver({std::to_string(seed), std::to_string(firstStep)});
+    const RunningDriver driver = startDriver({ std::to_string(seed), std::to_string(firstStep) });
     std::string text;
     if (from != KillFrom::Start)
         readUntil(driver, from == KillFrom::Backup ? "W " : "\n", text);
@@ -169,7 +171,7 @@ std::vector<MarkRecord> storedBets()
 std::string bytesOf(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 // The bets of an archive, read back the way a restore reads it (the whole
@@ -246,8 +248,11 @@ TEST_F(TempFolderTest, KilledAtRandomMomentsKeepsExactlyTheReturnedCommitsAndEve
         // Every sixth kill may land before the first commit, even while the
         // database is being created or opened; every third lands inside a
         // backup.
-        const KillFrom from = kill % 6 == 0 ? KillFrom::Start : kill % 3 == 1 ? KillFrom::Backup : KillFrom::FirstStep;
-        const auto delay = std::chrono::microseconds(from == KillFrom::Backup ? backupDelayUs(random) : delayUs(random));
+        const KillFrom from = kill % 6 == 0 ? KillFrom::Start
+            : kill % 3 == 1                 ? KillFrom::Backup
+                                            : KillFrom::FirstStep;
+        const auto delay =
+            std::chrono::microseconds(from == KillFrom::Backup ? backupDelayUs(random) : delayUs(random));
         const DriverRun run = runAndKill(seed, nextStep, from, delay);
 
         // A long run goes round the rotation: only the last archive written
@@ -299,7 +304,8 @@ TEST_F(TempFolderTest, KilledAtRandomMomentsKeepsExactlyTheReturnedCommitsAndEve
             ++killsAfterUnreportedCommit;
         } else {
             FAIL() << "after step " << run.lastReported << " the file holds " << stored.size()
-                   << " bets that match neither the reported state (" << reported.size() << " bets) nor the next one";
+                   << " bets that match neither the reported state (" << reported.size()
+                   << " bets) nor the next one";
         }
 
         // The archive being written when the kill came either kept its old
@@ -412,7 +418,7 @@ NextStart nextStart()
 // after it started replacing; true when it reported being done first.
 bool replaceAndKill(const char* mode, const fs::path& archive, std::chrono::microseconds delay)
 {
-    const RunningDriver driver = startDriver({mode, archive.string()});
+    const RunningDriver driver = startDriver({ mode, archive.string() });
     std::string text;
     readUntil(driver, "S\n", text);
     if (text.find("S\n") == std::string::npos) {
@@ -467,7 +473,8 @@ TEST_F(TempFolderTest, KilledWhileARestoreOrARescueReplacesTheDatabaseTheNextSta
             std::ofstream out(folder() / "Pelorin.mem", std::ios::binary | std::ios::trunc);
             out.write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
         }
-        const bool done = replaceAndKill("rescue", folder() / "b.mbf", std::chrono::microseconds(delayUs(random)));
+        const bool done =
+            replaceAndKill("rescue", folder() / "b.mbf", std::chrono::microseconds(delayUs(random)));
         const NextStart start = nextStart();
         if (start.opened) {
             ASSERT_EQ(start.bets, betsB) << "the start shows " << start.bets.size() << " bets";
@@ -475,7 +482,8 @@ TEST_F(TempFolderTest, KilledWhileARestoreOrARescueReplacesTheDatabaseTheNextSta
         } else {
             EXPECT_FALSE(done) << "a rescue reported done was lost";
             ASSERT_EQ(start.refusal, OpenFailureKind::Damaged);
-            ASSERT_TRUE(bytesOf(folder() / "Pelorin.mem") == damaged) << "the damaged file is not in its place";
+            ASSERT_TRUE(bytesOf(folder() / "Pelorin.mem") == damaged)
+                << "the damaged file is not in its place";
             ++stillDamaged;
         }
         EXPECT_FALSE(fs::exists(folder() / "Pelorin.mem.rescue")) << "left behind";
@@ -498,7 +506,7 @@ namespace {
 std::string readFile(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 // Waits for a driver that kills itself; true when SIGKILL ended it.
@@ -520,7 +528,7 @@ TEST_F(TempFolderTest, AMigrationKilledBeforeItsCommitLeavesTheOldVersionWhole)
     fs::copy_file(versionOneFixture(), "Pelorin.mem");
     const std::vector<std::string> before = versionOneRows("Pelorin.mem");
     const std::string original = readFile("Pelorin.mem");
-    const RunningDriver driver = startDriver({"migrate", "in-commit"});
+    const RunningDriver driver = startDriver({ "migrate", "in-commit" });
     ASSERT_TRUE(diedByKill(driver));
     ASSERT_TRUE(fs::exists("Pelorin.mem-journal")) << "killed inside the migration's transaction";
     EXPECT_TRUE(readFile("Pelorin.mem.v1") == original);
@@ -546,10 +554,11 @@ TEST_F(TempFolderTest, AMigrationKilledAtRandomMomentsLeavesOneWholeVersion)
     fs::copy_file(versionOneFixture(), "big.mem");
     {
         SQLite::Database raw("big.mem", SQLite::OPEN_READWRITE);
-        raw.exec("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 90000)"
-                 " INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special)"
-                 " SELECT v % 30000, 1 + v % 44, 2 + v % 44, 3 + v % 44, 4 + v % 44, 5 + v % 44, 6 + v % 44, 7"
-                 " FROM n");
+        raw.exec(
+            "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 90000)"
+            " INSERT INTO Award (no, m1, m2, m3, m4, m5, m6, special)"
+            " SELECT v % 30000, 1 + v % 44, 2 + v % 44, 3 + v % 44, 4 + v % 44, 5 + v % 44, 6 + v % 44, 7"
+            " FROM n");
     }
     const std::vector<std::string> before = versionOneRows("big.mem");
     const auto fresh = [] {
@@ -562,14 +571,15 @@ TEST_F(TempFolderTest, AMigrationKilledAtRandomMomentsLeavesOneWholeVersion)
     // How long the open and the migration take here, to spread the kills
     // over twice that: about half of them land inside.
     fresh();
-    std::chrono::microseconds whole{};
+    std::chrono::microseconds whole {};
     {
-        const RunningDriver driver = startDriver({"migrate", "run"});
+        const RunningDriver driver = startDriver({ "migrate", "run" });
         std::string text;
         readUntil(driver, "S", text);
         const auto start = std::chrono::steady_clock::now();
         readUntil(driver, "D", text);
-        whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        whole =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
         ASSERT_NE(text.find('D'), std::string::npos) << "the migration did not finish: " << text;
         killDriver(driver, text);
     }
@@ -578,7 +588,7 @@ TEST_F(TempFolderTest, AMigrationKilledAtRandomMomentsLeavesOneWholeVersion)
     std::set<int> versionsSeen;
     for (int round = 0; round < 12; ++round) {
         fresh();
-        const RunningDriver driver = startDriver({"migrate", "run"});
+        const RunningDriver driver = startDriver({ "migrate", "run" });
         std::string text;
         readUntil(driver, "S", text);
         std::this_thread::sleep_for(std::chrono::microseconds(random() % (2 * whole.count() + 1)));
@@ -593,6 +603,6 @@ TEST_F(TempFolderTest, AMigrationKilledAtRandomMomentsLeavesOneWholeVersion)
         ASSERT_TRUE(db.open("Pelorin")) << db.openFailure().detail;
         EXPECT_EQ(db.migration().has_value(), version == 1);
     }
-    EXPECT_EQ(versionsSeen, (std::set<int>{1, orvelDatabase::kSchemaVersion}))
+    EXPECT_EQ(versionsSeen, (std::set<int> { 1, orvelDatabase::kSchemaVersion }))
         << "the kills fell before or after every migration";
 }

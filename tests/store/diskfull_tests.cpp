@@ -46,7 +46,7 @@ TEST_F(TempFolderTest, AFullDiskFailsTheCommitAndKeepsEveryEarlierOne)
         BetListModel model;
         BetListEditor editor(db, model);
         editor.load();
-        const std::vector<MarkRecord> chunk(200, MarkRecord{1, 2, 3, 4, 5, 6});
+        const std::vector<MarkRecord> chunk(200, MarkRecord { 1, 2, 3, 4, 5, 6 });
         for (int i = 0; i < 1000 && !failed; ++i) {
             try {
                 editor.append(chunk);
@@ -77,7 +77,7 @@ TEST_F(TempFolderTest, AFullDiskFailsTheCommitAndKeepsEveryEarlierOne)
 std::string bytesOf(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 std::set<std::string> namesIn(const fs::path& folder)
@@ -103,7 +103,8 @@ void answerBackupDialogs(const fs::path& archive, Qt::Key answer, QStringList* m
     answerNextModal([=](QWidget* dialog) {
         if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
             answerBackupDialogs(archive, answer, messages);
-            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(archive.string()));
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QString::fromStdString(archive.string()));
             QMetaObject::invokeMethod(files, "accept");
             return;
         }
@@ -123,7 +124,7 @@ struct FullBackupCase {
     Qt::Key answer; // to "請輸入磁碟片#n"
 };
 
-class FullDiskBackup : public TempFolderTest, public ::testing::WithParamInterface<FullBackupCase> {};
+class FullDiskBackup : public TempFolderTest, public ::testing::WithParamInterface<FullBackupCase> { };
 
 TEST_P(FullDiskBackup, FailsSayingSoAndKeepsTheOlderArchiveAndTheDatabase)
 {
@@ -155,24 +156,28 @@ TEST_P(FullDiskBackup, FailsSayingSoAndKeepsTheOlderArchiveAndTheDatabase)
         // As the main window runs it: no window, the failure in the backup
         // window's words.
         ArchiveWriter writer;
-        AutoBackupRunner runner(db, writer, [&](const ArchiveResult& failure) { messages.append(backupFailedText(failure)); });
+        AutoBackupRunner runner(
+            db, writer, [&](const ArchiveResult& failure) { messages.append(backupFailedText(failure)); });
         EXPECT_FALSE(runner.writeArchive(archive));
     } else {
         form.show();
         answerBackupDialogs(archive, GetParam().answer, &messages);
         QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
         ASSERT_FALSE(messages.isEmpty());
-        EXPECT_EQ(messages.front(), QString::fromStdString(archive.string()) + QStringLiteral("已存在, 取代它嗎?"));
+        EXPECT_EQ(messages.front(),
+                  QString::fromStdString(archive.string()) + QStringLiteral("已存在, 取代它嗎?"));
         // The free space is measured first: the volume ends before the disk
         // is full and the next one is asked for.
-        EXPECT_TRUE(messages.contains(QStringLiteral("請輸入磁碟片#2"))) << messages.join(" | ").toStdString();
+        EXPECT_TRUE(messages.contains(QStringLiteral("請輸入磁碟片#2")))
+            << messages.join(" | ").toStdString();
     }
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.back(), QStringLiteral("備份失敗.")) << messages.join(" | ").toStdString();
     EXPECT_FALSE(messages.contains(QStringLiteral("備份完成.")));
 
     EXPECT_EQ(bytesOf(archive), older);
-    EXPECT_EQ(namesIn(disk.path()), std::set<std::string>{"Pelorin.mbf"}) << "a half-written volume was left";
+    EXPECT_EQ(namesIn(disk.path()), std::set<std::string> { "Pelorin.mbf" })
+        << "a half-written volume was left";
 
     // The database: no lock left behind, every bet there, and still writable.
     EXPECT_FALSE(db.inTransaction());
@@ -188,9 +193,10 @@ TEST_P(FullDiskBackup, FailsSayingSoAndKeepsTheOlderArchiveAndTheDatabase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullDiskBackup,
-                         ::testing::Values(FullBackupCase{"ManualNextVolumeRefused", false, Qt::Key_N},
-                                           FullBackupCase{"ManualNextVolumeOnTheSameFullDisk", false, Qt::Key_Y},
-                                           FullBackupCase{"Automatic", true, Qt::Key_Y}),
+                         ::testing::Values(FullBackupCase { "ManualNextVolumeRefused", false, Qt::Key_N },
+                                           FullBackupCase { "ManualNextVolumeOnTheSameFullDisk", false,
+                                                            Qt::Key_Y },
+                                           FullBackupCase { "Automatic", true, Qt::Key_Y }),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -218,25 +224,25 @@ TEST_F(TempFolderTest, ASaveThatDoesNotFitKeepsTheOldFileAndSaysSo)
     TMarkSixForm form(db);
     form.show();
     QStringList messages;
-    answerModalChain({[&](QWidget* dialog) {
+    answerModalChain({ [&](QWidget* dialog) {
                           auto* files = qobject_cast<QFileDialog*>(dialog);
                           ASSERT_NE(files, nullptr);
                           files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
                               ->setText(QString::fromStdString(file.string()));
                           QMetaObject::invokeMethod(files, "accept");
                       },
-                      [&](QWidget* box) {
-                          messages.append(box->findChild<QLabel*>(QStringLiteral("msg"))->text());
-                          QTest::keyClick(box, Qt::Key_Y);
-                      },
-                      [&](QWidget* box) {
-                          messages.append(box->findChild<QLabel*>(QStringLiteral("msg"))->text());
-                          QTest::keyClick(box, Qt::Key_Return);
-                      }});
+                       [&](QWidget* box) {
+                           messages.append(box->findChild<QLabel*>(QStringLiteral("msg"))->text());
+                           QTest::keyClick(box, Qt::Key_Y);
+                       },
+                       [&](QWidget* box) {
+                           messages.append(box->findChild<QLabel*>(QStringLiteral("msg"))->text());
+                           QTest::keyClick(box, Qt::Key_Return);
+                       } });
     ShownWindows windows;
     QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
 
-    EXPECT_EQ(windows.classes(), (std::vector<std::string>{"QFileDialog", "TYesNoForm", "TYesNoForm"}))
+    EXPECT_EQ(windows.classes(), (std::vector<std::string> { "QFileDialog", "TYesNoForm", "TYesNoForm" }))
         << windows.describe();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("檔案存在, 取代它嗎?"));
@@ -248,7 +254,7 @@ TEST_F(TempFolderTest, ASaveThatDoesNotFitKeepsTheOldFileAndSaysSo)
     EXPECT_TRUE(messages[1].contains(QStringLiteral("原因: 磁碟已滿\n"))) << messages[1].toStdString();
     EXPECT_FALSE(messages[1].contains(QStringLiteral("成功")));
     EXPECT_EQ(bytesOf(file), older);
-    EXPECT_EQ(namesIn(disk.path()), std::set<std::string>{"list.csv"}) << "the temporary file was left";
+    EXPECT_EQ(namesIn(disk.path()), std::set<std::string> { "list.csv" }) << "the temporary file was left";
 
     QString question;
     answerYesNo(Qt::Key_Y, &question);
@@ -267,8 +273,7 @@ void fillTheDisk()
     std::FILE* filler = std::fopen("filler", "wb");
     ASSERT_NE(filler, nullptr);
     const std::vector<char> block(4096, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-    }
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) { }
     std::fclose(filler);
 }
 
@@ -300,7 +305,7 @@ TEST_F(TempFolderTest, OnAFullDiskADeleteIsUndoneWithAMessageAndTheWindowStillCl
             QTest::keyClick(box, key);
         };
     };
-    answerModalChain({record(Qt::Key_Y), record(Qt::Key_Return)});
+    answerModalChain({ record(Qt::Key_Y), record(Qt::Key_Return) });
     QTest::mouseClick(child<QPushButton>(&form, "deleteButton"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("刪除第 4 注?"));
@@ -309,7 +314,7 @@ TEST_F(TempFolderTest, OnAFullDiskADeleteIsUndoneWithAMessageAndTheWindowStillCl
     EXPECT_EQ(storedBets(), before);
 
     messages.clear();
-    answerModalChain({record(Qt::Key_Y), record(Qt::Key_Return), record(Qt::Key_Y)});
+    answerModalChain({ record(Qt::Key_Y), record(Qt::Key_Return), record(Qt::Key_Y) });
     EXPECT_TRUE(form.close()) << "the window no longer closes";
     ASSERT_EQ(messages.size(), 3) << messages.join(" | ").toStdString();
     EXPECT_EQ(messages[0], QStringLiteral("關閉系統?"));

@@ -29,14 +29,14 @@ namespace {
 using Reason = FastDbError::Reason;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::filesystem::path kData{PELORIN_LEGACY_DATA};
+const std::filesystem::path kData { PELORIN_LEGACY_DATA };
 
 QJsonObject manifest()
 {
     static const QJsonObject doc = [] {
         QFile f(QString::fromStdString((kData / "manifest.json").string()));
         if (!f.open(QIODevice::ReadOnly))
-            return QJsonObject{};
+            return QJsonObject {};
         return QJsonDocument::fromJson(f.readAll()).object();
     }();
     return doc;
@@ -92,7 +92,7 @@ void expectOids(const LegacyTable<T>& t, const QJsonArray& rows, const char* tab
 
 std::array<int, 6> numbers(const QJsonObject& row)
 {
-    std::array<int, 6> m{};
+    std::array<int, 6> m {};
     const QJsonArray a = row.value("m").toArray();
     for (std::size_t i = 0; i < m.size() && i < static_cast<std::size_t>(a.size()); ++i)
         m[i] = a.at(static_cast<qsizetype>(i)).toInt();
@@ -102,7 +102,7 @@ std::array<int, 6> numbers(const QJsonObject& row)
 // ---------------------------------------------------------------------------
 // Every sample decodes to exactly the rows its manifest lists, in order.
 
-class SampleTest : public ::testing::TestWithParam<std::string> {};
+class SampleTest : public ::testing::TestWithParam<std::string> { };
 
 TEST_P(SampleTest, DecodesExactlyTheManifestRows)
 {
@@ -148,7 +148,7 @@ TEST_P(SampleTest, DecodesExactlyTheManifestRows)
     for (std::size_t i = 0; i < db.bets.rows.size(); ++i) {
         const auto m = numbers(bets.at(static_cast<qsizetype>(i)).toObject());
         const MarkRecord& b = db.bets.rows[i];
-        EXPECT_EQ((std::array<int, 6>{b.m1, b.m2, b.m3, b.m4, b.m5, b.m6}), m) << "bet " << i;
+        EXPECT_EQ((std::array<int, 6> { b.m1, b.m2, b.m3, b.m4, b.m5, b.m6 }), m) << "bet " << i;
     }
 
     const QJsonArray awards = rowsOf(entry, "Award");
@@ -158,7 +158,7 @@ TEST_P(SampleTest, DecodesExactlyTheManifestRows)
         const QJsonObject r = awards.at(static_cast<qsizetype>(i)).toObject();
         const Award& a = db.awards.rows[i];
         EXPECT_EQ(a.no, r.value("no").toInt());
-        EXPECT_EQ((std::array<int, 6>{a.m1, a.m2, a.m3, a.m4, a.m5, a.m6}), numbers(r)) << "award " << i;
+        EXPECT_EQ((std::array<int, 6> { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6 }), numbers(r)) << "award " << i;
         EXPECT_EQ(a.special, r.value("special").toInt());
     }
 
@@ -208,7 +208,7 @@ TEST(FastDbReader, ManifestListsEverySample)
 TEST(FastDbReader, BuildsAndVariantsOfTheSameDataReadAlike)
 {
     const LegacyDatabase base = fastdb::read(sample("fastdb375_b_basic.mem"));
-    for (const char* twin : {"fastdb375ai_b_basic.mem", "fastdb270_b_basic.mem"}) {
+    for (const char* twin : { "fastdb375ai_b_basic.mem", "fastdb270_b_basic.mem" }) {
         SCOPED_TRACE(twin);
         const LegacyDatabase other = fastdb::read(sample(twin));
         EXPECT_EQ(other.configs.rows, base.configs.rows);
@@ -223,7 +223,7 @@ TEST(FastDbReader, BuildsAndVariantsOfTheSameDataReadAlike)
 // length, whether the header gives the stretched file away (refused) or was
 // made to agree with it (read like the file it was). Read in a child, whose
 // peak resident size is its own.
-class SparseFileTest : public TempFolderTest, public ::testing::WithParamInterface<bool> {};
+class SparseFileTest : public TempFolderTest, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(SparseFileTest, IsJudgedWithoutLoadingItsHoles)
 {
@@ -245,23 +245,24 @@ TEST_P(SparseFileTest, IsJudgedWithoutLoadingItsHoles)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        long verdict[2] = {0, 0};
+        long verdict[2] = { 0, 0 };
         try {
             const LegacyDatabase read = fastdb::readFile(big);
-            verdict[0] = read.bets.rows == expected.bets.rows && read.awards.rows == expected.awards.rows ? 1 : 2;
+            verdict[0] =
+                read.bets.rows == expected.bets.rows && read.awards.rows == expected.awards.rows ? 1 : 2;
         } catch (const FastDbError&) {
             verdict[0] = 3;
         } catch (...) {
             verdict[0] = 4;
         }
-        struct rusage usage {};
+        struct rusage usage { };
         ::getrusage(RUSAGE_SELF, &usage);
         verdict[1] = usage.ru_maxrss; // KiB
         const bool sent = ::write(report[1], verdict, sizeof verdict) == sizeof verdict;
         ::_exit(sent ? 0 : 1);
     }
     ::close(report[1]);
-    long verdict[2] = {0, 0};
+    long verdict[2] = { 0, 0 };
     const bool received = ::read(report[0], verdict, sizeof verdict) == sizeof verdict;
     ::close(report[0]);
     int status = 0;
@@ -271,8 +272,9 @@ TEST_P(SparseFileTest, IsJudgedWithoutLoadingItsHoles)
     EXPECT_LT(verdict[1], 512L * 1024) << "peak resident KiB while reading a 4 GiB sparse file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Header, SparseFileTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "AgreesWithTheLength" : "KeepsItsSize"; });
+INSTANTIATE_TEST_SUITE_P(Header, SparseFileTest, ::testing::Values(false, true), [](const auto& info) {
+    return info.param ? "AgreesWithTheLength" : "KeepsItsSize";
+});
 
 // The fuzz seeds are the samples with the object index moved right after the
 // header and the records packed behind it: positions come from the header,
@@ -302,12 +304,14 @@ TEST(FastDbReader, RelocatedIndexAndRecordsReadAlike)
 
 TEST(FastDbReader, Cp950KeepsBackslashTrailBytesAndMarksBadBytes)
 {
-    const Bytes paths{'C', ':', '\\', 0xB3, 0x5C, 0xA5, 0x5C, 0xBB, 0x5C, '\\'};
+    const Bytes paths { 'C', ':', '\\', 0xB3, 0x5C, 0xA5, 0x5C, 0xBB, 0x5C, '\\' };
     EXPECT_EQ(fastdb::decodeCp950(paths), "C:\\許功蓋\\");
-    const Bytes cut{'a', 0xB3};
+    const Bytes cut { 'a', 0xB3 };
     EXPECT_EQ(fastdb::decodeCp950(cut), "a\xEF\xBF\xBD");
-    const Bytes invalid{0xFF, 'b'};
-    EXPECT_EQ(fastdb::decodeCp950(invalid), "\xEF\xBF\xBD" "b");
+    const Bytes invalid { 0xFF, 'b' };
+    EXPECT_EQ(fastdb::decodeCp950(invalid),
+              "\xEF\xBF\xBD"
+              "b");
 }
 
 // ---------------------------------------------------------------------------
@@ -318,7 +322,7 @@ struct GarbageCase {
     Bytes bytes;
 };
 
-class GarbageTest : public ::testing::TestWithParam<GarbageCase> {};
+class GarbageTest : public ::testing::TestWithParam<GarbageCase> { };
 
 TEST_P(GarbageTest, IsNotRecognisedNorRead)
 {
@@ -349,10 +353,11 @@ Bytes sqliteHeader()
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, GarbageTest,
-                         ::testing::Values(GarbageCase{"Empty", {}}, GarbageCase{"Page_less_one", Bytes(4095, 0)},
-                                           GarbageCase{"Mebibyte_of_zeros", Bytes(1 << 20, 0)},
-                                           GarbageCase{"Random_bytes", randomBytes(1 << 20)},
-                                           GarbageCase{"SQLite_file", sqliteHeader()}),
+                         ::testing::Values(GarbageCase { "Empty", {} },
+                                           GarbageCase { "Page_less_one", Bytes(4095, 0) },
+                                           GarbageCase { "Mebibyte_of_zeros", Bytes(1 << 20, 0) },
+                                           GarbageCase { "Random_bytes", randomBytes(1 << 20) },
+                                           GarbageCase { "SQLite_file", sqliteHeader() }),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -388,7 +393,7 @@ struct MutationCase {
     Reason expected;
 };
 
-class MutationTest : public ::testing::TestWithParam<MutationCase> {};
+class MutationTest : public ::testing::TestWithParam<MutationCase> { };
 
 TEST_P(MutationTest, IsRefusedWithItsReason)
 {
@@ -417,104 +422,121 @@ constexpr std::size_t kPathField = 20;
 INSTANTIATE_TEST_SUITE_P(
     Sample_b, MutationTest,
     ::testing::Values(
-        MutationCase{"Current_root_2", [](Bytes& b, const Layout&) { setU32(b, 4, 2); }, Reason::NotFastDb},
-        MutationCase{"Not_initialised", [](Bytes& b, const Layout&) { setU32(b, 12, 0); }, Reason::NotFastDb},
-        MutationCase{"Unknown_version", [](Bytes& b, const Layout&) { setU32(b, 64, 9); }, Reason::NotFastDb},
-        MutationCase{"Index_past_the_end",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.root, static_cast<std::uint32_t>(b.size())); },
-                     Reason::NotFastDb},
-        MutationCase{"Index_capacity_wraps_32_bits",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.root + 8, 0xFFFFFC00u); }, Reason::NotFastDb},
-        MutationCase{"Index_used_above_capacity",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.root + 16, u32(b, l.root + 8) + 1); },
-                     Reason::NotFastDb},
-        MutationCase{"Metatable_slot_free",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.slot(1), 0x80000000u); }, Reason::NotFastDb},
-        MutationCase{"Metatable_renamed",
-                     [](Bytes& b, const Layout& l) {
-                         const std::size_t rec = l.record(1);
-                         *at(b, rec + u32(b, rec + 16)) = 'N';
-                     },
-                     Reason::NotFastDb},
-        MutationCase{"Eight_byte_offsets", [](Bytes& b, const Layout&) { setU32(b, 72, u32(b, 72) | 0x2); },
-                     Reason::Unsupported},
-        MutationCase{"Eight_byte_ids", [](Bytes& b, const Layout&) { setU32(b, 72, u32(b, 72) | 0x1); },
-                     Reason::Unsupported},
-        MutationCase{"Recorded_size_differs", [](Bytes& b, const Layout&) { setU32(b, 0, 4096); }, Reason::Damaged},
-        MutationCase{"Truncated", [](Bytes& b, const Layout&) { b.resize(600 * 1024); }, Reason::Damaged},
-        MutationCase{"Next_loops_to_itself",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet3) + 4, kBet3); }, Reason::Damaged},
-        MutationCase{"Next_loops_back_to_first",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet3) + 4, kBet1); }, Reason::Damaged},
-        MutationCase{"Next_zero_before_last_row",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet2) + 4, 0); }, Reason::Damaged},
-        MutationCase{"Next_to_a_free_id",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.slot(kBet3), 0x80000000u); }, Reason::Damaged},
-        MutationCase{"Next_beyond_the_index",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet2) + 4, 0xFFFFFFFFu); },
-                     Reason::Damaged},
-        MutationCase{"Prev_mismatch", [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet3) + 8, kBet1); },
-                     Reason::Damaged},
-        MutationCase{"Row_count_larger",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.record(kMarkRecordTable) + 32, 6); },
-                     Reason::Damaged},
-        MutationCase{"Row_count_smaller",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.record(kMarkRecordTable) + 32, 4); },
-                     Reason::Damaged},
-        MutationCase{"Row_count_huge_with_cycle",
-                     [](Bytes& b, const Layout& l) {
-                         setU32(b, l.record(kMarkRecordTable) + 32, 0xFFFFFFFFu);
-                         setU32(b, l.record(kMarkRecordTable) + 44, 0x7FFF);
-                         setU32(b, l.record(kBet5) + 4, kBet1);
-                     },
-                     Reason::Damaged},
-        MutationCase{"Row_size_past_the_end",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet2), 0xFFFFFFF0u); }, Reason::Damaged},
-        MutationCase{"Row_shorter_than_fixed_part",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet2), 13); }, Reason::Damaged},
-        MutationCase{"Row_handle_misaligned",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.slot(kBet2), l.record(kBet2) + 2); },
-                     Reason::Damaged},
-        MutationCase{"Table_descriptor_is_a_bitmap_page",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.slot(kMarkRecordTable), 0x1001); },
-                     Reason::Damaged},
-        MutationCase{"Field_descriptors_past_the_record",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.record(kMarkRecordTable) + 20, 0x10000000); },
-                     Reason::Damaged},
-        MutationCase{"Field_outside_fixed_part",
-                     [](Bytes& b, const Layout& l) {
-                         const std::size_t rec = l.record(kMarkRecordTable);
-                         setU32(b, rec + u32(b, rec + 24) + 44 * 5 + 28, 100); // m6's offset
-                     },
-                     Reason::Damaged},
-        MutationCase{"Field_of_another_type",
-                     [](Bytes& b, const Layout& l) {
-                         const std::size_t rec = l.record(kMarkRecordTable);
-                         setU32(b, rec + u32(b, rec + 24) + 24, 3); // m1 as int4
-                     },
-                     Reason::Damaged},
-        MutationCase{"Field_name_outside_the_record",
-                     [](Bytes& b, const Layout& l) {
-                         const std::size_t rec = l.record(kMarkRecordTable);
-                         setU32(b, rec + u32(b, rec + 24) + 4, 0x80000000u);
-                     },
-                     Reason::Damaged},
-        MutationCase{"String_offset_outside_the_record",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.record(kBackupRow) + kPathField + 4, 5000); },
-                     Reason::Damaged},
-        MutationCase{"String_negative_offset",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.record(kBackupRow) + kPathField + 4, 0xFFFFFFF0u); },
-                     Reason::Damaged},
-        MutationCase{"String_count_outside_the_record",
-                     [](Bytes& b, const Layout& l) { setU32(b, l.record(kBackupRow) + kPathField, 0xFFFFFFFFu); },
-                     Reason::Damaged},
-        MutationCase{"String_without_NUL",
-                     [](Bytes& b, const Layout& l) {
-                         const std::size_t rec = l.record(kBackupRow);
-                         const std::size_t body = rec + u32(b, rec + kPathField + 4);
-                         *at(b, body + u32(b, rec + kPathField) - 1) = 'x';
-                     },
-                     Reason::Damaged}),
+        MutationCase { "Current_root_2", [](Bytes& b, const Layout&) { setU32(b, 4, 2); },
+                       Reason::NotFastDb },
+        MutationCase { "Not_initialised", [](Bytes& b, const Layout&) { setU32(b, 12, 0); },
+                       Reason::NotFastDb },
+        MutationCase { "Unknown_version", [](Bytes& b, const Layout&) { setU32(b, 64, 9); },
+                       Reason::NotFastDb },
+        MutationCase {
+            "Index_past_the_end",
+            [](Bytes& b, const Layout& l) { setU32(b, l.root, static_cast<std::uint32_t>(b.size())); },
+            Reason::NotFastDb },
+        MutationCase { "Index_capacity_wraps_32_bits",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.root + 8, 0xFFFFFC00u); },
+                       Reason::NotFastDb },
+        MutationCase { "Index_used_above_capacity",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.root + 16, u32(b, l.root + 8) + 1); },
+                       Reason::NotFastDb },
+        MutationCase { "Metatable_slot_free",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.slot(1), 0x80000000u); },
+                       Reason::NotFastDb },
+        MutationCase { "Metatable_renamed",
+                       [](Bytes& b, const Layout& l) {
+                           const std::size_t rec = l.record(1);
+                           *at(b, rec + u32(b, rec + 16)) = 'N';
+                       },
+                       Reason::NotFastDb },
+        MutationCase { "Eight_byte_offsets", [](Bytes& b, const Layout&) { setU32(b, 72, u32(b, 72) | 0x2); },
+                       Reason::Unsupported },
+        MutationCase { "Eight_byte_ids", [](Bytes& b, const Layout&) { setU32(b, 72, u32(b, 72) | 0x1); },
+                       Reason::Unsupported },
+        MutationCase { "Recorded_size_differs", [](Bytes& b, const Layout&) { setU32(b, 0, 4096); },
+                       Reason::Damaged },
+        MutationCase { "Truncated", [](Bytes& b, const Layout&) { b.resize(600 * 1024); }, Reason::Damaged },
+        MutationCase { "Next_loops_to_itself",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet3) + 4, kBet3); },
+                       Reason::Damaged },
+        MutationCase { "Next_loops_back_to_first",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet3) + 4, kBet1); },
+                       Reason::Damaged },
+        MutationCase { "Next_zero_before_last_row",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet2) + 4, 0); },
+                       Reason::Damaged },
+        MutationCase { "Next_to_a_free_id",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.slot(kBet3), 0x80000000u); },
+                       Reason::Damaged },
+        MutationCase { "Next_beyond_the_index",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet2) + 4, 0xFFFFFFFFu); },
+                       Reason::Damaged },
+        MutationCase { "Prev_mismatch",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet3) + 8, kBet1); },
+                       Reason::Damaged },
+        MutationCase { "Row_count_larger",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.record(kMarkRecordTable) + 32, 6); },
+                       Reason::Damaged },
+        MutationCase { "Row_count_smaller",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.record(kMarkRecordTable) + 32, 4); },
+                       Reason::Damaged },
+        MutationCase { "Row_count_huge_with_cycle",
+                       [](Bytes& b, const Layout& l) {
+                           setU32(b, l.record(kMarkRecordTable) + 32, 0xFFFFFFFFu);
+                           setU32(b, l.record(kMarkRecordTable) + 44, 0x7FFF);
+                           setU32(b, l.record(kBet5) + 4, kBet1);
+                       },
+                       Reason::Damaged },
+        MutationCase { "Row_size_past_the_end",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet2), 0xFFFFFFF0u); },
+                       Reason::Damaged },
+        MutationCase { "Row_shorter_than_fixed_part",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.record(kBet2), 13); }, Reason::Damaged },
+        MutationCase { "Row_handle_misaligned",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.slot(kBet2), l.record(kBet2) + 2); },
+                       Reason::Damaged },
+        MutationCase { "Table_descriptor_is_a_bitmap_page",
+                       [](Bytes& b, const Layout& l) { setU32(b, l.slot(kMarkRecordTable), 0x1001); },
+                       Reason::Damaged },
+        MutationCase {
+            "Field_descriptors_past_the_record",
+            [](Bytes& b, const Layout& l) { setU32(b, l.record(kMarkRecordTable) + 20, 0x10000000); },
+            Reason::Damaged },
+        MutationCase { "Field_outside_fixed_part",
+                       [](Bytes& b, const Layout& l) {
+                           const std::size_t rec = l.record(kMarkRecordTable);
+                           setU32(b, rec + u32(b, rec + 24) + 44 * 5 + 28, 100); // m6's offset
+                       },
+                       Reason::Damaged },
+        MutationCase { "Field_of_another_type",
+                       [](Bytes& b, const Layout& l) {
+                           const std::size_t rec = l.record(kMarkRecordTable);
+                           setU32(b, rec + u32(b, rec + 24) + 24, 3); // m1 as int4
+                       },
+                       Reason::Damaged },
+        MutationCase { "Field_name_outside_the_record",
+                       [](Bytes& b, const Layout& l) {
+                           const std::size_t rec = l.record(kMarkRecordTable);
+                           setU32(b, rec + u32(b, rec + 24) + 4, 0x80000000u);
+                       },
+                       Reason::Damaged },
+        MutationCase {
+            "String_offset_outside_the_record",
+            [](Bytes& b, const Layout& l) { setU32(b, l.record(kBackupRow) + kPathField + 4, 5000); },
+            Reason::Damaged },
+        MutationCase {
+            "String_negative_offset",
+            [](Bytes& b, const Layout& l) { setU32(b, l.record(kBackupRow) + kPathField + 4, 0xFFFFFFF0u); },
+            Reason::Damaged },
+        MutationCase {
+            "String_count_outside_the_record",
+            [](Bytes& b, const Layout& l) { setU32(b, l.record(kBackupRow) + kPathField, 0xFFFFFFFFu); },
+            Reason::Damaged },
+        MutationCase { "String_without_NUL",
+                       [](Bytes& b, const Layout& l) {
+                           const std::size_t rec = l.record(kBackupRow);
+                           const std::size_t body = rec + u32(b, rec + kPathField + 4);
+                           *at(b, body + u32(b, rec + kPathField) - 1) = 'x';
+                       },
+                       Reason::Damaged }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Random byte changes in the parts of sample b that are read (header, live
@@ -523,10 +545,10 @@ TEST(FastDbReader, RandomDamageNeverEscapesAsAnythingElse)
 {
     const Bytes original = sample("fastdb375_b_basic.mem");
     const Layout layout(original);
-    std::vector<std::pair<std::size_t, std::size_t>> live{{0, 80}, {layout.slot(0), 12}};
+    std::vector<std::pair<std::size_t, std::size_t>> live { { 0, 80 }, { layout.slot(0), 12 } };
     for (std::uint32_t oid = 8194; oid < 8208; ++oid)
         live.emplace_back(layout.slot(oid), 4);
-    for (std::uint32_t oid : {1u, 8194u, 8195u, 8196u, 8197u, 8199u, 8203u, 8207u})
+    for (std::uint32_t oid : { 1u, 8194u, 8195u, 8196u, 8197u, 8199u, 8203u, 8207u })
         live.emplace_back(layout.record(oid), u32(original, layout.record(oid)));
 
     std::mt19937 gen(7);

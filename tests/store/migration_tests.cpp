@@ -28,11 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 std::string readAll(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 class Migration : public TempFolderTest {
@@ -72,7 +71,9 @@ TEST_F(Migration, TheFirstReleasesFileKeepsEveryRowAndItsOrderAndACopyOfItself)
             EXPECT_FALSE(d.award.g6 || d.award.g55 || d.award.g5 || d.award.g45 || d.award.g4 || d.award.g35
                          || d.award.g3);
         }
-        EXPECT_EQ(numbers, (std::vector<std::pair<RecordId, int>>{{2, 1}, {5, 2}, {6, 2}, {1, 3}, {3, 32767}}));
+        EXPECT_EQ(
+            numbers,
+            (std::vector<std::pair<RecordId, int>> { { 2, 1 }, { 5, 2 }, { 6, 2 }, { 1, 3 }, { 3, 32767 } }));
         orvelCursor<Config> config(db, CursorType::viewOnly);
         ASSERT_EQ(config.select(), 1);
         EXPECT_EQ(config->no, 24123);
@@ -168,11 +169,13 @@ TEST_F(Migration, TheStartShowsTheBetsAndOneNoticeOfWhatChangedAndWhereTheCopyIs
         ASSERT_FALSE(form.openFailed());
         EXPECT_EQ(QTest::qWaitFor([&] { return *came; }, start == 0 ? 5000 : 300), start == 0);
         ASSERT_EQ(form.betModel()->betCount(), 5);
-        EXPECT_EQ(form.betModel()->betAt(1).bet, (MarkRecord{3, 9, 17, 25, 31, 40}));
+        EXPECT_EQ(form.betModel()->betAt(1).bet, (MarkRecord { 3, 9, 17, 25, 31, 40 }));
         if (start == 0) {
-            EXPECT_TRUE(notice.startsWith(QStringLiteral("資料庫已更新為新版本的格式"))) << notice.toStdString();
+            EXPECT_TRUE(notice.startsWith(QStringLiteral("資料庫已更新為新版本的格式")))
+                << notice.toStdString();
             EXPECT_TRUE(notice.contains(QStringLiteral("派彩")));
-            EXPECT_TRUE(notice.endsWith(QString::fromStdString((fs::current_path() / "Pelorin.mem.v1").string())))
+            EXPECT_TRUE(
+                notice.endsWith(QString::fromStdString((fs::current_path() / "Pelorin.mem.v1").string())))
                 << notice.toStdString();
         }
     }

@@ -49,7 +49,7 @@ TEST_F(StoreTest, OpensInTheCurrentFolderAndCreatesTheSchema)
     EXPECT_TRUE(std::filesystem::exists(folder() / "Pelorin.mem"));
     SQLite::Database raw((folder() / "Pelorin.mem").string());
     EXPECT_EQ(raw.execAndGet("PRAGMA user_version").getInt(), orvelDatabase::kSchemaVersion);
-    for (const char* table : {"Config", "MarkRecord", "Award", "BackupRecord"})
+    for (const char* table : { "Config", "MarkRecord", "Award", "BackupRecord" })
         EXPECT_TRUE(raw.tableExists(table)) << table;
 }
 
@@ -75,7 +75,7 @@ TEST_F(StoreTest, EmptySelectHasNoCurrentRecord)
 
 TEST_F(StoreTest, RemovalKeepsInsertionOrderAndNewRecordsComeLast)
 {
-    insertBets({1, 2, 3}); // A B C
+    insertBets({ 1, 2, 3 }); // A B C
     orvelCursor<MarkRecord> c(db, CursorType::forUpdate);
     ASSERT_EQ(c.select(), 3u);
     ASSERT_NE(c.seek(1), nullptr);
@@ -83,9 +83,9 @@ TEST_F(StoreTest, RemovalKeepsInsertionOrderAndNewRecordsComeLast)
     EXPECT_EQ(c->m1, 3) << "the following record takes over the removed one's row";
     EXPECT_EQ(c.position(), 1u);
     db.commit();
-    EXPECT_EQ(firstNumbers(), (std::vector<int>{1, 3}));
-    insertBets({4});
-    EXPECT_EQ(firstNumbers(), (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(firstNumbers(), (std::vector<int> { 1, 3 }));
+    insertBets({ 4 });
+    EXPECT_EQ(firstNumbers(), (std::vector<int> { 1, 3, 4 }));
 }
 
 TEST_F(StoreTest, EveryReaderGivesInsertionOrderWhateverOrderSQLiteScansIn)
@@ -94,7 +94,7 @@ TEST_F(StoreTest, EveryReaderGivesInsertionOrderWhateverOrderSQLiteScansIn)
     // gives; this pragma makes that order the reverse of the table's, so
     // only the layer's own ordering can make these pass.
     db.forRead().exec("PRAGMA reverse_unordered_selects = 1");
-    insertBets({1, 2, 3, 4});
+    insertBets({ 1, 2, 3, 4 });
     orvelCursor<MarkRecord> c(db, CursorType::forUpdate);
     c.select();
     c.seek(3);
@@ -102,19 +102,19 @@ TEST_F(StoreTest, EveryReaderGivesInsertionOrderWhateverOrderSQLiteScansIn)
     c.seek(1);
     c.remove();
     db.commit();
-    insertBets({9});
-    EXPECT_EQ(firstNumbers(), (std::vector<int>{1, 3, 9}));
+    insertBets({ 9 });
+    EXPECT_EQ(firstNumbers(), (std::vector<int> { 1, 3, 9 }));
     std::vector<int> scanned, loaded;
     BetTable(db).scan([&](const MarkRecord& r) { scanned.push_back(r.m1); });
     for (const StoredBet& b : BetTable(db).loadAll())
         loaded.push_back(b.bet.m1);
-    EXPECT_EQ(scanned, (std::vector<int>{1, 3, 9}));
-    EXPECT_EQ(loaded, (std::vector<int>{1, 3, 9}));
+    EXPECT_EQ(scanned, (std::vector<int> { 1, 3, 9 }));
+    EXPECT_EQ(loaded, (std::vector<int> { 1, 3, 9 }));
 }
 
 TEST_F(StoreTest, SeekMovesBothWaysAndFailsPastTheEnd)
 {
-    insertBets({1, 2, 3, 4, 5});
+    insertBets({ 1, 2, 3, 4, 5 });
     orvelCursor<MarkRecord> c(db);
     ASSERT_EQ(c.select(), 5u);
     ASSERT_NE(c.seek(0), nullptr);
@@ -130,7 +130,8 @@ TEST_F(StoreTest, SeekMovesBothWaysAndFailsPastTheEnd)
 
 TEST_F(StoreTest, OrderByNoIsStableForEqualDrawNumbers)
 {
-    for (auto [no, m1] : std::vector<std::pair<int, int>>{{5, 1}, {3, 2}, {5, 3}, {3, 4}, {4, 5}})
+    for (auto [no, m1] :
+         std::vector<std::pair<int, int>> { { 5, 1 }, { 3, 2 }, { 5, 3 }, { 3, 4 }, { 4, 5 } })
         insert(db, draw(no, m1, 0, 0, 0, 0, 0, 0));
     db.commit();
     orvelCursor<Award> c(db);
@@ -139,13 +140,13 @@ TEST_F(StoreTest, OrderByNoIsStableForEqualDrawNumbers)
     do
         seen.push_back(c->m1);
     while (c.next());
-    EXPECT_EQ(seen, (std::vector<int>{2, 4, 5, 1, 3}));
+    EXPECT_EQ(seen, (std::vector<int> { 2, 4, 5, 1, 3 }));
     EXPECT_THROW(c.select("no = 1; DROP TABLE Award"), orvelError);
 }
 
 TEST_F(StoreTest, UpdateAndAtWorkById)
 {
-    insertBets({1, 2, 3});
+    insertBets({ 1, 2, 3 });
     orvelCursor<MarkRecord> c(db, CursorType::forUpdate);
     c.select();
     c.seek(2);
@@ -164,7 +165,7 @@ TEST_F(StoreTest, UpdateAndAtWorkById)
 
 TEST_F(StoreTest, UncommittedChangesAreNotSeenByTheNextOpen)
 {
-    insertBets({1});
+    insertBets({ 1 });
     insert(db, betFrom(2));
     db.close(); // ends the process's use without a commit
     orvelDatabase again;
@@ -206,7 +207,7 @@ TEST_F(StoreTest, ValuesOutsideTheirFieldAreRefusedBothWays)
 TEST_F(StoreTest, BetTableScansAppendsAndRemovesRanges)
 {
     BetTable bets(db);
-    const std::vector<MarkRecord> five{betFrom(1), betFrom(2), betFrom(3), betFrom(4), betFrom(5)};
+    const std::vector<MarkRecord> five { betFrom(1), betFrom(2), betFrom(3), betFrom(4), betFrom(5) };
     const auto ids = bets.append(five);
     db.commit();
     ASSERT_EQ(ids.size(), 5u);
@@ -214,7 +215,7 @@ TEST_F(StoreTest, BetTableScansAppendsAndRemovesRanges)
     db.commit();
     std::vector<int> scanned;
     bets.scan([&](const MarkRecord& r) { scanned.push_back(r.m1); });
-    EXPECT_EQ(scanned, (std::vector<int>{1, 4, 5}));
+    EXPECT_EQ(scanned, (std::vector<int> { 1, 4, 5 }));
     const auto all = bets.loadAll();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[1].id, ids[3]);
@@ -234,14 +235,15 @@ void PrintTo(const FirstLoadCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FirstLoadAfterOpen : public TempFolderTest, public ::testing::WithParamInterface<FirstLoadCase> {};
+class FirstLoadAfterOpen : public TempFolderTest, public ::testing::WithParamInterface<FirstLoadCase> { };
 
 TEST_P(FirstLoadAfterOpen, ShowsWhatIsStored)
 {
     {
         orvelDatabase first;
         ASSERT_TRUE(first.open("Pelorin"));
-        BetTable(first).append(std::vector<MarkRecord>{{1, 2, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 7}, {3, 4, 5, 6, 7, 8}});
+        BetTable(first).append(
+            std::vector<MarkRecord> { { 1, 2, 3, 4, 5, 6 }, { 2, 3, 4, 5, 6, 7 }, { 3, 4, 5, 6, 7, 8 } });
         first.commit();
     }
     orvelDatabase db;
@@ -263,27 +265,27 @@ TEST_P(FirstLoadAfterOpen, ShowsWhatIsStored)
 }
 
 const FirstLoadCase kFirstLoads[] = {
-    {"NothingInBetween", [](orvelDatabase&) {}, {1, 2, 3}},
-    {"ABetAdded",
-     [](orvelDatabase& db) {
-         BetTable(db).append(std::vector<MarkRecord>{{9, 10, 11, 12, 13, 14}});
-         db.commit();
-     },
-     {1, 2, 3, 9}},
-    {"ARangeRemoved",
-     [](orvelDatabase& db) {
-         BetTable(db).removeRange(1, 2);
-         db.commit();
-     },
-     {3}},
-    {"AnotherProgramChangedTheFileBetweenTwoOpens",
-     [](orvelDatabase& db) {
-         db.close();
-         SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE);
-         raw.exec("DELETE FROM MarkRecord WHERE id = 2");
-         ASSERT_TRUE(db.open("Pelorin"));
-     },
-     {1, 3}},
+    { "NothingInBetween", [](orvelDatabase&) {}, { 1, 2, 3 } },
+    { "ABetAdded",
+      [](orvelDatabase& db) {
+          BetTable(db).append(std::vector<MarkRecord> { { 9, 10, 11, 12, 13, 14 } });
+          db.commit();
+      },
+      { 1, 2, 3, 9 } },
+    { "ARangeRemoved",
+      [](orvelDatabase& db) {
+          BetTable(db).removeRange(1, 2);
+          db.commit();
+      },
+      { 3 } },
+    { "AnotherProgramChangedTheFileBetweenTwoOpens",
+      [](orvelDatabase& db) {
+          db.close();
+          SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE);
+          raw.exec("DELETE FROM MarkRecord WHERE id = 2");
+          ASSERT_TRUE(db.open("Pelorin"));
+      },
+      { 1, 3 } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstLoadAfterOpen, ::testing::ValuesIn(kFirstLoads),
@@ -296,10 +298,11 @@ TEST(FileSystemRule, NetworkAndOpticalFileSystemsAreRefused)
         bool refused;
         const char* what;
     };
-    for (const Case& c : {Case{0x6969, true, "NFS"}, Case{0xFF534D42, true, "CIFS"}, Case{0xFE534D42, true, "SMB2"},
-                          Case{0x517B, true, "SMB"}, Case{0x9660, true, "ISO 9660"}, Case{0x15013346, true, "UDF"},
-                          Case{0xEF53, false, "ext4"}, Case{0x01021994, false, "tmpfs"},
-                          Case{0x58465342, false, "XFS"}, Case{0x9123683E, false, "Btrfs"}})
+    for (const Case& c :
+         { Case { 0x6969, true, "NFS" }, Case { 0xFF534D42, true, "CIFS" }, Case { 0xFE534D42, true, "SMB2" },
+           Case { 0x517B, true, "SMB" }, Case { 0x9660, true, "ISO 9660" }, Case { 0x15013346, true, "UDF" },
+           Case { 0xEF53, false, "ext4" }, Case { 0x01021994, false, "tmpfs" },
+           Case { 0x58465342, false, "XFS" }, Case { 0x9123683E, false, "Btrfs" } })
         EXPECT_EQ(orvelDatabase::isRefusedFileSystem(c.type), c.refused) << c.what;
 }
 
@@ -344,10 +347,10 @@ TEST_F(TempFolderTest, AKilledProcessLeavesEveryCommittedChangeAndNothingElse)
         if (!db.open("Pelorin"))
             _exit(3);
         BetTable bets(db);
-        const std::vector<MarkRecord> hundred(100, MarkRecord{1, 2, 3, 4, 5, 6});
+        const std::vector<MarkRecord> hundred(100, MarkRecord { 1, 2, 3, 4, 5, 6 });
         bets.append(hundred);
         db.commit();
-        const std::vector<MarkRecord> more(5000, MarkRecord{7, 8, 9, 10, 11, 12});
+        const std::vector<MarkRecord> more(5000, MarkRecord { 7, 8, 9, 10, 11, 12 });
         bets.append(more);
         raise(SIGKILL);
         _exit(4);
@@ -369,7 +372,8 @@ TEST_F(TempFolderTest, AKilledProcessLeavesEveryCommittedChangeAndNothingElse)
 TEST_F(StoreTest, StampFileTimeSetsTheLastWriteTimeToNow)
 {
     const auto file = db.filePath();
-    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+    std::filesystem::last_write_time(file,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
     db.stampFileTime();
     const auto age = std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(file);
     EXPECT_LT(age, std::chrono::minutes(1));

@@ -20,9 +20,9 @@ namespace {
 
 bool isKeyName(const QString& word)
 {
-    static const QRegularExpression key(QStringLiteral(
-        "^(F[0-9]{1,2}|Ctrl|Alt|Shift|Meta|Esc|Enter|Return|Tab|Del|Delete|Ins|Insert|Space|Home|End|PgUp|PgDown|"
-        "Backspace|Left|Right|Up|Down|[A-Z0-9])$"));
+    static const QRegularExpression key(QStringLiteral("^(F[0-9]{1,2}|Ctrl|Alt|Shift|Meta|Esc|Enter|Return|"
+                                                       "Tab|Del|Delete|Ins|Insert|Space|Home|End|PgUp|PgDown|"
+                                                       "Backspace|Left|Right|Up|Down|[A-Z0-9])$"));
     const QStringList parts = word.split(QLatin1Char('+'), Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return false;
@@ -40,7 +40,8 @@ bool isKeyName(const QString& word)
 bool isFileName(const QString& word)
 {
     // Paths, the old program's Windows ones too ("C:\\備份").
-    if (word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\\')) || word.startsWith(QLatin1Char('~')))
+    if (word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\\'))
+        || word.startsWith(QLatin1Char('~')))
         return true;
     static const QRegularExpression named(QStringLiteral("^[*\\w~-]*(\\.[\\w-]+)*\\.[A-Za-z0-9]{1,8}$"));
     return named.match(word).hasMatch();
@@ -81,8 +82,8 @@ QString nameOf(const QWidget* w)
     if (!w->objectName().isEmpty())
         name += QLatin1Char(' ') + w->objectName();
     if (const QWidget* window = w->window(); window && window != w)
-        name += QStringLiteral(" in ") + QString::fromLatin1(window->metaObject()->className()) + QLatin1Char(' ')
-                + window->objectName();
+        name += QStringLiteral(" in ") + QString::fromLatin1(window->metaObject()->className())
+            + QLatin1Char(' ') + window->objectName();
     return name;
 }
 
@@ -115,9 +116,10 @@ protected:
 
 QStringList latinWordsIn(const QString& text)
 {
-    static const QRegularExpression word(QStringLiteral("[A-Za-z0-9_.*~/+:\\\\-]*[A-Za-z][A-Za-z0-9_.*~/+:\\\\-]*"));
-    static const QStringList names{QStringLiteral("Pelorin"), QStringLiteral("PDF"), QStringLiteral("CSV"),
-                                   QStringLiteral("PNG")};
+    static const QRegularExpression word(
+        QStringLiteral("[A-Za-z0-9_.*~/+:\\\\-]*[A-Za-z][A-Za-z0-9_.*~/+:\\\\-]*"));
+    static const QStringList names { QStringLiteral("Pelorin"), QStringLiteral("PDF"), QStringLiteral("CSV"),
+                                     QStringLiteral("PNG") };
     // What a message quotes in 「」 is what the user typed or a file held,
     // given back as it was.
     static const QRegularExpression quoted(QStringLiteral("「[^」]*」"));
@@ -156,7 +158,7 @@ QStringList latinTextsOf(const QWidget* widget)
     } else if (const auto* header = qobject_cast<const QHeaderView*>(widget)) {
         if (const QAbstractItemModel* model = header->model()) {
             const int n = header->orientation() == Qt::Horizontal ? model->columnCount(header->rootIndex())
-                                                                    : model->rowCount(header->rootIndex());
+                                                                  : model->rowCount(header->rootIndex());
             for (int s = 0; s < n && s < 200; ++s) {
                 if (!header->isSectionHidden(s))
                     addIfLatin(out, name, model->headerData(s, header->orientation()).toString());

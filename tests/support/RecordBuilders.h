@@ -26,13 +26,13 @@ inline std::int8_t number(int v)
 inline MarkRecord bet(int a, int b, int c, int d, int e, int f)
 {
     using recordbuilders::number;
-    return {number(a), number(b), number(c), number(d), number(e), number(f)};
+    return { number(a), number(b), number(c), number(d), number(e), number(f) };
 }
 
 // A bet's six numbers in their order, to compare with a list.
 inline std::array<int, 6> numbersOf(const MarkRecord& r)
 {
-    return {r.m1, r.m2, r.m3, r.m4, r.m5, r.m6};
+    return { r.m1, r.m2, r.m3, r.m4, r.m5, r.m6 };
 }
 
 // Lets gtest print bets in failure messages.
@@ -92,7 +92,7 @@ inline Award dated(Award a, QDate date)
 // of that mapping is not built with it.
 inline Award withDividends(Award a, const std::array<Dividend, kPrizeClassCount>& dividends)
 {
-    Dividend* fields[] = {&a.g6, &a.g55, &a.g5, &a.g45, &a.g4, &a.g35, &a.g3};
+    Dividend* fields[] = { &a.g6, &a.g55, &a.g5, &a.g45, &a.g4, &a.g35, &a.g3 };
     // A new prize class needs its field here too.
     static_assert(sizeof(fields) / sizeof(fields[0]) == kPrizeClassCount);
     for (std::size_t i = 0; i < dividends.size(); ++i)
@@ -106,7 +106,7 @@ inline Draw drawnNumbers(int a, int b, int c, int d, int e, int f, int special)
 {
     using recordbuilders::number;
     Draw out;
-    out.main = {number(a), number(b), number(c), number(d), number(e), number(f)};
+    out.main = { number(a), number(b), number(c), number(d), number(e), number(f) };
     out.special = static_cast<std::int16_t>(special);
     return out;
 }

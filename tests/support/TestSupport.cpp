@@ -73,7 +73,7 @@ bool ShownWindows::eventFilter(QObject* watched, QEvent* event)
     seen.modal = w->isModal();
     m_windows.push_back(seen);
     if (seen.modal) {
-        m_pending.push_back({w, m_windows.size() - 1, QDeadlineTimer(m_graceMs)});
+        m_pending.push_back({ w, m_windows.size() - 1, QDeadlineTimer(m_graceMs) });
         m_timer->start();
     }
     return false;
@@ -199,7 +199,7 @@ std::vector<MarkRecord> someBets(int count, unsigned seed)
     std::mt19937 rng(seed);
     std::vector<MarkRecord> bets(static_cast<std::size_t>(count));
     for (MarkRecord& b : bets) {
-        std::int8_t* n[] = {&b.m1, &b.m2, &b.m3, &b.m4, &b.m5, &b.m6};
+        std::int8_t* n[] = { &b.m1, &b.m2, &b.m3, &b.m4, &b.m5, &b.m6 };
         for (int k = 0; k < 6; ++k)
             *n[k] = static_cast<std::int8_t>(1 + k * 8 + rng() % 8);
     }

@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-
 // Waits (up to the timeout) for a new modal dialog on top of the current one
 // and hands it to `act`. The returned flag tells whether it ever came.
 std::shared_ptr<bool> answerNextModal(std::function<void(QWidget*)> act, int timeoutMs = 5000);

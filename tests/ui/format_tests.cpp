@@ -13,7 +13,12 @@ namespace {
 TEST(CommaGroup, InsertsACommaEveryThreeDigitsFromTheRight)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"7", "7"}, {"123", "123"}, {"1234", "1,234"}, {"123456", "123,456"}, {"1234567", "1,234,567"},
+        { "", "" },
+        { "7", "7" },
+        { "123", "123" },
+        { "1234", "1,234" },
+        { "123456", "123,456" },
+        { "1234567", "1,234,567" },
     };
     for (auto [in, out] : cases)
         EXPECT_EQ(CommaGroup(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
@@ -22,13 +27,13 @@ TEST(CommaGroup, InsertsACommaEveryThreeDigitsFromTheRight)
 TEST(CountText, GroupsTheDigitsOfAnyCountSignIncluded)
 {
     const std::pair<long long, const char*> cases[] = {
-        {0, "0"},
-        {999, "999"},
-        {1000, "1,000"},
-        {593775, "593,775"},
-        {-1234, "-1,234"},
-        {std::numeric_limits<long long>::max(), "9,223,372,036,854,775,807"},
-        {std::numeric_limits<long long>::min(), "-9,223,372,036,854,775,808"},
+        { 0, "0" },
+        { 999, "999" },
+        { 1000, "1,000" },
+        { 593775, "593,775" },
+        { -1234, "-1,234" },
+        { std::numeric_limits<long long>::max(), "9,223,372,036,854,775,807" },
+        { std::numeric_limits<long long>::min(), "-9,223,372,036,854,775,808" },
     };
     for (auto [in, out] : cases)
         EXPECT_EQ(CountText(in), QString::fromLatin1(out)) << in;
@@ -37,28 +42,28 @@ TEST(CountText, GroupsTheDigitsOfAnyCountSignIncluded)
 TEST(FormatAmount, FollowsTheTableOfExamples)
 {
     const std::pair<double, const char*> cases[] = {
-        {0, "0"},
-        {999, "999"},
-        {1000, "1,000"},
-        {1234567, "1,234,567"},
-        {-1234, "-1,234"},
-        {2147483647, "2,147,483,647"},
-        {-2147483648.0, "-2,147,483,648"},
-        {2.5, "2.50"},
-        {1234.5, "1,234.50"},
-        {3.05, "3.05"},
-        {12.345, "12.35"},
-        {3.004, "3"},
-        {0.999, "1"},
-        {99.995, "100"},
-        {0.00005, "0"},
-        {-0.00005, "0"},
-        {1e14, "100,000,000,000,000"},
-        {-1e14, "-100,000,000,000,000"},
-        {2e14, "NAN"},
-        {-2e14, "NAN"},
+        { 0, "0" },
+        { 999, "999" },
+        { 1000, "1,000" },
+        { 1234567, "1,234,567" },
+        { -1234, "-1,234" },
+        { 2147483647, "2,147,483,647" },
+        { -2147483648.0, "-2,147,483,648" },
+        { 2.5, "2.50" },
+        { 1234.5, "1,234.50" },
+        { 3.05, "3.05" },
+        { 12.345, "12.35" },
+        { 3.004, "3" },
+        { 0.999, "1" },
+        { 99.995, "100" },
+        { 0.00005, "0" },
+        { -0.00005, "0" },
+        { 1e14, "100,000,000,000,000" },
+        { -1e14, "-100,000,000,000,000" },
+        { 2e14, "NAN" },
+        { -2e14, "NAN" },
         // products of 32-bit dividends and large counts stay exact
-        {2147483647.0 * 1000, "2,147,483,647,000"},
+        { 2147483647.0 * 1000, "2,147,483,647,000" },
     };
     for (auto [x, text] : cases)
         EXPECT_EQ(FormatAmount(x), QString::fromLatin1(text)) << x;
@@ -67,8 +72,13 @@ TEST(FormatAmount, FollowsTheTableOfExamples)
 TEST(ParseAmount, IgnoresCommasAndTreatsEmptyAsZero)
 {
     const std::pair<const char*, int> cases[] = {
-        {"", 0}, {"1,234,567", 1234567}, {"-1,234", -1234}, {"1,2,3", 123}, {"1,000,000", 1000000},
-        {"2,147,483,647", 2147483647}, {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        { "", 0 },
+        { "1,234,567", 1234567 },
+        { "-1,234", -1234 },
+        { "1,2,3", 123 },
+        { "1,000,000", 1000000 },
+        { "2,147,483,647", 2147483647 },
+        { "-2147483648", std::numeric_limits<std::int32_t>::min() },
     };
     for (auto [text, value] : cases)
         EXPECT_EQ(ParseAmount(QString::fromLatin1(text)), value) << text;
@@ -77,13 +87,13 @@ TEST(ParseAmount, IgnoresCommasAndTreatsEmptyAsZero)
 TEST(ParseAmount, RefusesWhatIsNotAWholeThirtyTwoBitNumberNamingTheText)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {",", "'' is not a valid integer value"},
-        {"1.5", "'1.5' is not a valid integer value"},
-        {"12a", "'12a' is not a valid integer value"},
-        {"12 ", "'12 ' is not a valid integer value"},
-        {"2,147,483,648", "'2147483648' is not a valid integer value"},
-        {"-2147483649", "'-2147483649' is not a valid integer value"},
-        {"-", "'-' is not a valid integer value"},
+        { ",", "'' is not a valid integer value" },
+        { "1.5", "'1.5' is not a valid integer value" },
+        { "12a", "'12a' is not a valid integer value" },
+        { "12 ", "'12 ' is not a valid integer value" },
+        { "2,147,483,648", "'2147483648' is not a valid integer value" },
+        { "-2147483649", "'-2147483649' is not a valid integer value" },
+        { "-", "'-' is not a valid integer value" },
     };
     for (auto [text, message] : cases) {
         try {
@@ -100,8 +110,14 @@ TEST(ParseAmount, ReadsBackEveryFormattedThirtyTwoBitNumber)
     std::mt19937 random(20261216);
     std::uniform_int_distribution<std::int32_t> any(std::numeric_limits<std::int32_t>::min(),
                                                     std::numeric_limits<std::int32_t>::max());
-    std::vector<std::int32_t> values{0, 1, -1, 999, 1000, -1000, std::numeric_limits<std::int32_t>::max(),
-                                     std::numeric_limits<std::int32_t>::min()};
+    std::vector<std::int32_t> values { 0,
+                                       1,
+                                       -1,
+                                       999,
+                                       1000,
+                                       -1000,
+                                       std::numeric_limits<std::int32_t>::max(),
+                                       std::numeric_limits<std::int32_t>::min() };
     for (int i = 0; i < 2000; ++i)
         values.push_back(any(random));
     for (std::int32_t v : values)
@@ -113,7 +129,7 @@ TEST(IntegerText, AcceptsLeadingBlanksAndASignOnly)
     EXPECT_EQ(tryToInt(QStringLiteral("  42")), 42);
     EXPECT_EQ(tryToInt(QStringLiteral("+7")), 7);
     EXPECT_EQ(tryToInt(QStringLiteral("-0")), 0);
-    for (const char* bad : {"", " ", "42 ", "4 2", "0x10", "1e3", "１２"})
+    for (const char* bad : { "", " ", "42 ", "4 2", "0x10", "1e3", "１２" })
         EXPECT_FALSE(tryToInt(QString::fromUtf8(bad))) << bad;
 }
 

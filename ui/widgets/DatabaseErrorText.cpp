@@ -73,7 +73,8 @@ QString openFailureReason(const OpenFailure& failure)
         case 0:
             return QStringLiteral("鎖定檔 %1 不是一般檔案, 不能用來鎖定資料庫. 請移除它.").arg(file);
         case EISDIR:
-            return QStringLiteral("鎖定檔 %1 是資料夾, 不能用來鎖定資料庫. 請移除或改名這個資料夾.").arg(file);
+            return QStringLiteral("鎖定檔 %1 是資料夾, 不能用來鎖定資料庫. 請移除或改名這個資料夾.")
+                .arg(file);
         case ELOOP:
             return QStringLiteral("鎖定檔 %1 是符號連結, 程式不會經由它開啟檔案. 請移除它.").arg(file);
         default:
@@ -110,7 +111,8 @@ QString openFailureReason(const OpenFailure& failure)
 QString openFailureText(const OpenFailure& failure)
 {
     const QString reason = openFailureReason(failure);
-    return reason.isEmpty() ? QStringLiteral("資料庫開啟錯誤.") : QStringLiteral("資料庫開啟錯誤.\n") + reason;
+    return reason.isEmpty() ? QStringLiteral("資料庫開啟錯誤.")
+                            : QStringLiteral("資料庫開啟錯誤.\n") + reason;
 }
 
 QString databaseErrorReason(DbErrorKind kind)

@@ -9,7 +9,9 @@
 namespace {
 DesktopOpener& opener()
 {
-    static DesktopOpener o = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    static DesktopOpener o = [](const QString& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
     return o;
 }
 } // namespace

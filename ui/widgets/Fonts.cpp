@@ -5,8 +5,8 @@
 
 void installFontSubstitutes()
 {
-    const QStringList fallback{QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing HK"),
-                               QStringLiteral("Noto Serif CJK TC")};
+    const QStringList fallback { QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing HK"),
+                                 QStringLiteral("Noto Serif CJK TC") };
     QFont::insertSubstitutions(QStringLiteral("新細明體"), fallback);
     QFont::insertSubstitutions(QStringLiteral("細明體"), fallback);
     QFont::insertSubstitutions(QStringLiteral("PMingLiU"), fallback);

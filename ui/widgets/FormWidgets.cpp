@@ -63,7 +63,8 @@ QRect placedInsideArea(const QRect& client, const QMargins& frame, const QSize& 
     const int frameHeight = frame.top() + frame.bottom();
     const int width = std::min(client.width(), std::max(area.width() - frameWidth, minimum.width()));
     const int height = std::min(client.height(), std::max(area.height() - frameHeight, minimum.height()));
-    QRect outer(client.topLeft() - QPoint(frame.left(), frame.top()), QSize(width + frameWidth, height + frameHeight));
+    QRect outer(client.topLeft() - QPoint(frame.left(), frame.top()),
+                QSize(width + frameWidth, height + frameHeight));
     if (outer.right() > area.right())
         outer.moveRight(area.right());
     if (outer.bottom() > area.bottom())

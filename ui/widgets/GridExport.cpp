@@ -97,7 +97,8 @@ bool runPrint(QWidget* owner, QPagedPaintDevice& device, const GridSheet& sheet,
     const ModelGridTable table(*sheet.model, sheet.columns, sheet.markerOffset);
     const GridPrintJob job = jobOf(table, sheet);
     const int pages = gridPageCount(device, job);
-    if (pages > kAskAbovePages && !YesNoBox(QStringLiteral("共 %1 頁, 列印嗎?").arg(CountText(pages)), owner)) {
+    if (pages > kAskAbovePages
+        && !YesNoBox(QStringLiteral("共 %1 頁, 列印嗎?").arg(CountText(pages)), owner)) {
         cancelled = true;
         return false;
     }
@@ -118,7 +119,8 @@ void printToPdf(QWidget* owner, const GridSheet& sheet)
 {
     if (!YesNoBox(QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?"), owner))
         return;
-    const QString path = askFile(owner, QStringLiteral("pdf"), QStringLiteral("PDF 檔案 (*.pdf)"), "PdfDialog");
+    const QString path =
+        askFile(owner, QStringLiteral("pdf"), QStringLiteral("PDF 檔案 (*.pdf)"), "PdfDialog");
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path) && !YesNoBox(QStringLiteral("檔案存在, 取代它嗎?"), owner))
@@ -126,7 +128,9 @@ void printToPdf(QWidget* owner, const GridSheet& sheet)
     // Like the CSV files: a new PDF replaces the old one only when complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        InfoBox(QStringLiteral("無法建立檔案 ") + shown(path) + QStringLiteral(".\n原因: ") + systemErrorText(file.errorString()), owner);
+        InfoBox(QStringLiteral("無法建立檔案 ") + shown(path) + QStringLiteral(".\n原因: ")
+                    + systemErrorText(file.errorString()),
+                owner);
         return;
     }
     bool cancelled = false;
@@ -144,7 +148,9 @@ void printToPdf(QWidget* owner, const GridSheet& sheet)
         return;
     }
     if (!file.commit()) {
-        InfoBox(QStringLiteral("無法寫入檔案 ") + shown(path) + QStringLiteral(".\n原因: ") + systemErrorText(file.errorString()), owner);
+        InfoBox(QStringLiteral("無法寫入檔案 ") + shown(path) + QStringLiteral(".\n原因: ")
+                    + systemErrorText(file.errorString()),
+                owner);
         return;
     }
     if (YesNoBox(QStringLiteral("已存成 PDF 檔案 ") + shown(path) + QStringLiteral(", 開啟嗎?"), owner))
@@ -176,7 +182,7 @@ void saveGridAsCsv(QWidget* owner, const GridSheet& sheet)
     CsvSaveResult result;
     {
         BusyCursor busy;
-        result = saveCsvFile(path, {table, sheet.csvTitle, sheet.csvMarks});
+        result = saveCsvFile(path, { table, sheet.csvTitle, sheet.csvMarks });
     }
     if (!result.ok()) {
         InfoBox(csvFailureText(path, result), owner);
@@ -187,7 +193,8 @@ void saveGridAsCsv(QWidget* owner, const GridSheet& sheet)
     if (sheet.report == GridSheet::SavedReport::OfferToOpen)
         report += QStringLiteral(", 開啟嗎?");
     if (result.unencodable > 0)
-        report += QStringLiteral("\n(有 %1 個字元無法以 Big5 儲存, 已寫成 \"?\")").arg(CountText(result.unencodable));
+        report += QStringLiteral("\n(有 %1 個字元無法以 Big5 儲存, 已寫成 \"?\")")
+                      .arg(CountText(result.unencodable));
     if (sheet.report == GridSheet::SavedReport::Notice) {
         InfoBox(report, owner);
         return;
@@ -196,7 +203,8 @@ void saveGridAsCsv(QWidget* owner, const GridSheet& sheet)
         openWithDesktop(path);
 }
 
-bool printGridOn(QPagedPaintDevice& device, const GridSheet& sheet, const std::function<bool(int, int)>& progress)
+bool printGridOn(QPagedPaintDevice& device, const GridSheet& sheet,
+                 const std::function<bool(int, int)>& progress)
 {
     device.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
     const ModelGridTable table(*sheet.model, sheet.columns, sheet.markerOffset);

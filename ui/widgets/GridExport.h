@@ -20,7 +20,7 @@ struct GridSheet {
     enum class SavedReport { Notice, OfferToOpen };
 
     const QAbstractItemModel* model = nullptr;
-    int columns = 0;      // columns 0 .. columns - 1 are saved and printed
+    int columns = 0; // columns 0 .. columns - 1 are saved and printed
     int markerOffset = 0; // > 0: column c finds its marker in c + markerOffset
     bool csvMarks = false;
     QStringList csvTitle;
@@ -28,7 +28,7 @@ struct GridSheet {
     std::vector<PrintTitleLine> printTitle;
     int printGridTop = 120;
     std::vector<int> columnWidths; // as on screen
-    PrintTable printAfter;         // printed after the grid's last row
+    PrintTable printAfter; // printed after the grid's last row
     // The printed document's name: the PDF's title, the print job's name.
     QString documentTitle;
 };

@@ -17,19 +17,19 @@ namespace {
 const QColor kSilver(192, 192, 192);
 const QColor kHatch(150, 150, 150);
 const QColor kFixedColour(240, 240, 240); // the grid's fixed cells, as on screen
-constexpr int kTitlePixels = 24;          // 18 points at 96 pixels per inch
-constexpr int kCellPixels = 16;           // 12 points
+constexpr int kTitlePixels = 24; // 18 points at 96 pixels per inch
+constexpr int kCellPixels = 16; // 12 points
 constexpr int kTextInset = 3;
 
 struct Layout {
-    double scale = 1;      // device pixels per layout pixel
+    double scale = 1; // device pixels per layout pixel
     double pageHeight = 0; // in layout pixels, the footer included
     double pageWidth = 0;
     int firstPageRows = 1; // data rows on page 1
     int laterPageRows = 1; // data rows on each later page
     int pageCount = 1;
-    int afterPage = 0;     // the page (from 0) of the table after the grid
-    double afterTop = 0;   // and its top there
+    int afterPage = 0; // the page (from 0) of the table after the grid
+    double afterTop = 0; // and its top there
 };
 
 int widthOf(const std::vector<int>& widths)
@@ -124,7 +124,8 @@ void paintCells(QPainter& p, const GridPrintJob& job, int row, double top)
         const QRectF textSpace = cell.adjusted(kTextInset, 0, -1, 0);
         const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
         if (marker == QLatin1String("2")) // the number stays clear of the hatching
-            p.fillRect(p.boundingRect(textSpace, flags, table.text(row, c)).adjusted(-1, 1, 1, -1), Qt::white);
+            p.fillRect(p.boundingRect(textSpace, flags, table.text(row, c)).adjusted(-1, 1, 1, -1),
+                       Qt::white);
         p.drawText(textSpace, flags, table.text(row, c));
         left += width;
     }
@@ -215,7 +216,8 @@ void paintPageFooter(QPainter& p, const QRectF& page, int pageNumber, int pageCo
     p.setPen(Qt::black);
     p.setFont(designFont(kCellPixels));
     const QRectF line(page.left(), page.bottom() - kPrintRowHeight, page.width(), kPrintRowHeight);
-    p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, pageFooterText(pageNumber, pageCount));
+    p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+               pageFooterText(pageNumber, pageCount));
     const QDate date = printDate.isValid() ? printDate : QDate::currentDate();
     p.drawText(line, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                QStringLiteral("列印日期: ") + QLocale().toString(date, QLocale::ShortFormat));
@@ -227,7 +229,8 @@ int gridPageCount(const QPagedPaintDevice& device, const GridPrintJob& job)
     return layoutFor(device, job).pageCount;
 }
 
-bool paintGridPages(QPagedPaintDevice& device, const GridPrintJob& job, const std::function<bool(int, int)>& progress)
+bool paintGridPages(QPagedPaintDevice& device, const GridPrintJob& job,
+                    const std::function<bool(int, int)>& progress)
 {
     const Layout l = layoutFor(device, job);
     QPainter p;

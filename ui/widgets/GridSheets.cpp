@@ -25,8 +25,8 @@ QString shortDate(const QDate& date)
 
 QString drawText(const QStringList& draw)
 {
-    return QStringLiteral("攪珠結果: ") + draw.mid(0, kBetSize).join(QStringLiteral(", ")) + QStringLiteral(" -- ")
-        + draw.value(kBetSize);
+    return QStringLiteral("攪珠結果: ") + draw.mid(0, kBetSize).join(QStringLiteral(", "))
+        + QStringLiteral(" -- ") + draw.value(kBetSize);
 }
 
 // What a printout is called (the PDF's title, the print job's name): the
@@ -36,7 +36,7 @@ QString documentTitle(const QTableView& grid, const QString& detail)
 {
     QString title = grid.window()->windowTitle();
     title.remove(QStringLiteral("[*]"));
-    return QStringList{title.trimmed(), detail.trimmed()}.join(QLatin1Char(' ')).trimmed();
+    return QStringList { title.trimmed(), detail.trimmed() }.join(QLatin1Char(' ')).trimmed();
 }
 
 QString drawNumberText(const QString& no)
@@ -50,25 +50,27 @@ GridSheet betListSheet(const QTableView& grid, const QDate& drawDate, const QStr
 {
     GridSheet s = sheetOf(grid, 7);
     s.report = GridSheet::SavedReport::OfferToOpen;
-    s.printTitle = {{QStringLiteral("攪珠日期: ") + shortDate(drawDate) + QStringLiteral("  第") + no
-                         + QStringLiteral("期  總注數 ") + QString::number(grid.model()->rowCount()),
-                     180, 80, false}};
+    s.printTitle = { { QStringLiteral("攪珠日期: ") + shortDate(drawDate) + QStringLiteral("  第") + no
+                           + QStringLiteral("期  總注數 ") + QString::number(grid.model()->rowCount()),
+                       180, 80, false } };
     s.printGridTop = 120;
     s.documentTitle = documentTitle(grid, drawNumberText(no));
     return s;
 }
 
-GridSheet checkResultSheet(const QTableView& grid, const QDate& drawDate, const QString& no, const QStringList& draw)
+GridSheet checkResultSheet(const QTableView& grid, const QDate& drawDate, const QString& no,
+                           const QStringList& draw)
 {
     GridSheet s = sheetOf(grid, 8);
     s.markerOffset = 7;
     s.csvMarks = true;
-    s.csvTitle = {QStringLiteral("日期: ") + shortDate(drawDate), QStringLiteral("期數: ") + no, QString()};
+    s.csvTitle = { QStringLiteral("日期: ") + shortDate(drawDate), QStringLiteral("期數: ") + no, QString() };
     s.report = GridSheet::SavedReport::OfferToOpen;
     s.printTitle = {
-        {QStringLiteral("攪珠日期: ") + shortDate(drawDate) + QStringLiteral("  第") + no + QStringLiteral("期"), 200,
-         80, false},
-        {drawText(draw), 200, 110, true},
+        { QStringLiteral("攪珠日期: ") + shortDate(drawDate) + QStringLiteral("  第") + no
+              + QStringLiteral("期"),
+          200, 80, false },
+        { drawText(draw), 200, 110, true },
     };
     s.printGridTop = 140;
     s.documentTitle = documentTitle(grid, drawNumberText(no));
@@ -81,7 +83,8 @@ GridSheet drawRegisterSheet(const QTableView& grid)
     // dividends of each draw.
     GridSheet s = sheetOf(grid, grid.model()->columnCount());
     s.report = GridSheet::SavedReport::Notice;
-    s.printTitle = {{QStringLiteral("總期數 ") + QString::number(grid.model()->rowCount()), 80, 80, false}};
+    s.printTitle = { { QStringLiteral("總期數 ") + QString::number(grid.model()->rowCount()), 80, 80,
+                       false } };
     s.printGridTop = 120;
     s.documentTitle = documentTitle(grid, QString());
     return s;
@@ -93,7 +96,7 @@ GridSheet historyCheckSheet(const QTableView& grid, const QStringList& query)
     s.markerOffset = 8;
     s.csvMarks = false;
     s.report = GridSheet::SavedReport::Notice;
-    s.printTitle = {{drawText(query), 200, 100, true}};
+    s.printTitle = { { drawText(query), 200, 100, true } };
     s.printGridTop = 140;
     s.documentTitle = documentTitle(grid, QString());
     return s;

@@ -52,20 +52,19 @@ QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Context* c
                                        QString action = {})
 {
     static_assert(std::is_base_of_v<QWidget, Context>, "the context window owns the error notice");
-    return QObject::connect(sender, signal, context,
-                            [sender, context, handler, action](auto&&... args) {
-                                const QString name = action.isEmpty() ? actionNameOf(sender) : action;
-                                runGuarded(context, name, [&] {
-                                    if constexpr (std::is_member_function_pointer_v<Handler>) {
-                                        if constexpr (std::is_invocable_v<Handler, Context*, decltype(args)...>)
-                                            std::invoke(handler, context, std::forward<decltype(args)>(args)...);
-                                        else
-                                            std::invoke(handler, context);
-                                    } else if constexpr (std::is_invocable_v<Handler, decltype(args)...>) {
-                                        std::invoke(handler, std::forward<decltype(args)>(args)...);
-                                    } else {
-                                        std::invoke(handler);
-                                    }
-                                });
-                            });
+    return QObject::connect(sender, signal, context, [sender, context, handler, action](auto&&... args) {
+        const QString name = action.isEmpty() ? actionNameOf(sender) : action;
+        runGuarded(context, name, [&] {
+            if constexpr (std::is_member_function_pointer_v<Handler>) {
+                if constexpr (std::is_invocable_v<Handler, Context*, decltype(args)...>)
+                    std::invoke(handler, context, std::forward<decltype(args)>(args)...);
+                else
+                    std::invoke(handler, context);
+            } else if constexpr (std::is_invocable_v<Handler, decltype(args)...>) {
+                std::invoke(handler, std::forward<decltype(args)>(args)...);
+            } else {
+                std::invoke(handler);
+            }
+        });
+    });
 }

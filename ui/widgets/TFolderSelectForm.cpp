@@ -39,7 +39,8 @@ TFolderSelectForm::TFolderSelectForm(QWidget* owner, QStringList drives)
     const QString start = QDir::currentPath();
     m_driveBox->setCurrentIndex(driveIndexFor(start));
     showFolder(start);
-    connectGuarded(m_driveBox, &QComboBox::currentIndexChanged, this, &TFolderSelectForm::DriveComboBox1Change);
+    connectGuarded(m_driveBox, &QComboBox::currentIndexChanged, this,
+                   &TFolderSelectForm::DriveComboBox1Change);
 }
 
 QStringList TFolderSelectForm::mountedDrives()
@@ -65,7 +66,7 @@ QStringList TFolderSelectForm::withVolumeOf(QStringList drives, const QString& p
     // system's root holds everything.
     const QStorageInfo volume(clean);
     QString root = volume.isValid() ? QDir::cleanPath(volume.rootPath()) : QString();
-    if (root.isEmpty() || rootHolding({root}, clean) < 0)
+    if (root.isEmpty() || rootHolding({ root }, clean) < 0)
         root = QStringLiteral("/");
     drives.append(root);
     drives.sort();

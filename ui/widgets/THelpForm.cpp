@@ -45,7 +45,7 @@ THelpForm::THelpForm(QWidget* owner)
     m_browser->setObjectName(QStringLiteral("helpText"));
     m_browser->setOpenLinks(true);
     m_browser->setOpenExternalLinks(false);
-    m_browser->setSearchPaths({QStringLiteral(":/help")});
+    m_browser->setSearchPaths({ QStringLiteral(":/help") });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

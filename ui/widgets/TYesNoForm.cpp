@@ -41,7 +41,7 @@ void placeShortMessages(TYesNoForm& form, const QString& text)
     if (extra <= 0)
         return;
     msg->resize(msg->width(), msg->height() + extra);
-    for (QPushButton* button : {form.yesButton(), form.noButton()})
+    for (QPushButton* button : { form.yesButton(), form.noButton() })
         button->move(button->x(), button->y() + extra);
     form.setFixedSize(form.width(), form.height() + extra);
     form.move(form.x(), form.y() - extra / 2);

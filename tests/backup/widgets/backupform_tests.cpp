@@ -49,12 +49,13 @@ namespace {
 std::string readBytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 void writeBytes(const fs::path& file, const std::string& bytes)
 {
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 // Answers a file dialog with a path.
@@ -105,17 +106,15 @@ OpenFailureKind openInAChildProcess()
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? static_cast<OpenFailureKind>(WEXITSTATUS(status)) : OpenFailureKind::Unreadable;
+    return WIFEXITED(status) ? static_cast<OpenFailureKind>(WEXITSTATUS(status))
+                             : OpenFailureKind::Unreadable;
 }
 
 // A file outside the test's folder, for symlinks planted at the program's
 // temporary names to point to.
 class OutsideFile {
 public:
-    OutsideFile()
-    {
-        writeBytes(path(), kBytes);
-    }
+    OutsideFile() { writeBytes(path(), kBytes); }
     fs::path path() const { return fs::path(m_dir.path().toStdString()) / "precious.txt"; }
     bool untouched() const { return readBytes(path()) == kBytes; }
     static constexpr const char* kBytes = "the user's own file, outside the database folder\n";
@@ -194,10 +193,10 @@ TEST_F(BackupFormTest, ShowsEveryControlWithTheStoredSettings)
     TBackupForm form(db, nullptr);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("備份"));
     EXPECT_EQ(form.size(), QSize(750, 342));
-    for (const char* name : {"backup", "restore", "NoButton", "helpButton", "GroupBox4", "everytime", "everyday",
-                             "Label24", "remainEdit", "totalBackup", "backupPath", "path", "pathButton",
-                             "backupPath2", "path2", "path2Button", "timePanel", "backupTime", "Label1",
-                             "ProgressBar1"})
+    for (const char* name :
+         { "backup",  "restore",     "NoButton",    "helpButton", "GroupBox4", "everytime",   "everyday",
+           "Label24", "remainEdit",  "totalBackup", "backupPath", "path",      "pathButton",  "backupPath2",
+           "path2",   "path2Button", "timePanel",   "backupTime", "Label1",    "ProgressBar1" })
         EXPECT_NE(form.findChild<QObject*>(QLatin1String(name)), nullptr) << name;
     EXPECT_TRUE(child<QCheckBox>(&form, "everyday")->isChecked());
     EXPECT_FALSE(child<QCheckBox>(&form, "everytime")->isChecked());
@@ -222,7 +221,8 @@ TEST_F(BackupFormTest, ShowsWhenTheNewestAutomaticArchiveWasMade)
         TBackupForm form(db, nullptr);
         return child<QLabel>(&form, "lastAutoBackup")->text();
     };
-    EXPECT_EQ(shown(), QStringLiteral("上次自動備份: 尚未執行")) << "a new database has no automatic backup yet";
+    EXPECT_EQ(shown(), QStringLiteral("上次自動備份: 尚未執行"))
+        << "a new database has no automatic backup yet";
 
     // By the time inside: the older backup written to disk later does not win.
     writeArchiveMadeAt(folder() / "Pelorin1.mbf", QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
@@ -253,20 +253,22 @@ TEST_F(BackupFormTest, HelpOpensThePagesBesideTheDatabaseOrElseTheBuiltInTopicOn
     std::vector<int> topics;
     const HelpViewer previousViewer = setHelpViewer([&topics](int topic) { topics.push_back(topic); });
     QStringList opened;
-    const DesktopOpener previousOpener = setDesktopOpener([&opened](const QString& path) { opened.append(path); });
+    const DesktopOpener previousOpener =
+        setDesktopOpener([&opened](const QString& path) { opened.append(path); });
     {
         TBackupForm form(db, nullptr);
         form.show();
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form)); // F1 is the window's shortcut
         QTest::keyClick(&form, Qt::Key_F1);
-        EXPECT_EQ(topics, std::vector<int>{kBackupHelpTopic}) << "no page is installed: the built-in help";
+        EXPECT_EQ(topics, std::vector<int> { kBackupHelpTopic }) << "no page is installed: the built-in help";
         EXPECT_TRUE(opened.isEmpty());
 
         fs::create_directories(folder() / "help");
         writeBytes(folder() / "help" / "BackupForm.htm", "<html></html>");
         QTest::mouseClick(child<QPushButton>(&form, "helpButton"), Qt::LeftButton);
-        EXPECT_EQ(opened, QStringList{QString::fromStdString((folder() / "help" / "BackupForm.htm").string())});
+        EXPECT_EQ(opened,
+                  QStringList { QString::fromStdString((folder() / "help" / "BackupForm.htm").string()) });
         EXPECT_EQ(topics.size(), 1u);
         form.hide();
     }
@@ -277,17 +279,17 @@ TEST_F(BackupFormTest, HelpOpensThePagesBesideTheDatabaseOrElseTheBuiltInTopicOn
 struct HelpPagesCase {
     const char* name;
     std::vector<const char*> present; // beside the database
-    bool byKey;                       // F1, or else the button
-    std::vector<const char*> opened;  // in this order; none: the built-in topic
+    bool byKey; // F1, or else the button
+    std::vector<const char*> opened; // in this order; none: the built-in topic
 };
 
-class BackupFormHelpPages : public BackupFormTest, public ::testing::WithParamInterface<HelpPagesCase> {};
+class BackupFormHelpPages : public BackupFormTest, public ::testing::WithParamInterface<HelpPagesCase> { };
 
 TEST_P(BackupFormHelpPages, OpensItsOwnPagesInOrderOrElseTheTopicOnBackups)
 {
     const HelpPagesCase& c = GetParam();
     // Pages of other windows beside the database are not the backup window's.
-    for (const char* other : {"help/index.htm", "help/AnalysisForm.htm", "server_help/index.htm"}) {
+    for (const char* other : { "help/index.htm", "help/AnalysisForm.htm", "server_help/index.htm" }) {
         fs::create_directories((folder() / other).parent_path());
         writeBytes(folder() / other, "<html></html>");
     }
@@ -298,7 +300,8 @@ TEST_P(BackupFormHelpPages, OpensItsOwnPagesInOrderOrElseTheTopicOnBackups)
     std::vector<int> topics;
     const HelpViewer previousViewer = setHelpViewer([&topics](int topic) { topics.push_back(topic); });
     QStringList opened;
-    const DesktopOpener previousOpener = setDesktopOpener([&opened](const QString& path) { opened.append(path); });
+    const DesktopOpener previousOpener =
+        setDesktopOpener([&opened](const QString& path) { opened.append(path); });
     {
         TBackupForm form(db, nullptr);
         form.show();
@@ -316,20 +319,22 @@ TEST_P(BackupFormHelpPages, OpensItsOwnPagesInOrderOrElseTheTopicOnBackups)
     QStringList expected;
     for (const char* page : c.opened)
         expected.append(QString::fromStdString((folder() / page).string()));
-    EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(), expected.join(QStringLiteral(" | ")).toStdString());
-    EXPECT_EQ(topics, c.opened.empty() ? std::vector<int>{kBackupHelpTopic} : std::vector<int>{});
+    EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(),
+              expected.join(QStringLiteral(" | ")).toStdString());
+    EXPECT_EQ(topics, c.opened.empty() ? std::vector<int> { kBackupHelpTopic } : std::vector<int> {});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, BackupFormHelpPages,
     ::testing::Values(
-        HelpPagesCase{"NoneByKey", {}, true, {}},
-        HelpPagesCase{"InstallOnlyByKey", {"help/install.htm"}, true, {"help/install.htm"}},
-        HelpPagesCase{"ServerOnlyByButton", {"server_help/backup.htm"}, false, {"server_help/backup.htm"}},
-        HelpPagesCase{"AllThreeInTheirOrder",
-                      {"server_help/backup.htm", "help/install.htm", "help/BackupForm.htm"},
-                      true,
-                      {"help/BackupForm.htm", "help/install.htm", "server_help/backup.htm"}}),
+        HelpPagesCase { "NoneByKey", {}, true, {} },
+        HelpPagesCase { "InstallOnlyByKey", { "help/install.htm" }, true, { "help/install.htm" } },
+        HelpPagesCase {
+            "ServerOnlyByButton", { "server_help/backup.htm" }, false, { "server_help/backup.htm" } },
+        HelpPagesCase { "AllThreeInTheirOrder",
+                        { "server_help/backup.htm", "help/install.htm", "help/BackupForm.htm" },
+                        true,
+                        { "help/BackupForm.htm", "help/install.htm", "server_help/backup.htm" } }),
     [](const ::testing::TestParamInfo<HelpPagesCase>& info) { return std::string(info.param.name); });
 
 struct CloseCase {
@@ -341,12 +346,12 @@ struct CloseCase {
     const char* message; // nullptr: closes and stores
 };
 
-class BackupFormClose : public BackupFormTest, public ::testing::WithParamInterface<CloseCase> {};
+class BackupFormClose : public BackupFormTest, public ::testing::WithParamInterface<CloseCase> { };
 
 TEST_P(BackupFormClose, ChecksTheTickedFoldersBeforeStoring)
 {
     const CloseCase& c = GetParam();
-    for (const char* dir : {"one", "two", "One"})
+    for (const char* dir : { "one", "two", "One" })
         fs::create_directory(folder() / dir);
     auto full = [this](const char* p) {
         return *p ? QString::fromStdString((folder() / p).string()) : QString();
@@ -361,7 +366,7 @@ TEST_P(BackupFormClose, ChecksTheTickedFoldersBeforeStoring)
     child<QSpinBox>(&form, "totalBackup")->setValue(12);
     child<QCheckBox>(&form, "everytime")->setChecked(true);
     if (c.message)
-        answerModalChain({pressKey(Qt::Key_Escape, &messages)});
+        answerModalChain({ pressKey(Qt::Key_Escape, &messages) });
     QTest::keyClick(&form, Qt::Key_Escape);
     if (c.message) {
         EXPECT_TRUE(form.isVisible());
@@ -381,12 +386,12 @@ TEST_P(BackupFormClose, ChecksTheTickedFoldersBeforeStoring)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, BackupFormClose,
-    ::testing::Values(CloseCase{"TickedEmptyFolder", true, "", false, "", "資料夾不存在."},
-                      CloseCase{"TickedMissingSecond", false, "", true, "gone", "gone資料夾不存在."},
-                      CloseCase{"SameFolderTwice", true, "one", true, "one", "兩個備份位置不能相同."},
-                      CloseCase{"SameFolderOtherCase", true, "one", true, "One", nullptr},
-                      CloseCase{"UntickedMissingIsStored", false, "gone", false, "gone", nullptr},
-                      CloseCase{"TwoFolders", true, "one", true, "two", nullptr}),
+    ::testing::Values(CloseCase { "TickedEmptyFolder", true, "", false, "", "資料夾不存在." },
+                      CloseCase { "TickedMissingSecond", false, "", true, "gone", "gone資料夾不存在." },
+                      CloseCase { "SameFolderTwice", true, "one", true, "one", "兩個備份位置不能相同." },
+                      CloseCase { "SameFolderOtherCase", true, "one", true, "One", nullptr },
+                      CloseCase { "UntickedMissingIsStored", false, "gone", false, "gone", nullptr },
+                      CloseCase { "TwoFolders", true, "one", true, "two", nullptr }),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BackupFormTest, ManualBackupAsksBeforeReplacingAndRestoresIntoAFreshFolder)
@@ -396,13 +401,14 @@ TEST_F(BackupFormTest, ManualBackupAsksBeforeReplacingAndRestoresIntoAFreshFolde
     const fs::path archive = folder() / "mine.mbf";
     writeBytes(archive, "older archive");
 
-    answerModalChain({choosePath(archive), pressKey(Qt::Key_N, &messages)});
+    answerModalChain({ choosePath(archive), pressKey(Qt::Key_N, &messages) });
     QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], QString::fromStdString(archive.string()) + QStringLiteral("已存在, 取代它嗎?"));
     EXPECT_EQ(readBytes(archive), "older archive");
 
-    answerModalChain({choosePath(archive), pressKey(Qt::Key_Y, &messages), pressKey(Qt::Key_Return, &messages)});
+    answerModalChain(
+        { choosePath(archive), pressKey(Qt::Key_Y, &messages), pressKey(Qt::Key_Return, &messages) });
     QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(messages[2], QStringLiteral("備份完成."));
@@ -466,7 +472,7 @@ TEST_F(BackupFormTest, CancellingTheSaveDialogWritesNothingAndShowsNoBusyPointer
     {
         DialogWatch watch(child<QProgressBar>(&form, "ProgressBar1"));
         QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
-        EXPECT_EQ(watch.dialogs, std::vector<std::string>{"SaveDialog1"})
+        EXPECT_EQ(watch.dialogs, std::vector<std::string> { "SaveDialog1" })
             << "the save dialog alone, under the ordinary pointer";
         EXPECT_EQ(watch.barShown, 0) << "a backup ran";
     }
@@ -488,17 +494,19 @@ TEST_F(BackupFormTest, TheFileDialogsOfferArchivesUnderTheDatabasesName)
         return [&seen](QWidget* dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog);
             ASSERT_NE(files, nullptr);
-            seen = {files->objectName().toStdString(), files->windowTitle().toStdString(),
-                    child<QLineEdit>(files, "fileNameEdit")->text().toStdString(),
-                    files->defaultSuffix().toStdString(),
-                    files->nameFilters().join(QStringLiteral(" | ")).toStdString(), files->acceptMode()};
+            seen = { files->objectName().toStdString(),
+                     files->windowTitle().toStdString(),
+                     child<QLineEdit>(files, "fileNameEdit")->text().toStdString(),
+                     files->defaultSuffix().toStdString(),
+                     files->nameFilters().join(QStringLiteral(" | ")).toStdString(),
+                     files->acceptMode() };
             files->reject();
         };
     };
     Seen save, open;
-    answerModalChain({look(save)});
+    answerModalChain({ look(save) });
     QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
-    answerModalChain({look(open)});
+    answerModalChain({ look(open) });
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
 
     EXPECT_EQ(save.name, "SaveDialog1");
@@ -506,7 +514,7 @@ TEST_F(BackupFormTest, TheFileDialogsOfferArchivesUnderTheDatabasesName)
     EXPECT_EQ(save.mode, QFileDialog::AcceptSave);
     EXPECT_EQ(open.name, "OpenDialog1");
     EXPECT_EQ(open.mode, QFileDialog::AcceptOpen);
-    for (const Seen& seen : {save, open}) {
+    for (const Seen& seen : { save, open }) {
         EXPECT_EQ(seen.filters, "備份檔案 (*.mbf)") << seen.name;
         EXPECT_EQ(seen.suffix, "mbf") << seen.name;
         EXPECT_EQ(seen.fileName, "Pelorin") << seen.name;
@@ -519,16 +527,17 @@ struct StartFolderCase {
     bool tick1;
     const char* path1; // typed into 備份位置一, relative to the test folder; "" stays empty
     const char* path2;
-    const char* save;  // where the save dialog opens; nullptr: where the user left it
-    const char* open;  // where the open dialog opens; "" the database folder
+    const char* save; // where the save dialog opens; nullptr: where the user left it
+    const char* open; // where the open dialog opens; "" the database folder
 };
 
-class BackupFormStartFolder : public BackupFormTest, public ::testing::WithParamInterface<StartFolderCase> {};
+class BackupFormStartFolder : public BackupFormTest,
+                              public ::testing::WithParamInterface<StartFolderCase> { };
 
 TEST_P(BackupFormStartFolder, TheDialogsOpenInTheLocationShown)
 {
     const StartFolderCase& c = GetParam();
-    for (const char* dir : {"one", "two", "elsewhere"})
+    for (const char* dir : { "one", "two", "elsewhere" })
         fs::create_directory(folder() / dir);
     // The folder's full path, with the blanks typed around it kept.
     auto typed = [this](const std::string& p) {
@@ -536,7 +545,8 @@ TEST_P(BackupFormStartFolder, TheDialogsOpenInTheLocationShown)
         if (first == std::string::npos)
             return QString::fromStdString(p);
         const auto last = p.find_last_not_of(' ');
-        return QString::fromStdString(p.substr(0, first) + (folder() / p.substr(first, last - first + 1)).string()
+        return QString::fromStdString(p.substr(0, first)
+                                      + (folder() / p.substr(first, last - first + 1)).string()
                                       + p.substr(last + 1));
     };
     TBackupForm form(db, nullptr);
@@ -549,21 +559,21 @@ TEST_P(BackupFormStartFolder, TheDialogsOpenInTheLocationShown)
     QString saveFolder, openFolder;
     // The user first looks elsewhere and cancels; the second time shows
     // whether the window moves the dialog.
-    answerModalChain({[this](QWidget* dialog) {
+    answerModalChain({ [this](QWidget* dialog) {
         auto* files = static_cast<QFileDialog*>(dialog);
         files->setDirectory(QString::fromStdString((folder() / "elsewhere").string()));
         files->reject();
-    }});
+    } });
     QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
-    answerModalChain({[&](QWidget* dialog) {
+    answerModalChain({ [&](QWidget* dialog) {
         saveFolder = canonical(static_cast<QFileDialog*>(dialog)->directory().absolutePath());
         static_cast<QFileDialog*>(dialog)->reject();
-    }});
+    } });
     QTest::mouseClick(child<QPushButton>(&form, "backup"), Qt::LeftButton);
-    answerModalChain({[&](QWidget* dialog) {
+    answerModalChain({ [&](QWidget* dialog) {
         openFolder = canonical(static_cast<QFileDialog*>(dialog)->directory().absolutePath());
         static_cast<QFileDialog*>(dialog)->reject();
-    }});
+    } });
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
 
     const auto expected = [this, &canonical](const char* p) {
@@ -575,11 +585,12 @@ TEST_P(BackupFormStartFolder, TheDialogsOpenInTheLocationShown)
 
 INSTANTIATE_TEST_SUITE_P(
     Locations, BackupFormStartFolder,
-    ::testing::Values(StartFolderCase{"FirstTicked", true, "one", "two", "one", "one"},
-                      StartFolderCase{"FirstUntickedGivesWayToTheSecond", false, "one", "two", "two", "two"},
-                      StartFolderCase{"BlanksAroundTheFolder", true, "  one ", "", "one", "one"},
-                      StartFolderCase{"NoneTyped", false, "one", "", nullptr, ""},
-                      StartFolderCase{"NoneAtAll", false, "", "", nullptr, ""}),
+    ::testing::Values(StartFolderCase { "FirstTicked", true, "one", "two", "one", "one" },
+                      StartFolderCase { "FirstUntickedGivesWayToTheSecond", false, "one", "two", "two",
+                                        "two" },
+                      StartFolderCase { "BlanksAroundTheFolder", true, "  one ", "", "one", "one" },
+                      StartFolderCase { "NoneTyped", false, "one", "", nullptr, "" },
+                      StartFolderCase { "NoneAtAll", false, "", "", nullptr, "" }),
     [](const ::testing::TestParamInfo<StartFolderCase>& info) { return std::string(info.param.name); });
 
 struct FolderButtonCase {
@@ -590,7 +601,8 @@ struct FolderButtonCase {
     Qt::Key answer; // to the folder chooser
 };
 
-class BackupFormFolderButton : public BackupFormTest, public ::testing::WithParamInterface<FolderButtonCase> {};
+class BackupFormFolderButton : public BackupFormTest,
+                               public ::testing::WithParamInterface<FolderButtonCase> { };
 
 TEST_P(BackupFormFolderButton, PutsTheChosenFolderIntoItsOwnLineOnly)
 {
@@ -602,12 +614,12 @@ TEST_P(BackupFormFolderButton, PutsTheChosenFolderIntoItsOwnLineOnly)
     child<QLineEdit>(&form, c.edit)->setText(QStringLiteral("typed"));
     child<QLineEdit>(&form, c.other)->setText(QStringLiteral("other"));
     QString chooser;
-    answerModalChain({[&](QWidget* dialog) {
+    answerModalChain({ [&](QWidget* dialog) {
         chooser = dialog->metaObject()->className();
         if (auto* folders = qobject_cast<TFolderSelectForm*>(dialog))
             folders->showFolder(QString::fromStdString(chosen.string()));
         QTest::keyClick(dialog, c.answer);
-    }});
+    } });
     QTest::mouseClick(child<QToolButton>(&form, c.button), Qt::LeftButton);
     EXPECT_EQ(chooser.toStdString(), "TFolderSelectForm");
     EXPECT_EQ(child<QLineEdit>(&form, c.edit)->text().toStdString(),
@@ -617,10 +629,10 @@ TEST_P(BackupFormFolderButton, PutsTheChosenFolderIntoItsOwnLineOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, BackupFormFolderButton,
-    ::testing::Values(FolderButtonCase{"FirstChosen", "pathButton", "path", "path2", Qt::Key_F4},
-                      FolderButtonCase{"FirstCancelled", "pathButton", "path", "path2", Qt::Key_Escape},
-                      FolderButtonCase{"SecondChosen", "path2Button", "path2", "path", Qt::Key_F4},
-                      FolderButtonCase{"SecondCancelled", "path2Button", "path2", "path", Qt::Key_Escape}),
+    ::testing::Values(FolderButtonCase { "FirstChosen", "pathButton", "path", "path2", Qt::Key_F4 },
+                      FolderButtonCase { "FirstCancelled", "pathButton", "path", "path2", Qt::Key_Escape },
+                      FolderButtonCase { "SecondChosen", "path2Button", "path2", "path", Qt::Key_F4 },
+                      FolderButtonCase { "SecondCancelled", "path2Button", "path2", "path", Qt::Key_Escape }),
     [](const ::testing::TestParamInfo<FolderButtonCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BackupFormTest, RestoreReplacesTheDatabaseAndEndsTheProgram)
@@ -631,12 +643,13 @@ TEST_F(BackupFormTest, RestoreReplacesTheDatabaseAndEndsTheProgram)
     db.commit();
     TBackupForm form(db, nullptr);
     form.show();
-    answerModalChain({choosePath(archive), pressKey(Qt::Key_Y, &messages), pressKey(Qt::Key_Return, &messages)});
+    answerModalChain(
+        { choosePath(archive), pressKey(Qt::Key_Y, &messages), pressKey(Qt::Key_Return, &messages) });
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("修復會取代現有的資料庫, 確定嗎?"));
     EXPECT_EQ(messages[1], QStringLiteral("修復完成. 請重新執行程式."));
-    EXPECT_EQ(exitCodes, std::vector<int>{0});
+    EXPECT_EQ(exitCodes, std::vector<int> { 0 });
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(betsOf(databaseFile()), someBets(300, 1));
 }
@@ -651,7 +664,8 @@ TEST_F(BackupFormTest, SplitArchiveRestoreAsksForEachVolume)
         ++volumes;
     TBackupForm form(db, nullptr);
     form.show();
-    std::vector<std::function<void(QWidget*)>> answers{choosePath(archive), pressKey(Qt::Key_Y, &messages)};
+    std::vector<std::function<void(QWidget*)>> answers { choosePath(archive),
+                                                         pressKey(Qt::Key_Y, &messages) };
     for (int v = 2; v <= volumes; ++v)
         answers.push_back(pressKey(Qt::Key_F4, &messages));
     answers.push_back(pressKey(Qt::Key_Return, &messages));
@@ -678,13 +692,14 @@ TEST_F(BackupFormTest, TheFolderStaysLockedWhileTheRestoreReplacesTheFileAndAfte
     // replaced it: the moment a second copy would open the file it replaces.
     bool lockTaken = true;
     OpenFailureKind secondCopy = OpenFailureKind::None;
-    std::vector<std::function<void(QWidget*)>> answers{
-        choosePath(archive), pressKey(Qt::Key_Y, &messages), [&](QWidget* dialog) {
-            EXPECT_FALSE(db.isOpen());
-            lockTaken = lockTakenByAnotherDescription(folder());
-            secondCopy = openInAChildProcess();
-            QTest::keyClick(dialog, Qt::Key_F4);
-        }};
+    std::vector<std::function<void(QWidget*)>> answers { choosePath(archive), pressKey(Qt::Key_Y, &messages),
+                                                         [&](QWidget* dialog) {
+                                                             EXPECT_FALSE(db.isOpen());
+                                                             lockTaken =
+                                                                 lockTakenByAnotherDescription(folder());
+                                                             secondCopy = openInAChildProcess();
+                                                             QTest::keyClick(dialog, Qt::Key_F4);
+                                                         } };
     for (int v = 3; v <= volumes; ++v)
         answers.push_back(pressKey(Qt::Key_F4, &messages));
     answers.push_back(pressKey(Qt::Key_Return, &messages));
@@ -739,55 +754,56 @@ TEST_P(BackupFormPlantedLink, IsRefusedWithAReasonAndNothingIsWrittenThroughIt)
 INSTANTIATE_TEST_SUITE_P(
     Names, BackupFormPlantedLink,
     ::testing::Values(
-        PlantedLink{"AutomaticBackup", "Pelorin0.mbf.partial",
-                    [](BackupFormTest& t, QStringList& messages) {
-                        // Through the main window, as the daily backup runs.
-                        auto& test = static_cast<BackupFormPlantedLink&>(t);
-                        test.makeBackupsDue();
-                        test.database().close();
-                        orvelDatabase programDb;
-                        TMarkSixForm window(programDb);
-                        answerModalChain({pressKey(Qt::Key_Return, &messages)});
-                        window.show();
-                        EXPECT_EQ(messages.size(), 1);
-                        EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("備份失敗. ")));
-                        EXPECT_FALSE(fs::exists(test.databaseFile().parent_path() / "Pelorin0.mbf"));
-                    },
-                    "Pelorin0.mbf"},
-        PlantedLink{"Restore", "Pelorin.mem.restoring",
-                    [](BackupFormTest& t, QStringList& messages) {
-                        auto& test = static_cast<BackupFormPlantedLink&>(t);
-                        const fs::path archive = test.databaseFile().parent_path() / "saved.mbf";
-                        test.makeArchive(archive);
-                        BetTable(test.database()).append(someBets(5, 2));
-                        test.database().commit();
-                        TBackupForm form(test.database(), nullptr);
-                        form.show();
-                        const std::string before = readBytes(test.databaseFile());
-                        answerModalChain({choosePath(archive), pressKey(Qt::Key_Y, &messages),
-                                          pressKey(Qt::Key_Return, &messages)});
-                        QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
-                        EXPECT_TRUE(readBytes(test.databaseFile()) == before) << "the database changed";
-                        EXPECT_TRUE(messages.back().startsWith(QStringLiteral("修復失敗. ")));
-                        EXPECT_TRUE(messages.back().endsWith(QStringLiteral("請重新執行程式.")));
-                    },
-                    "Pelorin.mem"},
-        PlantedLink{"Rescue", "Pelorin.mem.rescue",
-                    [](BackupFormTest& t, QStringList& messages) {
-                        auto& test = static_cast<BackupFormPlantedLink&>(t);
-                        test.makeArchive(test.databaseFile().parent_path() / "Pelorin3.mbf");
-                        test.database().close();
-                        const std::string damaged(8192, '\x5a');
-                        writeBytes(test.databaseFile(), damaged);
-                        orvelDatabase programDb;
-                        TMarkSixForm window(programDb);
-                        answerModalChain({pressKey(Qt::Key_Return, &messages), pressKey(Qt::Key_Return, &messages)});
-                        window.show();
-                        EXPECT_TRUE(window.openFailed());
-                        EXPECT_EQ(messages.size(), 2) << "no question is asked";
-                        EXPECT_TRUE(readBytes(test.databaseFile()) == damaged) << "the database changed";
-                    },
-                    "Pelorin.mem"}),
+        PlantedLink { "AutomaticBackup", "Pelorin0.mbf.partial",
+                      [](BackupFormTest& t, QStringList& messages) {
+                          // Through the main window, as the daily backup runs.
+                          auto& test = static_cast<BackupFormPlantedLink&>(t);
+                          test.makeBackupsDue();
+                          test.database().close();
+                          orvelDatabase programDb;
+                          TMarkSixForm window(programDb);
+                          answerModalChain({ pressKey(Qt::Key_Return, &messages) });
+                          window.show();
+                          EXPECT_EQ(messages.size(), 1);
+                          EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("備份失敗. ")));
+                          EXPECT_FALSE(fs::exists(test.databaseFile().parent_path() / "Pelorin0.mbf"));
+                      },
+                      "Pelorin0.mbf" },
+        PlantedLink { "Restore", "Pelorin.mem.restoring",
+                      [](BackupFormTest& t, QStringList& messages) {
+                          auto& test = static_cast<BackupFormPlantedLink&>(t);
+                          const fs::path archive = test.databaseFile().parent_path() / "saved.mbf";
+                          test.makeArchive(archive);
+                          BetTable(test.database()).append(someBets(5, 2));
+                          test.database().commit();
+                          TBackupForm form(test.database(), nullptr);
+                          form.show();
+                          const std::string before = readBytes(test.databaseFile());
+                          answerModalChain({ choosePath(archive), pressKey(Qt::Key_Y, &messages),
+                                             pressKey(Qt::Key_Return, &messages) });
+                          QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
+                          EXPECT_TRUE(readBytes(test.databaseFile()) == before) << "the database changed";
+                          EXPECT_TRUE(messages.back().startsWith(QStringLiteral("修復失敗. ")));
+                          EXPECT_TRUE(messages.back().endsWith(QStringLiteral("請重新執行程式.")));
+                      },
+                      "Pelorin.mem" },
+        PlantedLink { "Rescue", "Pelorin.mem.rescue",
+                      [](BackupFormTest& t, QStringList& messages) {
+                          auto& test = static_cast<BackupFormPlantedLink&>(t);
+                          test.makeArchive(test.databaseFile().parent_path() / "Pelorin3.mbf");
+                          test.database().close();
+                          const std::string damaged(8192, '\x5a');
+                          writeBytes(test.databaseFile(), damaged);
+                          orvelDatabase programDb;
+                          TMarkSixForm window(programDb);
+                          answerModalChain(
+                              { pressKey(Qt::Key_Return, &messages), pressKey(Qt::Key_Return, &messages) });
+                          window.show();
+                          EXPECT_TRUE(window.openFailed());
+                          EXPECT_EQ(messages.size(), 2) << "no question is asked";
+                          EXPECT_TRUE(readBytes(test.databaseFile()) == damaged) << "the database changed";
+                      },
+                      "Pelorin.mem" }),
     [](const ::testing::TestParamInfo<PlantedLink>& info) { return std::string(info.param.name); });
 
 struct BadRestore {
@@ -796,7 +812,7 @@ struct BadRestore {
     bool asksForVolume2;
 };
 
-class BackupFormBadRestore : public BackupFormTest, public ::testing::WithParamInterface<BadRestore> {};
+class BackupFormBadRestore : public BackupFormTest, public ::testing::WithParamInterface<BadRestore> { };
 
 TEST_P(BackupFormBadRestore, FailsAndLeavesTheDatabaseByteForByte)
 {
@@ -808,7 +824,7 @@ TEST_P(BackupFormBadRestore, FailsAndLeavesTheDatabaseByteForByte)
     form.show();
     db.commit();
     const std::string before = readBytes(databaseFile());
-    std::vector<std::function<void(QWidget*)>> answers{choosePath(bad), pressKey(Qt::Key_Y, &messages)};
+    std::vector<std::function<void(QWidget*)>> answers { choosePath(bad), pressKey(Qt::Key_Y, &messages) };
     if (GetParam().asksForVolume2)
         answers.push_back(pressKey(Qt::Key_Escape, &messages));
     answers.push_back(pressKey(Qt::Key_Return, &messages));
@@ -816,47 +832,47 @@ TEST_P(BackupFormBadRestore, FailsAndLeavesTheDatabaseByteForByte)
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.back(), QStringLiteral("修復失敗. 請重新執行程式."));
-    EXPECT_EQ(exitCodes, std::vector<int>{0}) << "the program ends all the same";
+    EXPECT_EQ(exitCodes, std::vector<int> { 0 }) << "the program ends all the same";
     EXPECT_TRUE(readBytes(databaseFile()) == before) << "database changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, BackupFormBadRestore,
-    ::testing::Values(
-        BadRestore{"RandomFile",
-                   [](const fs::path&, const fs::path& bad) {
-                       std::mt19937 rng(3);
-                       std::string bytes(20000, '\0');
-                       for (char& ch : bytes)
-                           ch = static_cast<char>(rng());
-                       writeBytes(bad, bytes);
-                   },
-                   false},
-        BadRestore{"Truncated",
-                   [](const fs::path& good, const fs::path& bad) {
-                       const std::string bytes = readBytes(good);
-                       writeBytes(bad, bytes.substr(0, bytes.size() * 2 / 3));
-                   },
-                   true},
-        BadRestore{"ParentFolderEntry",
-                   [](const fs::path& good, const fs::path& bad) {
-                       // The good archive's bytes with the entry renamed in
-                       // both headers: "Pelorin.mem" -> "../orin.mem".
-                       std::string bytes = readBytes(good);
-                       for (std::size_t at = 0; (at = bytes.find("Pelorin.mem", at)) != std::string::npos;)
-                           bytes.replace(at, 3, "../");
-                       writeBytes(bad, bytes);
-                   },
-                   false}),
+    ::testing::Values(BadRestore { "RandomFile",
+                                   [](const fs::path&, const fs::path& bad) {
+                                       std::mt19937 rng(3);
+                                       std::string bytes(20000, '\0');
+                                       for (char& ch : bytes)
+                                           ch = static_cast<char>(rng());
+                                       writeBytes(bad, bytes);
+                                   },
+                                   false },
+                      BadRestore { "Truncated",
+                                   [](const fs::path& good, const fs::path& bad) {
+                                       const std::string bytes = readBytes(good);
+                                       writeBytes(bad, bytes.substr(0, bytes.size() * 2 / 3));
+                                   },
+                                   true },
+                      BadRestore { "ParentFolderEntry",
+                                   [](const fs::path& good, const fs::path& bad) {
+                                       // The good archive's bytes with the entry renamed in
+                                       // both headers: "Pelorin.mem" -> "../orin.mem".
+                                       std::string bytes = readBytes(good);
+                                       for (std::size_t at = 0;
+                                            (at = bytes.find("Pelorin.mem", at)) != std::string::npos;)
+                                           bytes.replace(at, 3, "../");
+                                       writeBytes(bad, bytes);
+                                   },
+                                   false }),
     [](const ::testing::TestParamInfo<BadRestore>& info) { return std::string(info.param.name); });
 
 TEST_F(BackupFormTest, RestoreOfAMissingFileSaysSoAndKeepsTheDatabaseOpen)
 {
     TBackupForm form(db, nullptr);
     form.show();
-    answerModalChain({choosePath(folder() / "nothing.mbf"), pressKey(Qt::Key_Return, &messages)});
+    answerModalChain({ choosePath(folder() / "nothing.mbf"), pressKey(Qt::Key_Return, &messages) });
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("檔案不存在.")});
+    EXPECT_EQ(messages, QStringList { QStringLiteral("檔案不存在.") });
     EXPECT_TRUE(exitCodes.empty());
     EXPECT_TRUE(db.isOpen());
 }
@@ -878,13 +894,14 @@ TEST_F(BackupFormTest, MainWindowBacksUpOnTheFirstStartOfADayAndAtEveryExit)
     EXPECT_TRUE(fs::exists(folder() / "Pelorin1.mbf"));
     ArchiveReader reader;
     ArchivedDatabase found;
-    ASSERT_TRUE(extractDatabase(reader, folder() / "Pelorin1.mbf", "Pelorin.mem", folder() / "x.mem", &found).ok());
+    ASSERT_TRUE(
+        extractDatabase(reader, folder() / "Pelorin1.mbf", "Pelorin.mem", folder() / "x.mem", &found).ok());
     EXPECT_EQ(found.bets, 300);
 }
 
 // ---- the way back from a damaged database ----------------------------------
 
-class DamagedDatabaseTest : public BackupFormTest, public ::testing::WithParamInterface<bool> {};
+class DamagedDatabaseTest : public BackupFormTest, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(DamagedDatabaseTest, RefusalOffersTheNewestArchiveAndKeepsTheDamagedFile)
 {
@@ -902,8 +919,9 @@ TEST_P(DamagedDatabaseTest, RefusalOffersTheNewestArchiveAndKeepsTheDamagedFile)
     {
         orvelDatabase programDb;
         TMarkSixForm window(programDb);
-        std::vector<std::function<void(QWidget*)>> answers{pressKey(Qt::Key_Return, &messages),
-                                                            pressKey(accept ? Qt::Key_Y : Qt::Key_N, &messages)};
+        std::vector<std::function<void(QWidget*)>> answers {
+            pressKey(Qt::Key_Return, &messages), pressKey(accept ? Qt::Key_Y : Qt::Key_N, &messages)
+        };
         if (accept)
             answers.push_back(pressKey(Qt::Key_Return, &messages));
         answerModalChain(answers);
@@ -963,7 +981,7 @@ TEST_F(BackupFormTest, TheRescueOffersTheArchiveMadeLastNotTheFileCopiedLast)
 
     orvelDatabase programDb;
     TMarkSixForm window(programDb);
-    answerModalChain({pressKey(Qt::Key_Return, &messages), pressKey(Qt::Key_N, &messages)});
+    answerModalChain({ pressKey(Qt::Key_Return, &messages), pressKey(Qt::Key_N, &messages) });
     window.show();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[1].contains(QStringLiteral("Pelorin3.mbf"))) << messages[1].toStdString();
@@ -980,7 +998,7 @@ struct CutRescue {
     bool copySound;
 };
 
-class BackupFormCutRescue : public BackupFormTest, public ::testing::WithParamInterface<CutRescue> {};
+class BackupFormCutRescue : public BackupFormTest, public ::testing::WithParamInterface<CutRescue> { };
 
 TEST_P(BackupFormCutRescue, TheNextStartFinishesOrUndoesItAndSaysSo)
 {
@@ -996,14 +1014,16 @@ TEST_P(BackupFormCutRescue, TheNextStartFinishesOrUndoesItAndSaysSo)
 
     orvelDatabase programDb;
     TMarkSixForm window(programDb);
-    std::vector<std::function<void(QWidget*)>> answers{pressKey(Qt::Key_Return, &messages)};
+    std::vector<std::function<void(QWidget*)>> answers { pressKey(Qt::Key_Return, &messages) };
     if (!GetParam().copySound)
         answers.push_back(pressKey(Qt::Key_Return, &messages)); // the damaged file is refused again
     answerModalChain(answers);
     window.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return messages.size() == static_cast<qsizetype>(answers.size()); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return messages.size() == static_cast<qsizetype>(answers.size()); }, 5000));
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("上次的修復在完成前中斷"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("上次的修復在完成前中斷")))
+        << messages[0].toStdString();
     EXPECT_FALSE(fs::exists(folder() / "Pelorin.mem.rescue"));
     EXPECT_EQ(readBytes(folder() / "Pelorin.damaged-20261215-093000.mem"), "an earlier rescue's file");
     if (GetParam().copySound) {
@@ -1020,8 +1040,11 @@ TEST_P(BackupFormCutRescue, TheNextStartFinishesOrUndoesItAndSaysSo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, BackupFormCutRescue,
-                         ::testing::Values(CutRescue{"SoundCopy", true}, CutRescue{"UnusableCopy", false}),
-                         [](const ::testing::TestParamInfo<CutRescue>& info) { return std::string(info.param.name); });
+                         ::testing::Values(CutRescue { "SoundCopy", true },
+                                           CutRescue { "UnusableCopy", false }),
+                         [](const ::testing::TestParamInfo<CutRescue>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(BackupFormTest, AStartRemovesWhatKilledRestoresAndBackupsLeftButNoLinkOrForeignFile)
 {
@@ -1036,10 +1059,11 @@ TEST_F(BackupFormTest, AStartRemovesWhatKilledRestoresAndBackupsLeftButNoLinkOrF
     ::waitpid(gone, nullptr, 0);
     const fs::path orphan = temporary / ("pelorin-snapshot-" + std::to_string(gone) + "-abc123");
     const fs::path running = temporary / ("pelorin-snapshot-" + std::to_string(::getppid()) + "-abc123");
-    const std::vector<fs::path> stale{folder() / "Pelorin.mem.restoring", folder() / "Pelorin.mem.rescue",
-                                      folder() / "Pelorin3.mbf.partial", folder() / "Pelorin12.002.partial", orphan};
-    const std::vector<fs::path> kept{folder() / "mine.mbf.partial", folder() / "Pelorin.mbf.partial",
-                                     folder() / "Pelorin3.mbf", running};
+    const std::vector<fs::path> stale { folder() / "Pelorin.mem.restoring", folder() / "Pelorin.mem.rescue",
+                                        folder() / "Pelorin3.mbf.partial", folder() / "Pelorin12.002.partial",
+                                        orphan };
+    const std::vector<fs::path> kept { folder() / "mine.mbf.partial", folder() / "Pelorin.mbf.partial",
+                                       folder() / "Pelorin3.mbf", running };
     for (const auto& p : stale)
         writeBytes(p, "left over");
     for (const auto& p : kept)

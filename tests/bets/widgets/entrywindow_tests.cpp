@@ -28,7 +28,7 @@ using Six = std::array<int, 6>;
 
 Six numbersOf(const MarkRecord& r)
 {
-    return {r.m1, r.m2, r.m3, r.m4, r.m5, r.m6};
+    return { r.m1, r.m2, r.m3, r.m4, r.m5, r.m6 };
 }
 
 void clickPanels(QWidget* picker, const Numbers& numbers)
@@ -88,8 +88,10 @@ TEST(CombineFormEntries, TwoMoreButtonsAfterTheWheelsChooseTheEntry)
         const char* noteText;
         EntryKind entry;
     };
-    for (const Row r : {Row{"multipleButton", "複式", "multipleNote", "選 7 至 50 個號碼,\n每 6 個號碼一注", EntryKind::Multiple},
-                        Row{"bankerButton", "膽拖", "bankerNote", "1 至 5 個膽碼,\n每注配上拖腳", EntryKind::Banker}}) {
+    for (const Row r : { Row { "multipleButton", "複式", "multipleNote",
+                               "選 7 至 50 個號碼,\n每 6 個號碼一注", EntryKind::Multiple },
+                         Row { "bankerButton", "膽拖", "bankerNote", "1 至 5 個膽碼,\n每注配上拖腳",
+                               EntryKind::Banker } }) {
         SCOPED_TRACE(r.button);
         TCombineForm form(nullptr);
         EXPECT_EQ(child<QPushButton>(&form, r.button)->text(), QString::fromUtf8(r.caption));
@@ -139,18 +141,18 @@ TEST(EntryPicker, BankersAndLegsShowInTheirColoursAndTheButtonSwitches)
     EXPECT_TRUE(special->isEnabled());
     EXPECT_EQ(special->text(), QStringLiteral("選擇拖腳"));
 
-    clickPanels(&form, {5, 12});
+    clickPanels(&form, { 5, 12 });
     EXPECT_EQ(form.NumberPanel(5)->colourRole(), PanelColour::Green);
     EXPECT_EQ(form.helpLabel()->text(), QStringLiteral("請選擇 1 至 5 個膽碼 (已選 2 個):"));
     QTest::mouseClick(special, Qt::LeftButton);
     EXPECT_EQ(special->text(), QStringLiteral("選擇膽碼"));
     EXPECT_FALSE(form.NumberPanel(5)->isEnabled());
-    clickPanels(&form, {5}); // a disabled banker ignores the click
-    EXPECT_EQ(form.pickedBankers(), (Numbers{5, 12}));
+    clickPanels(&form, { 5 }); // a disabled banker ignores the click
+    EXPECT_EQ(form.pickedBankers(), (Numbers { 5, 12 }));
 
-    clickPanels(&form, {1, 2, 3, 4});
+    clickPanels(&form, { 1, 2, 3, 4 });
     EXPECT_FALSE(form.okButton()->isEnabled());
-    clickPanels(&form, {7});
+    clickPanels(&form, { 7 });
     EXPECT_EQ(form.NumberPanel(7)->colourRole(), PanelColour::Red);
     EXPECT_TRUE(form.okButton()->isEnabled());
     EXPECT_EQ(form.helpLabel()->text(), QStringLiteral("膽碼 2 個, 拖腳 5 個, 共 5 注.\n可再選或按[確定]."));
@@ -189,7 +191,7 @@ protected:
 
     Six listed(int row) const
     {
-        Six n{};
+        Six n {};
         for (int c = 0; c < 6; ++c)
             n[static_cast<std::size_t>(c)] = grid->model()->index(row, 1 + c).data().toInt();
         return n;
@@ -203,7 +205,7 @@ protected:
         return rows.size() == 1 ? rows.front().row() : -1;
     }
 
-    const MarkRecord existing{1, 2, 3, 4, 5, 6};
+    const MarkRecord existing { 1, 2, 3, 4, 5, 6 };
     std::unique_ptr<orvelDatabase> db;
     std::unique_ptr<TMarkSixForm> form;
     QTableView* grid = nullptr;
@@ -214,23 +216,23 @@ private:
 
 TEST_F(EntryTest, MultipleOfTenAppendsTwoHundredTenBetsAfterTheQuestion)
 {
-    start({existing});
+    start({ existing });
     QString question;
-    answerModalChain({choose("multipleButton"), pickMultiple({49, 2, 7, 11, 19, 23, 30, 34, 41, 45}),
-                      answer(Qt::Key_F4, &question)});
+    answerModalChain({ choose("multipleButton"), pickMultiple({ 49, 2, 7, 11, 19, 23, 30, 34, 41, 45 }),
+                       answer(Qt::Key_F4, &question) });
     combine();
     EXPECT_EQ(question, QStringLiteral("共 210 注, 加入嗎?"));
 
     const auto stored = storedBets();
     ASSERT_EQ(stored.size(), 211u);
     EXPECT_EQ(numbersOf(stored[0]), numbersOf(existing)) << "the list's bets stay first";
-    EXPECT_EQ(numbersOf(stored[1]), (Six{2, 7, 11, 19, 23, 30}));
-    EXPECT_EQ(numbersOf(stored[2]), (Six{2, 7, 11, 19, 23, 34}));
-    EXPECT_EQ(numbersOf(stored[210]), (Six{23, 30, 34, 41, 45, 49}));
+    EXPECT_EQ(numbersOf(stored[1]), (Six { 2, 7, 11, 19, 23, 30 }));
+    EXPECT_EQ(numbersOf(stored[2]), (Six { 2, 7, 11, 19, 23, 34 }));
+    EXPECT_EQ(numbersOf(stored[210]), (Six { 23, 30, 34, 41, 45, 49 }));
     EXPECT_FALSE(db->inTransaction()) << "committed";
     ASSERT_EQ(grid->model()->rowCount(), 211);
     EXPECT_EQ(grid->model()->index(210, 0).data().toString(), QStringLiteral("第 211 注"));
-    EXPECT_EQ(listed(210), (Six{23, 30, 34, 41, 45, 49}));
+    EXPECT_EQ(listed(210), (Six { 23, 30, 34, 41, 45, 49 }));
     EXPECT_EQ(status(), QStringLiteral("總注數: 211"));
     EXPECT_EQ(selectedRow(), 210);
     EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(grid->model()->index(210, 1))));
@@ -238,29 +240,32 @@ TEST_F(EntryTest, MultipleOfTenAppendsTwoHundredTenBetsAfterTheQuestion)
 
 TEST_F(EntryTest, BankerEntryAppendsOneBetPerCombinationOfTheLegs)
 {
-    start({existing});
+    start({ existing });
     QString question;
-    answerModalChain({choose("bankerButton"), pickBanker({12, 5}, {1, 2, 3, 4, 7}), answer(Qt::Key_Y, &question)});
+    answerModalChain(
+        { choose("bankerButton"), pickBanker({ 12, 5 }, { 1, 2, 3, 4, 7 }), answer(Qt::Key_Y, &question) });
     combine();
     EXPECT_EQ(question, QStringLiteral("共 5 注, 加入嗎?"));
     const auto stored = storedBets();
     ASSERT_EQ(stored.size(), 6u);
-    EXPECT_EQ(numbersOf(stored[1]), (Six{1, 2, 3, 4, 5, 12}));
-    EXPECT_EQ(numbersOf(stored[5]), (Six{2, 3, 4, 5, 7, 12}));
-    EXPECT_EQ(listed(5), (Six{2, 3, 4, 5, 7, 12}));
+    EXPECT_EQ(numbersOf(stored[1]), (Six { 1, 2, 3, 4, 5, 12 }));
+    EXPECT_EQ(numbersOf(stored[5]), (Six { 2, 3, 4, 5, 7, 12 }));
+    EXPECT_EQ(listed(5), (Six { 2, 3, 4, 5, 7, 12 }));
     EXPECT_EQ(status(), QStringLiteral("總注數: 6"));
     EXPECT_EQ(selectedRow(), 5);
 }
 
 TEST_F(EntryTest, AnsweringNoOrCancellingAppendsNothing)
 {
-    start({existing});
+    start({ existing });
     // Enter answers the question's focused No.
     QString question;
-    answerModalChain({choose("bankerButton"), pickBanker({10, 20, 30, 40}, {1, 2, 3}), answer(Qt::Key_Return, &question)});
+    answerModalChain({ choose("bankerButton"), pickBanker({ 10, 20, 30, 40 }, { 1, 2, 3 }),
+                       answer(Qt::Key_Return, &question) });
     combine();
     EXPECT_EQ(question, QStringLiteral("共 3 注, 加入嗎?"));
-    answerModalChain({choose("multipleButton"), [](QWidget* picker) { QTest::keyClick(picker, Qt::Key_Escape); }});
+    answerModalChain(
+        { choose("multipleButton"), [](QWidget* picker) { QTest::keyClick(picker, Qt::Key_Escape); } });
     combine();
 
     EXPECT_EQ(storedBets().size(), 1u);
@@ -270,12 +275,13 @@ TEST_F(EntryTest, AnsweringNoOrCancellingAppendsNothing)
 
 TEST_F(EntryTest, AnEntryOverTheLimitIsRefusedNamingItsCount)
 {
-    start({existing});
+    start({ existing });
     Numbers thirtyThree;
     for (int n = 1; n <= 33; ++n)
         thirtyThree.push_back(n);
     QString message;
-    answerModalChain({choose("multipleButton"), pickMultiple(thirtyThree), answer(Qt::Key_Return, &message)});
+    answerModalChain(
+        { choose("multipleButton"), pickMultiple(thirtyThree), answer(Qt::Key_Return, &message) });
     combine();
     EXPECT_EQ(message, QStringLiteral("共 1,107,568 注, 超過每次加入 1,000,000 注的上限, 不能加入."));
     EXPECT_EQ(storedBets().size(), 1u);
@@ -286,16 +292,16 @@ TEST_F(EntryTest, AnEntryThatWouldPushTheListPastItsLimitIsRefused)
 {
     // A list of 1,999,995 would take long to build; the run is told the
     // size instead, as the main window tells it its own.
-    start({existing});
+    start({ existing });
     BetListModel model;
     BetListEditor editor(*db, model);
     QString message;
-    answerModalChain({pickMultiple({1, 2, 3, 4, 5, 6, 7}), answer(Qt::Key_Return, &message)});
+    answerModalChain({ pickMultiple({ 1, 2, 3, 4, 5, 6, 7 }), answer(Qt::Key_Return, &message) });
     EXPECT_EQ(runEntry(form.get(), EntryKind::Multiple, editor, 1'999'994), 0u);
     EXPECT_EQ(message, QStringLiteral("共 7 注, 加入後總注數 2,000,001 超過 2,000,000 注的上限, 不能加入."));
     EXPECT_EQ(storedBets().size(), 1u);
 
-    answerModalChain({pickMultiple({1, 2, 3, 4, 5, 6, 7}), answer(Qt::Key_F4, &message)});
+    answerModalChain({ pickMultiple({ 1, 2, 3, 4, 5, 6, 7 }), answer(Qt::Key_F4, &message) });
     EXPECT_EQ(runEntry(form.get(), EntryKind::Multiple, editor, 1'999'993), 7u);
     EXPECT_EQ(message, QStringLiteral("共 7 注, 加入嗎?"));
     EXPECT_EQ(storedBets().size(), 8u);

@@ -37,7 +37,8 @@ protected:
     void clickPanels(std::initializer_list<int> numbers)
     {
         for (int n : numbers)
-            QTest::mouseClick(child<NumberPanel>(&form, qPrintable(QStringLiteral("Panel%1").arg(n))), Qt::LeftButton);
+            QTest::mouseClick(child<NumberPanel>(&form, qPrintable(QStringLiteral("Panel%1").arg(n))),
+                              Qt::LeftButton);
     }
     QLineEdit* edit(const char* name) { return child<QLineEdit>(&form, name); }
     // Keys to whichever control has the keyboard, as the user types them.
@@ -59,7 +60,7 @@ protected:
         QTest::keyClicks(e, text);
     }
 
-    TSelectNumberForm form{nullptr};
+    TSelectNumberForm form { nullptr };
 };
 
 TEST_F(PickerWindow, LaysOutFiftyPanelsInFiveColumnsOfTen)
@@ -94,13 +95,13 @@ TEST_F(PickerWindow, LaysOutFiftyPanelsInFiveColumnsOfTen)
 
 TEST_F(PickerWindow, ClickingPanelsPicksABetAndOkAccepts)
 {
-    clickPanels({40, 3, 17, 25, 9});
+    clickPanels({ 40, 3, 17, 25, 9 });
     auto* ok = child<QPushButton>(&form, "okButton");
     EXPECT_FALSE(ok->isEnabled());
-    clickPanels({31});
+    clickPanels({ 31 });
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_EQ(child<QLabel>(&form, "helpLabel")->text(), "請按[確定]完成選擇.");
-    for (int n : {3, 9, 17, 25, 31, 40}) {
+    for (int n : { 3, 9, 17, 25, 31, 40 }) {
         EXPECT_TRUE(form.NumberPanel(n)->isPicked()) << n;
         EXPECT_EQ(form.NumberPanel(n)->colourRole(), PanelColour::Red) << n;
     }
@@ -109,30 +110,30 @@ TEST_F(PickerWindow, ClickingPanelsPicksABetAndOkAccepts)
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.pickedNumbers(), (std::vector<int>{3, 9, 17, 25, 31, 40}));
+    EXPECT_EQ(form.pickedNumbers(), (std::vector<int> { 3, 9, 17, 25, 31, 40 }));
 }
 
 TEST_F(PickerWindow, WinningNumbersThenSpecialByClicksAndTheButton)
 {
     form.SetPickMode(1);
-    clickPanels({5, 12, 7, 44, 50, 21});
+    clickPanels({ 5, 12, 7, 44, 50, 21 });
     auto* special = child<QPushButton>(&form, "specialButton");
     EXPECT_EQ(special->text(), "中獎號碼");
     EXPECT_FALSE(form.NumberPanel(12)->isEnabled());
 
-    clickPanels({12});
+    clickPanels({ 12 });
     EXPECT_TRUE(form.NumberPanel(12)->isPicked()) << "a disabled panel ignores the mouse";
 
-    clickPanels({33});
+    clickPanels({ 33 });
     EXPECT_EQ(form.NumberPanel(33)->colourRole(), PanelColour::Navy);
-    EXPECT_EQ(form.pickedDraw(), (Draw{{5, 7, 12, 21, 44, 50}, 33}));
+    EXPECT_EQ(form.pickedDraw(), (Draw { { 5, 7, 12, 21, 44, 50 }, 33 }));
 
     QTest::mouseClick(special, Qt::LeftButton);
     EXPECT_EQ(special->text(), "特別號碼");
     EXPECT_TRUE(form.NumberPanel(12)->isEnabled());
     EXPECT_FALSE(form.NumberPanel(33)->isEnabled());
     EXPECT_EQ(child<QLabel>(&form, "helpLabel")->text(), "請選擇 0 個中獎號碼:");
-    clickPanels({12});
+    clickPanels({ 12 });
     EXPECT_FALSE(form.NumberPanel(12)->isPicked());
     EXPECT_EQ(form.NumberPanel(12)->colourRole(), PanelColour::Face);
 }
@@ -146,11 +147,11 @@ TEST_F(PickerWindow, ARefusedDrawKeepsTheDialogOpenUntilItIsRight)
     auto* ok = child<QPushButton>(&form, "okButton");
     EXPECT_TRUE(ok->isEnabled());
 
-    clickPanels({5, 12, 7});
+    clickPanels({ 5, 12, 7 });
     EXPECT_EQ(edit("m1")->text(), "5");
     EXPECT_EQ(edit("m2")->text(), "12");
     EXPECT_EQ(edit("m3")->text(), "7");
-    clickPanels({12});
+    clickPanels({ 12 });
     EXPECT_EQ(edit("m2")->text(), "7");
     EXPECT_EQ(edit("m3")->text(), "");
 
@@ -198,7 +199,7 @@ TEST_F(PickerWindow, CodeFillingABoxCountsLikeTyping)
 {
     form.SetPickMode(1);
     form.showDrawPanel(QStringLiteral("1"));
-    const char* names[] = {"m1", "m2", "m3", "m4", "m5", "m6", "special"};
+    const char* names[] = { "m1", "m2", "m3", "m4", "m5", "m6", "special" };
     for (int i = 0; i < 7; ++i)
         edit(names[i])->setText(QString::number(i + 10));
     edit("no")->setText(QStringLiteral("9"));
@@ -209,7 +210,7 @@ TEST_F(PickerWindow, CodeFillingABoxCountsLikeTyping)
 
 TEST_F(PickerWindow, CancelAndTheCloseBoxBothCancel)
 {
-    clickPanels({1, 2, 3, 4, 5, 6});
+    clickPanels({ 1, 2, 3, 4, 5, 6 });
     QTest::mouseClick(child<QPushButton>(&form, "BitBtn2"), Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_FALSE(form.isVisible());
@@ -226,7 +227,7 @@ TEST_F(PickerWindow, CancelAndTheCloseBoxBothCancel)
 TEST_F(PickerWindow, OpensWithTheKeyboardOnThePanelsAndOkAsTheDefault)
 {
     EXPECT_EQ(form.focusWidget(), form.panelBase()) << "not on 取消";
-    EXPECT_EQ(framed(), std::vector<int>{1});
+    EXPECT_EQ(framed(), std::vector<int> { 1 });
     EXPECT_TRUE(child<QPushButton>(&form, "okButton")->isDefault());
     EXPECT_FALSE(child<QPushButton>(&form, "BitBtn2")->isDefault());
 }
@@ -235,13 +236,13 @@ TEST_F(PickerWindow, TypedNumbersPickABetAndEnterEndsTheLastOneBeforeItPressesOk
 {
     QSignalSpy refused(&form, &TSelectNumberForm::typedNumberRefused);
     keys(QStringLiteral("3 9 17 25 31 40"));
-    EXPECT_EQ(form.pickedNumbers(), (std::vector<int>{3, 9, 17, 25, 31})) << "40 waits for its end";
+    EXPECT_EQ(form.pickedNumbers(), (std::vector<int> { 3, 9, 17, 25, 31 })) << "40 waits for its end";
     // This Enter ends "40"; OK only comes with the next one, so an Enter
     // meant to end a number never closes the picker on its own.
     key(Qt::Key_Return);
-    EXPECT_EQ(form.pickedNumbers(), (std::vector<int>{3, 9, 17, 25, 31, 40}));
+    EXPECT_EQ(form.pickedNumbers(), (std::vector<int> { 3, 9, 17, 25, 31, 40 }));
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(framed(), std::vector<int>{40});
+    EXPECT_EQ(framed(), std::vector<int> { 40 });
     key(Qt::Key_Return);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_FALSE(form.isVisible());
@@ -272,7 +273,7 @@ TEST_F(PickerWindow, TypedNumbersThatChangeNothingBeepAndLeaveThePickAsItWas)
 
     // A seventh number, like a seventh click, picks nothing.
     keys(QStringLiteral("1 2 3 4 5 6 7 "));
-    EXPECT_EQ(form.pickedNumbers(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(form.pickedNumbers(), (std::vector<int> { 1, 2, 3, 4, 5, 6 }));
     ASSERT_EQ(refused.count(), 4);
     EXPECT_EQ(refused[3][0].toInt(), 7);
 
@@ -289,11 +290,11 @@ TEST_F(PickerWindow, ArrowsMoveTheFrameAndSpaceToggles)
 {
     key(Qt::Key_Up);
     key(Qt::Key_Left);
-    EXPECT_EQ(framed(), std::vector<int>{1}) << "the frame stops at the edges";
+    EXPECT_EQ(framed(), std::vector<int> { 1 }) << "the frame stops at the edges";
     key(Qt::Key_Down);
     key(Qt::Key_Right);
     key(Qt::Key_Right);
-    EXPECT_EQ(framed(), std::vector<int>{22});
+    EXPECT_EQ(framed(), std::vector<int> { 22 });
     key(Qt::Key_Space);
     EXPECT_TRUE(form.NumberPanel(22)->isPicked());
     key(Qt::Key_Space);
@@ -302,15 +303,15 @@ TEST_F(PickerWindow, ArrowsMoveTheFrameAndSpaceToggles)
         key(Qt::Key_Down);
         key(Qt::Key_Right);
     }
-    EXPECT_EQ(framed(), std::vector<int>{50});
+    EXPECT_EQ(framed(), std::vector<int> { 50 });
     key(Qt::Key_Space);
     EXPECT_TRUE(form.NumberPanel(50)->isPicked());
 
     // A click moves the frame to the clicked panel; a typed number too.
-    clickPanels({13});
-    EXPECT_EQ(framed(), std::vector<int>{13});
+    clickPanels({ 13 });
+    EXPECT_EQ(framed(), std::vector<int> { 13 });
     keys(QStringLiteral("8 "));
-    EXPECT_EQ(framed(), std::vector<int>{8});
+    EXPECT_EQ(framed(), std::vector<int> { 8 });
     // Away from the panels the frame goes.
     child<QPushButton>(&form, "BitBtn2")->setFocus();
     EXPECT_TRUE(framed().empty());
@@ -333,31 +334,31 @@ TEST_F(PickerWindow, PanelsScrollInAWindowSmallerThanDesigned)
 
     form.resize(800, 420);
     QApplication::processEvents();
-    for (const char* button : {"okButton", "BitBtn2"})
+    for (const char* button : { "okButton", "BitBtn2" })
         EXPECT_TRUE(wholeInside(child<QPushButton>(&form, button), &form)) << button;
     EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
     EXPECT_FALSE(wholeInside(form.NumberPanel(10), scroll->viewport()));
     for (int i = 0; i < 9; ++i)
         key(Qt::Key_Down);
-    EXPECT_EQ(framed(), std::vector<int>{10});
+    EXPECT_EQ(framed(), std::vector<int> { 10 });
     EXPECT_TRUE(wholeInside(form.NumberPanel(10), scroll->viewport()));
 }
 
 TEST_F(PickerWindow, EnterAfterMouseClicksPressesOk)
 {
-    clickPanels({40, 3, 17, 25, 9});
+    clickPanels({ 40, 3, 17, 25, 9 });
     key(Qt::Key_Return);
     EXPECT_TRUE(form.isVisible()) << "OK is not enabled yet, and Enter never cancels";
-    clickPanels({31});
+    clickPanels({ 31 });
     EXPECT_EQ(form.focusWidget(), form.panelBase()) << "a click gives the panels the keyboard";
     key(Qt::Key_Enter);
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(form.pickedNumbers(), (std::vector<int>{3, 9, 17, 25, 31, 40}));
+    EXPECT_EQ(form.pickedNumbers(), (std::vector<int> { 3, 9, 17, 25, 31, 40 }));
 }
 
 TEST_F(PickerWindow, EscCancelsWithANumberHalfTyped)
 {
-    clickPanels({1, 2, 3, 4, 5, 6});
+    clickPanels({ 1, 2, 3, 4, 5, 6 });
     keys(QStringLiteral("1"));
     key(Qt::Key_Escape);
     EXPECT_EQ(form.result(), QDialog::Rejected);
@@ -373,8 +374,9 @@ TEST_F(PickerWindow, TabWalksPanelsButtonsBoxesThenOkAndCancel)
         walked.push_back(form.focusWidget()->objectName());
         key(Qt::Key_Tab);
     }
-    EXPECT_EQ(walked, (std::vector<QString>{"basePanel", "specialButton", "no", "m1", "m2", "m3", "m4", "m5", "m6",
-                                            "special", "okButton", "BitBtn2"}));
+    EXPECT_EQ(walked,
+              (std::vector<QString> { "basePanel", "specialButton", "no", "m1", "m2", "m3", "m4", "m5", "m6",
+                                      "special", "okButton", "BitBtn2" }));
 }
 
 // The register's add-draw dialog: Enter in a box goes on to the first
@@ -384,14 +386,14 @@ TEST_F(PickerWindow, EnterInTheDrawBoxesMovesOnThenPressesOk)
     form.SetPickMode(1);
     form.showDrawPanel(QStringLiteral("88"));
     edit("m1")->setFocus();
-    for (const char* n : {"3", "9", "17", "25", "31", "40"}) {
+    for (const char* n : { "3", "9", "17", "25", "31", "40" }) {
         keys(QString::fromUtf8(n));
         key(Qt::Key_Return);
     }
     EXPECT_EQ(form.focusWidget(), edit("special"));
     EXPECT_TRUE(form.isVisible());
     // Typed numbers light their panels as clicks do.
-    for (int n : {3, 9, 17, 25, 31, 40})
+    for (int n : { 3, 9, 17, 25, 31, 40 })
         EXPECT_EQ(form.NumberPanel(n)->colourRole(), PanelColour::Red) << n;
     EXPECT_EQ(child<QPushButton>(&form, "specialButton")->text(), "中獎號碼");
 
@@ -417,7 +419,7 @@ TEST_F(PickerWindow, Panel1ClickWithoutAPanelChangesNothing)
     form.SetPickMode(1);
     form.Panel1Click(form.NumberPanel(60));
     form.Panel1Click(form.NumberPanel(8));
-    EXPECT_EQ(form.pickedNumbers(), (std::vector<int>{8}));
+    EXPECT_EQ(form.pickedNumbers(), (std::vector<int> { 8 }));
     EXPECT_EQ(form.picker().remaining(), 5);
 }
 

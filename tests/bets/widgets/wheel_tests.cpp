@@ -25,7 +25,7 @@ void PrintTo(const CombineChoice& c, std::ostream* os)
     *os << c.button;
 }
 
-class CombineFormChoice : public ::testing::TestWithParam<CombineChoice> {};
+class CombineFormChoice : public ::testing::TestWithParam<CombineChoice> { };
 
 TEST_P(CombineFormChoice, ButtonSetsTheCountAndClosesTheDialog)
 {
@@ -59,17 +59,19 @@ TEST_P(CombineFormChoice, ButtonSetsTheCountAndClosesTheDialog)
 
 INSTANTIATE_TEST_SUITE_P(
     AllButtons, CombineFormChoice,
-    ::testing::Values(CombineChoice{"Button12", "選擇 12 個數字智慧組合, 共 10 注", QDialog::Accepted, 12},
-                      CombineChoice{"Button16", "選擇 16 個數字智慧組合, 共 38 注", QDialog::Accepted, 16},
-                      CombineChoice{"Button20", "選擇 20 個數字智慧組合, 共 100 注", QDialog::Accepted, 20},
-                      CombineChoice{"LMD3DCaptionButton3", "關閉", QDialog::Rejected, 0}),
+    ::testing::Values(CombineChoice { "Button12", "選擇 12 個數字智慧組合, 共 10 注", QDialog::Accepted, 12 },
+                      CombineChoice { "Button16", "選擇 16 個數字智慧組合, 共 38 注", QDialog::Accepted, 16 },
+                      CombineChoice { "Button20", "選擇 20 個數字智慧組合, 共 100 注", QDialog::Accepted,
+                                      20 },
+                      CombineChoice { "LMD3DCaptionButton3", "關閉", QDialog::Rejected, 0 }),
     [](const auto& info) { return std::string(info.param.button); });
 
 TEST(CombineForm, ButtonsStandOneAboveTheOther)
 {
     TCombineForm form(nullptr);
     int lastBottom = -1;
-    for (const char* name : {"Button12", "Button16", "Button20", "multipleButton", "bankerButton", "LMD3DCaptionButton3"}) {
+    for (const char* name :
+         { "Button12", "Button16", "Button20", "multipleButton", "bankerButton", "LMD3DCaptionButton3" }) {
         auto* b = child<QPushButton>(&form, name);
         ASSERT_NE(b, nullptr);
         EXPECT_GT(b->geometry().top(), lastBottom) << name;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BetTable.h"
 #include "CheckGridDelegate.h"
-#include "DrawCheck.h"
 #include "DividendError.h"
+#include "DrawCheck.h"
 #include "DrawCheckRun.h"
 #include "RecordBuilders.h"
 #include "ResultModel.h"
@@ -40,15 +40,15 @@ namespace {
 // are bets 2, 7, 8, 9 and 10.
 const MarkRecord kFixture[] = {
     bet(11, 12, 13, 14, 15, 16), // 1: 0 個字
-    bet(1, 2, 3, 7, 20, 21),     // 2: 3.5 個字, class 35
-    bet(1, 2, 7, 20, 21, 22),    // 3: 2.5 個字, no class
+    bet(1, 2, 3, 7, 20, 21), // 2: 3.5 個字, class 35
+    bet(1, 2, 7, 20, 21, 22), // 3: 2.5 個字, no class
     bet(20, 21, 22, 23, 24, 25), // 4: 0 個字
-    bet(1, 20, 21, 22, 23, 24),  // 5: 1 個字
-    bet(1, 2, 20, 21, 22, 23),   // 6: 2 個字
-    bet(1, 2, 3, 4, 5, 6),       // 7: 6 個字, class 6
-    bet(1, 2, 3, 4, 5, 7),       // 8: 5.5 個字, class 55
-    bet(1, 2, 3, 4, 20, 21),     // 9: 4 個字, class 4
-    bet(1, 2, 3, 20, 21, 22),    // 10: 3 個字, class 3
+    bet(1, 20, 21, 22, 23, 24), // 5: 1 個字
+    bet(1, 2, 20, 21, 22, 23), // 6: 2 個字
+    bet(1, 2, 3, 4, 5, 6), // 7: 6 個字, class 6
+    bet(1, 2, 3, 4, 5, 7), // 8: 5.5 個字, class 55
+    bet(1, 2, 3, 4, 20, 21), // 9: 4 個字, class 4
+    bet(1, 2, 3, 20, 21, 22), // 10: 3 個字, class 3
 };
 const Draw kDraw = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
 
@@ -58,7 +58,7 @@ protected:
     {
         TempFolderTest::SetUp();
         ASSERT_TRUE(db.open("Pelorin"));
-        insert(db, Config{});
+        insert(db, Config {});
         db.commit();
     }
     void storeFixture()
@@ -127,7 +127,8 @@ protected:
 TEST_F(ResultFormTest, FreshWindowWithNoBetsStaysAsCreated)
 {
     TResultForm form(db, nullptr);
-    QAbstractItemModelTester tester(form.resultModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(form.resultModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(form.windowTitle(), "查詢結果");
     EXPECT_EQ(form.size(), QSize(800, 600));
     auto* threshold = child<QComboBox>(&form, "awardTotal");
@@ -139,7 +140,8 @@ TEST_F(ResultFormTest, FreshWindowWithNoBetsStaysAsCreated)
     for (int c = 0; c < 15; ++c)
         EXPECT_EQ(grid->isColumnHidden(c), c >= 8) << c;
     EXPECT_EQ(grid->model()->headerData(7, Qt::Horizontal).toString(), "中獎數目");
-    for (const char* name : {"resultDate", "no", "total", "resultPanel", "BitBtn1", "BitBtn2", "saveButton"})
+    for (const char* name :
+         { "resultDate", "no", "total", "resultPanel", "BitBtn1", "BitBtn2", "saveButton" })
         EXPECT_NE(form.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 
     EXPECT_EQ(boxes(&form, "c"), QStringList(7, "0"));
@@ -150,15 +152,15 @@ TEST_F(ResultFormTest, FreshWindowWithNoBetsStaysAsCreated)
     // Computing with no bets would write zeros; doing nothing leaves these
     // marks, which no computation writes.
     child<QLineEdit>(&form, "g6")->setText("500");
-    const char* computed[] = {"c6", "c55", "c5", "c45", "c4", "c35", "c3", "a6", "a55", "a5",
-                              "a45", "a4", "a35", "a3", "totalAmount"};
+    const char* computed[] = { "c6",  "c55", "c5",  "c45", "c4",  "c35", "c3",         "a6",
+                               "a55", "a5",  "a45", "a4",  "a35", "a3",  "totalAmount" };
     for (const char* name : computed)
         child<QLineEdit>(&form, name)->setText("untouched");
     child<QLabel>(&form, "total")->setText("untouched");
     form.checkDraw(kDraw);
     setThreshold(form, 0); // recalculates
     form.recalculate();
-    for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6", "s"}) {
+    for (const char* name : { "m1", "m2", "m3", "m4", "m5", "m6", "s" }) {
         EXPECT_EQ(text(&form, name), "99") << name;
         EXPECT_TRUE(child<QLineEdit>(&form, name)->isReadOnly()) << name;
     }
@@ -169,7 +171,7 @@ TEST_F(ResultFormTest, FreshWindowWithNoBetsStaysAsCreated)
     EXPECT_EQ(form.resultModel()->rowCount(), 0);
 
     // The same window with one bet does compute: the marks are replaced.
-    BetTable(db).append(std::vector<MarkRecord>{kFixture[0]});
+    BetTable(db).append(std::vector<MarkRecord> { kFixture[0] });
     db.commit();
     form.recalculate();
     EXPECT_EQ(text(&form, "total"), "1");
@@ -179,7 +181,8 @@ TEST_F(ResultFormTest, FreshWindowWithNoBetsStaysAsCreated)
 // The cells of the prize panel's blocks that hold a widget, as (block from
 // the left, row, column): the panel is built from the class table, and
 // this pins the layout it has always had.
-std::vector<std::tuple<int, int, int>> panelCells(TResultForm& form, const std::function<bool(QWidget*)>& which)
+std::vector<std::tuple<int, int, int>> panelCells(TResultForm& form,
+                                                  const std::function<bool(QWidget*)>& which)
 {
     std::vector<std::tuple<int, int, int>> cells;
     QLayout* blocks = child<QWidget>(&form, "Panel2")->layout();
@@ -218,7 +221,7 @@ TEST_F(ResultFormTest, PrizePanelKeepsTheClassesWithoutTheSpecialLeftAndTheOther
 {
     TResultForm form(db, nullptr);
     using Cells = std::vector<std::tuple<int, int, int>>;
-    for (const char* caption : {"中獎字數", "注數", "每注派彩", "金額"}) {
+    for (const char* caption : { "中獎字數", "注數", "每注派彩", "金額" }) {
         const Cells cells = panelCellsOfLabel(form, QString::fromUtf8(caption));
         ASSERT_EQ(cells.size(), 2u) << caption;
         EXPECT_EQ(std::get<0>(cells[0]), 0);
@@ -234,43 +237,49 @@ TEST_F(ResultFormTest, PrizePanelKeepsTheClassesWithoutTheSpecialLeftAndTheOther
         int row;
     };
     const Row rows[] = {
-        {"6個字", "6", 0, 1},    {"5個字", "5", 0, 2},    {"4個字", "4", 0, 3},    {"3個字", "3", 0, 4},
-        {"5.5個字", "55", 1, 1}, {"4.5個字", "45", 1, 2}, {"3.5個字", "35", 1, 3},
+        { "6個字", "6", 0, 1 },    { "5個字", "5", 0, 2 },    { "4個字", "4", 0, 3 },
+        { "3個字", "3", 0, 4 },    { "5.5個字", "55", 1, 1 }, { "4.5個字", "45", 1, 2 },
+        { "3.5個字", "35", 1, 3 },
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(panelCellsOfLabel(form, QString::fromUtf8(r.label)), Cells({{r.block, r.row, 0}})) << r.label;
-        EXPECT_EQ(panelCellsOfName(form, QStringLiteral("c") + QLatin1String(r.key)), Cells({{r.block, r.row, 1}}))
+        EXPECT_EQ(panelCellsOfLabel(form, QString::fromUtf8(r.label)), Cells({ { r.block, r.row, 0 } }))
             << r.label;
-        EXPECT_EQ(panelCellsOfName(form, QStringLiteral("g") + QLatin1String(r.key)), Cells({{r.block, r.row, 2}}))
+        EXPECT_EQ(panelCellsOfName(form, QStringLiteral("c") + QLatin1String(r.key)),
+                  Cells({ { r.block, r.row, 1 } }))
             << r.label;
-        EXPECT_EQ(panelCellsOfName(form, QStringLiteral("a") + QLatin1String(r.key)), Cells({{r.block, r.row, 3}}))
+        EXPECT_EQ(panelCellsOfName(form, QStringLiteral("g") + QLatin1String(r.key)),
+                  Cells({ { r.block, r.row, 2 } }))
+            << r.label;
+        EXPECT_EQ(panelCellsOfName(form, QStringLiteral("a") + QLatin1String(r.key)),
+                  Cells({ { r.block, r.row, 3 } }))
             << r.label;
     }
-    EXPECT_EQ(panelCellsOfLabel(form, QStringLiteral("總金額:")), Cells({{1, 4, 0}}));
-    EXPECT_EQ(panelCellsOfName(form, QStringLiteral("totalAmount")), Cells({{1, 4, 3}}));
+    EXPECT_EQ(panelCellsOfLabel(form, QStringLiteral("總金額:")), Cells({ { 1, 4, 0 } }));
+    EXPECT_EQ(panelCellsOfName(form, QStringLiteral("totalAmount")), Cells({ { 1, 4, 3 } }));
 }
 
 TEST_F(ResultFormTest, ChecksEveryBetCountsTheClassesAndListsTheWinners)
 {
     storeFixture();
     TResultForm form(db, nullptr);
-    QAbstractItemModelTester tester(form.resultModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(form.resultModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     form.checkDraw(kDraw);
     EXPECT_EQ(text(&form, "m1"), "1");
     EXPECT_EQ(text(&form, "m6"), "6");
     EXPECT_EQ(text(&form, "s"), "7");
     // checkDraw fills the grid but leaves the counts alone.
-    EXPECT_EQ(shownLabels(form), QStringList({"第 2 注", "第 7 注", "第 8 注", "第 9 注", "第 10 注"}));
+    EXPECT_EQ(shownLabels(form), QStringList({ "第 2 注", "第 7 注", "第 8 注", "第 9 注", "第 10 注" }));
     EXPECT_EQ(boxes(&form, "c"), QStringList(7, "0"));
 
     form.recalculate();
-    EXPECT_EQ(shownLabels(form), QStringList({"第 2 注", "第 7 注", "第 8 注", "第 9 注", "第 10 注"}));
+    EXPECT_EQ(shownLabels(form), QStringList({ "第 2 注", "第 7 注", "第 8 注", "第 9 注", "第 10 注" }));
     EXPECT_EQ(cell(form, 0, ResultModel::HitsColumn), "3.5 個字");
     EXPECT_EQ(cell(form, 1, ResultModel::HitsColumn), "6 個字");
     EXPECT_EQ(cell(form, 2, ResultModel::HitsColumn), "5.5 個字");
     EXPECT_EQ(cell(form, 4, ResultModel::HitsColumn), "3 個字");
     // 6, 55, 5, 45, 4, 35, 3
-    EXPECT_EQ(boxes(&form, "c"), QStringList({"1", "1", "0", "0", "1", "1", "1"}));
+    EXPECT_EQ(boxes(&form, "c"), QStringList({ "1", "1", "0", "0", "1", "1", "1" }));
     EXPECT_EQ(text(&form, "total"), "5");
 }
 
@@ -283,7 +292,9 @@ TEST_F(ResultFormTest, CellsArePaintedByTheirMarkers)
     ResultModel* model = form.resultModel();
     auto* grid = child<QTableView>(&form, "grid");
     const QPalette palette = grid->palette();
-    auto colours = [&](int row, int column) { return form.gridDelegate()->cellColours(model->index(row, column), palette); };
+    auto colours = [&](int row, int column) {
+        return form.gridDelegate()->cellColours(model->index(row, column), palette);
+    };
 
     // Row 1 is bet 2 (1, 2, 3, 7, 20, 21: three hits and the special).
     EXPECT_EQ(colours(1, 1).fill, QColor(255, 0, 0));
@@ -323,25 +334,26 @@ TEST_F(ResultFormTest, ThresholdChangesTheRowsButNotTheCountsOrAmounts)
 {
     storeFixture();
     TResultForm form(db, nullptr);
-    QAbstractItemModelTester tester(form.resultModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    for (const char* name : {"g6", "g55", "g5", "g45", "g4", "g35", "g3"})
+    QAbstractItemModelTester tester(form.resultModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (const char* name : { "g6", "g55", "g5", "g45", "g4", "g35", "g3" })
         child<QLineEdit>(&form, name)->setText("1,000");
     form.checkDraw(kDraw);
     form.recalculate();
     const QStringList counts = boxes(&form, "c");
     const QStringList amounts = boxes(&form, "a");
-    EXPECT_EQ(amounts, QStringList({"1,000", "1,000", "0", "0", "1,000", "1,000", "1,000"}));
+    EXPECT_EQ(amounts, QStringList({ "1,000", "1,000", "0", "0", "1,000", "1,000", "1,000" }));
     EXPECT_EQ(text(&form, "totalAmount"), "5,000");
 
     setThreshold(form, 0);
     EXPECT_EQ(form.resultModel()->rowCount(), 10);
     EXPECT_EQ(text(&form, "total"), "10");
     setThreshold(form, 2);
-    EXPECT_EQ(shownLabels(form), QStringList({"第 2 注", "第 3 注", "第 6 注", "第 7 注", "第 8 注", "第 9 注",
-                                              "第 10 注"}));
+    EXPECT_EQ(shownLabels(form),
+              QStringList({ "第 2 注", "第 3 注", "第 6 注", "第 7 注", "第 8 注", "第 9 注", "第 10 注" }));
     EXPECT_EQ(text(&form, "total"), "7");
     setThreshold(form, 6);
-    EXPECT_EQ(shownLabels(form), QStringList({"第 7 注"}));
+    EXPECT_EQ(shownLabels(form), QStringList({ "第 7 注" }));
     EXPECT_EQ(text(&form, "total"), "1");
     EXPECT_EQ(boxes(&form, "c"), counts);
     EXPECT_EQ(boxes(&form, "a"), amounts);
@@ -371,10 +383,11 @@ TEST_F(ResultFormTest, EnterRecalculatesAndWalksTheDividendBoxes)
     EXPECT_EQ(text(&form, "totalAmount"), "1,000,000");
     EXPECT_TRUE(form.isVisible()) << "Enter must not close the window";
 
-    const char* order[] = {"g55", "g5", "g45", "g4", "g35", "g3"};
+    const char* order[] = { "g55", "g5", "g45", "g4", "g35", "g3" };
     for (const char* name : order) {
         EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(&form, name)) << name;
-        EXPECT_EQ(child<QLineEdit>(&form, name)->palette().color(QPalette::Base), QColor(237, 240, 125)) << name;
+        EXPECT_EQ(child<QLineEdit>(&form, name)->palette().color(QPalette::Base), QColor(237, 240, 125))
+            << name;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     }
     EXPECT_EQ(child<QLineEdit>(&form, "g6")->palette().color(QPalette::Base), QColor(Qt::white));
@@ -431,7 +444,7 @@ void expectShownWhole(QLineEdit* box, const QString& shown)
 TEST_F(ResultFormTest, LargeAmountsShowWholeAndEverydayOnesKeepTheWindowsSize)
 {
     // One bet in class 6 and one in class 3: 1,000,000 + 2,147,483,647.
-    storeBets({bet(1, 2, 3, 4, 5, 6), bet(1, 2, 3, 20, 21, 22)});
+    storeBets({ bet(1, 2, 3, 4, 5, 6), bet(1, 2, 3, 20, 21, 22) });
     TResultForm form(db, nullptr);
     child<QLineEdit>(&form, "g6")->setText("1,000,000");
     child<QLineEdit>(&form, "g3")->setText("2,147,483,647");
@@ -441,11 +454,11 @@ TEST_F(ResultFormTest, LargeAmountsShowWholeAndEverydayOnesKeepTheWindowsSize)
     EXPECT_EQ(text(&form, "totalAmount"), "2,148,483,647");
     const int everydaySize = child<QLineEdit>(&form, "a6")->font().pixelSize();
     EXPECT_EQ(everydaySize, 16);
-    for (const char* name : {"g3", "a3", "totalAmount"})
+    for (const char* name : { "g3", "a3", "totalAmount" })
         expectShownWhole(child<QLineEdit>(&form, name), text(&form, name));
 
     // The largest the 64-bit sums can hold, and the lowest.
-    for (const char* name : {"a3", "totalAmount"}) {
+    for (const char* name : { "a3", "totalAmount" }) {
         expectShownWhole(child<QLineEdit>(&form, name), QStringLiteral("9,223,372,036,854,775,807"));
         expectShownWhole(child<QLineEdit>(&form, name), QStringLiteral("-9,223,372,036,854,775,808"));
     }
@@ -459,7 +472,7 @@ TEST_F(ResultFormTest, LargeAmountsShowWholeAndEverydayOnesKeepTheWindowsSize)
 
 TEST_F(ResultFormTest, LargeDividendTimesCountStaysExact)
 {
-    storeBets({bet(1, 2, 3, 20, 21, 22), bet(4, 5, 6, 20, 21, 22), bet(1, 5, 6, 20, 21, 22)});
+    storeBets({ bet(1, 2, 3, 20, 21, 22), bet(4, 5, 6, 20, 21, 22), bet(1, 5, 6, 20, 21, 22) });
     TResultForm form(db, nullptr);
     child<QLineEdit>(&form, "g3")->setText("2,147,483,647");
     form.checkDraw(kDraw);
@@ -471,7 +484,7 @@ TEST_F(ResultFormTest, LargeDividendTimesCountStaysExact)
 
 // The main window's draw number feeds the check; its box, too, must show the
 // largest draw number the register holds, in the same row as before.
-class DrawNumberBoxTest : public TempFolderTest {};
+class DrawNumberBoxTest : public TempFolderTest { };
 
 TEST_F(DrawNumberBoxTest, TheMainWindowsShowsTheLargestDrawNumberWhole)
 {
@@ -492,16 +505,16 @@ TEST_F(ResultFormTest, BadDividendStopsAtItsClassAndKeepsTheRest)
 {
     storeFixture();
     TResultForm form(db, nullptr);
-    for (const char* name : {"g6", "g55", "g5", "g45", "g4", "g35", "g3"})
+    for (const char* name : { "g6", "g55", "g5", "g45", "g4", "g35", "g3" })
         child<QLineEdit>(&form, name)->setText("10");
     form.checkDraw(kDraw);
     form.recalculate();
-    ASSERT_EQ(boxes(&form, "a"), QStringList({"10", "10", "0", "0", "10", "10", "10"}));
+    ASSERT_EQ(boxes(&form, "a"), QStringList({ "10", "10", "0", "0", "10", "10", "10" }));
     ASSERT_EQ(text(&form, "totalAmount"), "50");
 
     // More bets in classes 6 and 4, and new dividends before and after the
     // bad box: only the classes before it may change.
-    storeBets({bet(1, 2, 3, 4, 5, 6), bet(1, 2, 3, 4, 30, 31)});
+    storeBets({ bet(1, 2, 3, 4, 5, 6), bet(1, 2, 3, 4, 30, 31) });
     child<QLineEdit>(&form, "g6")->setText("100");
     child<QLineEdit>(&form, "g55")->setText("200");
     child<QLineEdit>(&form, "g4")->setText("400");
@@ -513,8 +526,8 @@ TEST_F(ResultFormTest, BadDividendStopsAtItsClassAndKeepsTheRest)
     EXPECT_TRUE(*seen) << "the program's own notice, not Qt's message box";
     EXPECT_EQ(message, QStringLiteral("5個字的每注派彩「99999999999」太大, 上限為 2,147,483,647."));
 
-    EXPECT_EQ(boxes(&form, "c"), QStringList({"2", "1", "0", "0", "1", "1", "1"}));
-    EXPECT_EQ(boxes(&form, "a"), QStringList({"200", "200", "0", "0", "10", "10", "10"}));
+    EXPECT_EQ(boxes(&form, "c"), QStringList({ "2", "1", "0", "0", "1", "1", "1" }));
+    EXPECT_EQ(boxes(&form, "a"), QStringList({ "200", "200", "0", "0", "10", "10", "10" }));
     EXPECT_EQ(text(&form, "totalAmount"), "50");
     // The grid and the row count were complete before the prices.
     EXPECT_EQ(text(&form, "total"), "7");
@@ -535,7 +548,7 @@ TEST_F(ResultFormTest, DrawWithMissingNumbersChecksZerosAsNoHit)
         EXPECT_FALSE(cell(form, r, ResultModel::HitsColumn).contains(".5")) << r;
     EXPECT_EQ(cell(form, 6, ResultModel::HitsColumn), "3 個字"); // bet 7: 1..6
     EXPECT_EQ(cell(form, 6, ResultModel::FirstMarkerColumn + 3), "0");
-    EXPECT_EQ(boxes(&form, "c"), QStringList({"0", "0", "0", "0", "0", "0", "5"}));
+    EXPECT_EQ(boxes(&form, "c"), QStringList({ "0", "0", "0", "0", "0", "0", "5" }));
 }
 
 // ---------------------------------------------------------------- the run
@@ -580,8 +593,8 @@ TEST_F(DrawCheckRunTest, LoadsTheDividendsAndStoresThemHoweverTheWindowCloses)
     });
     runDrawCheck(db, nullptr, kDraw, date, "123");
 
-    EXPECT_EQ(loaded, QStringList({"1,000,000", "0", "0", "0", "7", "1,234", "50"}));
-    EXPECT_EQ(amounts, QStringList({"1,000,000", "0", "0", "0", "7", "1,234", "50"}));
+    EXPECT_EQ(loaded, QStringList({ "1,000,000", "0", "0", "0", "7", "1,234", "50" }));
+    EXPECT_EQ(amounts, QStringList({ "1,000,000", "0", "0", "0", "7", "1,234", "50" }));
     EXPECT_EQ(shownDate, "2024-03-05");
     EXPECT_EQ(shownNo, "123");
     Config c = config();
@@ -634,7 +647,8 @@ TEST_F(DrawCheckRunTest, BadDividendAtCloseKeepsTheWindowOpenOnThatBox)
             },
         });
         runDrawCheck(db, nullptr, kDraw, QDateTime::currentDateTime(), "1");
-        EXPECT_EQ(message, QStringLiteral("4個字的每注派彩「3000000000」太大, 上限為 2,147,483,647.")) << round;
+        EXPECT_EQ(message, QStringLiteral("4個字的每注派彩「3000000000」太大, 上限為 2,147,483,647."))
+            << round;
         EXPECT_TRUE(stillOpen) << round;
         EXPECT_EQ(focused, badBox) << round;
         const Config c = config();
@@ -651,7 +665,7 @@ TEST_F(DrawCheckRunTest, NoBetsShowsTheWindowUntouched)
     QStringList draws, counts;
     QString totalAmount;
     answerNextModal([&](QWidget* w) {
-        for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6", "s"})
+        for (const char* name : { "m1", "m2", "m3", "m4", "m5", "m6", "s" })
             draws << text(w, name);
         counts = boxes(w, "c");
         totalAmount = text(w, "totalAmount");

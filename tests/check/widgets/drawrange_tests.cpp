@@ -39,7 +39,7 @@ void PrintTo(const BadNumber& c, std::ostream* os)
     *os << "position " << c.position << " holds " << c.number;
 }
 
-const BadNumber kBadNumbers[] = {{2, 60}, {0, 0}, {6, 0}, {6, 60}, {5, 51}, {3, -1}};
+const BadNumber kBadNumbers[] = { { 2, 60 }, { 0, 0 }, { 6, 0 }, { 6, 60 }, { 5, 51 }, { 3, -1 } };
 
 class DrawRange : public TempFolderTest, public ::testing::WithParamInterface<BadNumber> {
 protected:
@@ -50,7 +50,7 @@ protected:
     }
     std::array<int, 7> numbers() const
     {
-        std::array<int, 7> n{3, 9, 17, 25, 31, 40, 8};
+        std::array<int, 7> n { 3, 9, 17, 25, 31, 40, 8 };
         n[static_cast<std::size_t>(GetParam().position)] = GetParam().number;
         return n;
     }
@@ -63,7 +63,7 @@ protected:
 TEST_P(DrawRange, AddingADrawInTheRegisterRefusesIt)
 {
     TAnalysisForm form(db, nullptr);
-    const char* names[] = {"m1", "m2", "m3", "m4", "m5", "m6", "special"};
+    const char* names[] = { "m1", "m2", "m3", "m4", "m5", "m6", "special" };
     const std::array<int, 7> n = numbers();
     QString message;
     QString focused;
@@ -97,7 +97,7 @@ TEST_P(DrawRange, AddingADrawInTheRegisterRefusesIt)
 // means "not picked" and keeps the window's own words for that.
 TEST_P(DrawRange, StoringTheCheckedDrawRefusesIt)
 {
-    insert(db, MarkRecord{3, 5, 12, 20, 33, 41});
+    insert(db, MarkRecord { 3, 5, 12, 20, 33, 41 });
     db.commit();
     const std::array<int, 7> n = numbers();
     const Draw d = drawnNumbers(n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
@@ -110,12 +110,14 @@ TEST_P(DrawRange, StoringTheCheckedDrawRefusesIt)
     auto seen = answerYesNo(Qt::Key_Return, &message);
     QTest::mouseClick(child<QPushButton>(&form, "storeDrawButton"), Qt::LeftButton);
     ASSERT_TRUE(*seen);
-    EXPECT_EQ(message, GetParam().number == 0 ? QStringLiteral("攪珠結果要有六個中獎號碼及特別號碼, 才能存入記錄.")
-                                              : kRangeMessage);
-    const char* names[] = {"m1", "m2", "m3", "m4", "m5", "m6", "s"};
+    EXPECT_EQ(message,
+              GetParam().number == 0 ? QStringLiteral("攪珠結果要有六個中獎號碼及特別號碼, 才能存入記錄.")
+                                     : kRangeMessage);
+    const char* names[] = { "m1", "m2", "m3", "m4", "m5", "m6", "s" };
     ASSERT_NE(form.focusWidget(), nullptr);
     EXPECT_EQ(form.focusWidget()->objectName(), QLatin1String(names[GetParam().position]));
-    EXPECT_EQ(child<QLineEdit>(&form, names[GetParam().position])->text(), QString::number(GetParam().number));
+    EXPECT_EQ(child<QLineEdit>(&form, names[GetParam().position])->text(),
+              QString::number(GetParam().number));
     EXPECT_TRUE(AwardTable(db).loadAll().empty());
     EXPECT_FALSE(db.inTransaction());
 }
@@ -131,14 +133,14 @@ TEST(DrawStoreRange, TheEndsOfTheGamePassAndTheFirstOffenderIsNamed)
 {
     DrawToStore checked;
     checked.no = 7;
-    checked.draw = Draw{{1, 2, 3, 4, 5, 50}, 49};
+    checked.draw = Draw { { 1, 2, 3, 4, 5, 50 }, 49 };
     EXPECT_TRUE(std::holds_alternative<DrawStorePlan>(planDrawStore({}, checked)));
 
-    checked.draw = Draw{{1, 2, 0, 4, 51, 6}, 60};
+    checked.draw = Draw { { 1, 2, 0, 4, 51, 6 }, 60 };
     const auto refused = planDrawStore({}, checked);
     ASSERT_TRUE(std::holds_alternative<DrawStoreRefusal>(refused));
     EXPECT_EQ(std::get<DrawStoreRefusal>(refused),
-              (DrawStoreRefusal{DrawStoreRefusal::Kind::NumberOutOfRange, PrizeClass::None, 4}))
+              (DrawStoreRefusal { DrawStoreRefusal::Kind::NumberOutOfRange, PrizeClass::None, 4 }))
         << "a number outside the game counts before one not picked";
 }
 

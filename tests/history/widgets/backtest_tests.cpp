@@ -18,15 +18,15 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDeadlineTimer>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QStringDecoder>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringDecoder>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -60,18 +60,19 @@ bool waitFor(Predicate done, int timeoutMs = 10000)
 // Three bets and four draws: draw 24001 is won at 6 and 3; draw 24002 is
 // hit at 4.5 whose dividend is unknown; draw 24003 at 3.5, its unknown 6
 // hit by nobody; draw 24004 wins nothing and knows no dividend.
-const std::vector<MarkRecord> kBets{
-    {1, 2, 3, 4, 5, 6},
-    {1, 2, 3, 10, 11, 12},
-    {5, 6, 7, 8, 9, 10},
+const std::vector<MarkRecord> kBets {
+    { 1, 2, 3, 4, 5, 6 },
+    { 1, 2, 3, 10, 11, 12 },
+    { 5, 6, 7, 8, 9, 10 },
 };
 
 std::vector<Award> fixtureDraws()
 {
-    std::vector<Award> d{
-        withDividends(draw(24001, 1, 2, 3, 4, 5, 6, 7), {8'000'000, 500'000, 40'000, 9'600, 640, 320, 40}),
-        withDividends(draw(24002, 1, 2, 3, 10, 20, 30, 11), {8'000'000, 500'000, 40'000, {}, 640, 320, 40}),
-        withDividends(draw(24003, 7, 8, 9, 40, 41, 42, 5), {std::nullopt, 500'000, 40'000, 9'600, 640, 320, 40}),
+    std::vector<Award> d {
+        withDividends(draw(24001, 1, 2, 3, 4, 5, 6, 7), { 8'000'000, 500'000, 40'000, 9'600, 640, 320, 40 }),
+        withDividends(draw(24002, 1, 2, 3, 10, 20, 30, 11), { 8'000'000, 500'000, 40'000, {}, 640, 320, 40 }),
+        withDividends(draw(24003, 7, 8, 9, 40, 41, 42, 5),
+                      { std::nullopt, 500'000, 40'000, 9'600, 640, 320, 40 }),
         withDividends(draw(24004, 44, 45, 46, 47, 48, 49, 50), {}),
     };
     d[0].drawDate = QDateTime(QDate(2024, 1, 2), QTime(21, 30)).toSecsSinceEpoch();
@@ -96,8 +97,8 @@ Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award
     std::int64_t running = 0, staked = 0, won = 0;
     int unknown = 0;
     for (const Award& a : draws) {
-        const DrawChecker checker(Draw{{a.m1, a.m2, a.m3, a.m4, a.m5, a.m6}, a.special});
-        const Dividend g[7] = {a.g6, a.g55, a.g5, a.g45, a.g4, a.g35, a.g3};
+        const DrawChecker checker(Draw { { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6 }, a.special });
+        const Dividend g[7] = { a.g6, a.g55, a.g5, a.g45, a.g4, a.g35, a.g3 };
         int counts[7] = {};
         std::int64_t winnings = 0;
         bool known = true;
@@ -180,8 +181,9 @@ TEST_F(BackTestWindow, RegisterButtonOpensItComputedOverEveryDrawAtTheStoredStak
     const Expected e = bruteForce(kBets, draws, Config::kDefaultUnitPrice);
     // Worked out by hand as well, so the plain loop above cannot share a
     // fault with the program unseen.
-    ASSERT_EQ(e.summary, QStringLiteral("共 4 期, 每期 3 注. 投注: 90  派彩: 8,000,360  淨額: 8,000,270  "
-                                        "(1 期派彩未知, 未計入)"));
+    ASSERT_EQ(e.summary,
+              QStringLiteral("共 4 期, 每期 3 注. 投注: 90  派彩: 8,000,360  淨額: 8,000,270  "
+                             "(1 期派彩未知, 未計入)"));
     TAnalysisForm registerForm(db, nullptr);
     bool seenForm = false;
     auto seen = answerNextModal([&](QWidget* dialog) {
@@ -190,8 +192,10 @@ TEST_F(BackTestWindow, RegisterButtonOpensItComputedOverEveryDrawAtTheStoredStak
         seenForm = true;
         EXPECT_EQ(form->windowTitle(), "回測");
         ASSERT_TRUE(waitForRun(*form));
-        QAbstractItemModelTester rowsTester(form->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-        QAbstractItemModelTester topTester(form->topModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QAbstractItemModelTester rowsTester(form->model(),
+                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QAbstractItemModelTester topTester(form->topModel(),
+                                           QAbstractItemModelTester::FailureReportingMode::Fatal);
         expectShown(*form, draws, e);
         EXPECT_EQ(form->model()->index(0, BackTestModel::DateColumn).data().toString(),
                   QLocale().toString(QDate(2024, 1, 2), QLocale::ShortFormat));
@@ -231,7 +235,8 @@ TEST_F(BackTestWindow, ChoiceOfDrawsAndStakeRecomputeAndTheStakeIsStored)
     TBackTestForm form(db, nullptr, kBets, draws);
     // Watched through every reset that the changes below make.
     QAbstractItemModelTester rowsTester(form.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QAbstractItemModelTester topTester(form.topModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester topTester(form.topModel(),
+                                       QAbstractItemModelTester::FailureReportingMode::Fatal);
     form.show();
     ASSERT_TRUE(waitForRun(form));
     auto* choice = child<QComboBox>(&form, "drawChoice");
@@ -271,7 +276,7 @@ TEST_F(BackTestWindow, ChoiceOfDrawsAndStakeRecomputeAndTheStakeIsStored)
     EXPECT_EQ(to->value(), 24001);
     from->setValue(24001);
     ASSERT_TRUE(waitForRun(form));
-    expectShown(form, {draws.front()}, bruteForce(kBets, {draws.front()}, 25));
+    expectShown(form, { draws.front() }, bruteForce(kBets, { draws.front() }, 25));
 
     // The chart saves as a PNG of the statistics chart's size.
     const QString png = QString::fromStdString((folder() / "net.png").string());

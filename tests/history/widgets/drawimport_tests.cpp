@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DrawFixtures.h"
-#include "RecordBuilders.h"
 #include "AwardDividends.h"
 #include "AwardListModel.h"
 #include "AwardTable.h"
 #include "CsvWriter.h"
-#include "GridTable.h"
 #include "DrawFileParser.h"
 #include "DrawFileRead.h"
+#include "DrawFixtures.h"
 #include "DrawImport.h"
 #include "DrawImportPlan.h"
 #include "DrawImportText.h"
 #include "DrawImportWriter.h"
+#include "GridTable.h"
+#include "RecordBuilders.h"
 #include "TestSupport.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
@@ -23,17 +23,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <optional>
 #include <chrono>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <thread>
 #include <tuple>
@@ -55,7 +55,7 @@ std::vector<StoredAward> storedWithIds(const std::vector<Award>& draws)
 {
     std::vector<StoredAward> out;
     for (std::size_t i = 0; i < draws.size(); ++i)
-        out.push_back({static_cast<RecordId>(i + 1), draws[i]});
+        out.push_back({ static_cast<RecordId>(i + 1), draws[i] });
     return out;
 }
 
@@ -80,7 +80,7 @@ struct LayoutCase {
     std::vector<QDate> dates; // empty: the layout carries none
 };
 
-class DrawFileLayout : public ::testing::TestWithParam<LayoutCase> {};
+class DrawFileLayout : public ::testing::TestWithParam<LayoutCase> { };
 
 TEST_P(DrawFileLayout, ReadsEveryDrawWithItsLineAndDate)
 {
@@ -111,25 +111,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // What the register's "儲存" writes: Big5, caption line, "第 n 期",
         // numbers in picked order, a draw number held twice, both ends of the range.
-        LayoutCase{"RegisterBig5", "register_big5.csv", DrawFileEncoding::Big5, ',', true,
-                   {draw(1, 1, 2, 3, 4, 5, 6, 7), draw(12, 40, 3, 22, 9, 18, 31, 50),
-                    draw(12, 5, 6, 7, 8, 9, 10, 11), draw(32767, 44, 45, 46, 47, 48, 49, 50)},
-                   {2, 3, 4, 5}, {}},
-        LayoutCase{"Utf8BomDashDates", "utf8_bom_dash_dates.csv", DrawFileEncoding::Utf8WithBom, ',', true,
-                   {draw(101, 1, 9, 17, 25, 33, 41, 49), draw(102, 2, 10, 18, 26, 34, 42, 50)},
-                   {2, 3}, {QDate(2024, 1, 2), QDate(2024, 1, 4)}},
-        LayoutCase{"Big5SlashDates", "big5_slash_dates.csv", DrawFileEncoding::Big5, ',', true,
-                   {draw(201, 3, 11, 19, 27, 35, 43, 1), draw(202, 4, 12, 20, 28, 36, 44, 2)},
-                   {2, 3}, {QDate(2023, 12, 30), QDate(2023, 1, 2)}},
-        LayoutCase{"SemicolonDayFirst", "semicolon_day_first.csv", DrawFileEncoding::Utf8, ';', false,
-                   {draw(301, 5, 13, 21, 29, 37, 45, 3), draw(302, 6, 14, 22, 30, 38, 46, 4)},
-                   {1, 2}, {QDate(2022, 12, 31), QDate(2023, 1, 1)}},
+        LayoutCase { "RegisterBig5",
+                     "register_big5.csv",
+                     DrawFileEncoding::Big5,
+                     ',',
+                     true,
+                     { draw(1, 1, 2, 3, 4, 5, 6, 7), draw(12, 40, 3, 22, 9, 18, 31, 50),
+                       draw(12, 5, 6, 7, 8, 9, 10, 11), draw(32767, 44, 45, 46, 47, 48, 49, 50) },
+                     { 2, 3, 4, 5 },
+                     {} },
+        LayoutCase { "Utf8BomDashDates",
+                     "utf8_bom_dash_dates.csv",
+                     DrawFileEncoding::Utf8WithBom,
+                     ',',
+                     true,
+                     { draw(101, 1, 9, 17, 25, 33, 41, 49), draw(102, 2, 10, 18, 26, 34, 42, 50) },
+                     { 2, 3 },
+                     { QDate(2024, 1, 2), QDate(2024, 1, 4) } },
+        LayoutCase { "Big5SlashDates",
+                     "big5_slash_dates.csv",
+                     DrawFileEncoding::Big5,
+                     ',',
+                     true,
+                     { draw(201, 3, 11, 19, 27, 35, 43, 1), draw(202, 4, 12, 20, 28, 36, 44, 2) },
+                     { 2, 3 },
+                     { QDate(2023, 12, 30), QDate(2023, 1, 2) } },
+        LayoutCase { "SemicolonDayFirst",
+                     "semicolon_day_first.csv",
+                     DrawFileEncoding::Utf8,
+                     ';',
+                     false,
+                     { draw(301, 5, 13, 21, 29, 37, 45, 3), draw(302, 6, 14, 22, 30, 38, 46, 4) },
+                     { 1, 2 },
+                     { QDate(2022, 12, 31), QDate(2023, 1, 1) } },
         // Tabs, year/number draw numbers, blank and separator-only lines,
         // trailing separators, quoted fields.
-        LayoutCase{"TabYearNumbers", "tab_year_numbers.txt", DrawFileEncoding::Utf8, '\t', false,
-                   {draw(24123, 7, 15, 23, 31, 39, 47, 5), draw(24124, 8, 16, 24, 32, 40, 48, 6),
-                    draw(25001, 1, 2, 3, 4, 5, 6, 7)},
-                   {1, 3, 5}, {}}),
+        LayoutCase { "TabYearNumbers",
+                     "tab_year_numbers.txt",
+                     DrawFileEncoding::Utf8,
+                     '\t',
+                     false,
+                     { draw(24123, 7, 15, 23, 31, 39, 47, 5), draw(24124, 8, 16, 24, 32, 40, 48, 6),
+                       draw(25001, 1, 2, 3, 4, 5, 6, 7) },
+                     { 1, 3, 5 },
+                     {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------- faults
@@ -139,11 +164,11 @@ struct FaultCase {
     const char* file;
     DrawLineFault fault;
     int detail;
-    const char* text;    // the offending field as reported
+    const char* text; // the offending field as reported
     const char* message; // the words the user reads
 };
 
-class DrawFileFault : public ::testing::TestWithParam<FaultCase> {};
+class DrawFileFault : public ::testing::TestWithParam<FaultCase> { };
 
 // Each fixture: a caption, a good line, the bad line 3, another good line.
 TEST_P(DrawFileFault, NamesTheLineAndReasonAndKeepsTheGoodLines)
@@ -157,41 +182,42 @@ TEST_P(DrawFileFault, NamesTheLineAndReasonAndKeepsTheGoodLines)
     EXPECT_EQ(e.detail, c.detail);
     EXPECT_EQ(e.text, QString::fromUtf8(c.text));
     EXPECT_EQ(drawLineErrorText(e), QString::fromUtf8(c.message));
-    EXPECT_EQ(drawsOf(file), (std::vector<Award>{draw(5, 10, 11, 12, 13, 14, 15, 16), draw(9, 20, 21, 22, 23, 24, 25, 26)}));
+    EXPECT_EQ(
+        drawsOf(file),
+        (std::vector<Award> { draw(5, 10, 11, 12, 13, 14, 15, 16), draw(9, 20, 21, 22, 23, 24, 25, 26) }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DrawFileFault,
     ::testing::Values(
-        FaultCase{"FieldCount", "error_field_count.csv", DrawLineFault::FieldCount, 7, "1,1,2,3,4,5,6",
-                  "第 3 行: 有 7 個欄位, 應為期數、(日期、) 六個號碼、特別號碼 (及七項派彩)"},
-        FaultCase{"DrawNumber", "error_draw_number.csv", DrawLineFault::DrawNumberNotWhole, 0, "x1",
-                  "第 3 行: 期數「x1」不是整數"},
-        FaultCase{"DrawNumberRange", "error_draw_number_range.csv", DrawLineFault::DrawNumberRange, 0, "2147483648",
-                  "第 3 行: 期數 2147483648 超出 1 至 2147483647"},
-        FaultCase{"Date", "error_date.csv", DrawLineFault::DateInvalid, 0, "2023-02-30",
-                  "第 3 行: 日期「2023-02-30」無效"},
-        FaultCase{"NumberNotWhole", "error_number_not_whole.csv", DrawLineFault::NumberNotWhole, 3, "3.5",
-                  "第 3 行: 第 3 個號碼「3.5」不是整數"},
-        FaultCase{"NumberRange", "error_number_range.csv", DrawLineFault::NumberRange, 7, "51",
-                  "第 3 行: 特別號碼 51 不在 1 至 50 之間"},
-        FaultCase{"NumbersRepeated", "error_numbers_repeated.csv", DrawLineFault::NumbersRepeated, 7, "3",
-                  "第 3 行: 號碼 3 重複"}),
+        FaultCase { "FieldCount", "error_field_count.csv", DrawLineFault::FieldCount, 7, "1,1,2,3,4,5,6",
+                    "第 3 行: 有 7 個欄位, 應為期數、(日期、) 六個號碼、特別號碼 (及七項派彩)" },
+        FaultCase { "DrawNumber", "error_draw_number.csv", DrawLineFault::DrawNumberNotWhole, 0, "x1",
+                    "第 3 行: 期數「x1」不是整數" },
+        FaultCase { "DrawNumberRange", "error_draw_number_range.csv", DrawLineFault::DrawNumberRange, 0,
+                    "2147483648", "第 3 行: 期數 2147483648 超出 1 至 2147483647" },
+        FaultCase { "Date", "error_date.csv", DrawLineFault::DateInvalid, 0, "2023-02-30",
+                    "第 3 行: 日期「2023-02-30」無效" },
+        FaultCase { "NumberNotWhole", "error_number_not_whole.csv", DrawLineFault::NumberNotWhole, 3, "3.5",
+                    "第 3 行: 第 3 個號碼「3.5」不是整數" },
+        FaultCase { "NumberRange", "error_number_range.csv", DrawLineFault::NumberRange, 7, "51",
+                    "第 3 行: 特別號碼 51 不在 1 至 50 之間" },
+        FaultCase { "NumbersRepeated", "error_numbers_repeated.csv", DrawLineFault::NumbersRepeated, 7, "3",
+                    "第 3 行: 號碼 3 重複" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawFileParser, EdgesOfTheRangesAndForms)
 {
-    const DrawFile file = parseDrawFile(
-        "1,1,2,3,4,5,50,49\n"
-        "-32769,1,2,3,4,5,6,7\n"
-        "12345678901234567890,1,2,3,4,5,6,7\n"
-        "8,0,2,3,4,5,6,7\n"
-        "9,+1,2,3,4,5,6,-7\n"
-        "10,2024/02/29,1,2,3,4,5,6,7\n"
-        "11,2023/02/29,1,2,3,4,5,6,7\n"
-        "12,2024-02/01,1,2,3,4,5,6,7\n"
-        "第 13 期,1,2,3,4,5,6,7\n"
-        "第 期,1,2,3,4,5,6,7\n");
+    const DrawFile file = parseDrawFile("1,1,2,3,4,5,50,49\n"
+                                        "-32769,1,2,3,4,5,6,7\n"
+                                        "12345678901234567890,1,2,3,4,5,6,7\n"
+                                        "8,0,2,3,4,5,6,7\n"
+                                        "9,+1,2,3,4,5,6,-7\n"
+                                        "10,2024/02/29,1,2,3,4,5,6,7\n"
+                                        "11,2023/02/29,1,2,3,4,5,6,7\n"
+                                        "12,2024-02/01,1,2,3,4,5,6,7\n"
+                                        "第 13 期,1,2,3,4,5,6,7\n"
+                                        "第 期,1,2,3,4,5,6,7\n");
     ASSERT_EQ(file.draws.size(), 3u);
     EXPECT_EQ(file.draws[0].draw, draw(1, 1, 2, 3, 4, 5, 50, 49));
     EXPECT_EQ(file.draws[1].date, QDate(2024, 2, 29));
@@ -199,15 +225,16 @@ TEST(DrawFileParser, EdgesOfTheRangesAndForms)
     std::vector<std::pair<int, DrawLineFault>> faults;
     for (const DrawLineError& e : file.errors)
         faults.emplace_back(e.line, e.fault);
-    EXPECT_EQ(faults, (std::vector<std::pair<int, DrawLineFault>>{
-                          {2, DrawLineFault::DrawNumberRange},
-                          {3, DrawLineFault::DrawNumberRange},
-                          {4, DrawLineFault::NumberRange},
-                          {5, DrawLineFault::NumberRange},
-                          {7, DrawLineFault::DateInvalid},
-                          {8, DrawLineFault::DateInvalid},
-                          {10, DrawLineFault::DrawNumberNotWhole},
-                      }));
+    EXPECT_EQ(faults,
+              (std::vector<std::pair<int, DrawLineFault>> {
+                  { 2, DrawLineFault::DrawNumberRange },
+                  { 3, DrawLineFault::DrawNumberRange },
+                  { 4, DrawLineFault::NumberRange },
+                  { 5, DrawLineFault::NumberRange },
+                  { 7, DrawLineFault::DateInvalid },
+                  { 8, DrawLineFault::DateInvalid },
+                  { 10, DrawLineFault::DrawNumberNotWhole },
+              }));
 }
 
 // Draws are counted from 1, whatever form the number takes.
@@ -217,9 +244,12 @@ TEST(DrawFileParser, DrawNumbersArePositive)
         const char* field;
         int no; // 0: refused as out of range
     };
-    const Case cases[] = {{"1", 1},   {"2147483647", 2147483647}, {"+7", 7},         {"第 0 期", 0},
-                          {"0", 0},   {"-0", 0},                  {"-5", 0},         {"第 -5 期", 0},
-                          {"32768", 32768}, {"2147483648", 0},    {"4294967297", 0}};
+    const Case cases[] = { { "1", 1 },         { "2147483647", 2147483647 },
+                           { "+7", 7 },        { "第 0 期", 0 },
+                           { "0", 0 },         { "-0", 0 },
+                           { "-5", 0 },        { "第 -5 期", 0 },
+                           { "32768", 32768 }, { "2147483648", 0 },
+                           { "4294967297", 0 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         const DrawFile file = parseDrawFile(QByteArray(c.field) + ",1,2,3,4,5,6,7\n");
@@ -231,8 +261,9 @@ TEST(DrawFileParser, DrawNumbersArePositive)
             EXPECT_TRUE(file.draws.empty());
             ASSERT_EQ(file.errors.size(), 1u);
             EXPECT_EQ(file.errors.front().fault, DrawLineFault::DrawNumberRange);
-            EXPECT_EQ(drawLineErrorText(file.errors.front()),
-                      QStringLiteral("第 1 行: 期數 %1 超出 1 至 2147483647").arg(QString::fromUtf8(c.field)));
+            EXPECT_EQ(
+                drawLineErrorText(file.errors.front()),
+                QStringLiteral("第 1 行: 期數 %1 超出 1 至 2147483647").arg(QString::fromUtf8(c.field)));
         }
     }
 }
@@ -248,7 +279,7 @@ TEST(DrawFileParser, ABadFirstLineIsReportedNotTakenForACaption)
 
 TEST(DrawFileParser, EmptyAndCaptionOnlyFilesHoldNothing)
 {
-    for (const char* bytes : {"", "\r\n\r\n", "期數,第 1 個\r\n"}) {
+    for (const char* bytes : { "", "\r\n\r\n", "期數,第 1 個\r\n" }) {
         const DrawFile file = parseDrawFile(QByteArray(bytes));
         EXPECT_TRUE(file.draws.empty()) << bytes;
         EXPECT_TRUE(file.errors.empty()) << bytes;
@@ -272,18 +303,18 @@ void PrintTo(const PlanCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class DrawImportPlanCase : public ::testing::TestWithParam<PlanCase> {};
+class DrawImportPlanCase : public ::testing::TestWithParam<PlanCase> { };
 
 TEST_P(DrawImportPlanCase, SortsEveryLineOnce)
 {
-    const std::vector<Award> stored{draw(1, 1, 2, 3, 4, 5, 6, 7), draw(2, 10, 11, 12, 13, 14, 15, 16),
-                                    draw(2, 20, 21, 22, 23, 24, 25, 26)};
+    const std::vector<Award> stored { draw(1, 1, 2, 3, 4, 5, 6, 7), draw(2, 10, 11, 12, 13, 14, 15, 16),
+                                      draw(2, 20, 21, 22, 23, 24, 25, 26) };
     const std::vector<StoredAward> withIds = storedWithIds(stored);
     const PlanCase& c = GetParam();
     DrawFile file;
     for (std::size_t i = 0; i < c.file.size(); ++i)
-        file.draws.push_back({static_cast<int>(i) + 1, c.file[i], {}});
-    file.errors = {{99, DrawLineFault::NumberRange, 1, QStringLiteral("0")}};
+        file.draws.push_back({ static_cast<int>(i) + 1, c.file[i], {} });
+    file.errors = { { 99, DrawLineFault::NumberRange, 1, QStringLiteral("0") } };
     const DrawImportPlan plan = planDrawImport(file, withIds);
 
     std::vector<int> added;
@@ -297,10 +328,10 @@ TEST_P(DrawImportPlanCase, SortsEveryLineOnce)
         conflicts.emplace_back(k.line, k.otherLine);
         EXPECT_EQ(k.fromFile, c.file[static_cast<std::size_t>(k.line - 1)]);
         // What it contradicts: the first stored draw of that number, or the other line's draw.
-        EXPECT_EQ(k.stored, k.otherLine == 0 ? *std::find_if(stored.begin(), stored.end(), [&k](const Award& a) {
-            return a.no == k.fromFile.no;
-        })
-                                             : c.file[static_cast<std::size_t>(k.otherLine - 1)]);
+        EXPECT_EQ(k.stored,
+                  k.otherLine == 0 ? *std::find_if(stored.begin(), stored.end(),
+                                                   [&k](const Award& a) { return a.no == k.fromFile.no; })
+                                   : c.file[static_cast<std::size_t>(k.otherLine - 1)]);
     }
     EXPECT_EQ(conflicts, c.conflicts);
     EXPECT_EQ(plan.drawCount(), static_cast<int>(c.file.size()));
@@ -316,19 +347,37 @@ const Award kC = draw(500, 11, 12, 13, 14, 15, 16, 17);
 INSTANTIATE_TEST_SUITE_P(
     Cases, DrawImportPlanCase,
     ::testing::Values(
-        PlanCase{"StoredWithTheNumbersInOtherOrder", {draw(1, 6, 5, 4, 3, 2, 1, 7)}, {}, 1, 0, {}},
-        PlanCase{"StoredWithAnotherSpecial", {draw(1, 1, 2, 3, 4, 5, 6, 8)}, {}, 0, 0, {{1, 0}}},
-        PlanCase{"TheSecondOfTwoStored", {draw(2, 20, 21, 22, 23, 24, 25, 26)}, {}, 1, 0, {}},
-        PlanCase{"New", {kA, draw(501, 1, 2, 3, 4, 5, 6, 7)}, {1, 2}, 0, 0, {}},
-        PlanCase{"IdenticalLinesCountOnce", {kA, draw(500, 6, 5, 4, 3, 2, 1, 7), kA}, {1}, 0, 2, {}},
-        PlanCase{"DifferentLinesForOneDraw", {kA, draw(501, 1, 2, 3, 4, 5, 6, 7), kB}, {2}, 0, 0, {{1, 3}, {3, 1}}},
-        PlanCase{"ThreeVariantsAndACopy", {kA, kB, kA, kC}, {}, 0, 1, {{1, 2}, {2, 1}, {4, 1}}},
-        PlanCase{"AStoredDrawTwice", {draw(1, 1, 2, 3, 4, 5, 6, 7), draw(1, 1, 2, 3, 4, 5, 6, 7)}, {}, 1, 1, {}},
-        PlanCase{"AStoredNumberStoredAndOtherwise",
-                 {draw(1, 1, 2, 3, 4, 5, 6, 7), draw(1, 1, 2, 3, 4, 5, 6, 9)}, {}, 1, 0, {{2, 0}}},
+        PlanCase { "StoredWithTheNumbersInOtherOrder", { draw(1, 6, 5, 4, 3, 2, 1, 7) }, {}, 1, 0, {} },
+        PlanCase { "StoredWithAnotherSpecial", { draw(1, 1, 2, 3, 4, 5, 6, 8) }, {}, 0, 0, { { 1, 0 } } },
+        PlanCase { "TheSecondOfTwoStored", { draw(2, 20, 21, 22, 23, 24, 25, 26) }, {}, 1, 0, {} },
+        PlanCase { "New", { kA, draw(501, 1, 2, 3, 4, 5, 6, 7) }, { 1, 2 }, 0, 0, {} },
+        PlanCase { "IdenticalLinesCountOnce", { kA, draw(500, 6, 5, 4, 3, 2, 1, 7), kA }, { 1 }, 0, 2, {} },
+        PlanCase { "DifferentLinesForOneDraw",
+                   { kA, draw(501, 1, 2, 3, 4, 5, 6, 7), kB },
+                   { 2 },
+                   0,
+                   0,
+                   { { 1, 3 }, { 3, 1 } } },
+        PlanCase { "ThreeVariantsAndACopy", { kA, kB, kA, kC }, {}, 0, 1, { { 1, 2 }, { 2, 1 }, { 4, 1 } } },
+        PlanCase { "AStoredDrawTwice",
+                   { draw(1, 1, 2, 3, 4, 5, 6, 7), draw(1, 1, 2, 3, 4, 5, 6, 7) },
+                   {},
+                   1,
+                   1,
+                   {} },
+        PlanCase { "AStoredNumberStoredAndOtherwise",
+                   { draw(1, 1, 2, 3, 4, 5, 6, 7), draw(1, 1, 2, 3, 4, 5, 6, 9) },
+                   {},
+                   1,
+                   0,
+                   { { 2, 0 } } },
         // The register's own file, a number it holds twice included, into the register it came from.
-        PlanCase{"BothDrawsOfANumberStoredTwice",
-                 {draw(2, 10, 11, 12, 13, 14, 15, 16), draw(2, 20, 21, 22, 23, 24, 25, 26)}, {}, 2, 0, {}}),
+        PlanCase { "BothDrawsOfANumberStoredTwice",
+                   { draw(2, 10, 11, 12, 13, 14, 15, 16), draw(2, 20, 21, 22, 23, 24, 25, 26) },
+                   {},
+                   2,
+                   0,
+                   {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawImportText, TheQuestionInItsWordsAndWithFaultsListed)
@@ -337,17 +386,22 @@ TEST(DrawImportText, TheQuestionInItsWordsAndWithFaultsListed)
     plan.toAdd.resize(3045);
     plan.existing = 70;
     plan.conflicts.resize(0);
-    EXPECT_EQ(drawImportQuestion(plan), QStringLiteral("共 3,115 期: 新增 3,045 期, 已存在 70 期 (略過), 衝突 0 期, 錯誤 0 行. 匯入嗎?"));
+    EXPECT_EQ(
+        drawImportQuestion(plan),
+        QStringLiteral("共 3,115 期: 新增 3,045 期, 已存在 70 期 (略過), 衝突 0 期, 錯誤 0 行. 匯入嗎?"));
 
-    plan.conflicts.resize(5, DrawConflict{40, draw(7, 1, 2, 3, 4, 5, 6, 7), draw(7, 1, 2, 3, 4, 5, 6, 8)});
+    plan.conflicts.resize(5, DrawConflict { 40, draw(7, 1, 2, 3, 4, 5, 6, 7), draw(7, 1, 2, 3, 4, 5, 6, 8) });
     for (int i = 0; i < 7; ++i)
-        plan.errors.push_back({10 + i, DrawLineFault::NumberRange, 2, QStringLiteral("99")});
+        plan.errors.push_back({ 10 + i, DrawLineFault::NumberRange, 2, QStringLiteral("99") });
     const QStringList lines = drawImportQuestion(plan).split(QLatin1Char('\n'));
-    EXPECT_EQ(lines.value(0), QStringLiteral("共 3,120 期: 新增 3,045 期, 已存在 70 期 (略過), 衝突 5 期, 錯誤 7 行."));
+    EXPECT_EQ(lines.value(0),
+              QStringLiteral("共 3,120 期: 新增 3,045 期, 已存在 70 期 (略過), 衝突 5 期, 錯誤 7 行."));
     EXPECT_EQ(lines.value(1), QStringLiteral("第 10 行: 第 2 個號碼 99 不在 1 至 50 之間"));
     EXPECT_EQ(lines.value(5), QStringLiteral("第 14 行: 第 2 個號碼 99 不在 1 至 50 之間"));
     EXPECT_EQ(lines.value(6), QStringLiteral("(另有 2 行錯誤)"));
-    EXPECT_EQ(lines.value(7), QStringLiteral("第 40 行: 第 7 期 1, 2, 3, 4, 5, 6 -- 7 與已存的 1, 2, 3, 4, 5, 6 -- 8 不同 (不匯入)"));
+    EXPECT_EQ(lines.value(7),
+              QStringLiteral(
+                  "第 40 行: 第 7 期 1, 2, 3, 4, 5, 6 -- 7 與已存的 1, 2, 3, 4, 5, 6 -- 8 不同 (不匯入)"));
     EXPECT_EQ(lines.value(10), QStringLiteral("(另有 2 期衝突)"));
     EXPECT_EQ(lines.value(11), QStringLiteral("只匯入正確的 3,045 期, 匯入嗎?"));
 
@@ -358,11 +412,12 @@ TEST(DrawImportText, TheQuestionInItsWordsAndWithFaultsListed)
     DrawImportPlan inFile;
     inFile.toAdd.resize(1);
     inFile.duplicates = 1;
-    inFile.conflicts = {{2, draw(500, 1, 2, 3, 4, 5, 6, 8), draw(500, 1, 2, 3, 4, 5, 6, 7), 1}};
+    inFile.conflicts = { { 2, draw(500, 1, 2, 3, 4, 5, 6, 8), draw(500, 1, 2, 3, 4, 5, 6, 7), 1 } };
     EXPECT_EQ(drawImportQuestion(inFile),
-              QStringLiteral("共 3 期: 新增 1 期, 已存在 0 期 (略過), 重複 1 期 (略過), 衝突 1 期, 錯誤 0 行.\n"
-                             "第 2 行: 第 500 期 1, 2, 3, 4, 5, 6 -- 8 與第 1 行的 1, 2, 3, 4, 5, 6 -- 7 不同 (不匯入)\n"
-                             "匯入嗎?"));
+              QStringLiteral(
+                  "共 3 期: 新增 1 期, 已存在 0 期 (略過), 重複 1 期 (略過), 衝突 1 期, 錯誤 0 行.\n"
+                  "第 2 行: 第 500 期 1, 2, 3, 4, 5, 6 -- 8 與第 1 行的 1, 2, 3, 4, 5, 6 -- 7 不同 (不匯入)\n"
+                  "匯入嗎?"));
 }
 
 // ------------------------------------------------------------- writing
@@ -394,7 +449,7 @@ TEST_F(DrawImportStore, WritesEveryDrawAndCommits)
         return true;
     }));
     EXPECT_FALSE(db.inTransaction());
-    EXPECT_EQ(seen, (std::vector<std::size_t>{500, 1000, 1200}));
+    EXPECT_EQ(seen, (std::vector<std::size_t> { 500, 1000, 1200 }));
     db.close();
     ASSERT_TRUE(db.open("Pelorin"));
     EXPECT_EQ(stored(), draws);
@@ -419,20 +474,23 @@ TEST_F(DrawImportStore, AbandonedOrFailedBatchLeavesNothingButWhatWasThere)
 
 // ------------------------------------------------------------- the whole import
 
-class DrawImportFlow : public DrawImportStore {};
+class DrawImportFlow : public DrawImportStore { };
 
 // The register's own file, a draw number it holds twice with different
 // numbers included: into an empty register, that number cannot be told.
 TEST_F(DrawImportFlow, TheRegistersOwnFileImportsIntoAnEmptyRegisterButANumberGivenTwice)
 {
-    const QString twice = QStringLiteral("第 3 行: 第 12 期 40, 3, 22, 9, 18, 31 -- 50 與第 4 行的 5, 6, 7, 8, 9, 10 -- 11 不同 (不匯入)\n"
-                                         "第 4 行: 第 12 期 5, 6, 7, 8, 9, 10 -- 11 與第 3 行的 40, 3, 22, 9, 18, 31 -- 50 不同 (不匯入)\n");
+    const QString twice = QStringLiteral(
+        "第 3 行: 第 12 期 40, 3, 22, 9, 18, 31 -- 50 與第 4 行的 5, 6, 7, 8, 9, 10 -- 11 不同 (不匯入)\n"
+        "第 4 行: 第 12 期 5, 6, 7, 8, 9, 10 -- 11 與第 3 行的 40, 3, 22, 9, 18, 31 -- 50 不同 (不匯入)\n");
     QString question;
     answerYesNo(Qt::Key_Y, &question);
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("register_big5.csv")), 2);
-    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 2 期, 已存在 0 期 (略過), 衝突 2 期, 錯誤 0 行.\n") + twice
-                            + QStringLiteral("匯入嗎?"));
-    EXPECT_EQ(stored(), (std::vector<Award>{draw(1, 1, 2, 3, 4, 5, 6, 7), draw(32767, 44, 45, 46, 47, 48, 49, 50)}));
+    EXPECT_EQ(question,
+              QStringLiteral("共 4 期: 新增 2 期, 已存在 0 期 (略過), 衝突 2 期, 錯誤 0 行.\n") + twice
+                  + QStringLiteral("匯入嗎?"));
+    EXPECT_EQ(stored(),
+              (std::vector<Award> { draw(1, 1, 2, 3, 4, 5, 6, 7), draw(32767, 44, 45, 46, 47, 48, 49, 50) }));
     EXPECT_FALSE(db.inTransaction());
 
     // Again: everything else is there already, so there is nothing to ask.
@@ -442,8 +500,9 @@ TEST_F(DrawImportFlow, TheRegistersOwnFileImportsIntoAnEmptyRegisterButANumberGi
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("register_big5.csv")), 0);
-    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 0 期, 已存在 2 期 (略過), 衝突 2 期, 錯誤 0 行.\n") + twice
-                            + QStringLiteral("沒有新的期數可匯入."));
+    EXPECT_EQ(question,
+              QStringLiteral("共 4 期: 新增 0 期, 已存在 2 期 (略過), 衝突 2 期, 錯誤 0 行.\n") + twice
+                  + QStringLiteral("沒有新的期數可匯入."));
     EXPECT_EQ(stored().size(), 2u);
 }
 
@@ -453,7 +512,7 @@ QByteArray registerFile(orvelDatabase& db)
     AwardListModel model;
     model.setDraws(AwardTable(db).loadByNo());
     const ModelGridTable table(model, AwardListModel::ColumnCount);
-    return csvBytes(CsvContent{table, {}, false});
+    return csvBytes(CsvContent { table, {}, false });
 }
 
 TEST_F(DrawImportFlow, ASavedRegisterRoundTrips)
@@ -470,8 +529,8 @@ TEST_F(DrawImportFlow, ASavedRegisterRoundTrips)
     for (int i = 0; i < 300; ++i) {
         std::iota(pool.begin(), pool.end(), 1);
         std::shuffle(pool.begin(), pool.end(), rng);
-        source.push_back(draw(drawNumbers[static_cast<std::size_t>(i)], pool[0], pool[1], pool[2], pool[3], pool[4],
-                              pool[5], pool[6]));
+        source.push_back(draw(drawNumbers[static_cast<std::size_t>(i)], pool[0], pool[1], pool[2], pool[3],
+                              pool[4], pool[5], pool[6]));
     }
     for (const Award& a : source)
         insert(db, a);
@@ -496,14 +555,17 @@ TEST_F(DrawImportFlow, ABadLineImportsNothingUnlessTheUserChooses)
     QString question;
     answerYesNo(Qt::Key_Return, &question); // Enter answers no
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("error_number_range.csv")), 0);
-    EXPECT_EQ(question, QStringLiteral("共 2 期: 新增 2 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 1 行.\n"
-                                       "第 3 行: 特別號碼 51 不在 1 至 50 之間\n"
-                                       "只匯入正確的 2 期, 匯入嗎?"));
+    EXPECT_EQ(question,
+              QStringLiteral("共 2 期: 新增 2 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 1 行.\n"
+                             "第 3 行: 特別號碼 51 不在 1 至 50 之間\n"
+                             "只匯入正確的 2 期, 匯入嗎?"));
     EXPECT_TRUE(stored().empty());
 
     answerYesNo(Qt::Key_F4);
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("error_number_range.csv")), 2);
-    EXPECT_EQ(stored(), (std::vector<Award>{draw(5, 10, 11, 12, 13, 14, 15, 16), draw(9, 20, 21, 22, 23, 24, 25, 26)}));
+    EXPECT_EQ(
+        stored(),
+        (std::vector<Award> { draw(5, 10, 11, 12, 13, 14, 15, 16), draw(9, 20, 21, 22, 23, 24, 25, 26) }));
 }
 
 // A stored draw that lacks the file's date gains it (an update); nothing
@@ -516,17 +578,18 @@ TEST_F(DrawImportFlow, DuplicatesAreSkippedAndConflictsReportedNotImported)
     QString question;
     answerYesNo(Qt::Key_Y, &question);
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("utf8_bom_dash_dates.csv")), 1);
-    EXPECT_TRUE(question.startsWith(QStringLiteral(
-        "共 2 期: 新增 0 期, 更新 1 期 (補上日期或派彩), 已存在 0 期 (略過), 衝突 1 期, 錯誤 0 行.\n第 3 行: 第 102 期")))
+    EXPECT_TRUE(question.startsWith(QStringLiteral("共 2 期: 新增 0 期, 更新 1 期 (補上日期或派彩), 已存在 0 "
+                                                   "期 (略過), 衝突 1 期, 錯誤 0 行.\n第 3 行: 第 102 期")))
         << question.toStdString();
     Award dated = draw(101, 41, 33, 25, 17, 9, 1, 49);
     dated.drawDate = drawDateStamp(QDate(2024, 1, 2));
-    EXPECT_EQ(stored(), (std::vector<Award>{dated, draw(102, 2, 10, 18, 26, 34, 42, 1)}));
+    EXPECT_EQ(stored(), (std::vector<Award> { dated, draw(102, 2, 10, 18, 26, 34, 42, 1) }));
 
     // Again: the date is there now.
     answerYesNo(Qt::Key_Return, &question);
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("utf8_bom_dash_dates.csv")), 0);
-    EXPECT_TRUE(question.startsWith(QStringLiteral("共 2 期: 新增 0 期, 已存在 1 期 (略過), 衝突 1 期, 錯誤 0 行.\n")))
+    EXPECT_TRUE(question.startsWith(
+        QStringLiteral("共 2 期: 新增 0 期, 已存在 1 期 (略過), 衝突 1 期, 錯誤 0 行.\n")))
         << question.toStdString();
 }
 
@@ -543,11 +606,12 @@ TEST_F(DrawImportFlow, LinesOfTheFileAreCheckedAgainstEachOther)
     answerYesNo(Qt::Key_Y, &question);
     EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 1) << question.toStdString();
     EXPECT_EQ(question,
-              QStringLiteral("共 4 期: 新增 1 期, 已存在 0 期 (略過), 重複 1 期 (略過), 衝突 2 期, 錯誤 0 行.\n"
-                             "第 1 行: 第 500 期 1, 2, 3, 4, 5, 6 -- 7 與第 3 行的 1, 2, 3, 4, 5, 6 -- 8 不同 (不匯入)\n"
-                             "第 3 行: 第 500 期 1, 2, 3, 4, 5, 6 -- 8 與第 1 行的 1, 2, 3, 4, 5, 6 -- 7 不同 (不匯入)\n"
-                             "匯入嗎?"));
-    EXPECT_EQ(stored(), (std::vector<Award>{draw(501, 8, 9, 10, 11, 12, 13, 14)}));
+              QStringLiteral(
+                  "共 4 期: 新增 1 期, 已存在 0 期 (略過), 重複 1 期 (略過), 衝突 2 期, 錯誤 0 行.\n"
+                  "第 1 行: 第 500 期 1, 2, 3, 4, 5, 6 -- 7 與第 3 行的 1, 2, 3, 4, 5, 6 -- 8 不同 (不匯入)\n"
+                  "第 3 行: 第 500 期 1, 2, 3, 4, 5, 6 -- 8 與第 1 行的 1, 2, 3, 4, 5, 6 -- 7 不同 (不匯入)\n"
+                  "匯入嗎?"));
+    EXPECT_EQ(stored(), (std::vector<Award> { draw(501, 8, 9, 10, 11, 12, 13, 14) }));
 }
 
 // The register stops at kMaxRegisterDraws: an import that would take it
@@ -563,7 +627,9 @@ TEST_F(DrawImportFlow, AnImportBeyondTheRegistersLimitStoresNothing)
     auto shown = answerYesNo(Qt::Key_Return, &notice);
     EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 0);
     EXPECT_TRUE(*shown);
-    EXPECT_EQ(notice, QStringLiteral("匯入 2 期後過往中獎號碼將有 100,001 期, 超過上限 100,000 期. 沒有匯入任何一期."));
+    EXPECT_EQ(
+        notice,
+        QStringLiteral("匯入 2 期後過往中獎號碼將有 100,001 期, 超過上限 100,000 期. 沒有匯入任何一期."));
     EXPECT_EQ(AwardTable(db).count(), kMaxRegisterDraws - 1);
 
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -596,7 +662,7 @@ TEST_F(DrawImportFlow, DevicesAndFifosAreRefusedAtOnce)
 {
     const std::string fifo = (folder() / "results.csv").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const QString& path : {QStringLiteral("/dev/zero"), QString::fromStdString(fifo)}) {
+    for (const QString& path : { QStringLiteral("/dev/zero"), QString::fromStdString(fifo) }) {
         SCOPED_TRACE(path.toStdString());
         // Should the import wait on the FIFO, a writer comes and goes after
         // a while, so that the test fails rather than hangs.
@@ -647,7 +713,6 @@ TEST(DrawFileRead, ReadsUpToTheLimitAndRefusesOneByteMore)
     EXPECT_EQ(folder.failure->fault, DrawFileReadFault::NotRegularFile);
 }
 
-
 // ------------------------------------------------------------- years, dates, dividends
 
 using Dividends = std::array<Dividend, kDividendClasses>;
@@ -662,23 +727,23 @@ TEST(DrawFileParser, DrawNumbersKeepTheirYear)
 {
     struct Case {
         const char* field;
-        int no;                             // when read
+        int no; // when read
         std::optional<DrawLineFault> fault; // when refused
     };
     const Case cases[] = {
-        {"24/123", 24123, {}},
-        {"2024/123", 24123, {}},
-        {"08/003", 8003, {}},
-        {"8/3", 8003, {}},
-        {"1999/999", 99999, {}},
-        {"\"2024/001\"", 24001, {}},
-        {"23001", 23001, {}}, // as the main window's draw box writes it
-        {"24/0", 0, DrawLineFault::DrawInYearRange},
-        {"24/1000", 0, DrawLineFault::DrawInYearRange},
-        {"123/5", 0, DrawLineFault::DrawNumberNotWhole},
-        {"24/", 0, DrawLineFault::DrawNumberNotWhole},
-        {"/5", 0, DrawLineFault::DrawNumberNotWhole},
-        {"24/1/2", 0, DrawLineFault::DrawNumberNotWhole},
+        { "24/123", 24123, {} },
+        { "2024/123", 24123, {} },
+        { "08/003", 8003, {} },
+        { "8/3", 8003, {} },
+        { "1999/999", 99999, {} },
+        { "\"2024/001\"", 24001, {} },
+        { "23001", 23001, {} }, // as the main window's draw box writes it
+        { "24/0", 0, DrawLineFault::DrawInYearRange },
+        { "24/1000", 0, DrawLineFault::DrawInYearRange },
+        { "123/5", 0, DrawLineFault::DrawNumberNotWhole },
+        { "24/", 0, DrawLineFault::DrawNumberNotWhole },
+        { "/5", 0, DrawLineFault::DrawNumberNotWhole },
+        { "24/1/2", 0, DrawLineFault::DrawNumberNotWhole },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -693,7 +758,8 @@ TEST(DrawFileParser, DrawNumbersKeepTheirYear)
     }
     const DrawFile bad = parseDrawFile("24/0,1,2,3,4,5,6,7\n");
     ASSERT_EQ(bad.errors.size(), 1u);
-    EXPECT_EQ(drawLineErrorText(bad.errors.front()), QStringLiteral("第 1 行: 期數「24/0」的年內期數不在 1 至 999 之間"));
+    EXPECT_EQ(drawLineErrorText(bad.errors.front()),
+              QStringLiteral("第 1 行: 期數「24/0」的年內期數不在 1 至 999 之間"));
 }
 
 TEST(DrawFileParser, DividendCells)
@@ -704,25 +770,25 @@ TEST(DrawFileParser, DividendCells)
         DividendNote note;
     };
     const Case cases[] = {
-        {"8000000", 8000000, DividendNote::Given},
-        {"8,000,000", 8000000, DividendNote::Given},
-        {"$8,000,000", 8000000, DividendNote::Given},
-        {"HK$ 8,000,000", 8000000, DividendNote::Given},
-        {"5,432,100.00", 5432100, DividendNote::Given},
-        {"640元", 640, DividendNote::Given},
-        {"2147483647", 2147483647, DividendNote::Given},
-        {"", std::nullopt, DividendNote::NobodyWon},
-        {"0", std::nullopt, DividendNote::NobodyWon},
-        {"$0.00", std::nullopt, DividendNote::NobodyWon},
-        {"-", std::nullopt, DividendNote::NobodyWon},
-        {"61,210.50", std::nullopt, DividendNote::NotWhole},
-        {"12.5", std::nullopt, DividendNote::NotWhole},
-        {"8,00,000", std::nullopt, DividendNote::NotWhole},
-        {"1,0000", std::nullopt, DividendNote::NotWhole},
-        {"n/a", std::nullopt, DividendNote::NotWhole},
-        {"-5", std::nullopt, DividendNote::NotWhole},
-        {"2147483648", std::nullopt, DividendNote::NotWhole},
-        {"99999999999999999999999", std::nullopt, DividendNote::NotWhole},
+        { "8000000", 8000000, DividendNote::Given },
+        { "8,000,000", 8000000, DividendNote::Given },
+        { "$8,000,000", 8000000, DividendNote::Given },
+        { "HK$ 8,000,000", 8000000, DividendNote::Given },
+        { "5,432,100.00", 5432100, DividendNote::Given },
+        { "640元", 640, DividendNote::Given },
+        { "2147483647", 2147483647, DividendNote::Given },
+        { "", std::nullopt, DividendNote::NobodyWon },
+        { "0", std::nullopt, DividendNote::NobodyWon },
+        { "$0.00", std::nullopt, DividendNote::NobodyWon },
+        { "-", std::nullopt, DividendNote::NobodyWon },
+        { "61,210.50", std::nullopt, DividendNote::NotWhole },
+        { "12.5", std::nullopt, DividendNote::NotWhole },
+        { "8,00,000", std::nullopt, DividendNote::NotWhole },
+        { "1,0000", std::nullopt, DividendNote::NotWhole },
+        { "n/a", std::nullopt, DividendNote::NotWhole },
+        { "-5", std::nullopt, DividendNote::NotWhole },
+        { "2147483648", std::nullopt, DividendNote::NotWhole },
+        { "99999999999999999999999", std::nullopt, DividendNote::NotWhole },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -749,20 +815,21 @@ TEST(DrawFileParser, PositionalLinesMayEndInSevenDividends)
         return b;
     };
     EXPECT_EQ(drawsOf(file),
-              (std::vector<Award>{withDetails(numbered(1), QDate(2024, 1, 2), {100, 200, 300, 400, 500, 600, 700}),
-                                  withDetails(numbered(2), QDate(), {8000, {}, {}, {}, {}, {}, {}}),
-                                  withDetails(numbered(3), QDate(2024, 1, 4), {}), numbered(4)}));
+              (std::vector<Award> {
+                  withDetails(numbered(1), QDate(2024, 1, 2), { 100, 200, 300, 400, 500, 600, 700 }),
+                  withDetails(numbered(2), QDate(), { 8000, {}, {}, {}, {}, {}, {} }),
+                  withDetails(numbered(3), QDate(2024, 1, 4), {}), numbered(4) }));
     using N = DividendNote;
     ASSERT_EQ(file.draws.size(), 4u);
     EXPECT_EQ(file.draws[1].dividendNotes[1], N::NobodyWon);
     EXPECT_EQ(file.draws[2].dividendNotes,
-              (std::array<N, kDividendClasses>{N::NobodyWon, N::NobodyWon, N::NotWhole, N::NobodyWon, N::NobodyWon,
-                                               N::NobodyWon, N::NobodyWon}));
+              (std::array<N, kDividendClasses> { N::NobodyWon, N::NobodyWon, N::NotWhole, N::NobodyWon,
+                                                 N::NobodyWon, N::NobodyWon, N::NobodyWon }));
     EXPECT_EQ(file.draws[3].dividendNotes[0], N::NotGiven);
     std::vector<std::pair<int, int>> faults;
     for (const DrawLineError& e : file.errors)
         faults.emplace_back(e.line, e.detail);
-    EXPECT_EQ(faults, (std::vector<std::pair<int, int>>{{5, 17}, {6, 16}}));
+    EXPECT_EQ(faults, (std::vector<std::pair<int, int>> { { 5, 17 }, { 6, 16 } }));
 }
 
 // The shape of the results tables players download: a caption naming only
@@ -776,20 +843,20 @@ TEST(DrawFileParser, APublicResultsTableIsReadByItsColumnNames)
     EXPECT_TRUE(file.hasHeader);
     EXPECT_TRUE(file.errors.empty()) << drawLineErrorText(file.errors.front()).toStdString();
     EXPECT_EQ(drawsOf(file),
-              (std::vector<Award>{
+              (std::vector<Award> {
                   withDetails(draw(26012, 3, 12, 25, 33, 41, 44, 7), QDate(2026, 2, 14),
-                              {std::nullopt, 1234560, 52800, 9600, 640, 320, 40}),
+                              { std::nullopt, 1234560, 52800, 9600, 640, 320, 40 }),
                   withDetails(draw(26011, 1, 9, 17, 28, 36, 50, 22), QDate(2026, 2, 12),
-                              {8000000, {}, {}, 9600, 640, 320, 40}),
+                              { 8000000, {}, {}, 9600, 640, 320, 40 }),
                   withDetails(draw(25150, 5, 14, 23, 32, 40, 49, 1), QDate(2025, 12, 31),
-                              {12345670, 987650, 65430, 9600, 640, 320, 40}),
+                              { 12345670, 987650, 65430, 9600, 640, 320, 40 }),
                   withDetails(draw(8003, 2, 11, 19, 27, 38, 45, 6), QDate(2008, 1, 10),
-                              {5432100, 432100, 43210, 9600, 640, 320, 40}),
+                              { 5432100, 432100, 43210, 9600, 640, 320, 40 }),
               }));
     std::vector<int> lines;
     for (const FileDraw& d : file.draws)
         lines.push_back(d.line);
-    EXPECT_EQ(lines, (std::vector<int>{2, 3, 5, 6}));
+    EXPECT_EQ(lines, (std::vector<int> { 2, 3, 5, 6 }));
     EXPECT_EQ(file.draws[0].dividendNotes[0], DividendNote::NobodyWon);
     EXPECT_EQ(file.draws[1].dividendNotes[1], DividendNote::NobodyWon);
     EXPECT_EQ(file.draws[1].dividendNotes[2], DividendNote::NotWhole);
@@ -803,8 +870,9 @@ TEST(DrawFileParser, CaptionsInChineseAndColumnsInAnyOrder)
         "四\t8\t2024/4\t1\t2\t3\t4\t5\n");
     EXPECT_EQ(file.layout, DrawColumnLayout::NamedColumns);
     EXPECT_EQ(file.separator, QLatin1Char('\t'));
-    EXPECT_EQ(drawsOf(file), (std::vector<Award>{withDetails(draw(24005, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 2, 3),
-                                                             {1000000, {}, {}, {}, {}, {}, {}})}));
+    EXPECT_EQ(drawsOf(file),
+              (std::vector<Award> { withDetails(draw(24005, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 2, 3),
+                                                { 1000000, {}, {}, {}, {}, {}, {} }) }));
     ASSERT_EQ(file.errors.size(), 1u);
     EXPECT_EQ(file.errors.front().line, 3);
     EXPECT_EQ(file.errors.front().fault, DrawLineFault::FieldCount);
@@ -818,14 +886,16 @@ TEST(DrawFileParser, QuotedFieldsAndAStrayQuote)
                                         "8,1,2,3,4,5,6,7\n"
                                         "9,1,2,3,4,5,6,\"7\"\"\"\n");
     const Award eight = draw(8, 1, 2, 3, 4, 5, 6, 7);
-    EXPECT_EQ(drawsOf(file), (std::vector<Award>{withDetails(draw(5, 1, 2, 3, 4, 5, 6, 7), QDate(),
-                                                             {1500, {}, {}, {}, {}, {}, {}}),
-                                                 eight}));
+    EXPECT_EQ(
+        drawsOf(file),
+        (std::vector<Award> {
+            withDetails(draw(5, 1, 2, 3, 4, 5, 6, 7), QDate(), { 1500, {}, {}, {}, {}, {}, {} }), eight }));
     std::vector<std::pair<int, DrawLineFault>> faults;
     for (const DrawLineError& e : file.errors)
         faults.emplace_back(e.line, e.fault);
-    EXPECT_EQ(faults, (std::vector<std::pair<int, DrawLineFault>>{{2, DrawLineFault::FieldCount},
-                                                                  {4, DrawLineFault::NumberNotWhole}}));
+    EXPECT_EQ(faults,
+              (std::vector<std::pair<int, DrawLineFault>> { { 2, DrawLineFault::FieldCount },
+                                                            { 4, DrawLineFault::NumberNotWhole } }));
 }
 
 // A register typed with plain numbers against a file numbered by year.
@@ -833,21 +903,21 @@ TEST(DrawImportPlanYears, PlainNumbersDatesAndWhatIsFilledIn)
 {
     const QDate jan4(2024, 1, 4);
     const std::vector<StoredAward> stored = storedWithIds({
-        draw(1, 4, 11, 18, 25, 32, 39, 46),                                                       // no date
-        withDetails(draw(2, 5, 12, 19, 26, 33, 40, 47), jan4, {100, {}, {}, {}, {}, {}, {}}),     // dated
-        withDetails(draw(3, 6, 13, 20, 27, 34, 41, 48), QDate(2024, 1, 6), {}),                  // dated
+        draw(1, 4, 11, 18, 25, 32, 39, 46), // no date
+        withDetails(draw(2, 5, 12, 19, 26, 33, 40, 47), jan4, { 100, {}, {}, {}, {}, {}, {} }), // dated
+        withDetails(draw(3, 6, 13, 20, 27, 34, 41, 48), QDate(2024, 1, 6), {}), // dated
     });
     DrawFile file;
     auto line = [&file](Award a, QDate date, const Dividends& g) {
-        FileDraw d{static_cast<int>(file.draws.size()) + 1, withDetails(a, date, g), date, {}};
+        FileDraw d { static_cast<int>(file.draws.size()) + 1, withDetails(a, date, g), date, {} };
         for (std::size_t k = 0; k < kDividendClasses; ++k)
             d.dividendNotes[k] = g[k] ? DividendNote::Given : DividendNote::NobodyWon;
         file.draws.push_back(d);
     };
     // 1: the same numbers as stored 1, number within the year 1: fills in the date and two dividends.
-    line(draw(24001, 39, 32, 25, 18, 11, 4, 46), QDate(2024, 1, 2), {7, 8, {}, {}, {}, {}, {}});
+    line(draw(24001, 39, 32, 25, 18, 11, 4, 46), QDate(2024, 1, 2), { 7, 8, {}, {}, {}, {}, {} });
     // 2: the date of stored 2 and its numbers: fills in g55 only, g6 stays the register's.
-    line(draw(24002, 5, 12, 19, 26, 33, 40, 47), jan4, {999, 200, {}, {}, {}, {}, {}});
+    line(draw(24002, 5, 12, 19, 26, 33, 40, 47), jan4, { 999, 200, {}, {}, {}, {}, {} });
     // 3: stored 3's numbers and number within the year, but another day: a draw of its own.
     line(draw(23003, 6, 13, 20, 27, 34, 41, 48), QDate(2023, 1, 7), {});
     // 4: the day of stored 2 with other numbers: a conflict.
@@ -863,20 +933,25 @@ TEST(DrawImportPlanYears, PlainNumbersDatesAndWhatIsFilledIn)
     ASSERT_EQ(plan.conflicts.size(), 1u);
     EXPECT_EQ(plan.conflicts.front().line, 4);
     EXPECT_TRUE(plan.conflicts.front().sameDate);
-    EXPECT_EQ(plan.toUpdate,
-              (std::vector<StoredAward>{
-                  {1, withDetails(draw(1, 4, 11, 18, 25, 32, 39, 46), QDate(2024, 1, 2), {7, 8, {}, {}, {}, {}, {}})},
-                  {2, withDetails(draw(2, 5, 12, 19, 26, 33, 40, 47), jan4, {100, 200, {}, {}, {}, {}, {}})},
-              }));
+    EXPECT_EQ(
+        plan.toUpdate,
+        (std::vector<StoredAward> {
+            { 1,
+              withDetails(draw(1, 4, 11, 18, 25, 32, 39, 46), QDate(2024, 1, 2),
+                          { 7, 8, {}, {}, {}, {}, {} }) },
+            { 2, withDetails(draw(2, 5, 12, 19, 26, 33, 40, 47), jan4, { 100, 200, {}, {}, {}, {}, {} }) },
+        }));
     // Unknown in what is written: 5 classes of each update, 7 of the new draw.
     EXPECT_EQ(plan.unknownDividends.nobodyWon, 17);
     EXPECT_EQ(plan.unknownDividends.notWhole, 0);
-    EXPECT_EQ(drawImportQuestion(plan),
-              QStringLiteral("共 5 期: 新增 1 期, 更新 2 期 (補上日期或派彩), 已存在 1 期 (略過), 衝突 1 期, 錯誤 0 行. "
-                             "派彩未知 17 項: 無人中獎 17 項, 不是整數 0 項.\n"
-                             "第 4 行: 第 24099 期 1, 2, 3, 4, 5, 6 -- 7 與同日已存的第 2 期 5, 12, 19, 26, 33, 40 -- 47 "
-                             "不同 (不匯入)\n"
-                             "匯入嗎?"));
+    EXPECT_EQ(
+        drawImportQuestion(plan),
+        QStringLiteral(
+            "共 5 期: 新增 1 期, 更新 2 期 (補上日期或派彩), 已存在 1 期 (略過), 衝突 1 期, 錯誤 0 行. "
+            "派彩未知 17 項: 無人中獎 17 項, 不是整數 0 項.\n"
+            "第 4 行: 第 24099 期 1, 2, 3, 4, 5, 6 -- 7 與同日已存的第 2 期 5, 12, 19, 26, 33, 40 -- 47 "
+            "不同 (不匯入)\n"
+            "匯入嗎?"));
 }
 
 TEST_F(DrawImportStore, UpdatesGoInTheSameTransactionAsTheNewDraws)
@@ -884,24 +959,25 @@ TEST_F(DrawImportStore, UpdatesGoInTheSameTransactionAsTheNewDraws)
     insert(db, draw(1, 1, 2, 3, 4, 5, 6, 7));
     db.commit();
     const RecordId id = AwardTable(db).loadByNo().front().id;
-    const Award filled = withDetails(draw(1, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 1, 2), {1, 2, 3, 4, 5, 6, 7});
+    const Award filled =
+        withDetails(draw(1, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 1, 2), { 1, 2, 3, 4, 5, 6, 7 });
     const auto draws = numbered(100, 3);
 
     // An update that cannot be made takes the new draws back with it.
-    const std::vector<StoredAward> gone{{id + 100, filled}};
+    const std::vector<StoredAward> gone { { id + 100, filled } };
     EXPECT_THROW(writeImportedDraws(db, draws, gone), std::exception);
-    EXPECT_EQ(stored(), (std::vector<Award>{draw(1, 1, 2, 3, 4, 5, 6, 7)}));
+    EXPECT_EQ(stored(), (std::vector<Award> { draw(1, 1, 2, 3, 4, 5, 6, 7) }));
 
     std::vector<std::size_t> seen;
-    const std::vector<StoredAward> updates{{id, filled}};
+    const std::vector<StoredAward> updates { { id, filled } };
     EXPECT_TRUE(writeImportedDraws(db, draws, updates, [&seen](std::size_t n) {
         seen.push_back(n);
         return true;
     }));
-    EXPECT_EQ(seen, (std::vector<std::size_t>{4}));
+    EXPECT_EQ(seen, (std::vector<std::size_t> { 4 }));
     db.close();
     ASSERT_TRUE(db.open("Pelorin"));
-    std::vector<Award> expected{filled};
+    std::vector<Award> expected { filled };
     expected.insert(expected.end(), draws.begin(), draws.end());
     EXPECT_EQ(stored(), expected);
 }
@@ -911,13 +987,18 @@ std::vector<Award> yearsDraws(bool plain2024)
 {
     const int base = plain2024 ? 0 : 24000;
     return {
-        withDetails(draw(23001, 1, 8, 15, 22, 29, 36, 43), QDate(2023, 1, 3), {std::nullopt, 1500000, 40000, 3200, 640, 320, 40}),
-        withDetails(draw(23002, 2, 9, 16, 23, 30, 37, 44), QDate(2023, 1, 5), {9000000, {}, 38000, 3100, 640, 320, 40}),
-        withDetails(draw(23003, 3, 10, 17, 24, 31, 38, 45), QDate(2023, 1, 7), {std::nullopt, {}, 41000, 3000, 640, 320, 40}),
+        withDetails(draw(23001, 1, 8, 15, 22, 29, 36, 43), QDate(2023, 1, 3),
+                    { std::nullopt, 1500000, 40000, 3200, 640, 320, 40 }),
+        withDetails(draw(23002, 2, 9, 16, 23, 30, 37, 44), QDate(2023, 1, 5),
+                    { 9000000, {}, 38000, 3100, 640, 320, 40 }),
+        withDetails(draw(23003, 3, 10, 17, 24, 31, 38, 45), QDate(2023, 1, 7),
+                    { std::nullopt, {}, 41000, 3000, 640, 320, 40 }),
         withDetails(draw(base + 1, 4, 11, 18, 25, 32, 39, 46), QDate(2024, 1, 2),
-                    {12000000, 800000, 39000, 2900, 640, 320, 40}),
-        withDetails(draw(base + 2, 5, 12, 19, 26, 33, 40, 47), QDate(2024, 1, 4), {std::nullopt, 650000, {}, 3300, 640, 320, 40}),
-        withDetails(draw(base + 3, 6, 13, 20, 27, 34, 41, 48), QDate(2024, 1, 6), {std::nullopt, {}, 36000, 2800, 640, 320, 40}),
+                    { 12000000, 800000, 39000, 2900, 640, 320, 40 }),
+        withDetails(draw(base + 2, 5, 12, 19, 26, 33, 40, 47), QDate(2024, 1, 4),
+                    { std::nullopt, 650000, {}, 3300, 640, 320, 40 }),
+        withDetails(draw(base + 3, 6, 13, 20, 27, 34, 41, 48), QDate(2024, 1, 6),
+                    { std::nullopt, {}, 36000, 2800, 640, 320, 40 }),
     };
 }
 
@@ -926,20 +1007,23 @@ TEST_F(DrawImportFlow, DrawsOfTwoYearsImportInOrderAndAgainAddNothing)
     QString question;
     answerYesNo(Qt::Key_Y, &question);
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("years_2023_2024.csv")), 6);
-    EXPECT_EQ(question, QStringLiteral("共 6 期: 新增 6 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
-                                       "派彩未知 8 項: 無人中獎 7 項, 不是整數 1 項. 匯入嗎?"));
+    EXPECT_EQ(question,
+              QStringLiteral("共 6 期: 新增 6 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
+                             "派彩未知 8 項: 無人中獎 7 項, 不是整數 1 項. 匯入嗎?"));
     EXPECT_EQ(stored(), yearsDraws(false));
 
     answerYesNo(Qt::Key_Return, &question);
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("years_2023_2024.csv")), 0);
-    EXPECT_EQ(question, QStringLiteral("共 6 期: 新增 0 期, 已存在 6 期 (略過), 衝突 0 期, 錯誤 0 行. 沒有新的期數可匯入."));
+    EXPECT_EQ(
+        question,
+        QStringLiteral("共 6 期: 新增 0 期, 已存在 6 期 (略過), 衝突 0 期, 錯誤 0 行. 沒有新的期數可匯入."));
     EXPECT_EQ(stored(), yearsDraws(false));
 }
 
 TEST_F(DrawImportFlow, ARegisterTypedWithPlainNumbersTakesTheYearsLinesAsItsOwn)
 {
-    for (const Award& a : {draw(1, 4, 11, 18, 25, 32, 39, 46), draw(2, 40, 33, 26, 19, 12, 5, 47),
-                           draw(3, 6, 13, 20, 27, 34, 41, 48)})
+    for (const Award& a : { draw(1, 4, 11, 18, 25, 32, 39, 46), draw(2, 40, 33, 26, 19, 12, 5, 47),
+                            draw(3, 6, 13, 20, 27, 34, 41, 48) })
         insert(db, a);
     db.commit();
 
@@ -951,13 +1035,17 @@ TEST_F(DrawImportFlow, ARegisterTypedWithPlainNumbersTakesTheYearsLinesAsItsOwn)
     QString question;
     answerYesNo(Qt::Key_Return, &question);
     EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 0);
-    EXPECT_EQ(question, QStringLiteral("共 3 期: 新增 0 期, 已存在 3 期 (略過), 衝突 0 期, 錯誤 0 行. 沒有新的期數可匯入."));
+    EXPECT_EQ(
+        question,
+        QStringLiteral("共 3 期: 新增 0 期, 已存在 3 期 (略過), 衝突 0 期, 錯誤 0 行. 沒有新的期數可匯入."));
 
     // With them, the plain draws keep their numbers and gain the rest.
     answerYesNo(Qt::Key_Y, &question);
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("years_2023_2024.csv")), 6);
-    EXPECT_EQ(question, QStringLiteral("共 6 期: 新增 3 期, 更新 3 期 (補上日期或派彩), 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
-                                       "派彩未知 8 項: 無人中獎 7 項, 不是整數 1 項. 匯入嗎?"));
+    EXPECT_EQ(question,
+              QStringLiteral(
+                  "共 6 期: 新增 3 期, 更新 3 期 (補上日期或派彩), 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
+                  "派彩未知 8 項: 無人中獎 7 項, 不是整數 1 項. 匯入嗎?"));
     std::vector<Award> expected = yearsDraws(true);
     // Draw 2 keeps its numbers in the order they were typed.
     const Award typed = draw(2, 40, 33, 26, 19, 12, 5, 47);
@@ -972,16 +1060,18 @@ TEST_F(DrawImportFlow, APublicResultsTableFillsTheRegisterInDrawOrder)
     QString question;
     answerYesNo(Qt::Key_Y, &question);
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("public_table.csv")), 4);
-    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
-                                       "派彩未知 3 項: 無人中獎 2 項, 不是整數 1 項. 匯入嗎?"));
+    EXPECT_EQ(question,
+              QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
+                             "派彩未知 3 項: 無人中獎 2 項, 不是整數 1 項. 匯入嗎?"));
     const std::vector<Award> all = stored();
     std::vector<int> numbers;
     for (const Award& a : all)
         numbers.push_back(a.no);
-    EXPECT_EQ(numbers, (std::vector<int>{8003, 25150, 26011, 26012}));
+    EXPECT_EQ(numbers, (std::vector<int> { 8003, 25150, 26011, 26012 }));
     ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all[2], withDetails(draw(26011, 1, 9, 17, 28, 36, 50, 22), QDate(2026, 2, 12),
-                                  {8000000, {}, {}, 9600, 640, 320, 40}));
+    EXPECT_EQ(all[2],
+              withDetails(draw(26011, 1, 9, 17, 28, 36, 50, 22), QDate(2026, 2, 12),
+                          { 8000000, {}, {}, 9600, 640, 320, 40 }));
     EXPECT_EQ(drawDateOf(all[0].drawDate), QDate(2008, 1, 10));
 }
 

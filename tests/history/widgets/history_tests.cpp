@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AwardListModel.h"
-#include "DrawFixtures.h"
 #include "AwardTable.h"
 #include "CheckGridDelegate.h"
 #include "DrawCheck.h"
+#include "DrawFixtures.h"
+#include "HelpService.h"
 #include "HistoryResultModel.h"
 #include "NumberPanel.h"
 #include "RecordBuilders.h"
-#include "TAnalysisResultForm.h"
-#include "HelpService.h"
 #include "TAnalysisForm.h"
+#include "TAnalysisResultForm.h"
 #include "TMarkSixForm.h"
 #include "TSelectNumberForm.h"
 #include "TestSupport.h"
@@ -73,7 +73,8 @@ protected:
         form.markGrid()->setCurrentIndex(form.drawModel()->index(top, 0));
         const QItemSelection run(form.drawModel()->index(top, 0),
                                  form.drawModel()->index(bottom, AwardListModel::ColumnCount - 1));
-        form.markGrid()->selectionModel()->select(run, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        form.markGrid()->selectionModel()->select(
+            run, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     // Presses "加期", reads the offered draw number, types the draw and
     // presses OK (or cancels when `draw` is empty).
@@ -90,9 +91,10 @@ protected:
             }
             const std::array<int, 7> n = AwardListModel::numbersOf(*draw);
             picker->box(NumberPicker::Box::no)->setText(QString::number(draw->no));
-            const NumberPicker::Box boxes[] = {NumberPicker::Box::m1, NumberPicker::Box::m2, NumberPicker::Box::m3,
-                                               NumberPicker::Box::m4, NumberPicker::Box::m5, NumberPicker::Box::m6,
-                                               NumberPicker::Box::special};
+            const NumberPicker::Box boxes[] = { NumberPicker::Box::m1,     NumberPicker::Box::m2,
+                                                NumberPicker::Box::m3,     NumberPicker::Box::m4,
+                                                NumberPicker::Box::m5,     NumberPicker::Box::m6,
+                                                NumberPicker::Box::special };
             for (std::size_t i = 0; i < 7; ++i)
                 picker->box(boxes[i])->setText(QString::number(n[i]));
             QTest::mouseClick(picker->okButton(), Qt::LeftButton);
@@ -118,7 +120,8 @@ protected:
 // widens so that none is cut off, and narrows again when they go.
 TEST_F(RegisterTest, TheLabelColumnShowsTheLongestDrawNumberWhole)
 {
-    AwardTable(db).append(std::vector<Award>{draw(3, 1, 2, 3, 4, 5, 6, 7), draw(24123, 1, 2, 3, 4, 5, 6, 7)});
+    AwardTable(db).append(
+        std::vector<Award> { draw(3, 1, 2, 3, 4, 5, 6, 7), draw(24123, 1, 2, 3, 4, 5, 6, 7) });
     db.commit();
     TAnalysisForm form(db, nullptr);
     form.show();
@@ -137,9 +140,9 @@ TEST_F(RegisterTest, EmptyRegisterOffersDrawOneAndCannotDelete)
     QAbstractItemModelTester tester(form.drawModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(form.windowTitle(), "過往中獎號碼分析");
     EXPECT_EQ(form.size(), QSize(800, 600));
-    const QStringList captions{"期數",   "第 1 個", "第 2 個", "第 3 個", "第 4 個", "第 5 個",
-                               "第 6 個", "特別號碼", "日期",    "6個字",   "5.5個字", "5個字",
-                               "4.5個字", "4個字",   "3.5個字", "3個字"};
+    const QStringList captions { "期數",    "第 1 個",  "第 2 個", "第 3 個", "第 4 個", "第 5 個",
+                                 "第 6 個", "特別號碼", "日期",    "6個字",   "5.5個字", "5個字",
+                                 "4.5個字", "4個字",    "3.5個字", "3個字" };
     ASSERT_EQ(form.drawModel()->columnCount(), captions.size());
     for (int c = 0; c < captions.size(); ++c)
         EXPECT_EQ(form.drawModel()->headerData(c, Qt::Horizontal).toString(), captions[c]);
@@ -147,9 +150,9 @@ TEST_F(RegisterTest, EmptyRegisterOffersDrawOneAndCannotDelete)
     EXPECT_FALSE(child<QPushButton>(&form, "deleteButton")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&form, "dividendButton")->isEnabled()) << "no draw to give dividends to";
     // The bar holds the buttons in their order, left to right.
-    const char* order[] = {"addButton",      "deleteButton",   "queryButton", "selectedCheck",
-                           "importButton",   "statButton",     "dividendButton", "backTestButton",
-                           "saveButton",     "print",          "helpButton",  "exitButton"};
+    const char* order[] = { "addButton",    "deleteButton", "queryButton",    "selectedCheck",
+                            "importButton", "statButton",   "dividendButton", "backTestButton",
+                            "saveButton",   "print",        "helpButton",     "exitButton" };
     int lastX = -1;
     form.show();
     for (const char* name : order) {
@@ -176,13 +179,13 @@ TEST_F(RegisterTest, AddedDrawIsListedInItsPlaceAndNextOffersTheLargestPlusOne)
     // Entered out of order: the numbers stay in the order typed.
     const Award five = draw(5, 30, 2, 17, 44, 9, 1, 50);
     EXPECT_EQ(addThroughPicker(form, five), "11");
-    const QStringList expected{"第 1 期", "第 2 期", "第 3 期", "第 4 期", "第 5 期", "第 5 期",
-                               "第 6 期", "第 7 期", "第 8 期", "第 9 期", "第 10 期"};
+    const QStringList expected { "第 1 期", "第 2 期", "第 3 期", "第 4 期", "第 5 期", "第 5 期",
+                                 "第 6 期", "第 7 期", "第 8 期", "第 9 期", "第 10 期" };
     EXPECT_EQ(labels(form), expected);
     // The new draw comes after the stored draw 5 and is the selected row.
     EXPECT_EQ(form.drawModel()->drawAt(5).award, five);
     EXPECT_EQ(form.markGrid()->currentIndex().row(), 5);
-    const QStringList cells{"第 5 期", "30", "2", "17", "44", "9", "1", "50"};
+    const QStringList cells { "第 5 期", "30", "2", "17", "44", "9", "1", "50" };
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(form.drawModel()->index(5, c).data().toString(), cells[c]);
     EXPECT_EQ(status(form), "總期數: 11");
@@ -196,9 +199,9 @@ TEST_F(RegisterTest, AddedDrawIsListedInItsPlaceAndNextOffersTheLargestPlusOne)
 TEST_F(RegisterTest, DeletingARunRemovesExactlyThoseDraws)
 {
     storeDrawsNumbered(1, 10);
-    storeDraws({plainDraw(4)}); // a second draw 4, listed beside the first
+    storeDraws({ plainDraw(4) }); // a second draw 4, listed beside the first
     TAnalysisForm form(db, nullptr);
-    EXPECT_EQ(labels(form).mid(3, 2), QStringList({"第 4 期", "第 4 期"}));
+    EXPECT_EQ(labels(form).mid(3, 2), QStringList({ "第 4 期", "第 4 期" }));
 
     selectRows(form, 2, 4); // draws 3, 4 and the first 4
     const RecordId secondFour = form.drawModel()->drawAt(4).id;
@@ -207,13 +210,13 @@ TEST_F(RegisterTest, DeletingARunRemovesExactlyThoseDraws)
 
     selectRows(form, 2, 4);
     deleteAnswering(form, Qt::Key_Y);
-    EXPECT_EQ(storedNumbers(), std::vector<int>({1, 2, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(storedNumbers(), std::vector<int>({ 1, 2, 5, 6, 7, 8, 9, 10 }));
     EXPECT_EQ(form.drawModel()->rowOfId(secondFour), -1);
     EXPECT_EQ(status(form), "總期數: 8");
 
     selectRows(form, 7, 7);
     EXPECT_EQ(deleteAnswering(form, Qt::Key_Y), "刪除第 10 期?");
-    EXPECT_EQ(storedNumbers(), std::vector<int>({1, 2, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(storedNumbers(), std::vector<int>({ 1, 2, 5, 6, 7, 8, 9 }));
     // Nothing left pending: the deletion was committed.
     EXPECT_FALSE(db.inTransaction());
 }
@@ -221,7 +224,7 @@ TEST_F(RegisterTest, DeletingARunRemovesExactlyThoseDraws)
 TEST_F(RegisterTest, DeletingEveryDrawKeepsTheNextNumber)
 {
     storeDrawsNumbered(1, 10);
-    storeDraws({plainDraw(25)});
+    storeDraws({ plainDraw(25) });
     TAnalysisForm form(db, nullptr);
     selectRows(form, 0, 10);
     EXPECT_EQ(deleteAnswering(form, Qt::Key_Y), "刪除第 1 期至第 25 期?");
@@ -257,17 +260,17 @@ TEST_F(RegisterTest, ListOutOfStepWithTheTableDeletesNothing)
     storeDrawsNumbered(1, 6);
     TAnalysisForm form(db, nullptr);
     // Another draw arrives behind the window's back and shifts the rows.
-    storeDraws({plainDraw(0)});
+    storeDraws({ plainDraw(0) });
     selectRows(form, 1, 2);
     QString notice;
-    answerModalChain({[](QWidget* q) { QTest::keyClick(q, Qt::Key_Y); },
-                      [&notice](QWidget* n) {
-                          notice = child<QLabel>(n, "msg")->text();
-                          QTest::keyClick(n, Qt::Key_Y);
-                      }});
+    answerModalChain({ [](QWidget* q) { QTest::keyClick(q, Qt::Key_Y); },
+                       [&notice](QWidget* n) {
+                           notice = child<QLabel>(n, "msg")->text();
+                           QTest::keyClick(n, Qt::Key_Y);
+                       } });
     QTest::mouseClick(child<QPushButton>(&form, "deleteButton"), Qt::LeftButton);
     EXPECT_FALSE(notice.isEmpty());
-    EXPECT_EQ(storedNumbers(), std::vector<int>({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(storedNumbers(), std::vector<int>({ 0, 1, 2, 3, 4, 5, 6 }));
     // The list was reloaded and now matches the table.
     EXPECT_EQ(form.drawModel()->rowCount(), 7);
 }
@@ -290,7 +293,7 @@ protected:
     static QStringList queryBoxes(QWidget* form)
     {
         QStringList out;
-        for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6", "s"})
+        for (const char* name : { "m1", "m2", "m3", "m4", "m5", "m6", "s" })
             out << child<QLineEdit>(form, name)->text();
         return out;
     }
@@ -304,7 +307,8 @@ protected:
 TEST_F(HistoryCheckTest, FreshWindowAndEmptyRegisterStayAsCreated)
 {
     TAnalysisResultForm form(db, nullptr);
-    QAbstractItemModelTester tester(form.resultModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(form.resultModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(form.windowTitle(), "查詢分析結果");
     EXPECT_EQ(form.size(), QSize(800, 600));
     auto* threshold = child<QComboBox>(&form, "awardTotal");
@@ -317,13 +321,13 @@ TEST_F(HistoryCheckTest, FreshWindowAndEmptyRegisterStayAsCreated)
         EXPECT_EQ(grid->isColumnHidden(c), c >= 9) << c;
     EXPECT_EQ(grid->columnWidth(0), 90);
     EXPECT_EQ(grid->columnWidth(1), 70);
-    for (const char* name : {"resultPanel", "BitBtn1", "BitBtn2", "saveButton"})
+    for (const char* name : { "resultPanel", "BitBtn1", "BitBtn2", "saveButton" })
         EXPECT_NE(form.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 
-    form.checkHistory(query({1, 2, 3, 4, 5, 6}, 7));
+    form.checkHistory(query({ 1, 2, 3, 4, 5, 6 }, 7));
     threshold->setCurrentIndex(2);
     EXPECT_EQ(queryBoxes(&form), QStringList(7, "99"));
-    for (const char* name : {"m1", "s"})
+    for (const char* name : { "m1", "s" })
         EXPECT_TRUE(child<QLineEdit>(&form, name)->isReadOnly());
     EXPECT_EQ(form.resultModel()->rowCount(), 0);
 }
@@ -331,18 +335,20 @@ TEST_F(HistoryCheckTest, FreshWindowAndEmptyRegisterStayAsCreated)
 TEST_F(HistoryCheckTest, ListsEveryDrawColouredAndFiltersByTheThreshold)
 {
     storeDraws({
-        draw(4, 1, 2, 3, 4, 5, 6, 7),        // all seven, same roles
-        draw(2, 11, 12, 13, 14, 15, 16, 3),  // special equals a query main number
-        draw(3, 7, 20, 21, 22, 23, 24, 25),  // a main number equals the query special
-        draw(1, 7, 6, 5, 4, 3, 2, 1),        // all seven, other roles
-        draw(5, 1, 2, 30, 31, 32, 33, 34),   // two
-        draw(6, 1, 2, 3, 31, 32, 33, 34),    // three
+        draw(4, 1, 2, 3, 4, 5, 6, 7), // all seven, same roles
+        draw(2, 11, 12, 13, 14, 15, 16, 3), // special equals a query main number
+        draw(3, 7, 20, 21, 22, 23, 24, 25), // a main number equals the query special
+        draw(1, 7, 6, 5, 4, 3, 2, 1), // all seven, other roles
+        draw(5, 1, 2, 30, 31, 32, 33, 34), // two
+        draw(6, 1, 2, 3, 31, 32, 33, 34), // three
     });
     TAnalysisResultForm form(db, nullptr);
-    QAbstractItemModelTester tester(form.resultModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    form.checkHistory(query({1, 2, 3, 4, 5, 6}, 7));
-    EXPECT_EQ(queryBoxes(&form), QStringList({"1", "2", "3", "4", "5", "6", "7"}));
-    EXPECT_EQ(shownLabels(form), QStringList({"第 1 期", "第 2 期", "第 3 期", "第 4 期", "第 5 期", "第 6 期"}));
+    QAbstractItemModelTester tester(form.resultModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    form.checkHistory(query({ 1, 2, 3, 4, 5, 6 }, 7));
+    EXPECT_EQ(queryBoxes(&form), QStringList({ "1", "2", "3", "4", "5", "6", "7" }));
+    EXPECT_EQ(shownLabels(form),
+              QStringList({ "第 1 期", "第 2 期", "第 3 期", "第 4 期", "第 5 期", "第 6 期" }));
     auto hits = [&](int row) {
         return form.resultModel()->index(row, HistoryResultModel::HitsColumn).data().toString();
     };
@@ -382,17 +388,18 @@ TEST_F(HistoryCheckTest, ListsEveryDrawColouredAndFiltersByTheThreshold)
     // with all seven numbers in common, whatever their roles.
     auto* threshold = child<QComboBox>(&form, "awardTotal");
     threshold->setCurrentIndex(3);
-    EXPECT_EQ(shownLabels(form), QStringList({"第 1 期", "第 4 期", "第 6 期"}));
-    storeDraws({draw(7, 2, 3, 4, 5, 6, 7, 1)});
+    EXPECT_EQ(shownLabels(form), QStringList({ "第 1 期", "第 4 期", "第 6 期" }));
+    storeDraws({ draw(7, 2, 3, 4, 5, 6, 7, 1) });
     threshold->setCurrentIndex(7);
-    EXPECT_EQ(shownLabels(form), QStringList({"第 1 期", "第 4 期", "第 7 期"}));
+    EXPECT_EQ(shownLabels(form), QStringList({ "第 1 期", "第 4 期", "第 7 期" }));
 }
 
 TEST_F(HistoryCheckTest, QueryWithoutSpecialReachesAtMostSixAndNoNavy)
 {
-    storeDraws({draw(1, 1, 2, 3, 4, 5, 6, 7), draw(2, 7, 1, 2, 3, 4, 5, 6), draw(3, 0, 9, 10, 11, 12, 13, 14)});
+    storeDraws(
+        { draw(1, 1, 2, 3, 4, 5, 6, 7), draw(2, 7, 1, 2, 3, 4, 5, 6), draw(3, 0, 9, 10, 11, 12, 13, 14) });
     TAnalysisResultForm form(db, nullptr);
-    form.checkHistory(query({1, 2, 3, 4, 5, 6}, 0));
+    form.checkHistory(query({ 1, 2, 3, 4, 5, 6 }, 0));
     EXPECT_EQ(child<QLineEdit>(&form, "s")->text(), "0");
     ASSERT_EQ(form.resultModel()->rowCount(), 3);
     for (int r = 0; r < 3; ++r) {
@@ -408,92 +415,94 @@ TEST_F(HistoryCheckTest, QueryWithoutSpecialReachesAtMostSixAndNoNavy)
 
 TEST_F(HistoryCheckTest, SelectedCheckThenOkChecksExactlyThatDraw)
 {
-    storeDraws({draw(8, 12, 3, 44, 27, 9, 31, 18), draw(9, 1, 2, 3, 4, 5, 6, 7)});
+    storeDraws({ draw(8, 12, 3, 44, 27, 9, 31, 18), draw(9, 1, 2, 3, 4, 5, 6, 7) });
     TAnalysisForm form(db, nullptr);
     selectRows(form, 0, 1); // a run: only its top row is used
     QStringList shownQuery;
     QStringList labels;
     bool nothingLeft = false;
-    answerModalChain({[&nothingLeft](QWidget* dialog) {
-                          auto* picker = qobject_cast<TSelectNumberForm*>(dialog);
-                          ASSERT_NE(picker, nullptr);
-                          nothingLeft = picker->picker().remaining() == 0
-                              && picker->NumberPanel(18)->colourRole() == PanelColour::Navy
-                              && picker->NumberPanel(44)->colourRole() == PanelColour::Red;
-                          QTest::mouseClick(picker->okButton(), Qt::LeftButton);
-                      },
-                      [&](QWidget* dialog) {
-                          auto* result = qobject_cast<TAnalysisResultForm*>(dialog);
-                          ASSERT_NE(result, nullptr);
-                          shownQuery = queryBoxes(result);
-                          for (int r = 0; r < result->resultModel()->rowCount(); ++r)
-                              labels << result->resultModel()->index(r, 0).data().toString() + "="
-                                      + result->resultModel()->index(r, HistoryResultModel::HitsColumn).data().toString();
-                          child<QPushButton>(result, "BitBtn1")->click();
-                      }});
+    answerModalChain(
+        { [&nothingLeft](QWidget* dialog) {
+             auto* picker = qobject_cast<TSelectNumberForm*>(dialog);
+             ASSERT_NE(picker, nullptr);
+             nothingLeft = picker->picker().remaining() == 0
+                 && picker->NumberPanel(18)->colourRole() == PanelColour::Navy
+                 && picker->NumberPanel(44)->colourRole() == PanelColour::Red;
+             QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+         },
+          [&](QWidget* dialog) {
+              auto* result = qobject_cast<TAnalysisResultForm*>(dialog);
+              ASSERT_NE(result, nullptr);
+              shownQuery = queryBoxes(result);
+              for (int r = 0; r < result->resultModel()->rowCount(); ++r)
+                  labels << result->resultModel()->index(r, 0).data().toString() + "="
+                          + result->resultModel()->index(r, HistoryResultModel::HitsColumn).data().toString();
+              child<QPushButton>(result, "BitBtn1")->click();
+          } });
     QTest::mouseClick(child<QPushButton>(&form, "selectedCheck"), Qt::LeftButton);
     EXPECT_TRUE(nothingLeft);
-    EXPECT_EQ(shownQuery, QStringList({"3", "9", "12", "27", "31", "44", "18"}));
-    EXPECT_EQ(labels, QStringList({"第 8 期=7 個字", "第 9 期=1 個字"}));
+    EXPECT_EQ(shownQuery, QStringList({ "3", "9", "12", "27", "31", "44", "18" }));
+    EXPECT_EQ(labels, QStringList({ "第 8 期=7 個字", "第 9 期=1 個字" }));
 }
 
 TEST_F(HistoryCheckTest, SelectedCheckSkipsNumbersWithoutAPanelAndSaysWhich)
 {
-    storeDraws({draw(8, 0, 3, 44, 27, 9, 31, 18)});
+    storeDraws({ draw(8, 0, 3, 44, 27, 9, 31, 18) });
     TAnalysisForm form(db, nullptr);
     selectRows(form, 0, 0);
     QString notice;
     QStringList shownQuery;
-    answerModalChain({[&notice](QWidget* n) {
+    answerModalChain({ [&notice](QWidget* n) {
                           notice = child<QLabel>(n, "msg")->text();
                           QTest::keyClick(n, Qt::Key_Y);
                       },
-                      [](QWidget* dialog) {
-                          auto* picker = qobject_cast<TSelectNumberForm*>(dialog);
-                          ASSERT_NE(picker, nullptr);
-                          // The special number stays special although a main number is missing.
-                          EXPECT_EQ(picker->NumberPanel(18)->colourRole(), PanelColour::Navy);
-                          QTest::mouseClick(picker->okButton(), Qt::LeftButton);
-                      },
-                      [&shownQuery](QWidget* dialog) {
-                          shownQuery = queryBoxes(dialog);
-                          child<QPushButton>(dialog, "BitBtn1")->click();
-                      }});
+                       [](QWidget* dialog) {
+                           auto* picker = qobject_cast<TSelectNumberForm*>(dialog);
+                           ASSERT_NE(picker, nullptr);
+                           // The special number stays special although a main number is missing.
+                           EXPECT_EQ(picker->NumberPanel(18)->colourRole(), PanelColour::Navy);
+                           QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+                       },
+                       [&shownQuery](QWidget* dialog) {
+                           shownQuery = queryBoxes(dialog);
+                           child<QPushButton>(dialog, "BitBtn1")->click();
+                       } });
     QTest::mouseClick(child<QPushButton>(&form, "selectedCheck"), Qt::LeftButton);
     EXPECT_EQ(notice, "號碼 0 不在 1 至 50 之內, 未能選上.");
-    EXPECT_EQ(shownQuery, QStringList({"3", "9", "27", "31", "44", "0", "18"}));
+    EXPECT_EQ(shownQuery, QStringList({ "3", "9", "27", "31", "44", "0", "18" }));
 }
 
 TEST_F(HistoryCheckTest, QueryButtonPassesZerosForNumbersNotPicked)
 {
-    storeDraws({draw(1, 1, 2, 3, 4, 5, 6, 7)});
+    storeDraws({ draw(1, 1, 2, 3, 4, 5, 6, 7) });
     TAnalysisForm form(db, nullptr);
     QStringList shownQuery;
     QString hits;
-    answerModalChain({[](QWidget* dialog) {
-                          auto* picker = qobject_cast<TSelectNumberForm*>(dialog);
-                          ASSERT_NE(picker, nullptr);
-                          for (int n : {5, 1, 40})
-                              QTest::mouseClick(picker->NumberPanel(n), Qt::LeftButton);
-                          QTest::mouseClick(picker->okButton(), Qt::LeftButton);
-                      },
-                      [&](QWidget* dialog) {
-                          auto* result = qobject_cast<TAnalysisResultForm*>(dialog);
-                          ASSERT_NE(result, nullptr);
-                          shownQuery = queryBoxes(result);
-                          hits = result->resultModel()->index(0, HistoryResultModel::HitsColumn).data().toString();
-                          child<QPushButton>(result, "BitBtn1")->click();
-                      }});
+    answerModalChain(
+        { [](QWidget* dialog) {
+             auto* picker = qobject_cast<TSelectNumberForm*>(dialog);
+             ASSERT_NE(picker, nullptr);
+             for (int n : { 5, 1, 40 })
+                 QTest::mouseClick(picker->NumberPanel(n), Qt::LeftButton);
+             QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+         },
+          [&](QWidget* dialog) {
+              auto* result = qobject_cast<TAnalysisResultForm*>(dialog);
+              ASSERT_NE(result, nullptr);
+              shownQuery = queryBoxes(result);
+              hits = result->resultModel()->index(0, HistoryResultModel::HitsColumn).data().toString();
+              child<QPushButton>(result, "BitBtn1")->click();
+          } });
     QTest::mouseClick(child<QPushButton>(&form, "queryButton"), Qt::LeftButton);
-    EXPECT_EQ(shownQuery, QStringList({"1", "5", "40", "0", "0", "0", "0"}));
+    EXPECT_EQ(shownQuery, QStringList({ "1", "5", "40", "0", "0", "0", "0" }));
     EXPECT_EQ(hits, "2 個字");
 }
 
 TEST_F(HistoryCheckTest, CancelledPickerOpensNoCheck)
 {
-    storeDraws({draw(1, 1, 2, 3, 4, 5, 6, 7)});
+    storeDraws({ draw(1, 1, 2, 3, 4, 5, 6, 7) });
     TAnalysisForm form(db, nullptr);
-    for (const char* button : {"queryButton", "selectedCheck"}) {
+    for (const char* button : { "queryButton", "selectedCheck" }) {
         auto seen = answerNextModal([](QWidget* dialog) {
             EXPECT_NE(qobject_cast<TSelectNumberForm*>(dialog), nullptr);
             qobject_cast<QDialog*>(dialog)->reject();
@@ -501,7 +510,8 @@ TEST_F(HistoryCheckTest, CancelledPickerOpensNoCheck)
         ShownWindows shown;
         QTest::mouseClick(child<QPushButton>(&form, button), Qt::LeftButton);
         EXPECT_TRUE(*seen) << button;
-        EXPECT_EQ(shown.classes(), std::vector<std::string>{"TSelectNumberForm"}) << button << "\n" << shown.describe();
+        EXPECT_EQ(shown.classes(), std::vector<std::string> { "TSelectNumberForm" }) << button << "\n"
+                                                                                     << shown.describe();
     }
 }
 
@@ -524,21 +534,22 @@ TEST_F(RegisterTest, ShortcutsPressTheirButtons)
     };
 
     // Delete asks what 減期 asks, and Yes deletes.
-    const QString byButton =
-        firstModalOf([&form] { QTest::mouseClick(child<QPushButton>(&form, "deleteButton"), Qt::LeftButton); });
+    const QString byButton = firstModalOf(
+        [&form] { QTest::mouseClick(child<QPushButton>(&form, "deleteButton"), Qt::LeftButton); });
     EXPECT_EQ(byButton, QStringLiteral("刪除第 2 期?"));
     EXPECT_EQ(firstModalOf(press(Qt::Key_Delete)), byButton);
     EXPECT_EQ(storedNumbers().size(), 4u);
     auto yes = answerYesNo(Qt::Key_Y);
     press(Qt::Key_Delete)();
     EXPECT_TRUE(*yes);
-    EXPECT_EQ(storedNumbers(), std::vector<int>({1, 3, 4}));
+    EXPECT_EQ(storedNumbers(), std::vector<int>({ 1, 3, 4 }));
 
     press(Qt::Key_F1)();
-    EXPECT_EQ(topics, std::vector<int>{1});
+    EXPECT_EQ(topics, std::vector<int> { 1 });
     EXPECT_EQ(firstModalOf(press(Qt::Key_S, Qt::ControlModifier)), QStringLiteral("QFileDialog"));
     const QString print = firstModalOf(press(Qt::Key_P, Qt::ControlModifier));
-    EXPECT_TRUE(print == QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?") || print == QStringLiteral("QPrintDialog"))
+    EXPECT_TRUE(print == QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?")
+                || print == QStringLiteral("QPrintDialog"))
         << print.toStdString();
     setHelpViewer(previous);
 }
@@ -558,9 +569,10 @@ TEST_F(RegisterTest, TabWalksTheGridThenTheBarLeftToRight)
         walked << w->objectName();
         QTest::keyClick(w, Qt::Key_Tab);
     }
-    EXPECT_EQ(walked.join(QLatin1Char(' ')).toStdString(),
-              "markGrid addButton deleteButton queryButton selectedCheck importButton statButton dividendButton "
-              "backTestButton saveButton print helpButton exitButton markGrid");
+    EXPECT_EQ(
+        walked.join(QLatin1Char(' ')).toStdString(),
+        "markGrid addButton deleteButton queryButton selectedCheck importButton statButton dividendButton "
+        "backTestButton saveButton print helpButton exitButton markGrid");
 }
 
 TEST_F(RegisterTest, MainWindowOpensTheRegisterModally)

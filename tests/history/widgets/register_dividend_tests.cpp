@@ -52,12 +52,12 @@ protected:
     }
     std::vector<Award> stored() { return AwardTable(db).loadAll(); }
     // One bet, so that the check window fills its grid and draw boxes.
-    void storeBetsForCheck() { insert(db, MarkRecord{3, 5, 12, 20, 33, 41}); }
+    void storeBetsForCheck() { insert(db, MarkRecord { 3, 5, 12, 20, 33, 41 }); }
     static void selectRow(TAnalysisForm& form, int row)
     {
         form.markGrid()->setCurrentIndex(form.drawModel()->index(row, 0));
-        form.markGrid()->selectionModel()->select(form.drawModel()->index(row, 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        form.markGrid()->selectionModel()->select(
+            form.drawModel()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     static QStringList rowTexts(TAnalysisForm& form, int row)
     {
@@ -83,10 +83,11 @@ protected:
 
 TEST_F(DividendTest, TypedDividendsShowInTheGridAndSurviveARestart)
 {
-    store({draw(1, 1, 2, 3, 4, 5, 6, 7), draw(2, 11, 12, 13, 14, 15, 16, 17)});
+    store({ draw(1, 1, 2, 3, 4, 5, 6, 7), draw(2, 11, 12, 13, 14, 15, 16, 17) });
     {
         TAnalysisForm form(db, nullptr);
-        QAbstractItemModelTester tester(form.drawModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QAbstractItemModelTester tester(form.drawModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
         form.show();
         EXPECT_EQ(rowTexts(form, 1), QStringList(8, QString())) << "nothing known yet shows empty, not 0";
         selectRow(form, 1);
@@ -111,11 +112,13 @@ TEST_F(DividendTest, TypedDividendsShowInTheGridAndSurviveARestart)
         });
         // Shown at once, committed at once, the row still selected.
         EXPECT_EQ(rowTexts(form, 1),
-                  QStringList({QLocale().toString(QDate(2024, 1, 4), QLocale::ShortFormat), "12,345,678", "", "",
-                               "", "1,280", "", "40"}));
-        EXPECT_EQ(form.drawModel()->index(1, AwardListModel::FirstDividendColumn).data(AwardListModel::ValueRole),
-                  QVariant(12345678));
-        EXPECT_FALSE(form.drawModel()->index(1, AwardListModel::FirstDividendColumn + 1)
+                  QStringList({ QLocale().toString(QDate(2024, 1, 4), QLocale::ShortFormat), "12,345,678", "",
+                                "", "", "1,280", "", "40" }));
+        EXPECT_EQ(
+            form.drawModel()->index(1, AwardListModel::FirstDividendColumn).data(AwardListModel::ValueRole),
+            QVariant(12345678));
+        EXPECT_FALSE(form.drawModel()
+                         ->index(1, AwardListModel::FirstDividendColumn + 1)
                          .data(AwardListModel::ValueRole)
                          .isValid());
         EXPECT_FALSE(db.inTransaction());
@@ -141,7 +144,7 @@ TEST_F(DividendTest, TypedDividendsShowInTheGridAndSurviveARestart)
     orvelDatabase reopened;
     ASSERT_TRUE(reopened.open("Pelorin"));
     TAnalysisForm form(reopened, nullptr);
-    EXPECT_EQ(rowTexts(form, 1), QStringList({"", "12,345,678", "", "", "0", "1,280", "", ""}));
+    EXPECT_EQ(rowTexts(form, 1), QStringList({ "", "12,345,678", "", "", "0", "1,280", "", "" }));
     Award expected = draw(2, 11, 12, 13, 14, 15, 16, 17);
     expected.g6 = 12345678;
     expected.g45 = 0;
@@ -157,11 +160,12 @@ struct BadDividend {
 };
 
 const BadDividend kBadDividends[] = {
-    {"decimal point", PrizeClass::Five, "1.5", "5個字的每注派彩「1.5」不是整數."},
-    {"letters", PrizeClass::ThreeSpecial, "12a", "3.5個字的每注派彩「12a」不是整數."},
-    {"beyond 32 bits", PrizeClass::Six, "3,000,000,000", "6個字的每注派彩「3,000,000,000」太大, 上限為 2,147,483,647."},
-    {"commas only", PrizeClass::Four, ",", "4個字的每注派彩「,」不是整數."},
-    {"negative", PrizeClass::FourSpecial, "-40", "4.5個字的每注派彩「-40」不能是負數."},
+    { "decimal point", PrizeClass::Five, "1.5", "5個字的每注派彩「1.5」不是整數." },
+    { "letters", PrizeClass::ThreeSpecial, "12a", "3.5個字的每注派彩「12a」不是整數." },
+    { "beyond 32 bits", PrizeClass::Six, "3,000,000,000",
+      "6個字的每注派彩「3,000,000,000」太大, 上限為 2,147,483,647." },
+    { "commas only", PrizeClass::Four, ",", "4個字的每注派彩「,」不是整數." },
+    { "negative", PrizeClass::FourSpecial, "-40", "4.5個字的每注派彩「-40」不能是負數." },
 };
 
 void PrintTo(const BadDividend& c, std::ostream* os)
@@ -169,12 +173,12 @@ void PrintTo(const BadDividend& c, std::ostream* os)
     *os << c.name;
 }
 
-class DividendRefusal : public DividendTest, public ::testing::WithParamInterface<BadDividend> {};
+class DividendRefusal : public DividendTest, public ::testing::WithParamInterface<BadDividend> { };
 
 TEST_P(DividendRefusal, KeepsTheDialogOpenWithTheFocusOnTheBox)
 {
     const BadDividend& c = GetParam();
-    store({draw(5, 1, 2, 3, 4, 5, 6, 7)});
+    store({ draw(5, 1, 2, 3, 4, 5, 6, 7) });
     TAnalysisForm form(db, nullptr);
     form.show();
     selectRow(form, 0);
@@ -196,7 +200,7 @@ TEST_P(DividendRefusal, KeepsTheDialogOpenWithTheFocusOnTheBox)
     EXPECT_EQ(message, QString::fromUtf8(c.message));
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(focused);
-    EXPECT_EQ(stored(), std::vector<Award>({draw(5, 1, 2, 3, 4, 5, 6, 7)}));
+    EXPECT_EQ(stored(), std::vector<Award>({ draw(5, 1, 2, 3, 4, 5, 6, 7) }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, DividendRefusal, ::testing::ValuesIn(kBadDividends), [](const auto& info) {
@@ -233,7 +237,7 @@ TEST_F(DividendTest, TheBoxesTakeDigitsAndCommasOnlyAndShowTheAmountFormat)
 
 TEST_F(DividendTest, WithoutASelectionTheButtonSaysSoAndCancelStoresNothing)
 {
-    store({draw(5, 1, 2, 3, 4, 5, 6, 7)});
+    store({ draw(5, 1, 2, 3, 4, 5, 6, 7) });
     TAnalysisForm form(db, nullptr);
     form.show();
     form.markGrid()->selectionModel()->clear();
@@ -249,7 +253,7 @@ TEST_F(DividendTest, WithoutASelectionTheButtonSaysSoAndCancelStoresNothing)
         d.dividendBox(PrizeClass::Six)->setText(QStringLiteral("100"));
         QTest::mouseClick(child<QPushButton>(&d, "cancelButton"), Qt::LeftButton);
     });
-    EXPECT_EQ(stored(), std::vector<Award>({draw(5, 1, 2, 3, 4, 5, 6, 7)}));
+    EXPECT_EQ(stored(), std::vector<Award>({ draw(5, 1, 2, 3, 4, 5, 6, 7) }));
 }
 
 // "存入記錄" from the check window, the window set up as the main window's
@@ -262,8 +266,8 @@ struct StoreCase {
     Draw checked;
     std::array<const char*, kClasses> boxes;
     std::optional<int> answer; // the key for the replace question, if asked
-    const char* question;      // expected question ("" when none)
-    const char* report;        // the notice after it, or the refusal
+    const char* question; // expected question ("" when none)
+    const char* report; // the notice after it, or the refusal
     std::vector<Award> after;
 };
 
@@ -273,133 +277,133 @@ Award withDateAndDividends(Award a, DateTime date, AwardDividends d)
 }
 
 const DateTime kCheckDate = at(2024, 1, 4);
-const std::array<const char*, kClasses> kTyped{"8,000,000", "0", "", "9,600", "640", "320", "40"};
+const std::array<const char*, kClasses> kTyped { "8,000,000", "0", "", "9,600", "640", "320", "40" };
 // 0 and empty in the check window are both unknown.
-const AwardDividends kStoredDividends{8000000, std::nullopt, std::nullopt, 9600, 640, 320, 40};
-const std::array<const char*, kClasses> kNothingTyped{"0", "0", "0", "0", "0", "0", "0"};
-const Draw kDraw{{3, 12, 20, 33, 41, 45}, 7};
+const AwardDividends kStoredDividends { 8000000, std::nullopt, std::nullopt, 9600, 640, 320, 40 };
+const std::array<const char*, kClasses> kNothingTyped { "0", "0", "0", "0", "0", "0", "0" };
+const Draw kDraw { { 3, 12, 20, 33, 41, 45 }, 7 };
 
 const StoreCase kStoreCases[] = {
-    {"new number adds a row",
-     {draw(24001, 1, 2, 3, 4, 5, 6, 7), draw(24003, 1, 2, 3, 4, 5, 6, 7)},
-     "24002",
-     kDraw,
-     kTyped,
-     std::nullopt,
-     "",
-     "第 24002 期已存入記錄.",
-     {draw(24001, 1, 2, 3, 4, 5, 6, 7),
-      withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate, kStoredDividends),
-      draw(24003, 1, 2, 3, 4, 5, 6, 7)}},
-    {"same numbers in another order update date and dividends",
-     {draw(24002, 45, 3, 41, 12, 33, 20, 7)},
-     "24002",
-     kDraw,
-     kTyped,
-     std::nullopt,
-     "",
-     "第 24002 期的日期及派彩已更新.",
-     {withDateAndDividends(draw(24002, 45, 3, 41, 12, 33, 20, 7), kCheckDate, kStoredDividends)}},
-    {"nothing typed stores every dividend unknown",
-     {withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), at(2023, 12, 31), kStoredDividends)},
-     "24002",
-     kDraw,
-     kNothingTyped,
-     std::nullopt,
-     "",
-     "第 24002 期的日期及派彩已更新.",
-     {withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate, {})}},
-    {"other numbers answered no keep the row",
-     {draw(24002, 1, 2, 3, 4, 5, 6, 9)},
-     "24002",
-     kDraw,
-     kTyped,
-     Qt::Key_Return,
-     "第 24002 期已存有 1, 2, 3, 4, 5, 6 -- 9, 核對的是 3, 12, 20, 33, 41, 45 -- 7, 取代嗎?",
-     "",
-     {draw(24002, 1, 2, 3, 4, 5, 6, 9)}},
-    {"other numbers answered yes are replaced",
-     {draw(24002, 1, 2, 3, 4, 5, 6, 9), draw(24002, 1, 2, 3, 4, 5, 8, 9)},
-     "24002",
-     kDraw,
-     kTyped,
-     Qt::Key_Y,
-     "第 24002 期已存有 1, 2, 3, 4, 5, 6 -- 9, 核對的是 3, 12, 20, 33, 41, 45 -- 7, 取代嗎?",
-     "第 24002 期已取代.",
-     {withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate, kStoredDividends),
-      draw(24002, 1, 2, 3, 4, 5, 8, 9)}},
-    {"same special but one main number differs is other numbers",
-     {draw(24002, 3, 12, 20, 33, 41, 46, 7)},
-     "24002",
-     kDraw,
-     kTyped,
-     Qt::Key_N,
-     "第 24002 期已存有 3, 12, 20, 33, 41, 46 -- 7, 核對的是 3, 12, 20, 33, 41, 45 -- 7, 取代嗎?",
-     "",
-     {draw(24002, 3, 12, 20, 33, 41, 46, 7)}},
-    {"a draw number of 32 bits is stored",
-     {},
-     "2147483647",
-     kDraw,
-     kTyped,
-     std::nullopt,
-     "",
-     "第 2147483647 期已存入記錄.",
-     {withDateAndDividends(draw(2147483647, 3, 12, 20, 33, 41, 45, 7), kCheckDate, kStoredDividends)}},
-    {"draw number 0 is refused",
-     {},
-     "0",
-     kDraw,
-     kTyped,
-     std::nullopt,
-     "",
-     "期數必須在 1 至 2147483647 之間.",
-     {}},
-    {"draw number not numeric is refused",
-     {},
-     "24x",
-     kDraw,
-     kTyped,
-     std::nullopt,
-     "",
-     "期數必須在 1 至 2147483647 之間.",
-     {}},
-    {"a draw without its special number is refused",
-     {},
-     "24002",
-     Draw{{3, 12, 20, 33, 41, 45}, 0},
-     kTyped,
-     std::nullopt,
-     "",
-     "攪珠結果要有六個中獎號碼及特別號碼, 才能存入記錄.",
-     {}},
-    {"a draw short of main numbers is refused",
-     {},
-     "24002",
-     Draw{{0, 12, 20, 33, 41, 45}, 7},
-     kTyped,
-     std::nullopt,
-     "",
-     "攪珠結果要有六個中獎號碼及特別號碼, 才能存入記錄.",
-     {}},
-    {"a dividend that is no whole number is refused",
-     {},
-     "24002",
-     kDraw,
-     {"8,000,000", "0", "", "9600.5", "640", "320", "40"},
-     std::nullopt,
-     "",
-     "4.5個字的每注派彩「9600.5」不是整數.",
-     {}},
-    {"a negative dividend is refused",
-     {},
-     "24002",
-     kDraw,
-     {"8,000,000", "0", "", "9600", "640", "-320", "40"},
-     std::nullopt,
-     "",
-     "3.5個字的每注派彩「-320」不能是負數.",
-     {}},
+    { "new number adds a row",
+      { draw(24001, 1, 2, 3, 4, 5, 6, 7), draw(24003, 1, 2, 3, 4, 5, 6, 7) },
+      "24002",
+      kDraw,
+      kTyped,
+      std::nullopt,
+      "",
+      "第 24002 期已存入記錄.",
+      { draw(24001, 1, 2, 3, 4, 5, 6, 7),
+        withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate, kStoredDividends),
+        draw(24003, 1, 2, 3, 4, 5, 6, 7) } },
+    { "same numbers in another order update date and dividends",
+      { draw(24002, 45, 3, 41, 12, 33, 20, 7) },
+      "24002",
+      kDraw,
+      kTyped,
+      std::nullopt,
+      "",
+      "第 24002 期的日期及派彩已更新.",
+      { withDateAndDividends(draw(24002, 45, 3, 41, 12, 33, 20, 7), kCheckDate, kStoredDividends) } },
+    { "nothing typed stores every dividend unknown",
+      { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), at(2023, 12, 31), kStoredDividends) },
+      "24002",
+      kDraw,
+      kNothingTyped,
+      std::nullopt,
+      "",
+      "第 24002 期的日期及派彩已更新.",
+      { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate, {}) } },
+    { "other numbers answered no keep the row",
+      { draw(24002, 1, 2, 3, 4, 5, 6, 9) },
+      "24002",
+      kDraw,
+      kTyped,
+      Qt::Key_Return,
+      "第 24002 期已存有 1, 2, 3, 4, 5, 6 -- 9, 核對的是 3, 12, 20, 33, 41, 45 -- 7, 取代嗎?",
+      "",
+      { draw(24002, 1, 2, 3, 4, 5, 6, 9) } },
+    { "other numbers answered yes are replaced",
+      { draw(24002, 1, 2, 3, 4, 5, 6, 9), draw(24002, 1, 2, 3, 4, 5, 8, 9) },
+      "24002",
+      kDraw,
+      kTyped,
+      Qt::Key_Y,
+      "第 24002 期已存有 1, 2, 3, 4, 5, 6 -- 9, 核對的是 3, 12, 20, 33, 41, 45 -- 7, 取代嗎?",
+      "第 24002 期已取代.",
+      { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate, kStoredDividends),
+        draw(24002, 1, 2, 3, 4, 5, 8, 9) } },
+    { "same special but one main number differs is other numbers",
+      { draw(24002, 3, 12, 20, 33, 41, 46, 7) },
+      "24002",
+      kDraw,
+      kTyped,
+      Qt::Key_N,
+      "第 24002 期已存有 3, 12, 20, 33, 41, 46 -- 7, 核對的是 3, 12, 20, 33, 41, 45 -- 7, 取代嗎?",
+      "",
+      { draw(24002, 3, 12, 20, 33, 41, 46, 7) } },
+    { "a draw number of 32 bits is stored",
+      {},
+      "2147483647",
+      kDraw,
+      kTyped,
+      std::nullopt,
+      "",
+      "第 2147483647 期已存入記錄.",
+      { withDateAndDividends(draw(2147483647, 3, 12, 20, 33, 41, 45, 7), kCheckDate, kStoredDividends) } },
+    { "draw number 0 is refused",
+      {},
+      "0",
+      kDraw,
+      kTyped,
+      std::nullopt,
+      "",
+      "期數必須在 1 至 2147483647 之間.",
+      {} },
+    { "draw number not numeric is refused",
+      {},
+      "24x",
+      kDraw,
+      kTyped,
+      std::nullopt,
+      "",
+      "期數必須在 1 至 2147483647 之間.",
+      {} },
+    { "a draw without its special number is refused",
+      {},
+      "24002",
+      Draw { { 3, 12, 20, 33, 41, 45 }, 0 },
+      kTyped,
+      std::nullopt,
+      "",
+      "攪珠結果要有六個中獎號碼及特別號碼, 才能存入記錄.",
+      {} },
+    { "a draw short of main numbers is refused",
+      {},
+      "24002",
+      Draw { { 0, 12, 20, 33, 41, 45 }, 7 },
+      kTyped,
+      std::nullopt,
+      "",
+      "攪珠結果要有六個中獎號碼及特別號碼, 才能存入記錄.",
+      {} },
+    { "a dividend that is no whole number is refused",
+      {},
+      "24002",
+      kDraw,
+      { "8,000,000", "0", "", "9600.5", "640", "320", "40" },
+      std::nullopt,
+      "",
+      "4.5個字的每注派彩「9600.5」不是整數.",
+      {} },
+    { "a negative dividend is refused",
+      {},
+      "24002",
+      kDraw,
+      { "8,000,000", "0", "", "9600", "640", "-320", "40" },
+      std::nullopt,
+      "",
+      "3.5個字的每注派彩「-320」不能是負數.",
+      {} },
 };
 
 void PrintTo(const StoreCase& c, std::ostream* os)
@@ -407,7 +411,7 @@ void PrintTo(const StoreCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class StoreDraw : public DividendTest, public ::testing::WithParamInterface<StoreCase> {};
+class StoreDraw : public DividendTest, public ::testing::WithParamInterface<StoreCase> { };
 
 TEST_P(StoreDraw, FromTheCheckWindow)
 {
@@ -459,8 +463,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreDraw, ::testing::ValuesIn(kStoreCases), [](
 // number and date to the check window; a bet list need not exist.
 TEST_F(DividendTest, StoredFromTheMainWindowsCheckItShowsInTheRegister)
 {
-    insert(db, Config{}); // as the main window's first start leaves it
-    store({draw(24001, 1, 2, 3, 4, 5, 6, 7)});
+    insert(db, Config {}); // as the main window's first start leaves it
+    store({ draw(24001, 1, 2, 3, 4, 5, 6, 7) });
     const QDateTime date(QDate(2024, 1, 4), QTime(21, 30));
     QString report;
     answerModalChain({
@@ -468,7 +472,8 @@ TEST_F(DividendTest, StoredFromTheMainWindowsCheckItShowsInTheRegister)
             auto* form = qobject_cast<TResultForm*>(w);
             ASSERT_NE(form, nullptr);
             // Just before "列印" in the window's column of buttons.
-            EXPECT_LT(child<QPushButton>(form, "storeDrawButton")->y(), child<QPushButton>(form, "BitBtn2")->y());
+            EXPECT_LT(child<QPushButton>(form, "storeDrawButton")->y(),
+                      child<QPushButton>(form, "BitBtn2")->y());
             form->dividendBox(PrizeClass::Six)->setText(QStringLiteral("8,000,000"));
             form->dividendBox(PrizeClass::Three)->setText(QStringLiteral("40"));
             QTest::mouseClick(child<QPushButton>(form, "storeDrawButton"), Qt::LeftButton);
@@ -485,8 +490,9 @@ TEST_F(DividendTest, StoredFromTheMainWindowsCheckItShowsInTheRegister)
     TAnalysisForm register_(db, nullptr);
     ASSERT_EQ(register_.drawModel()->rowCount(), 2);
     EXPECT_EQ(register_.drawModel()->index(1, AwardListModel::LabelColumn).data().toString(), "第 24002 期");
-    EXPECT_EQ(rowTexts(register_, 1), QStringList({QLocale().toString(date.date(), QLocale::ShortFormat),
-                                                   "8,000,000", "", "", "", "", "", "40"}));
+    EXPECT_EQ(rowTexts(register_, 1),
+              QStringList({ QLocale().toString(date.date(), QLocale::ShortFormat), "8,000,000", "", "", "",
+                            "", "", "40" }));
     // The check's own dividends are kept as before, 0 for the untyped ones.
     EXPECT_EQ(storedConfig().g6, 8000000);
     EXPECT_EQ(storedConfig().g55, 0);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "匯入" and "統計" driven through the real register window.
-#include "DrawFixtures.h"
 #include "AwardListModel.h"
 #include "AwardTable.h"
+#include "DrawFixtures.h"
 #include "NumberStatsModel.h"
 #include "TAnalysisForm.h"
 #include "TStatisticsForm.h"
@@ -66,8 +66,8 @@ TEST_F(RegisterImport, TheTwoButtonsFollowSelectedCheckAndTheOtherEightKeepTheir
     TAnalysisForm form(db, nullptr);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    const char* order[] = {"addButton", "deleteButton", "queryButton", "selectedCheck", "importButton",
-                           "statButton", "saveButton", "print", "helpButton", "exitButton"};
+    const char* order[] = { "addButton",  "deleteButton", "queryButton", "selectedCheck", "importButton",
+                            "statButton", "saveButton",   "print",       "helpButton",    "exitButton" };
     int left = -1;
     for (const char* name : order) {
         auto* b = child<QPushButton>(&form, name);
@@ -87,12 +87,13 @@ TEST_F(RegisterImport, ImportingTheRegistersOwnFileFillsTheList)
     TAnalysisForm form(db, nullptr);
     form.show();
     QString question;
-    answerModalChain({chooseFile(drawFixture("register_big5.csv")), answer(Qt::Key_Y, &question)});
+    answerModalChain({ chooseFile(drawFixture("register_big5.csv")), answer(Qt::Key_Y, &question) });
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
     // The file gives draw 12 twice, with different numbers: neither is taken.
-    EXPECT_TRUE(question.startsWith(QStringLiteral("共 4 期: 新增 2 期, 已存在 0 期 (略過), 衝突 2 期, 錯誤 0 行.\n")))
+    EXPECT_TRUE(question.startsWith(
+        QStringLiteral("共 4 期: 新增 2 期, 已存在 0 期 (略過), 衝突 2 期, 錯誤 0 行.\n")))
         << question.toStdString();
-    EXPECT_EQ(labels(form), (QStringList{QStringLiteral("第 1 期"), QStringLiteral("第 32767 期")}));
+    EXPECT_EQ(labels(form), (QStringList { QStringLiteral("第 1 期"), QStringLiteral("第 32767 期") }));
     EXPECT_EQ(status(form), QStringLiteral("總期數: 2"));
     EXPECT_TRUE(child<QPushButton>(&form, "deleteButton")->isEnabled());
     EXPECT_FALSE(db.inTransaction());
@@ -105,33 +106,35 @@ TEST_F(RegisterImport, AnsweringNoOrCancellingTheFileLeavesTheRegisterAsItWas)
     TAnalysisForm form(db, nullptr);
     form.show();
 
-    answerModalChain({chooseFile(drawFixture("error_number_range.csv")), answer(Qt::Key_Return)});
+    answerModalChain({ chooseFile(drawFixture("error_number_range.csv")), answer(Qt::Key_Return) });
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
     EXPECT_EQ(status(form), QStringLiteral("總期數: 1"));
 
     answerNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
     EXPECT_EQ(status(form), QStringLiteral("總期數: 1"));
-    EXPECT_EQ(AwardTable(db).loadAll(), (std::vector<Award>{draw(5, 1, 2, 3, 4, 5, 6, 7)}));
+    EXPECT_EQ(AwardTable(db).loadAll(), (std::vector<Award> { draw(5, 1, 2, 3, 4, 5, 6, 7) }));
 }
 
 TEST_F(RegisterImport, DuplicatesSkippedConflictsKeptOutNewDrawsListedInOrder)
 {
     insert(db, draw(5, 15, 14, 13, 12, 11, 10, 16)); // as in the file, other order
-    insert(db, draw(9, 1, 2, 3, 4, 5, 6, 7));        // the file's 9 differs
+    insert(db, draw(9, 1, 2, 3, 4, 5, 6, 7)); // the file's 9 differs
     db.commit();
     TAnalysisForm form(db, nullptr);
     form.show();
     QString question;
-    answerModalChain({chooseFile(drawFixture("semicolon_day_first.csv")), answer(Qt::Key_Y)});
+    answerModalChain({ chooseFile(drawFixture("semicolon_day_first.csv")), answer(Qt::Key_Y) });
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
-    EXPECT_EQ(labels(form), (QStringList{QStringLiteral("第 5 期"), QStringLiteral("第 9 期"),
-                                         QStringLiteral("第 301 期"), QStringLiteral("第 302 期")}));
+    EXPECT_EQ(labels(form),
+              (QStringList { QStringLiteral("第 5 期"), QStringLiteral("第 9 期"),
+                             QStringLiteral("第 301 期"), QStringLiteral("第 302 期") }));
 
-    answerModalChain({chooseFile(drawFixture("error_numbers_repeated.csv")), answer(Qt::Key_Y, &question)});
+    answerModalChain({ chooseFile(drawFixture("error_numbers_repeated.csv")), answer(Qt::Key_Y, &question) });
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
-    EXPECT_TRUE(question.startsWith(QStringLiteral("共 2 期: 新增 0 期, 已存在 1 期 (略過), 衝突 1 期, 錯誤 1 行.\n"
-                                                   "第 3 行: 號碼 3 重複\n第 4 行: 第 9 期")))
+    EXPECT_TRUE(
+        question.startsWith(QStringLiteral("共 2 期: 新增 0 期, 已存在 1 期 (略過), 衝突 1 期, 錯誤 1 行.\n"
+                                           "第 3 行: 號碼 3 重複\n第 4 行: 第 9 期")))
         << question.toStdString();
     EXPECT_EQ(status(form), QStringLiteral("總期數: 4"));
 }
@@ -162,7 +165,7 @@ TEST_F(RegisterImport, StatisticsOpenOverEveryStoredDraw)
     EXPECT_EQ(seen.drawCount, 3);
     EXPECT_EQ(seen.of(1).mainCount, 2);
     EXPECT_EQ(seen.of(1).specialCount, 1);
-    EXPECT_EQ(seen.of(2).sinceLast, 1);   // draw 2 is the middle one in draw-number order
+    EXPECT_EQ(seen.of(2).sinceLast, 1); // draw 2 is the middle one in draw-number order
     EXPECT_EQ(seen.of(7).sinceLast, 2);
 }
 
@@ -175,12 +178,14 @@ TEST_F(RegisterImport, APublicResultsTableIsListedInDrawOrderWithItsDividends)
     TAnalysisForm form(db, nullptr);
     form.show();
     QString question;
-    answerModalChain({chooseFile(drawFixture("public_table.csv")), answer(Qt::Key_Y, &question)});
+    answerModalChain({ chooseFile(drawFixture("public_table.csv")), answer(Qt::Key_Y, &question) });
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
-    EXPECT_EQ(question, QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
-                                       "派彩未知 3 項: 無人中獎 2 項, 不是整數 1 項. 匯入嗎?"));
-    EXPECT_EQ(labels(form), (QStringList{QStringLiteral("第 8003 期"), QStringLiteral("第 25150 期"),
-                                         QStringLiteral("第 26011 期"), QStringLiteral("第 26012 期")}));
+    EXPECT_EQ(question,
+              QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
+                             "派彩未知 3 項: 無人中獎 2 項, 不是整數 1 項. 匯入嗎?"));
+    EXPECT_EQ(labels(form),
+              (QStringList { QStringLiteral("第 8003 期"), QStringLiteral("第 25150 期"),
+                             QStringLiteral("第 26011 期"), QStringLiteral("第 26012 期") }));
     EXPECT_EQ(status(form), QStringLiteral("總期數: 4"));
     const std::vector<Award> stored = AwardTable(db).loadAll();
     ASSERT_EQ(stored.size(), 4u);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DrawFixtures.h"
 #include "ChartPrint.h"
+#include "DrawFixtures.h"
 #include "DrawStatistics.h"
 #include "NumberStatsModel.h"
 #include "StatisticsChart.h"
@@ -12,21 +12,21 @@
 #include <QChartView>
 #include <QFile>
 #include <QFileDialog>
-#include <QHeaderView>
-#include <QImage>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineSeries>
-#include <QStackedBarSeries>
-#include <QValueAxis>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QStackedBarSeries>
 #include <QTableView>
 #include <QTest>
+#include <QValueAxis>
 
 #include <cmath>
 #include <vector>
@@ -44,10 +44,8 @@ QString popplerOutput(const char* program, const QStringList& arguments)
 }
 
 // Five draws, oldest first, counted by hand below.
-const std::vector<Award> kRegister{
-    draw(1, 1, 2, 3, 4, 5, 6, 7),
-    draw(2, 1, 8, 9, 10, 11, 12, 2),
-    draw(3, 13, 14, 15, 16, 17, 18, 1),
+const std::vector<Award> kRegister {
+    draw(1, 1, 2, 3, 4, 5, 6, 7),        draw(2, 1, 8, 9, 10, 11, 12, 2), draw(3, 13, 14, 15, 16, 17, 18, 1),
     draw(4, 22, 21, 20, 19, 2, 1, 23), // numbers as picked, not ascending
     draw(5, 24, 25, 26, 27, 28, 29, 30),
 };
@@ -75,14 +73,15 @@ TEST(DrawStatistics, CountsAndGapsOfASmallRegisterMatchTheHandCount)
     const DrawStatistics all = computeDrawStatistics(kRegister);
     EXPECT_EQ(all.drawCount, 5);
     EXPECT_DOUBLE_EQ(all.expectedTotal(), 0.7);
-    expectStats(all, {
-                         {1, 3, 1, 1, 1, true},  // draws 1-4, away in 5
-                         {2, 2, 1, 1, 1, true},  // draws 1, 2, 4: away in 3 and 5
-                         {7, 0, 1, 4, 4, true},  // special in draw 1 only
-                         {13, 1, 0, 2, 2, true}, // draw 3: two away before, two after
-                         {30, 0, 1, 0, 4, true}, // special in the latest draw
-                         {50, 0, 0, 5, 5, false},
-                     });
+    expectStats(all,
+                {
+                    { 1, 3, 1, 1, 1, true }, // draws 1-4, away in 5
+                    { 2, 2, 1, 1, 1, true }, // draws 1, 2, 4: away in 3 and 5
+                    { 7, 0, 1, 4, 4, true }, // special in draw 1 only
+                    { 13, 1, 0, 2, 2, true }, // draw 3: two away before, two after
+                    { 30, 0, 1, 0, 4, true }, // special in the latest draw
+                    { 50, 0, 0, 5, 5, false },
+                });
     int mains = 0, specials = 0;
     for (const NumberStats& n : all.numbers) {
         mains += n.mainCount;
@@ -97,17 +96,18 @@ TEST(DrawStatistics, CountsAndGapsOfASmallRegisterMatchTheHandCount)
 
     const DrawStatistics last2 = computeDrawStatistics(kRegister, 2);
     EXPECT_EQ(last2.drawCount, 2);
-    expectStats(last2, {
-                           {1, 1, 0, 1, 1, true},
-                           {13, 0, 0, 2, 2, false},
-                           {24, 1, 0, 0, 1, true},
-                       });
+    expectStats(last2,
+                {
+                    { 1, 1, 0, 1, 1, true },
+                    { 13, 0, 0, 2, 2, false },
+                    { 24, 1, 0, 0, 1, true },
+                });
     EXPECT_EQ(computeDrawStatistics(kRegister, 99).drawCount, 5);
 }
 
 TEST(DrawStatistics, NumbersOutsideThePanelsAndRepeatsCountOnce)
 {
-    const std::vector<Award> odd{draw(1, 0, 51, -3, 4, 4, 5, 5)};
+    const std::vector<Award> odd { draw(1, 0, 51, -3, 4, 4, 5, 5) };
     const DrawStatistics s = computeDrawStatistics(odd);
     EXPECT_EQ(s.of(4).mainCount, 1);
     EXPECT_EQ(s.of(5).mainCount, 1);
@@ -151,8 +151,8 @@ TEST(DrawStatistics, HotAndColdAreAtMostSixAndTiesAtTheBorderStayOut)
 {
     // 1-4 at 5, 5-7 tied at 4 across the border, 45-50 at 0.
     const auto s = withTotals(10, [](int n) { return n <= 4 ? 5 : n <= 7 ? 4 : n >= 45 ? 0 : 1; });
-    EXPECT_EQ(numbersOf(s, NumberHeat::Hot), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(numbersOf(s, NumberHeat::Cold), (std::vector<int>{45, 46, 47, 48, 49, 50}));
+    EXPECT_EQ(numbersOf(s, NumberHeat::Hot), (std::vector<int> { 1, 2, 3, 4 }));
+    EXPECT_EQ(numbersOf(s, NumberHeat::Cold), (std::vector<int> { 45, 46, 47, 48, 49, 50 }));
 
     EXPECT_TRUE(numbersOf(withTotals(10, [](int) { return 3; }), NumberHeat::Hot).empty());
     // Above every other number but below what 100 draws lead one to expect (14).
@@ -162,7 +162,7 @@ TEST(DrawStatistics, HotAndColdAreAtMostSixAndTiesAtTheBorderStayOut)
 
 // ------------------------------------------------------------- the window
 
-class StatisticsWindow : public TempFolderTest {};
+class StatisticsWindow : public TempFolderTest { };
 
 TEST_F(StatisticsWindow, TableSortsByValueAndFollowsTheDrawCount)
 {
@@ -176,7 +176,8 @@ TEST_F(StatisticsWindow, TableSortsByValueAndFollowsTheDrawCount)
     EXPECT_EQ(grid->model()->rowCount(), 50);
     EXPECT_EQ(cell(9, NumberStatsModel::NumberColumn), QStringLiteral("10"));
     EXPECT_EQ(last->text(), QStringLiteral("全部期數"));
-    EXPECT_EQ(child<QLabel>(&form, "drawCount")->text(), QStringLiteral("統計期數: 5    每個號碼平均出現 0.7 次"));
+    EXPECT_EQ(child<QLabel>(&form, "drawCount")->text(),
+              QStringLiteral("統計期數: 5    每個號碼平均出現 0.7 次"));
 
     // By total, highest first (numbers, not texts: 10 would sort before 9 as text).
     grid->sortByColumn(NumberStatsModel::TotalColumn, Qt::DescendingOrder);
@@ -193,7 +194,8 @@ TEST_F(StatisticsWindow, TableSortsByValueAndFollowsTheDrawCount)
     last->setValue(2);
     EXPECT_EQ(form.statistics().drawCount, 2);
     EXPECT_EQ(form.statistics().of(13).sinceLast, 2);
-    EXPECT_EQ(child<QLabel>(&form, "drawCount")->text(), QStringLiteral("統計期數: 2    每個號碼平均出現 0.3 次"));
+    EXPECT_EQ(child<QLabel>(&form, "drawCount")->text(),
+              QStringLiteral("統計期數: 2    每個號碼平均出現 0.3 次"));
     EXPECT_EQ(last->maximum(), 5);
 }
 
@@ -203,7 +205,7 @@ TEST_F(StatisticsWindow, ChartShowsTheCountsByHeatAndTheMeanLine)
     StatisticsChart* chart = form.chart();
     // Slot n is number n.
     EXPECT_EQ(chart->hotSet()->count(), kGameNumberCount + 1);
-    EXPECT_EQ(chart->hotSet()->at(1), 3);    // number 1: main count, hot
+    EXPECT_EQ(chart->hotSet()->at(1), 3); // number 1: main count, hot
     EXPECT_EQ(chart->normalSet()->at(1), 0);
     EXPECT_EQ(chart->specialSet()->at(1), 1);
     EXPECT_EQ(chart->normalSet()->at(3), 1); // number 3
@@ -224,9 +226,9 @@ TEST(StatisticsChartScale, CountTicksAreWholeNumbersAboveTheHighestBar)
         double highest;
         int top, step;
     };
-    for (const Case c : {Case{0, 1, 1}, Case{0.7, 1, 1}, Case{1, 2, 1}, Case{3, 4, 1}, Case{7, 8, 1},
-                         Case{13, 16, 2}, Case{48, 60, 10}, Case{143, 160, 20}, Case{1234, 1400, 200},
-                         Case{98765, 120000, 20000}}) {
+    for (const Case c : { Case { 0, 1, 1 }, Case { 0.7, 1, 1 }, Case { 1, 2, 1 }, Case { 3, 4, 1 },
+                          Case { 7, 8, 1 }, Case { 13, 16, 2 }, Case { 48, 60, 10 }, Case { 143, 160, 20 },
+                          Case { 1234, 1400, 200 }, Case { 98765, 120000, 20000 } }) {
         const CountAxisScale s = countAxisScale(c.highest);
         EXPECT_EQ(s.top, c.top) << c.highest;
         EXPECT_EQ(s.step, c.step) << c.highest;
@@ -251,7 +253,8 @@ TEST_F(StatisticsWindow, TheChartsCountAxisTicksOnWholeCounts)
     for (int i = 1; i <= 300; ++i)
         many.push_back(draw(i, 1 + i % 50, 1 + (i + 7) % 50, 1 + (i + 14) % 50, 1 + (i + 21) % 50,
                             1 + (i + 28) % 50, 1 + (i + 35) % 50, 1 + (i + 42) % 50));
-    for (const std::vector<Award>* reg : std::initializer_list<const std::vector<Award>*>{&kRegister, &many}) {
+    for (const std::vector<Award>* reg :
+         std::initializer_list<const std::vector<Award>*> { &kRegister, &many }) {
         TStatisticsForm form(nullptr, *reg);
         const QValueAxis* axis = form.chart()->countAxis();
         ASSERT_EQ(axis->tickType(), QValueAxis::TicksFixed);
@@ -299,7 +302,8 @@ TEST_F(StatisticsWindow, TheChartMarksHotAndColdNumbersAsTheTableDoes)
         ++marked;
         EXPECT_EQ(band->brush().color(), background.value<QBrush>().color()) << n;
         EXPECT_EQ(chart->heatLabel(n)->text(),
-                  table.index(n - 1, NumberStatsModel::HeatColumn).data().toString()) << n;
+                  table.index(n - 1, NumberStatsModel::HeatColumn).data().toString())
+            << n;
         // The band stands behind number n's bar: its middle is the bar's x.
         const QPointF middle = chart->mapToPosition(QPointF(n, 0), chart->bars());
         EXPECT_NEAR(band->rect().center().x(), middle.x(), 1.0) << n;
@@ -370,9 +374,11 @@ TEST_F(StatisticsWindow, PrintsTheChartOnAPagedDevice)
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
     EXPECT_GT(bytes.size(), 5000);
     // The footer every printout has.
-    const QString text = popplerOutput(PELORIN_PDFTOTEXT, {QStringLiteral("chart.pdf"), QStringLiteral("-")});
+    const QString text =
+        popplerOutput(PELORIN_PDFTOTEXT, { QStringLiteral("chart.pdf"), QStringLiteral("-") });
     EXPECT_TRUE(text.contains(QStringLiteral("第 1 / 1 頁"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("列印日期: ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)))
+    EXPECT_TRUE(text.contains(QStringLiteral("列印日期: ")
+                              + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)))
         << text.toStdString();
 }
 
@@ -399,7 +405,8 @@ TEST_F(StatisticsWindow, WithoutAPrinterThePrintButtonOffersAPdf)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
     // Named after the window and what it counted, not a placeholder.
-    const QString info = popplerOutput(PELORIN_PDFINFO, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path});
+    const QString info =
+        popplerOutput(PELORIN_PDFINFO, { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path });
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("^Title: +號碼統計 全部 5 期各號碼出現次數$"),
                                                  QRegularExpression::MultilineOption)))
         << info.toStdString();

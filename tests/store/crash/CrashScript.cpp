@@ -19,12 +19,13 @@ std::uint64_t mix(std::uint64_t x)
 // k different numbers from 1 to 50, ascending.
 std::vector<int> pickNumbers(std::uint64_t& state, int k)
 {
-    std::array<int, 50> all{};
+    std::array<int, 50> all {};
     for (int i = 0; i < 50; ++i)
         all[static_cast<std::size_t>(i)] = i + 1;
     for (int i = 0; i < k; ++i) {
         state = mix(state);
-        const auto j = static_cast<std::size_t>(i + static_cast<int>(state % static_cast<std::uint64_t>(50 - i)));
+        const auto j =
+            static_cast<std::size_t>(i + static_cast<int>(state % static_cast<std::uint64_t>(50 - i)));
         std::swap(all[static_cast<std::size_t>(i)], all[j]);
     }
     std::vector<int> out(all.begin(), all.begin() + k);
@@ -53,9 +54,9 @@ CrashStep crashStep(std::uint64_t seed, std::uint64_t index, int listLength)
     } else {
         step.kind = CrashStep::AddOne;
         const auto n = pickNumbers(state, 6);
-        step.bets.push_back(MarkRecord{static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
-                                       static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]),
-                                       static_cast<std::int8_t>(n[4]), static_cast<std::int8_t>(n[5])});
+        step.bets.push_back(MarkRecord { static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
+                                         static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]),
+                                         static_cast<std::int8_t>(n[4]), static_cast<std::int8_t>(n[5]) });
     }
     return step;
 }

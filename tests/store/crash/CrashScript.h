@@ -14,8 +14,8 @@
 struct CrashStep {
     enum Kind { AddOne, AppendWheel, DeleteRange } kind = AddOne;
     std::vector<MarkRecord> bets; // AddOne, AppendWheel
-    int top = 0;                  // DeleteRange
-    int count = 0;                // DeleteRange
+    int top = 0; // DeleteRange
+    int count = 0; // DeleteRange
 };
 
 CrashStep crashStep(std::uint64_t seed, std::uint64_t index, int listLength);

@@ -36,7 +36,7 @@ std::function<void(QWidget*)> lookThenPress(Seen& seen, Qt::Key key)
 
 TEST(YesNoBox, OpensWithNoFocusedSoEnterAnswersNo)
 {
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
         Seen seen;
         answerNextModal(lookThenPress(seen, key));
         EXPECT_FALSE(YesNoBox(QStringLiteral("關閉系統?"), nullptr)) << key;
@@ -54,10 +54,10 @@ TEST(YesNoBox, KeysAnswerWhereverTheFocusIs)
         bool answer;
     };
     const Case cases[] = {
-        {Qt::Key_Y, "NoButton", true},       {Qt::Key_F4, "NoButton", true},
-        {Qt::Key_N, "YesButton", false},     {Qt::Key_Escape, "YesButton", false},
-        {Qt::Key_Y, "YesButton", true},      {Qt::Key_N, "NoButton", false},
-        {Qt::Key_Return, "YesButton", true}, // Enter presses the focused button
+        { Qt::Key_Y, "NoButton", true },       { Qt::Key_F4, "NoButton", true },
+        { Qt::Key_N, "YesButton", false },     { Qt::Key_Escape, "YesButton", false },
+        { Qt::Key_Y, "YesButton", true },      { Qt::Key_N, "NoButton", false },
+        { Qt::Key_Return, "YesButton", true }, // Enter presses the focused button
     };
     for (const Case& c : cases) {
         QString focused;
@@ -87,7 +87,7 @@ TEST(YesNoBox, TheCloseBoxAnswersNo)
 
 TEST(InfoBox, ShowsOneButtonAndClosesOnEveryKey)
 {
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_N, Qt::Key_Y, Qt::Key_F4, Qt::Key_Return}) {
+    for (Qt::Key key : { Qt::Key_Escape, Qt::Key_N, Qt::Key_Y, Qt::Key_F4, Qt::Key_Return }) {
         Seen seen;
         auto came = answerNextModal(lookThenPress(seen, key));
         InfoBox(QStringLiteral("資料庫開啟錯誤."), nullptr);
@@ -103,12 +103,12 @@ TEST(InfoBox, ShortMessagesSitLowerCountingBig5Bytes)
 {
     const QString chinese24 = QString(24, QChar(0x6CE8)); // 注 × 24 = 48 bytes
     const std::pair<QString, int> cases[] = {
-        {QString(), 40},
-        {QString(49, QLatin1Char('1')), 40},
-        {QString(50, QLatin1Char('1')), 24},
-        {chinese24 + QLatin1Char('1'), 40},           // 49 bytes
-        {chinese24 + QStringLiteral("12"), 24},       // 50 bytes
-        {chinese24 + QChar(0x6CE8), 24},              // 50 bytes, but 25 characters
+        { QString(), 40 },
+        { QString(49, QLatin1Char('1')), 40 },
+        { QString(50, QLatin1Char('1')), 24 },
+        { chinese24 + QLatin1Char('1'), 40 }, // 49 bytes
+        { chinese24 + QStringLiteral("12"), 24 }, // 50 bytes
+        { chinese24 + QChar(0x6CE8), 24 }, // 50 bytes, but 25 characters
     };
     for (const auto& [text, top] : cases) {
         Seen seen;

@@ -8,20 +8,20 @@
 #include "DesktopOpen.h"
 #include "DrawCheck.h"
 #include "DrawFixtures.h"
-#include "RecordBuilders.h"
-#include "GridTable.h"
 #include "GridExport.h"
+#include "GridTable.h"
 #include "HelpService.h"
-#include "HistoryResultModel.h"
 #include "HistoryCheck.h"
+#include "HistoryResultModel.h"
+#include "RecordBuilders.h"
 #include "ResultModel.h"
 #include "SaveFileDialog.h"
-#include "TMarkSixForm.h"
 #include "TAnalysisForm.h"
 #include "TAnalysisResultForm.h"
+#include "TMarkSixForm.h"
 #include "TResultForm.h"
-#include "orvelCursor.h"
 #include "TestSupport.h"
+#include "orvelCursor.h"
 #include "orvelDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -76,8 +76,9 @@ public:
     QString text(int r, int c) const override { return m_rows[static_cast<std::size_t>(r)].value(c); }
     QString marker(int r, int c) const override
     {
-        return static_cast<std::size_t>(r) < m_markers.size() ? m_markers[static_cast<std::size_t>(r)].value(c)
-                                                                : QString();
+        return static_cast<std::size_t>(r) < m_markers.size()
+            ? m_markers[static_cast<std::size_t>(r)].value(c)
+            : QString();
     }
 
 private:
@@ -93,13 +94,14 @@ std::vector<QStringList> rows(std::initializer_list<QStringList> r)
 // Bet 1 hits 3, 12 and 33 (main numbers); bet 2 hits the special number 7.
 std::vector<ResultModel::Row> exampleRows()
 {
-    const DrawChecker checker(Draw{{3, 12, 33, 44, 45, 46}, 7});
-    const MarkRecord first{3, 5, 12, 20, 33, 41};
-    const MarkRecord second{1, 7, 8, 9, 10, 11};
-    return {{1, first, checker.check(first)}, {2, second, checker.check(second)}};
+    const DrawChecker checker(Draw { { 3, 12, 33, 44, 45, 46 }, 7 });
+    const MarkRecord first { 3, 5, 12, 20, 33, 41 };
+    const MarkRecord second { 1, 7, 8, 9, 10, 11 };
+    return { { 1, first, checker.check(first) }, { 2, second, checker.check(second) } };
 }
 
-const QString kResultCaption = QStringLiteral("注數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,中獎數目\r\n");
+const QString kResultCaption =
+    QStringLiteral("注數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,中獎數目\r\n");
 
 TEST(CsvWriter, ResultLinesAreMarkedFromTheHiddenMarkersWhichAreNeverWritten)
 {
@@ -107,7 +109,8 @@ TEST(CsvWriter, ResultLinesAreMarkedFromTheHiddenMarkersWhichAreNeverWritten)
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setRows(exampleRows());
     const ModelGridTable table(model, 8, ResultModel::kMarkerOffset);
-    const QByteArray bytes = csvBytes({table, {QStringLiteral("日期: 2026/3/14"), QStringLiteral("期數: 123"), {}}, true});
+    const QByteArray bytes =
+        csvBytes({ table, { QStringLiteral("日期: 2026/3/14"), QStringLiteral("期數: 123"), {} }, true });
 
     const QString expected = QStringLiteral("日期: 2026/3/14\r\n期數: 123\r\n\r\n") + kResultCaption
         + QStringLiteral("第 1 注,* 3 *,5,* 12 *,20,* 33 *,41,* 3 個字 *\r\n")
@@ -122,42 +125,47 @@ TEST(CsvWriter, ResultLinesAreMarkedFromTheHiddenMarkersWhichAreNeverWritten)
 TEST(CsvWriter, ACaptionOnlyGridGivesOneLineAfterItsTitles)
 {
     ResultModel results;
-    EXPECT_EQ(csvBytes({ModelGridTable(results, 8, 7), {QStringLiteral("日期: 1"), QStringLiteral("期數: 2"), {}}, true}),
+    EXPECT_EQ(csvBytes({ ModelGridTable(results, 8, 7),
+                         { QStringLiteral("日期: 1"), QStringLiteral("期數: 2"), {} },
+                         true }),
               big5(QStringLiteral("日期: 1\r\n期數: 2\r\n\r\n") + kResultCaption));
 
     BetListModel bets;
-    EXPECT_EQ(csvBytes({ModelGridTable(bets, 7), {}, false}),
+    EXPECT_EQ(csvBytes({ ModelGridTable(bets, 7), {}, false }),
               big5(QStringLiteral("注數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個\r\n")));
 }
 
 TEST(CsvWriter, CommasAreDroppedAndNothingElseIsChanged)
 {
-    const VectorGrid grid({{"a", "b", "c", "d"}, {"第 1 注", "1,000,000", "say \"hi\"", ""}});
-    EXPECT_EQ(csvBytes({grid, {}, false}), big5(QStringLiteral("a,b,c,d\r\n第 1 注,1000000,say \"hi\",\r\n")));
+    const VectorGrid grid({ { "a", "b", "c", "d" }, { "第 1 注", "1,000,000", "say \"hi\"", "" } });
+    EXPECT_EQ(csvBytes({ grid, {}, false }),
+              big5(QStringLiteral("a,b,c,d\r\n第 1 注,1000000,say \"hi\",\r\n")));
 }
 
 TEST(CsvWriter, WithoutMarksNothingIsMarkedWhateverTheMarkers)
 {
     // The history check: nine fields, hits coloured on screen, none marked.
-    const QStringList caption{"期數", "第 1 個", "第 2 個", "第 3 個", "第 4 個", "第 5 個", "第 6 個", "特別號碼", "中獎數目"};
-    const VectorGrid grid({caption, {"第 12 期", "1", "2", "3", "4", "5", "6", "7", "3 個字"}},
-                          {{}, {"", "1", "1", "2", "0", "0", "0", "0", "1"}});
-    const QByteArray bytes = csvBytes({grid, {}, false});
-    EXPECT_EQ(bytes, big5(caption.join(QLatin1Char(',')) + QStringLiteral("\r\n第 12 期,1,2,3,4,5,6,7,3 個字\r\n")));
+    const QStringList caption { "期數",    "第 1 個", "第 2 個",  "第 3 個", "第 4 個",
+                                "第 5 個", "第 6 個", "特別號碼", "中獎數目" };
+    const VectorGrid grid({ caption, { "第 12 期", "1", "2", "3", "4", "5", "6", "7", "3 個字" } },
+                          { {}, { "", "1", "1", "2", "0", "0", "0", "0", "1" } });
+    const QByteArray bytes = csvBytes({ grid, {}, false });
+    EXPECT_EQ(bytes,
+              big5(caption.join(QLatin1Char(',')) + QStringLiteral("\r\n第 12 期,1,2,3,4,5,6,7,3 個字\r\n")));
     for (const QByteArray& line : bytes.split('\n').mid(0, 2))
         EXPECT_EQ(line.count(','), 8);
 }
 
 TEST(CsvWriter, CharactersBig5CannotHoldBecomeQuestionMarksAndAreCounted)
 {
-    const VectorGrid grid(rows({{QStringLiteral("雪☃人"), QStringLiteral("😀€"), QStringLiteral("ok")}}));
+    const VectorGrid grid(rows({ { QStringLiteral("雪☃人"), QStringLiteral("😀€"), QStringLiteral("ok") } }));
     qint64 lost = -1;
-    const QByteArray bytes = csvBytes({grid, {}, false}, &lost);
+    const QByteArray bytes = csvBytes({ grid, {}, false }, &lost);
     EXPECT_EQ(lost, 2);
     EXPECT_EQ(bytes, big5(QStringLiteral("雪")) + "?" + big5(QStringLiteral("人")) + ",?\xA3\xE1,ok\r\n");
 
     qint64 none = -1;
-    csvBytes({VectorGrid(rows({{QStringLiteral("第 1 注")}})), {}, false}, &none);
+    csvBytes({ VectorGrid(rows({ { QStringLiteral("第 1 注") } })), {}, false }, &none);
     EXPECT_EQ(none, 0);
 }
 
@@ -183,23 +191,23 @@ TEST(CsvWriter, TheCheckGridsWriteTheirOwnLinesExactlyAsTheirCellsRead)
     // Bets with main hits, the special hit alone (".5"), winning with the
     // special, positions past a million; enough rows for the lines to cross
     // the writer's blocks.
-    const DrawChecker betChecker(Draw{{3, 12, 33, 44, 45, 46}, 7});
+    const DrawChecker betChecker(Draw { { 3, 12, 33, 44, 45, 46 }, 7 });
     std::vector<ResultModel::Row> betRows = exampleRows();
     for (std::uint32_t i = 0; i < 40'000; ++i) {
         auto n = [i](unsigned j) { return static_cast<std::int8_t>(1 + (i * (j + 3) + j * 11) % 50); };
-        const MarkRecord bet{n(0), n(1), n(2), n(3), n(4), n(5)};
-        betRows.push_back({3 + i * 37, bet, betChecker.check(bet)});
+        const MarkRecord bet { n(0), n(1), n(2), n(3), n(4), n(5) };
+        betRows.push_back({ 3 + i * 37, bet, betChecker.check(bet) });
     }
     ResultModel bets;
     QAbstractItemModelTester betTester(&bets, QAbstractItemModelTester::FailureReportingMode::Fatal);
     bets.setRows(betRows);
 
-    const HistoryChecker drawChecker(Draw{{1, 2, 3, 4, 5, 6}, 7});
+    const HistoryChecker drawChecker(Draw { { 1, 2, 3, 4, 5, 6 }, 7 });
     std::vector<HistoryResultModel::Row> drawRows;
     for (int i = 0; i < 3'000; ++i) {
         auto n = [i](int j) { return static_cast<std::int8_t>(1 + (i * (j + 2) + j) % 50); };
         const Award stored = draw(i * 11, n(0), n(1), n(2), n(3), n(4), n(5), n(6));
-        drawRows.push_back({stored, drawChecker.check(stored)});
+        drawRows.push_back({ stored, drawChecker.check(stored) });
     }
     HistoryResultModel draws;
     QAbstractItemModelTester drawTester(&draws, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -214,17 +222,17 @@ TEST(CsvWriter, TheCheckGridsWriteTheirOwnLinesExactlyAsTheirCellsRead)
         bool ownLines; // whether the grid writes its lines itself
     };
     const Case cases[] = {
-        {"result as saved", bets, 8, ResultModel::kMarkerOffset, true, true},
-        {"result without marks", bets, 8, ResultModel::kMarkerOffset, false, true},
-        {"result without markers", bets, 8, 0, true, true},
-        {"result short of its hit count", bets, 7, ResultModel::kMarkerOffset, true, false},
-        {"history as saved", draws, 9, HistoryResultModel::kMarkerOffset, false, true},
-        {"history with marks", draws, 9, HistoryResultModel::kMarkerOffset, true, true},
-        {"history with another offset", draws, 9, 3, true, false},
+        { "result as saved", bets, 8, ResultModel::kMarkerOffset, true, true },
+        { "result without marks", bets, 8, ResultModel::kMarkerOffset, false, true },
+        { "result without markers", bets, 8, 0, true, true },
+        { "result short of its hit count", bets, 7, ResultModel::kMarkerOffset, true, false },
+        { "history as saved", draws, 9, HistoryResultModel::kMarkerOffset, false, true },
+        { "history with marks", draws, 9, HistoryResultModel::kMarkerOffset, true, true },
+        { "history with another offset", draws, 9, 3, true, false },
     };
     // The title holds a character Big5 lacks: text still waiting to be
     // encoded comes before the first line the grid writes itself.
-    const QStringList title{QStringLiteral("日期: ☃"), QStringLiteral("期數: 123"), {}};
+    const QStringList title { QStringLiteral("日期: ☃"), QStringLiteral("期數: 123"), {} };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ModelGridTable own(c.model, c.columns, c.markerOffset);
@@ -232,8 +240,8 @@ TEST(CsvWriter, TheCheckGridsWriteTheirOwnLinesExactlyAsTheirCellsRead)
         EXPECT_EQ(own.appendCsvLine(1, c.marks, line), c.ownLines);
         qint64 ownLost = -1;
         qint64 cellLost = -1;
-        const QByteArray ownBytes = csvBytes({own, title, c.marks}, &ownLost);
-        const QByteArray cellBytes = csvBytes({CellByCell(own), title, c.marks}, &cellLost);
+        const QByteArray ownBytes = csvBytes({ own, title, c.marks }, &ownLost);
+        const QByteArray cellBytes = csvBytes({ CellByCell(own), title, c.marks }, &cellLost);
         EXPECT_EQ(ownBytes.count("\r\n"), title.size() + 1 + c.model.rowCount());
         EXPECT_TRUE(ownBytes == cellBytes);
         EXPECT_EQ(ownLost, 1);
@@ -265,24 +273,24 @@ protected:
 TEST_F(CsvFileTest, AnExistingFileIsReplacedCompletelyShorterOrLonger)
 {
     const QString file = path("a.csv");
-    const VectorGrid small(rows({{"1", "2"}}));
-    const VectorGrid large({{"1", "2"}, {"3", "4"}, {"5", "6"}});
+    const VectorGrid small(rows({ { "1", "2" } }));
+    const VectorGrid large({ { "1", "2" }, { "3", "4" }, { "5", "6" } });
     writeFile(file, QByteArray(1000, 'x'));
-    ASSERT_TRUE(saveCsvFile(file, {small, {}, false}).ok());
+    ASSERT_TRUE(saveCsvFile(file, { small, {}, false }).ok());
     EXPECT_EQ(readAll(file), "1,2\r\n");
-    ASSERT_TRUE(saveCsvFile(file, {large, {}, false}).ok());
+    ASSERT_TRUE(saveCsvFile(file, { large, {}, false }).ok());
     EXPECT_EQ(readAll(file), "1,2\r\n3,4\r\n5,6\r\n");
-    EXPECT_EQ(folderEntries(), QStringList{"a.csv"}) << "no temporary file left behind";
+    EXPECT_EQ(folderEntries(), QStringList { "a.csv" }) << "no temporary file left behind";
 }
 
 TEST_F(CsvFileTest, AnInterruptedWriteLeavesTheOldFileAsItWas)
 {
     const QString file = path("keep.csv");
     writeFile(file, "old contents\r\n");
-    const FailingGrid grid({{"a"}, {"b"}, {"c"}, {"d"}});
-    EXPECT_THROW(saveCsvFile(file, {grid, {}, false}), std::runtime_error);
+    const FailingGrid grid({ { "a" }, { "b" }, { "c" }, { "d" } });
+    EXPECT_THROW(saveCsvFile(file, { grid, {}, false }), std::runtime_error);
     EXPECT_EQ(readAll(file), "old contents\r\n");
-    EXPECT_EQ(folderEntries(), QStringList{"keep.csv"});
+    EXPECT_EQ(folderEntries(), QStringList { "keep.csv" });
 }
 
 // A folder this process cannot write to: a read-only folder for an ordinary
@@ -293,14 +301,15 @@ QString unwritableFolder(const std::filesystem::path& base)
         return QStringLiteral("/proc/1");
     const auto locked = base / "locked";
     std::filesystem::create_directory(locked);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(locked,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     return QString::fromStdString(locked.string());
 }
 
 TEST_F(CsvFileTest, AFolderThatRefusesWritingIsAFailureWithTheReason)
 {
     const QString file = unwritableFolder(folder()) + QStringLiteral("/pelorin.csv");
-    const CsvSaveResult r = saveCsvFile(file, {VectorGrid(rows({{"1"}})), {}, false});
+    const CsvSaveResult r = saveCsvFile(file, { VectorGrid(rows({ { "1" } })), {}, false });
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.failure, CsvSaveResult::Failure::Create);
     EXPECT_FALSE(r.detail.isEmpty());
@@ -335,7 +344,7 @@ protected:
             ASSERT_TRUE(dialog);
             EXPECT_EQ(dialog->objectName(), QStringLiteral("SaveDialog1"));
             EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("csv"));
-            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("CSV 檔案 (*.csv)")});
+            EXPECT_EQ(dialog->nameFilters(), QStringList { QStringLiteral("CSV 檔案 (*.csv)") });
             EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
             // Typed, as a user would: the file name box takes a whole path.
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -367,11 +376,11 @@ TEST_F(SaveButtonTest, TheMainWindowSavesItsListAndOffersToOpenIt)
     form.show();
     const QString file = path("a");
     QString report;
-    answerModalChain({chooseFile(file), answer(Qt::Key_Y, &report)});
+    answerModalChain({ chooseFile(file), answer(Qt::Key_Y, &report) });
     QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
 
     EXPECT_EQ(report, QStringLiteral("25資料已成功存到") + file + QStringLiteral(".csv, 開啟嗎?"));
-    EXPECT_EQ(opened, QStringList{file + QStringLiteral(".csv")});
+    EXPECT_EQ(opened, QStringList { file + QStringLiteral(".csv") });
     const QByteArray bytes = readAll(file + QStringLiteral(".csv"));
     EXPECT_EQ(bytes.count("\r\n"), 26);
     EXPECT_TRUE(bytes.contains(big5(QStringLiteral("\r\n第 25 注,25,41,42,43,44,45\r\n"))));
@@ -388,18 +397,19 @@ TEST_F(SaveButtonTest, AnExistingFileIsKeptOnNoAndReplacedOnYes)
     writeFile(file, QByteArray(5000, 'z'));
 
     QString question;
-    answerModalChain({chooseFile(file), answer(Qt::Key_Return, &question)});
+    answerModalChain({ chooseFile(file), answer(Qt::Key_Return, &question) });
     {
         ShownWindows shown;
         QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
-        EXPECT_EQ(shown.classes(), (std::vector<std::string>{"QFileDialog", "TYesNoForm"})) << "nothing else is shown\n"
-                                                                               << shown.describe();
+        EXPECT_EQ(shown.classes(), (std::vector<std::string> { "QFileDialog", "TYesNoForm" }))
+            << "nothing else is shown\n"
+            << shown.describe();
     }
     EXPECT_EQ(question, QStringLiteral("檔案存在, 取代它嗎?"));
     EXPECT_EQ(readAll(file), QByteArray(5000, 'z'));
 
     QString report;
-    answerModalChain({chooseFile(file), answer(Qt::Key_Y, &question), answer(Qt::Key_N, &report)});
+    answerModalChain({ chooseFile(file), answer(Qt::Key_Y, &question), answer(Qt::Key_N, &report) });
     QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
     EXPECT_TRUE(report.startsWith(QStringLiteral("3資料已成功存到")));
     EXPECT_EQ(readAll(file).count("\r\n"), 4);
@@ -415,13 +425,15 @@ TEST_F(SaveButtonTest, AFileThatCannotBeCreatedIsReportedNeverAsSuccess)
     form.show();
     const QString file = unwritableFolder(folder()) + QStringLiteral("/x.csv");
     QString notice;
-    answerModalChain({chooseFile(file), answer(Qt::Key_Return, &notice)});
+    answerModalChain({ chooseFile(file), answer(Qt::Key_Return, &notice) });
     ShownWindows shown;
     QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
-    EXPECT_TRUE(notice.startsWith(QStringLiteral("無法建立檔案 ") + file + QStringLiteral("."))) << notice.toStdString();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("無法建立檔案 ") + file + QStringLiteral(".")))
+        << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("原因: "))) << notice.toStdString();
     EXPECT_FALSE(notice.contains(QStringLiteral("成功")));
-    EXPECT_EQ(shown.classes(), (std::vector<std::string>{"QFileDialog", "TYesNoForm"})) << shown.describe();
+    EXPECT_EQ(shown.classes(), (std::vector<std::string> { "QFileDialog", "TYesNoForm" }))
+        << shown.describe();
     form.hide();
 }
 
@@ -430,7 +442,8 @@ TEST_F(SaveButtonTest, TheResultWindowWritesItsTitlesAndMarks)
     {
         orvelDatabase db;
         ASSERT_TRUE(db.open("Pelorin"));
-        BetTable(db).append(std::vector<MarkRecord>{{3, 5, 12, 20, 33, 41}, {1, 7, 8, 9, 10, 11}, {2, 4, 6, 8, 10, 14}});
+        BetTable(db).append(std::vector<MarkRecord> {
+            { 3, 5, 12, 20, 33, 41 }, { 1, 7, 8, 9, 10, 11 }, { 2, 4, 6, 8, 10, 14 } });
         db.commit();
     }
     orvelDatabase db;
@@ -439,17 +452,18 @@ TEST_F(SaveButtonTest, TheResultWindowWritesItsTitlesAndMarks)
     const QDate date(2026, 3, 14);
     form.resultDateEdit()->setDate(date);
     form.noEdit()->setText(QStringLiteral("123"));
-    form.checkDraw(Draw{{3, 12, 33, 44, 45, 46}, 7}); // the threshold 3 shows bet 1 only
+    form.checkDraw(Draw { { 3, 12, 33, 44, 45, 46 }, 7 }); // the threshold 3 shows bet 1 only
     form.show();
 
     const QString file = path("result.csv");
     QString report;
-    answerModalChain({chooseFile(file), answer(Qt::Key_N, &report)});
+    answerModalChain({ chooseFile(file), answer(Qt::Key_N, &report) });
     QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
     EXPECT_EQ(report, QStringLiteral("1資料已成功存到") + file + QStringLiteral(", 開啟嗎?"));
-    EXPECT_EQ(readAll(file), big5(QStringLiteral("日期: ") + QLocale().toString(date, QLocale::ShortFormat)
-                                  + QStringLiteral("\r\n期數: 123\r\n\r\n") + kResultCaption
-                                  + QStringLiteral("第 1 注,* 3 *,5,* 12 *,20,* 33 *,41,* 3 個字 *\r\n")));
+    EXPECT_EQ(readAll(file),
+              big5(QStringLiteral("日期: ") + QLocale().toString(date, QLocale::ShortFormat)
+                   + QStringLiteral("\r\n期數: 123\r\n\r\n") + kResultCaption
+                   + QStringLiteral("第 1 注,* 3 *,5,* 12 *,20,* 33 *,41,* 3 個字 *\r\n")));
 }
 
 TEST_F(SaveButtonTest, TheRegisterSavesItsDrawsAndReportsWithANotice)
@@ -471,7 +485,7 @@ TEST_F(SaveButtonTest, TheRegisterSavesItsDrawsAndReportsWithANotice)
     form.show();
     const QString file = path("draws.csv");
     QString report;
-    answerModalChain({chooseFile(file), answer(Qt::Key_Return, &report)});
+    answerModalChain({ chooseFile(file), answer(Qt::Key_Return, &report) });
     QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
     EXPECT_EQ(report, QStringLiteral("2資料已成功存到") + file);
     const QString expected = QStringLiteral("期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼,"
@@ -490,11 +504,11 @@ TEST_F(SaveButtonTest, TheHistoryCheckWritesNineFieldsAndNoMarks)
     insert(db, draw(5, 1, 2, 3, 11, 12, 13, 7));
     db.commit();
     TAnalysisResultForm form(db, nullptr);
-    form.checkHistory(Draw{{1, 2, 3, 4, 5, 6}, 7});
+    form.checkHistory(Draw { { 1, 2, 3, 4, 5, 6 }, 7 });
     form.show();
     const QString file = path("history.csv");
     QString report;
-    answerModalChain({chooseFile(file), answer(Qt::Key_Return, &report)});
+    answerModalChain({ chooseFile(file), answer(Qt::Key_Return, &report) });
     QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
     EXPECT_EQ(report, QStringLiteral("1資料已成功存到") + file);
     EXPECT_EQ(readAll(file),
@@ -508,8 +522,8 @@ protected:
     void SetUp() override
     {
         SaveButtonTest::SetUp();
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-            m_environment.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME" })
+            m_environment.push_back({ name, qEnvironmentVariableIsSet(name), qgetenv(name) });
         // A home of the test's own: its documents folder is home/Documents.
         QDir(path("")).mkpath(QStringLiteral("home/Documents"));
         QDir(path("")).mkpath(QStringLiteral("config"));
@@ -543,11 +557,11 @@ protected:
                 static_cast<QDialog*>(w)->reject();
             });
         } else {
-            answerModalChain({[&start, choose = chooseFile(file)](QWidget* w) {
+            answerModalChain({ [&start, choose = chooseFile(file)](QWidget* w) {
                                   start = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
                                   choose(w);
                               },
-                              answer(Qt::Key_N, &report)});
+                               answer(Qt::Key_N, &report) });
         }
         QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
         return start;
@@ -559,8 +573,9 @@ protected:
             start = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
             static_cast<QDialog*>(w)->reject();
         });
-        askFileToWrite(nullptr, {"pngDialog", QStringLiteral("存圖"), QStringLiteral("png"),
-                                 QStringLiteral("PNG 圖檔 (*.png)")});
+        askFileToWrite(nullptr,
+                       { "pngDialog", QStringLiteral("存圖"), QStringLiteral("png"),
+                         QStringLiteral("PNG 圖檔 (*.png)") });
         return start;
     }
 
@@ -598,7 +613,7 @@ TEST_F(SaveFolderTest, ADatabaseInTheProgramsDataFolderSavesToTheDocumentsFolder
     {
         orvelDatabase seed;
         ASSERT_TRUE(seed.open("Pelorin"));
-        BetTable(seed).append(std::vector<MarkRecord>{{1, 2, 3, 4, 5, 6}});
+        BetTable(seed).append(std::vector<MarkRecord> { { 1, 2, 3, 4, 5, 6 } });
         seed.commit();
     }
     orvelDatabase db;

@@ -3,14 +3,14 @@
 // desktop.
 #include "DesktopOpen.h"
 #include "HelpService.h"
-#include "TFolderSelectForm.h"
-#include "THelpForm.h"
 #include "TAnalysisForm.h"
 #include "TAnalysisResultForm.h"
 #include "TBackTestForm.h"
 #include "TBackupForm.h"
 #include "TCombineForm.h"
 #include "TDividendForm.h"
+#include "TFolderSelectForm.h"
+#include "THelpForm.h"
 #include "TMarkSixForm.h"
 #include "TResultForm.h"
 #include "TSelectNumberForm.h"
@@ -99,14 +99,15 @@ TEST_F(FolderHelpTest, FolderChooserStartsAtTheCurrentFolderWithItsDesign)
 // offers that folder's volume and starts there.
 TEST_F(FolderHelpTest, FolderChooserOffersTheCurrentFolderWhateverTheMountTableLists)
 {
-    const QStringList mountTables[] = {{}, {QStringLiteral("/no-such-volume")}};
+    const QStringList mountTables[] = { {}, { QStringLiteral("/no-such-volume") } };
     for (const QStringList& listed : mountTables) {
         SCOPED_TRACE(listed.join(QLatin1Char(',')).toStdString());
         TFolderSelectForm form(nullptr, listed);
         auto* drives = child<QComboBox>(&form, "DriveComboBox1");
         EXPECT_EQ(drives->count(), listed.size() + 1);
         const QString root = drives->currentText();
-        EXPECT_TRUE(root == QStringLiteral("/") || here().startsWith(root + QLatin1Char('/'))) << root.toStdString();
+        EXPECT_TRUE(root == QStringLiteral("/") || here().startsWith(root + QLatin1Char('/')))
+            << root.toStdString();
         EXPECT_EQ(form.chosenFolder(), QDir::toNativeSeparators(here()));
         EXPECT_EQ(child<QLabel>(&form, "folder")->text(), QDir::toNativeSeparators(here()));
         auto* tree = child<QTreeView>(&form, "DirectoryListBox1");
@@ -117,7 +118,8 @@ TEST_F(FolderHelpTest, FolderChooserOffersTheCurrentFolderWhateverTheMountTableL
     // The volume's root is found by asking for the folder's own volume; when
     // nothing is known of it the root of everything stands in.
     EXPECT_EQ(TFolderSelectForm::withVolumeOf({}, here()).size(), 1);
-    EXPECT_EQ(TFolderSelectForm::withVolumeOf({QStringLiteral("/")}, here()), QStringList{QStringLiteral("/")});
+    EXPECT_EQ(TFolderSelectForm::withVolumeOf({ QStringLiteral("/") }, here()),
+              QStringList { QStringLiteral("/") });
 }
 
 TEST_F(FolderHelpTest, ChoosingADriveMovesTheTreeAndTheChoiceThere)
@@ -127,7 +129,7 @@ TEST_F(FolderHelpTest, ChoosingADriveMovesTheTreeAndTheChoiceThere)
     const QString start = here() + QStringLiteral("/start");
     QDir().mkpath(start);
     QDir::setCurrent(start);
-    TFolderSelectForm form(nullptr, {QStringLiteral("/"), other});
+    TFolderSelectForm form(nullptr, { QStringLiteral("/"), other });
     EXPECT_EQ(form.chosenFolder(), QDir::toNativeSeparators(start));
     auto* drives = child<QComboBox>(&form, "DriveComboBox1");
     EXPECT_EQ(drives->currentIndex(), 0);
@@ -152,7 +154,7 @@ struct EndCase {
     int result;
 };
 
-class FolderChooserEnd : public FolderHelpTest, public ::testing::WithParamInterface<EndCase> {};
+class FolderChooserEnd : public FolderHelpTest, public ::testing::WithParamInterface<EndCase> { };
 
 TEST_P(FolderChooserEnd, EndsWithTheResultOfItsKeyOrButton)
 {
@@ -167,34 +169,40 @@ TEST_P(FolderChooserEnd, EndsWithTheResultOfItsKeyOrButton)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, FolderChooserEnd,
-    ::testing::Values(
-        EndCase{"F4", [](TFolderSelectForm& f) { QTest::keyClick(&f, Qt::Key_F4); }, QDialog::Accepted},
-        EndCase{"OkButton",
-                [](TFolderSelectForm& f) { QTest::mouseClick(child<QPushButton>(&f, "XiButton2"), Qt::LeftButton); },
-                QDialog::Accepted},
-        EndCase{"Esc", [](TFolderSelectForm& f) { QTest::keyClick(&f, Qt::Key_Escape); }, QDialog::Rejected},
-        EndCase{"CancelButton",
-                [](TFolderSelectForm& f) { QTest::mouseClick(child<QPushButton>(&f, "XiButton1"), Qt::LeftButton); },
-                QDialog::Rejected},
-        EndCase{"CloseBox", [](TFolderSelectForm& f) { f.close(); }, QDialog::Rejected}),
+    ::testing::Values(EndCase { "F4", [](TFolderSelectForm& f) { QTest::keyClick(&f, Qt::Key_F4); },
+                                QDialog::Accepted },
+                      EndCase { "OkButton",
+                                [](TFolderSelectForm& f) {
+                                    QTest::mouseClick(child<QPushButton>(&f, "XiButton2"), Qt::LeftButton);
+                                },
+                                QDialog::Accepted },
+                      EndCase { "Esc", [](TFolderSelectForm& f) { QTest::keyClick(&f, Qt::Key_Escape); },
+                                QDialog::Rejected },
+                      EndCase { "CancelButton",
+                                [](TFolderSelectForm& f) {
+                                    QTest::mouseClick(child<QPushButton>(&f, "XiButton1"), Qt::LeftButton);
+                                },
+                                QDialog::Rejected },
+                      EndCase { "CloseBox", [](TFolderSelectForm& f) { f.close(); }, QDialog::Rejected }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FolderHelpTest, HelpPagesOpenInOrderAndMissingOnesAreSkipped)
 {
-    const QStringList pages{here() + QStringLiteral("/help/BackupForm.htm"), here() + QStringLiteral("/help/install.htm"),
-                            here() + QStringLiteral("/server_help/backup.htm")};
+    const QStringList pages { here() + QStringLiteral("/help/BackupForm.htm"),
+                              here() + QStringLiteral("/help/install.htm"),
+                              here() + QStringLiteral("/server_help/backup.htm") };
     OpenHelpPages(pages);
     EXPECT_TRUE(opened.isEmpty());
 
     makeFile(pages[2]);
     makeFile(pages[0]);
     OpenHelpPages(pages);
-    EXPECT_EQ(opened, (QStringList{pages[0], pages[2]}));
+    EXPECT_EQ(opened, (QStringList { pages[0], pages[2] }));
 
     opened.clear();
     makeFile(pages[1]);
     QDir().mkpath(here() + QStringLiteral("/notAPage.htm"));
-    OpenHelpPages(pages + QStringList{here() + QStringLiteral("/notAPage.htm")});
+    OpenHelpPages(pages + QStringList { here() + QStringLiteral("/notAPage.htm") });
     EXPECT_EQ(opened, pages) << "a folder is not a page";
 }
 
@@ -205,21 +213,21 @@ TEST_F(FolderHelpTest, EachTopicShowsItsOwnChinesePage)
     EXPECT_EQ(form->topic(), 0);
     EXPECT_TRUE(form->isVisible());
     const QString main = form->browser()->toPlainText();
-    for (const char* words : {"加注", "核對", "每注派彩", "智慧組合", "儲存", "列印", "備份"})
+    for (const char* words : { "加注", "核對", "每注派彩", "智慧組合", "儲存", "列印", "備份" })
         EXPECT_TRUE(main.contains(QString::fromUtf8(words))) << words;
 
     // Asking again reuses the open window.
     EXPECT_EQ(THelpForm::showTopic(1), form);
     EXPECT_EQ(form->topic(), 1);
     const QString history = form->browser()->toPlainText();
-    for (const char* words : {"加期", "減期", "輸入核對", "選擇核對"})
+    for (const char* words : { "加期", "減期", "輸入核對", "選擇核對" })
         EXPECT_TRUE(history.contains(QString::fromUtf8(words))) << words;
     EXPECT_EQ(helpWindows().size(), 1);
 
     EXPECT_EQ(THelpForm::showTopic(2), form);
     EXPECT_EQ(form->topic(), 2);
     const QString backups = form->browser()->toPlainText();
-    for (const char* words : {"執行備份", "執行修復", "Pelorin0.mbf", "上次自動備份", "資料庫已損壞"})
+    for (const char* words : { "執行備份", "執行修復", "Pelorin0.mbf", "上次自動備份", "資料庫已損壞" })
         EXPECT_TRUE(backups.contains(QString::fromUtf8(words))) << words;
     QTest::mouseClick(child<QPushButton>(form, "topic0Button"), Qt::LeftButton);
     EXPECT_EQ(form->topic(), 0);
@@ -239,7 +247,7 @@ TEST_F(FolderHelpTest, AHelpFileBesideTheDatabaseGoesToTheDesktopInstead)
 
     makeFile(file);
     ShowHelpTopic(0);
-    EXPECT_EQ(opened, QStringList{file});
+    EXPECT_EQ(opened, QStringList { file });
     EXPECT_TRUE(helpWindows().isEmpty());
 }
 
@@ -302,7 +310,7 @@ bool isCjk(QChar c)
 
 TEST(HelpText, NoSpaceSitsBetweenTwoChineseCharacters)
 {
-    for (int topic : {0, 1, 2}) {
+    for (int topic : { 0, 1, 2 }) {
         const QString text = renderedTopic(topic);
         ASSERT_GT(text.size(), 500) << "topic " << topic;
         for (qsizetype i = 1; i + 1 < text.size(); ++i) {
@@ -358,7 +366,7 @@ TEST_F(HelpNamesEveryButton, InTheBuiltInTopics)
     collect(&backTest);
     TStatisticsForm statistics(nullptr, {});
     collect(&statistics);
-    TDividendForm dividends(Award{}, nullptr);
+    TDividendForm dividends(Award {}, nullptr);
     collect(&dividends);
     TCombineForm combine(nullptr);
     collect(&combine);
@@ -388,7 +396,8 @@ TEST_F(HelpNamesEveryButton, InTheBuiltInTopics)
             collect(&picker);
         }
     }
-    for (const char* expected : {"特別號碼", "中獎號碼", "選擇拖腳", "選擇膽碼", "複式", "膽拖", "回測", "存入記錄"})
+    for (const char* expected :
+         { "特別號碼", "中獎號碼", "選擇拖腳", "選擇膽碼", "複式", "膽拖", "回測", "存入記錄" })
         EXPECT_TRUE(captions.contains(QString::fromUtf8(expected))) << "the walk missed " << expected;
 
     const QString help = renderedTopic(0) + renderedTopic(1) + renderedTopic(2);

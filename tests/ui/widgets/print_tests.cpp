@@ -3,6 +3,7 @@
 // poppler's pdftotext (text and layout) and pdftoppm (shading and lines).
 #include "AwardListModel.h"
 #include "BetListModel.h"
+#include "BetTable.h"
 #include "DesktopOpen.h"
 #include "DrawCheck.h"
 #include "DrawFixtures.h"
@@ -18,7 +19,6 @@
 #include "TResultForm.h"
 #include "TestSupport.h"
 #include "orvelDatabase.h"
-#include "BetTable.h"
 
 #include <QDateTimeEdit>
 #include <QDir>
@@ -28,9 +28,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPdfWriter>
-#include <QProgressDialog>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -59,7 +59,7 @@ QString squeeze(QString s)
 QStringList pdfPages(const QString& pdf)
 {
     QProcess p;
-    p.start(QStringLiteral(PELORIN_PDFTOTEXT), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral(PELORIN_PDFTOTEXT), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QStringList pages = squeeze(QString::fromUtf8(p.readAllStandardOutput())).split(QLatin1Char('\f'));
@@ -72,7 +72,7 @@ QStringList pdfPages(const QString& pdf)
 QString pdfTitle(const QString& pdf)
 {
     QProcess p;
-    p.start(QStringLiteral(PELORIN_PDFINFO), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf});
+    p.start(QStringLiteral(PELORIN_PDFINFO), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf });
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
@@ -85,10 +85,11 @@ QString pdfTitle(const QString& pdf)
 QImage firstPage(const QString& pdf, const QString& prefix)
 {
     QProcess p;
-    p.start(QStringLiteral(PELORIN_PDFTOPPM), {QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-aa"),
-                                         QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
-                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
-                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, prefix});
+    p.start(QStringLiteral(PELORIN_PDFTOPPM),
+            { QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-aa"), QStringLiteral("no"),
+              QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-png"),
+              QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+              QStringLiteral("1"), pdf, prefix });
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
@@ -134,9 +135,9 @@ struct Printed {
 struct SheetCase {
     const char* name;
     std::function<Printed(int rows)> make;
-    QStringList titles;   // on page 1
+    QStringList titles; // on page 1
     QStringList captions; // on every page
-    QString lastLabel;    // column 0 of the last row, for 200 rows
+    QString lastLabel; // column 0 of the last row, for 200 rows
     bool shaded;
     bool hatched; // a special-number hit among the rows
 };
@@ -154,28 +155,28 @@ Printed betList(int rows)
     auto model = std::make_unique<BetListModel>();
     std::vector<StoredBet> bets;
     for (int i = 0; i < rows; ++i)
-        bets.push_back({i + 1, bet(1, 2, 3, 4, 5, 6 + i % 40)});
+        bets.push_back({ i + 1, bet(1, 2, 3, 4, 5, 6 + i % 40) });
     model->setBets(bets);
     auto view = viewOf(*model, 90);
     GridSheet sheet = betListSheet(*view, kDrawDate, QStringLiteral("123"));
-    return {std::move(model), std::move(view), sheet};
+    return { std::move(model), std::move(view), sheet };
 }
 
 Printed checkResult(int rows)
 {
     auto model = std::make_unique<ResultModel>();
-    const DrawChecker checker(Draw{{3, 12, 33, 44, 45, 46}, 7});
+    const DrawChecker checker(Draw { { 3, 12, 33, 44, 45, 46 }, 7 });
     std::vector<ResultModel::Row> list;
     for (int i = 0; i < rows; ++i) {
         // Every third bet also holds the special number.
         const MarkRecord b = bet(3, 5, 12, 20, 33, i % 3 == 0 ? 7 : 41 + i % 3);
-        list.push_back({static_cast<std::uint32_t>(i + 1), b, checker.check(b)});
+        list.push_back({ static_cast<std::uint32_t>(i + 1), b, checker.check(b) });
     }
     model->setRows(std::move(list));
     auto view = viewOf(*model, 80);
-    GridSheet sheet = checkResultSheet(*view, kDrawDate, QStringLiteral("123"),
-                                       {"3", "12", "33", "44", "45", "46", "7"});
-    return {std::move(model), std::move(view), sheet};
+    GridSheet sheet =
+        checkResultSheet(*view, kDrawDate, QStringLiteral("123"), { "3", "12", "33", "44", "45", "46", "7" });
+    return { std::move(model), std::move(view), sheet };
 }
 
 Printed drawRegister(int rows)
@@ -183,23 +184,23 @@ Printed drawRegister(int rows)
     auto model = std::make_unique<AwardListModel>();
     std::vector<StoredAward> draws;
     for (int i = 0; i < rows; ++i)
-        draws.push_back({i + 1, draw(i + 1, 1, 2, 3, 4, 5, 6, 7)});
+        draws.push_back({ i + 1, draw(i + 1, 1, 2, 3, 4, 5, 6, 7) });
     model->setDraws(draws);
     auto view = viewOf(*model, 80);
     GridSheet sheet = drawRegisterSheet(*view);
-    return {std::move(model), std::move(view), sheet};
+    return { std::move(model), std::move(view), sheet };
 }
 
 Printed historyCheck(int rows)
 {
     auto model = std::make_unique<HistoryResultModel>();
-    HistoryScan scan(Draw{{1, 2, 3, 4, 5, 6}, 7}, 0);
+    HistoryScan scan(Draw { { 1, 2, 3, 4, 5, 6 }, 7 }, 0);
     for (int i = 0; i < rows; ++i)
         scan.add(draw(i + 1, 1, 9, 10, 11, 12, 13, 7));
     model->setRows(scan.take().rows);
     auto view = viewOf(*model, 70);
-    GridSheet sheet = historyCheckSheet(*view, {"1", "2", "3", "4", "5", "6", "7"});
-    return {std::move(model), std::move(view), sheet};
+    GridSheet sheet = historyCheckSheet(*view, { "1", "2", "3", "4", "5", "6", "7" });
+    return { std::move(model), std::move(view), sheet };
 }
 
 // A title that names the number of rows carries it as %1, the draw date
@@ -212,7 +213,10 @@ QString titleFor(QString title, int rows)
 
 class PrintTest : public TempFolderTest, public ::testing::WithParamInterface<SheetCase> {
 protected:
-    QString path(const QString& name) const { return QString::fromStdString((folder() / name.toStdString()).string()); }
+    QString path(const QString& name) const
+    {
+        return QString::fromStdString((folder() / name.toStdString()).string());
+    }
 
     QString print(const GridSheet& sheet, int* pages = nullptr)
     {
@@ -236,7 +240,7 @@ TEST_P(PrintTest, TheFirstPageCarriesTitlesAndCaptions)
     ASSERT_EQ(pages.size(), 1);
     for (const QString& title : GetParam().titles)
         EXPECT_TRUE(pages[0].contains(squeeze(titleFor(title, 3)))) << title.toStdString() << "\n"
-                                                                   << pages[0].toStdString();
+                                                                    << pages[0].toStdString();
     for (const QString& caption : GetParam().captions)
         EXPECT_TRUE(pages[0].contains(caption)) << caption.toStdString();
     // The titles stand above the captions.
@@ -250,7 +254,9 @@ TEST_P(PrintTest, OnlyTheTwoCheckResultsShadeTheirHitsAndDropTheInnerRowLines)
     const Printed p = GetParam().make(rows);
     const QString pdf = print(p.sheet);
     if (qEnvironmentVariableIsSet("PELORIN_KEEP_PDF"))
-        QFile::copy(pdf, qEnvironmentVariable("PELORIN_KEEP_PDF") + QLatin1String(GetParam().name) + QStringLiteral(".pdf"));
+        QFile::copy(pdf,
+                    qEnvironmentVariable("PELORIN_KEEP_PDF") + QLatin1String(GetParam().name)
+                        + QStringLiteral(".pdf"));
     const QImage page = firstPage(pdf, path(QStringLiteral("page")));
     ASSERT_FALSE(page.isNull());
     const int silver = countColour(page, qRgb(192, 192, 192));
@@ -287,9 +293,11 @@ TEST_P(PrintTest, ALongGridRunsOverSeveralPagesWithTheCaptionsOnEach)
             EXPECT_TRUE(pages[i].contains(caption)) << "page " << i + 1 << " " << caption.toStdString();
         EXPECT_EQ(pages[i].contains(squeeze(titleFor(GetParam().titles.front(), rows))), i == 0)
             << "titles on page 1 only";
-        EXPECT_EQ(pages[i].count(QRegularExpression(QStringLiteral("第 \\d+ / \\d+ 頁"))), 1) << "page " << i + 1;
+        EXPECT_EQ(pages[i].count(QRegularExpression(QStringLiteral("第 \\d+ / \\d+ 頁"))), 1)
+            << "page " << i + 1;
         EXPECT_TRUE(pages[i].contains(QStringLiteral("第 %1 / %2 頁").arg(i + 1).arg(pages.size())))
-            << "page " << i + 1 << "\n" << pages[i].toStdString();
+            << "page " << i + 1 << "\n"
+            << pages[i].toStdString();
         EXPECT_TRUE(pages[i].contains(QStringLiteral("列印日期: ") + today)) << "page " << i + 1;
     }
     EXPECT_TRUE(pages.back().contains(GetParam().lastLabel));
@@ -306,18 +314,35 @@ TEST_P(PrintTest, StoppingThePrintStopsAfterThatPage)
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, PrintTest,
-    ::testing::Values(
-        SheetCase{"BetList", betList,
-                  {QStringLiteral("攪珠日期: %D 第123期 總注數 %1")},
-                  {"注數", "第 1 個", "第 6 個"}, "第 200 注", false, false},
-        SheetCase{"CheckResult", checkResult,
-                  {QStringLiteral("攪珠日期: %D 第123期"),
-                   QStringLiteral("攪珠結果: 3, 12, 33, 44, 45, 46 -- 7")},
-                  {"注數", "第 1 個", "第 6 個", "中獎數目"}, "第 200 注", true, true},
-        SheetCase{"DrawRegister", drawRegister, {QStringLiteral("總期數 %1")},
-                  {"期數", "第 1 個", "第 6 個", "特別號碼", "日期", "6個字", "3個字"}, "第 200 期", false, false},
-        SheetCase{"HistoryCheck", historyCheck, {QStringLiteral("攪珠結果: 1, 2, 3, 4, 5, 6 -- 7")},
-                  {"期數", "第 1 個", "特別號碼", "中獎數目"}, "第 200 期", true, true}),
+    ::testing::Values(SheetCase { "BetList",
+                                  betList,
+                                  { QStringLiteral("攪珠日期: %D 第123期 總注數 %1") },
+                                  { "注數", "第 1 個", "第 6 個" },
+                                  "第 200 注",
+                                  false,
+                                  false },
+                      SheetCase { "CheckResult",
+                                  checkResult,
+                                  { QStringLiteral("攪珠日期: %D 第123期"),
+                                    QStringLiteral("攪珠結果: 3, 12, 33, 44, 45, 46 -- 7") },
+                                  { "注數", "第 1 個", "第 6 個", "中獎數目" },
+                                  "第 200 注",
+                                  true,
+                                  true },
+                      SheetCase { "DrawRegister",
+                                  drawRegister,
+                                  { QStringLiteral("總期數 %1") },
+                                  { "期數", "第 1 個", "第 6 個", "特別號碼", "日期", "6個字", "3個字" },
+                                  "第 200 期",
+                                  false,
+                                  false },
+                      SheetCase { "HistoryCheck",
+                                  historyCheck,
+                                  { QStringLiteral("攪珠結果: 1, 2, 3, 4, 5, 6 -- 7") },
+                                  { "期數", "第 1 個", "特別號碼", "中獎數目" },
+                                  "第 200 期",
+                                  true,
+                                  true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The main window's "列印" where no printer is installed: a PDF instead.
@@ -343,7 +368,7 @@ TEST_F(PrintButtonTest, WithoutAPrinterTheMainWindowOffersAPdfFile)
     {
         orvelDatabase db;
         ASSERT_TRUE(db.open("Pelorin"));
-        BetTable(db).append(std::vector<MarkRecord>{{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
+        BetTable(db).append(std::vector<MarkRecord> { { 1, 2, 3, 4, 5, 6 }, { 7, 8, 9, 10, 11, 12 } });
         db.commit();
     }
     orvelDatabase db;
@@ -352,23 +377,25 @@ TEST_F(PrintButtonTest, WithoutAPrinterTheMainWindowOffersAPdfFile)
     child<QLineEdit>(&form, "no")->setText(QStringLiteral("88"));
     const QString file = QString::fromStdString((folder() / "bets").string());
     QString offer, report;
-    answerModalChain({[&offer](QWidget* box) {
+    answerModalChain({ [&offer](QWidget* box) {
                           offer = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
                           QTest::keyClick(box, Qt::Key_Y);
                       },
-                      saveAs(file),
-                      [&report](QWidget* box) {
-                          report = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
-                          QTest::keyClick(box, Qt::Key_Y);
-                      }});
+                       saveAs(file),
+                       [&report](QWidget* box) {
+                           report = box->findChild<QLabel*>(QStringLiteral("msg"))->text();
+                           QTest::keyClick(box, Qt::Key_Y);
+                       } });
     QTest::mouseClick(child<QPushButton>(&form, "print"), Qt::LeftButton);
     EXPECT_EQ(offer, QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?"));
     EXPECT_EQ(report, QStringLiteral("已存成 PDF 檔案 ") + file + QStringLiteral(".pdf, 開啟嗎?"));
-    EXPECT_EQ(opened, QStringList{file + QStringLiteral(".pdf")});
+    EXPECT_EQ(opened, QStringList { file + QStringLiteral(".pdf") });
     const QStringList pages = pdfPages(file + QStringLiteral(".pdf"));
     ASSERT_EQ(pages.size(), 1);
-    const QString date = QLocale().toString(child<QDateTimeEdit>(&form, "resultDate")->date(), QLocale::ShortFormat);
-    EXPECT_TRUE(pages[0].contains(squeeze(QStringLiteral("攪珠日期: ") + date + QStringLiteral(" 第88期 總注數 2"))))
+    const QString date =
+        QLocale().toString(child<QDateTimeEdit>(&form, "resultDate")->date(), QLocale::ShortFormat);
+    EXPECT_TRUE(
+        pages[0].contains(squeeze(QStringLiteral("攪珠日期: ") + date + QStringLiteral(" 第88期 總注數 2"))))
         << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("第 2 注")));
     form.hide();
@@ -387,18 +414,18 @@ TEST_F(PrintButtonTest, TheCheckResultPrintoutEndsWithThePrizePanelAsATable)
         bool onePage;
     };
     int stored = 0;
-    for (const Case c : {Case{5, true}, Case{70, false}}) {
+    for (const Case c : { Case { 5, true }, Case { 70, false } }) {
         SCOPED_TRACE(c.bets);
         orvelDatabase db;
         ASSERT_TRUE(db.open("Pelorin"));
         // Three main numbers and the special number of the draw.
-        BetTable(db).append(
-            std::vector<MarkRecord>(static_cast<std::size_t>(c.bets - stored), MarkRecord{3, 5, 7, 12, 20, 33}));
+        BetTable(db).append(std::vector<MarkRecord>(static_cast<std::size_t>(c.bets - stored),
+                                                    MarkRecord { 3, 5, 7, 12, 20, 33 }));
         db.commit();
         stored = c.bets;
         TResultForm form(db, nullptr);
         form.show();
-        form.checkDraw(Draw{{3, 12, 33, 44, 45, 46}, 7});
+        form.checkDraw(Draw { { 3, 12, 33, 44, 45, 46 }, 7 });
         form.noEdit()->setText(QStringLiteral("123"));
         form.dividendBox(PrizeClass::ThreeSpecial)->setText(QStringLiteral("320"));
         form.recalculate();
@@ -407,33 +434,36 @@ TEST_F(PrintButtonTest, TheCheckResultPrintoutEndsWithThePrizePanelAsATable)
 
         const QString file = QString::fromStdString((folder() / "result.pdf").string());
         QFile::remove(file);
-        answerModalChain({[](QWidget* offer) { QTest::keyClick(offer, Qt::Key_Y); },
-                          saveAs(file),
-                          [](QWidget* report) { QTest::keyClick(report, Qt::Key_N); }});
+        answerModalChain({ [](QWidget* offer) { QTest::keyClick(offer, Qt::Key_Y); }, saveAs(file),
+                           [](QWidget* report) { QTest::keyClick(report, Qt::Key_N); } });
         QTest::mouseClick(child<QPushButton>(&form, "BitBtn2"), Qt::LeftButton);
         form.hide();
         if (qEnvironmentVariableIsSet("PELORIN_KEEP_PDF"))
-            QFile::copy(file, qEnvironmentVariable("PELORIN_KEEP_PDF") + QStringLiteral("result%1.pdf").arg(c.bets));
+            QFile::copy(
+                file, qEnvironmentVariable("PELORIN_KEEP_PDF") + QStringLiteral("result%1.pdf").arg(c.bets));
 
         const QStringList pages = pdfPages(file);
         ASSERT_FALSE(pages.isEmpty());
         EXPECT_EQ(pages.size() == 1, c.onePage);
         for (int i = 0; i < pages.size(); ++i) {
             EXPECT_TRUE(pages[i].contains(QStringLiteral("第 %1 / %2 頁").arg(i + 1).arg(pages.size())))
-                << "page " << i + 1 << "\n" << pages[i].toStdString();
+                << "page " << i + 1 << "\n"
+                << pages[i].toStdString();
             EXPECT_EQ(pages[i].contains(QStringLiteral("總金額")), i == pages.size() - 1) << "page " << i + 1;
         }
         const QString& last = pages.back();
         EXPECT_TRUE(last.contains(QStringLiteral("中獎字數 注數 每注派彩 金額"))) << last.toStdString();
         const std::string_view label = prizeClassLabel(PrizeClass::ThreeSpecial);
-        EXPECT_TRUE(last.contains(squeeze(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()))
-                                          + QStringLiteral(" %1 320 ").arg(c.bets) + amount)))
+        EXPECT_TRUE(
+            last.contains(squeeze(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()))
+                                  + QStringLiteral(" %1 320 ").arg(c.bets) + amount)))
             << last.toStdString();
         EXPECT_TRUE(last.contains(QStringLiteral("總金額 ") + amount)) << last.toStdString();
         // The rows come before the table: the last bet's row is on the last
         // grid page, above the prize table.
         if (c.onePage) {
-            EXPECT_LT(last.indexOf(QStringLiteral("第 %1 注").arg(c.bets)), last.indexOf(QStringLiteral("中獎字數")));
+            EXPECT_LT(last.indexOf(QStringLiteral("第 %1 注").arg(c.bets)),
+                      last.indexOf(QStringLiteral("中獎字數")));
         }
 
         EXPECT_EQ(pdfTitle(file), QStringLiteral("查詢結果 第123期"));
@@ -448,7 +478,7 @@ TEST_F(PrintButtonTest, APdfCancelledWhilePrintingLeavesTheOldFileAsItWas)
         orvelDatabase db;
         ASSERT_TRUE(db.open("Pelorin"));
         // Enough pages that the progress dialog shows and can be cancelled.
-        std::vector<MarkRecord> bets(40000, MarkRecord{1, 2, 3, 4, 5, 6});
+        std::vector<MarkRecord> bets(40000, MarkRecord { 1, 2, 3, 4, 5, 6 });
         BetTable(db).append(bets);
         db.commit();
     }
@@ -459,7 +489,7 @@ TEST_F(PrintButtonTest, APdfCancelledWhilePrintingLeavesTheOldFileAsItWas)
         old.write("the old file");
     }
     const QDir dir(QString::fromStdString(folder().string()));
-    const QStringList before = dir.entryList({QStringLiteral("bets*")}, QDir::Files | QDir::Hidden);
+    const QStringList before = dir.entryList({ QStringLiteral("bets*") }, QDir::Files | QDir::Hidden);
     orvelDatabase db;
     TMarkSixForm form(db);
     form.show();
@@ -484,13 +514,12 @@ TEST_F(PrintButtonTest, APdfCancelledWhilePrintingLeavesTheOldFileAsItWas)
             QTest::keyClick(modal, Qt::Key_Escape);
         }
     });
-    answerModalChain({[](QWidget* offer) { QTest::keyClick(offer, Qt::Key_Y); },
-                      saveAs(file),
-                      [](QWidget* replace) { QTest::keyClick(replace, Qt::Key_Y); },
-                      [&canceller](QWidget* pages) {
-                          canceller.start(0);
-                          QTest::keyClick(pages, Qt::Key_Y);
-                      }});
+    answerModalChain({ [](QWidget* offer) { QTest::keyClick(offer, Qt::Key_Y); }, saveAs(file),
+                       [](QWidget* replace) { QTest::keyClick(replace, Qt::Key_Y); },
+                       [&canceller](QWidget* pages) {
+                           canceller.start(0);
+                           QTest::keyClick(pages, Qt::Key_Y);
+                       } });
     QTest::mouseClick(child<QPushButton>(&form, "print"), Qt::LeftButton);
     canceller.stop();
     EXPECT_EQ(toldAfter, QString());
@@ -499,7 +528,7 @@ TEST_F(PrintButtonTest, APdfCancelledWhilePrintingLeavesTheOldFileAsItWas)
     QFile kept(file);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("the old file"));
-    EXPECT_EQ(dir.entryList({QStringLiteral("bets*")}, QDir::Files | QDir::Hidden), before)
+    EXPECT_EQ(dir.entryList({ QStringLiteral("bets*") }, QDir::Files | QDir::Hidden), before)
         << "no unfinished PDF left beside it";
     form.hide();
 }
