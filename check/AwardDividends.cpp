@@ -14,14 +14,14 @@ AwardDividends dividendsOf(const Award& a)
 {
     AwardDividends out;
     for (std::size_t i = 0; i < kPrizeClassCount; ++i)
-        out[i] = a.*awardDividendField(kPrizeClasses[i]);
+        out[i] = a.*kAwardDividendFields[i];
     return out;
 }
 
 void setDividends(Award& a, const AwardDividends& dividends)
 {
     for (std::size_t i = 0; i < kPrizeClassCount; ++i)
-        a.*awardDividendField(kPrizeClasses[i]) = dividends[i];
+        a.*kAwardDividendFields[i] = dividends[i];
 }
 
 OptionalDividendReading readOptionalDividend(const QString& text)

@@ -21,7 +21,7 @@ Award recordOf(const DrawToStore& checked)
     a.special = static_cast<std::int8_t>(checked.draw.special);
     a.drawDate = checked.date;
     for (std::size_t i = 0; i < kPrizeClassCount; ++i)
-        a.*awardDividendField(kPrizeClasses[i]) = registerDividend(checked.dividends[i]);
+        a.*kAwardDividendFields[i] = registerDividend(checked.dividends[i]);
     return a;
 }
 

@@ -645,7 +645,7 @@ DrawFile parseDrawFile(const QByteArray& bytes)
     };
     auto take = [&file](LineResult r) {
         if (r.draw)
-            file.draws.push_back(std::move(*r.draw));
+            file.draws.push_back(*r.draw);
         else
             file.errors.push_back(std::move(*r.error));
     };

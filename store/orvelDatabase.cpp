@@ -71,12 +71,10 @@ std::filesystem::path keepVersionCopy(const std::filesystem::path& file, int ver
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            error = errno;
-            ok = false;
-        } else if (n == 0) {
+        if (n == 0)
             break;
-        } else if (!writeAll(out.fd, buffer.data(), static_cast<std::size_t>(n))) {
+        // A failed read and a failed write both end the copy with their errno.
+        if (n < 0 || !writeAll(out.fd, buffer.data(), static_cast<std::size_t>(n))) {
             error = errno;
             ok = false;
         }
