@@ -281,9 +281,10 @@ void syncFolderOf(const fs::path& file)
 // other systems, so both are named.
 bool noHardLinks(int err)
 {
-    // NOLINTNEXTLINE(misc-redundant-expression)
+    // NOLINTBEGIN(misc-redundant-expression)
     return err == EPERM || err == EXDEV || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK
         || err == ENOSYS;
+    // NOLINTEND(misc-redundant-expression)
 }
 
 [[noreturn]] void throwFor(const char* what, const fs::path& a, const fs::path& b, int err)
