@@ -10,6 +10,18 @@ Dividend Award::*awardDividendField(PrizeClass c)
     return row ? row->awardDividend : nullptr;
 }
 
+QString drawNumbersText(const Award& a)
+{
+    return QStringLiteral("%1, %2, %3, %4, %5, %6 -- %7")
+        .arg(a.m1)
+        .arg(a.m2)
+        .arg(a.m3)
+        .arg(a.m4)
+        .arg(a.m5)
+        .arg(a.m6)
+        .arg(a.special);
+}
+
 AwardDividends dividendsOf(const Award& a)
 {
     AwardDividends out;

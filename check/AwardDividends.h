@@ -16,6 +16,9 @@ using AwardDividends = std::array<Dividend, kPrizeClassCount>;
 // nullptr for PrizeClass::None.
 Dividend Award::*awardDividendField(PrizeClass c);
 AwardDividends dividendsOf(const Award& a);
+// A past draw's seven numbers as every message writes them: "1, 2, 3, 4, 5,
+// 6 -- 7" (the six main numbers as stored, then the special number).
+QString drawNumbersText(const Award& a);
 void setDividends(Award& a, const AwardDividends& dividends);
 
 // A dividend box where empty means unknown: the text through ParseAmount,

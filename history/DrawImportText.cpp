@@ -2,6 +2,7 @@
 #include "DrawImportText.h"
 
 #include "AmountFormat.h"
+#include "AwardDividends.h"
 #include "GameRules.h"
 
 namespace {
@@ -21,18 +22,6 @@ QString shortened(const QString& text)
 {
     constexpr qsizetype kMax = 30;
     return text.size() <= kMax ? text : text.left(kMax) + QStringLiteral("…");
-}
-
-QString drawText(const Award& a)
-{
-    return QStringLiteral("%1, %2, %3, %4, %5, %6 -- %7")
-        .arg(a.m1)
-        .arg(a.m2)
-        .arg(a.m3)
-        .arg(a.m4)
-        .arg(a.m5)
-        .arg(a.m6)
-        .arg(a.special);
 }
 
 } // namespace
@@ -120,7 +109,7 @@ QString drawImportQuestion(const DrawImportPlan& plan)
         text += QStringLiteral("\n第 %1 行: 第 %2 期 %3 與%4 %5 不同 (不匯入)")
                     .arg(c.line)
                     .arg(c.fromFile.no)
-                    .arg(drawText(c.fromFile), other, drawText(c.stored));
+                    .arg(drawNumbersText(c.fromFile), other, drawNumbersText(c.stored));
     }
     if (conflicts > kListedConflicts)
         text += QStringLiteral("\n(另有 %1 期衝突)").arg(count(conflicts - kListedConflicts));

@@ -438,22 +438,6 @@ bool TResultForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-namespace {
-
-QString registerNumbersText(const Award& a)
-{
-    return QStringLiteral("%1, %2, %3, %4, %5, %6 -- %7")
-        .arg(a.m1)
-        .arg(a.m2)
-        .arg(a.m3)
-        .arg(a.m4)
-        .arg(a.m5)
-        .arg(a.m6)
-        .arg(a.special);
-}
-
-} // namespace
-
 void TResultForm::storeDrawButtonClick()
 {
     if (!m_checkedDraw) {
@@ -523,7 +507,7 @@ void TResultForm::storeDrawButtonClick()
         const QString question =
             QStringLiteral("第 %1 期已存有 %2, 核對的是 %3, 取代嗎?")
                 .arg(checked.no)
-                .arg(registerNumbersText(plan.existing->award), registerNumbersText(plan.record));
+                .arg(drawNumbersText(plan.existing->award), drawNumbersText(plan.record));
         if (!YesNoBox(question, this))
             return;
     }

@@ -32,15 +32,6 @@ QString labelOf(PrizeClass c)
     return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
 }
 
-QString numbersText(const Award& a)
-{
-    const auto n = AwardListModel::numbersOf(a);
-    QStringList main;
-    for (int i = 0; i < kBetSize; ++i)
-        main << QString::number(n[static_cast<std::size_t>(i)]);
-    return main.join(QStringLiteral(", ")) + QStringLiteral(" -- ") + QString::number(n[kBetSize]);
-}
-
 } // namespace
 
 TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
@@ -53,7 +44,8 @@ TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
 
     auto* column = new QVBoxLayout(this);
     auto* heading = makeFormLabel(
-        this, AwardListModel::drawLabel(draw.no) + QStringLiteral("   ") + numbersText(draw), "drawLabel");
+        this, AwardListModel::drawLabel(draw.no) + QStringLiteral("   ") + drawNumbersText(draw),
+        "drawLabel");
     column->addWidget(heading);
 
     auto* dateRow = new QHBoxLayout;
