@@ -376,7 +376,8 @@ void TMarkSixForm::queryButtonClick()
     picker.SetPickMode(1);
     if (picker.exec() != QDialog::Accepted)
         return;
-    runDrawCheck(m_db, this, picker.pickedDraw(), m_resultDate->dateTime(), m_no->text());
+    runDrawCheck(m_db, this, picker.pickedDraw(), m_resultDate->dateTime(), m_no->text(),
+                 static_cast<std::size_t>(m_model->betCount()));
 }
 
 void TMarkSixForm::analysisClick()

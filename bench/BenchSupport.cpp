@@ -107,9 +107,25 @@ ScopedCurrentFolder::~ScopedCurrentFolder()
     std::filesystem::current_path(m_previous, ec);
 }
 
+std::vector<std::int64_t> benchBetCounts()
+{
+    const QByteArray listed = qgetenv("PELORIN_BENCH_BETS");
+    if (listed.isEmpty())
+        return { 10'000, 100'000, 1'000'000 };
+    std::vector<std::int64_t> counts;
+    for (const QByteArray& item : listed.split(',')) {
+        bool ok = false;
+        const qlonglong n = item.trimmed().toLongLong(&ok);
+        if (!ok || n <= 0)
+            throw std::invalid_argument("PELORIN_BENCH_BETS holds a count that is not a positive number");
+        counts.push_back(n);
+    }
+    return counts;
+}
+
 void registerAtBetCounts(const std::string& name, void (*fn)(benchmark::State&))
 {
-    for (std::int64_t bets : { 10'000, 100'000, 1'000'000 }) {
+    for (std::int64_t bets : benchBetCounts()) {
         benchmark::RegisterBenchmark(name.c_str(), fn)
             ->ArgName("bets")
             ->Arg(bets)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class QApplication;
 struct sqlite3;
@@ -81,8 +82,14 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-// Registers one case at the three list sizes (10,000, 100,000 and
-// 1,000,000 bets), timed in milliseconds of wall clock.
+// The list sizes every program measures: 10,000, 100,000 and 1,000,000
+// bets, or the comma-separated counts in PELORIN_BENCH_BETS (e.g.
+// "1000000,10000000,15890700" for the large table; a large size costs its
+// database's generation once per program).
+std::vector<std::int64_t> benchBetCounts();
+
+// Registers one case at benchBetCounts(), timed in milliseconds of wall
+// clock.
 void registerAtBetCounts(const std::string& name, void (*fn)(benchmark::State&));
 
 // Parses the command line and runs what was registered; the exit code.

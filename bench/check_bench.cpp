@@ -356,7 +356,7 @@ int main(int argc, char** argv)
         { "ScanAndCheck/RawColumns", ScanAndCheck_RawColumns },
         { "ScanAndCheck/RawColumnsNoMutex", ScanAndCheck_RawColumnsNoMutex },
     };
-    for (std::int64_t bets : { 10'000, 100'000, 1'000'000 }) {
+    for (std::int64_t bets : benchBetCounts()) {
         for (const auto& [name, fn] : cases) {
             auto* b = benchmark::RegisterBenchmark(name, fn)->ArgName("bets")->Arg(bets)->Unit(
                 benchmark::kMillisecond);

@@ -197,7 +197,7 @@ void CsvSaveReference(benchmark::State& state)
 int main(int argc, char** argv)
 {
     // Each size's program figure right before its reference.
-    for (std::int64_t bets : { 10'000, 100'000, 1'000'000 }) {
+    for (std::int64_t bets : benchBetCounts()) {
         using Case = void (*)(benchmark::State&);
         const std::pair<const char*, Case> cases[] = { { "CsvSave/Program", CsvSaveProgram },
                                                        { "CsvSave/Reference", CsvSaveReference } };

@@ -216,7 +216,7 @@ void Restore_Reference(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    for (std::int64_t bets : { 10'000, 100'000, 1'000'000 }) {
+    for (std::int64_t bets : benchBetCounts()) {
         benchmark::RegisterBenchmark("Restore/Program", Restore_Program)
             ->ArgName("bets")
             ->Arg(bets)

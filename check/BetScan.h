@@ -8,6 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 #include <vector>
 
 class orvelDatabase;
@@ -53,3 +56,18 @@ private:
 
 // Every bet of the MarkRecord table, in list order.
 BetScanResult scanStoredBets(orvelDatabase& db, const Draw& draw, int threshold);
+
+// The numbers of every stored bet in list order, read from the table once so
+// that checking again (another draw, another threshold) needs no second read.
+// `expected` (the list's count, when known) sizes the result up front, so a
+// list of millions is not copied while it grows. `keepGoing(read)` is asked
+// every BetTable::kProgressRows rows; when it answers false the read stops
+// and nothing is returned.
+std::optional<std::vector<MarkRecord>> readStoredBets(orvelDatabase& db, std::size_t expected,
+                                                      const std::function<bool(std::size_t)>& keepGoing);
+
+// The check of bets already read, as scanStoredBets checks the table: rows at
+// or above the threshold in order (position = place in `bets`, from 1) and
+// every bet counted in its class. The rows are counted before they are made,
+// so their vector is allocated once at its size.
+BetScanResult checkBets(std::span<const MarkRecord> bets, const Draw& draw, int threshold);

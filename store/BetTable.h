@@ -40,6 +40,24 @@ public:
             f(readBet(st.handle(), 0));
     }
 
+    // The same scan, calling progress(rowsRead) after every kProgressRows
+    // rows; when progress answers false the scan stops there and returns
+    // false. Long scans show their progress and stay cancellable this way.
+    static constexpr std::size_t kProgressRows = 1 << 16;
+    template <class F, class Progress>
+    bool scan(F&& f, Progress&& progress)
+    {
+        RawStatement st(m_db.forRead().getHandle(),
+                        "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id");
+        std::size_t read = 0;
+        while (st.step()) {
+            f(readBet(st.handle(), 0));
+            if (++read % kProgressRows == 0 && !progress(read))
+                return false;
+        }
+        return true;
+    }
+
     // Appends the bets in order; returns their ids. Not committed.
     std::vector<RecordId> append(std::span<const MarkRecord> bets);
 

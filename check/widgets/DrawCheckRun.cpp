@@ -13,7 +13,7 @@
 #include <array>
 
 void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDateTime& date,
-                  const QString& drawNo)
+                  const QString& drawNo, std::size_t listedBets)
 {
     TResultForm form(db, owner);
 
@@ -25,7 +25,8 @@ void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDa
 
     form.resultDateEdit()->setDateTime(date);
     form.noEdit()->setText(drawNo);
-    form.checkDraw(draw);
+    if (!form.checkDraw(draw, listedBets))
+        return;
     form.recalculate();
     form.exec();
 

@@ -5,6 +5,7 @@
 // and number, the check itself, the modal window, and the dividends stored
 // back however the window was closed.
 #include "DrawCheck.h"
+#include <cstddef>
 
 class QDateTime;
 class QString;
@@ -15,5 +16,7 @@ class orvelDatabase;
 // (TResultForm::done); were one read bad all the same, DividendError is
 // thrown and none of the seven dividends is stored. Throws orvelError when
 // the Config record is missing or cannot be written.
+// `listedBets` is the bet list's count (it sizes the read and its progress).
+// A read the user cancels ends the check there: no window, nothing stored.
 void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDateTime& date,
-                  const QString& drawNo);
+                  const QString& drawNo, std::size_t listedBets = 0);

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -42,6 +43,9 @@
 #include <vector>
 
 namespace {
+
+// A step that ends sooner shows no progress dialog at all.
+constexpr int kProgressDelayMs = 500;
 
 // The column captions of each block of the prize panel, and of its printed table.
 QStringList prizePanelCaptions()
@@ -275,39 +279,67 @@ int TResultForm::threshold() const
     return m_awardTotal->currentIndex();
 }
 
-template <class DrawSource>
-std::optional<BetScanResult> TResultForm::fillGrid(DrawSource&& drawSource)
+bool TResultForm::readBets(std::size_t expected)
 {
-    std::optional<BetScan> scan;
-    BetTable(m_db).scan([&](const MarkRecord& bet) {
-        if (!scan)
-            scan.emplace(drawSource(), threshold());
-        scan->add(bet);
+    m_bets.reset();
+    m_shown.reset();
+    BusyCursor busy;
+    if (expected == 0)
+        expected = BetTable(m_db).count();
+    // Before this window is shown the progress belongs to its owner.
+    QWidget* over = isVisible() || !parentWidget() ? this : parentWidget();
+    const int steps = static_cast<int>(std::min<std::size_t>(expected, std::numeric_limits<int>::max()));
+    QProgressDialog progress(QStringLiteral("核對中..."), QStringLiteral("取消"), 0, steps, over);
+    progress.setObjectName(QStringLiteral("checkProgress"));
+    progress.setWindowTitle(QStringLiteral("核對"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    m_bets = readStoredBets(m_db, expected, [&progress, steps](std::size_t read) {
+        progress.setValue(static_cast<int>(std::min<std::size_t>(read, static_cast<std::size_t>(steps))));
+        return !progress.wasCanceled();
     });
-    if (!scan)
-        return std::nullopt;
-    BetScanResult result = scan->take();
-    m_model->setRows(std::move(result.rows));
-    result.rows = {};
-    return result;
+    return m_bets.has_value();
 }
 
-void TResultForm::checkDraw(const Draw& draw)
+template <class DrawSource>
+std::optional<PrizeCounts> TResultForm::fillGrid(DrawSource&& drawSource)
+{
+    if (!m_bets || m_bets->empty())
+        return std::nullopt;
+    const Draw draw = drawSource();
+    const int shownThreshold = threshold();
+    if (m_shown && m_shown->draw == draw && m_shown->threshold == shownThreshold)
+        return m_shown->counts;
+    BusyCursor busy;
+    // The old rows go before the new ones are made, so a list of millions
+    // is never held twice.
+    m_shown.reset();
+    m_model->setRows({});
+    BetScanResult result = checkBets(*m_bets, draw, shownThreshold);
+    m_model->setRows(std::move(result.rows));
+    m_shown = GridState { draw, shownThreshold, result.counts };
+    return result.counts;
+}
+
+bool TResultForm::checkDraw(const Draw& draw, std::size_t listedBets)
 {
     m_checkedDraw = draw;
-    BusyCursor busy;
-    if (!fillGrid([&draw] { return draw; }))
-        return;
-    showDraw(draw, m_mainBoxes, m_special);
+    if (!readBets(listedBets))
+        return false;
+    if (fillGrid([&draw] { return draw; }))
+        showDraw(draw, m_mainBoxes, m_special);
+    return true;
 }
 
 void TResultForm::recalculate()
 {
-    std::optional<BetScanResult> scanned;
-    {
-        BusyCursor busy;
-        scanned = fillGrid([this] { return readDrawBoxes(m_mainBoxes, m_special); });
-    }
+    if (!m_bets && !readBets(0))
+        return;
+    const std::optional<PrizeCounts> scanned =
+        fillGrid([this] { return readDrawBoxes(m_mainBoxes, m_special); });
     if (!scanned)
         return;
     m_total->setText(QString::number(m_model->shownCount()));
@@ -326,10 +358,10 @@ void TResultForm::recalculate()
     }
     // Whole 64-bit amounts, exact to the unit however large (a double would
     // round them past 2^53).
-    const Pricing pricing = priceCounts(scanned->counts, dividends);
+    const Pricing pricing = priceCounts(*scanned, dividends);
     for (std::size_t i = 0; i < read; ++i) {
         m_amounts[i]->setText(FormatWholeAmount(pricing.amounts[i]));
-        m_counts[i]->setText(QString::number(scanned->counts[i]));
+        m_counts[i]->setText(QString::number((*scanned)[i]));
     }
     if (failure)
         std::rethrow_exception(failure);

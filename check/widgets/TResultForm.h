@@ -4,10 +4,12 @@
 // hits coloured, the bets counted per prize class and priced with the
 // dividends in the boxes, and the total winnings.
 //
-// The window caches nothing. recalculate() is the one place that counts,
-// prices and totals, and it reads every bet from the database again; what
-// keeps that affordable for a million bets is the compact check
-// (DrawChecker) and the compact model (ResultModel), not a cache.
+// checkDraw() reads the stored bets once (six bytes a bet, with progress and
+// a cancel on a long list) and every later step works from what it read:
+// recalculate() is the one place that counts, prices and totals, and it
+// checks the read bets again only when the draw boxes or the threshold
+// changed; otherwise it only prices. The table cannot change meanwhile:
+// the window is modal over the only writer.
 #include "BetScan.h"
 #include "DrawCheck.h"
 #include "ResultWindowParts.h"
@@ -15,8 +17,10 @@
 #include <QDialog>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class CheckGridDelegate;
 class DividendError;
@@ -39,12 +43,16 @@ public:
     TResultForm(orvelDatabase& db, QWidget* owner);
     ~TResultForm() override;
 
-    // Shows the draw in the draw boxes and fills the grid from it. With no
-    // bet stored it does nothing at all.
-    void checkDraw(const Draw& draw);
-    // Rebuilds the grid from the database with the draw of the draw boxes,
-    // counts the prize classes, then writes `total`, the counts, the amounts
-    // and the total amount. With no bet stored it does nothing at all.
+    // Reads every stored bet (`listedBets`, the list's count, sizes the read
+    // and its progress; 0 when not known), shows the draw in the draw boxes
+    // and fills the grid from it. With no bet stored it does nothing else.
+    // Returns false when the user cancelled the read: the window then shows
+    // nothing and is not to be opened.
+    bool checkDraw(const Draw& draw, std::size_t listedBets = 0);
+    // Fills the grid with the read bets checked against the draw of the draw
+    // boxes (the bets are read first if checkDraw has not), counts the prize
+    // classes, then writes `total`, the counts, the amounts and the total
+    // amount. With no bet stored it does nothing at all.
     // Throws DividendError for a dividend box that is not a 32-bit whole
     // number; the classes before it are updated by then, that class and the
     // later ones and the total amount keep their texts.
@@ -82,12 +90,17 @@ private:
     QWidget* buildTopPanel();
     QWidget* buildPrizePanel();
     void buildGrid();
-    // Step A of both operations: scans every bet, shows the rows at or
-    // above the threshold and returns the scan's counts. The draw is asked
-    // for only once the first bet has been read, so with no bet stored
-    // nothing at all is read or changed (and nothing is returned).
+    // Reads every stored bet into m_bets, with a progress dialog after
+    // half a second; false when the user cancelled (m_bets is then empty).
+    bool readBets(std::size_t expected);
+    // Step A of both operations: shows the read bets at or above the
+    // threshold, checked against the draw, and returns the class counts.
+    // The draw is asked for only when a bet was read, so with no bet stored
+    // nothing at all is read or changed (and nothing is returned). A grid
+    // already showing this draw at this threshold is kept as it is, with
+    // its scroll position.
     template <class DrawSource>
-    std::optional<BetScanResult> fillGrid(DrawSource&& drawSource);
+    std::optional<PrizeCounts> fillGrid(DrawSource&& drawSource);
     int threshold() const;
     // recalculate(), with a bad dividend shown in a notice and the focus put
     // on its box. Returns whether every dividend was read.
@@ -119,4 +132,14 @@ private:
     // The draw last given to checkDraw, kept even when no bet is stored (the
     // draw boxes then keep their first text).
     std::optional<Draw> m_checkedDraw;
+    // Every stored bet's numbers in list order, as the last read found them.
+    std::optional<std::vector<MarkRecord>> m_bets;
+    // What the grid shows: the draw and threshold it was filled for and the
+    // class counts of that draw.
+    struct GridState {
+        Draw draw;
+        int threshold = 0;
+        PrizeCounts counts {};
+    };
+    std::optional<GridState> m_shown;
 };

@@ -170,9 +170,13 @@ TEST_F(ResultFormTest, FreshWindowWithNoBetsStaysAsCreated)
     EXPECT_EQ(text(&form, "g6"), "500");
     EXPECT_EQ(form.resultModel()->rowCount(), 0);
 
-    // The same window with one bet does compute: the marks are replaced.
+    // The same window with one bet does compute: the marks are replaced. A
+    // check reads the table anew; a recalculation works from what it read.
     BetTable(db).append(std::vector<MarkRecord> { kFixture[0] });
     db.commit();
+    form.recalculate();
+    EXPECT_EQ(text(&form, "total"), "untouched");
+    ASSERT_TRUE(form.checkDraw(kDraw));
     form.recalculate();
     EXPECT_EQ(text(&form, "total"), "1");
     EXPECT_EQ(text(&form, "c6"), "0");
@@ -512,9 +516,11 @@ TEST_F(ResultFormTest, BadDividendStopsAtItsClassAndKeepsTheRest)
     ASSERT_EQ(boxes(&form, "a"), QStringList({ "10", "10", "0", "0", "10", "10", "10" }));
     ASSERT_EQ(text(&form, "totalAmount"), "50");
 
-    // More bets in classes 6 and 4, and new dividends before and after the
-    // bad box: only the classes before it may change.
+    // More bets in classes 6 and 4 (checked again, which reads them), and
+    // new dividends before and after the bad box: only the classes before
+    // it may change.
     storeBets({ bet(1, 2, 3, 4, 5, 6), bet(1, 2, 3, 4, 30, 31) });
+    ASSERT_TRUE(form.checkDraw(kDraw));
     child<QLineEdit>(&form, "g6")->setText("100");
     child<QLineEdit>(&form, "g55")->setText("200");
     child<QLineEdit>(&form, "g4")->setText("400");
