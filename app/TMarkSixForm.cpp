@@ -25,6 +25,7 @@
 #include "RescueOffer.h"
 #include "SaveFileDialog.h"
 #include "StartupRecovery.h"
+#include "StepProgress.h"
 #include "TAnalysisForm.h"
 #include "TBackupForm.h"
 #include "TCombineForm.h"
@@ -43,6 +44,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -51,6 +53,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -215,7 +219,26 @@ void TMarkSixForm::FormShow()
                 return failure;
             return legacy.convertIfNeeded(file);
         });
+    // Checking a list of millions takes seconds: a progress dialog shows it
+    // after half a second, and keeps the window painted meanwhile. It has no
+    // cancel: the program cannot go on without its database.
+    std::unique_ptr<QProgressDialog> opening;
+    m_db.setOpenProgress([this, &opening](std::size_t read, std::size_t total) {
+        const auto step = [](std::size_t n) {
+            return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
+        };
+        if (!opening)
+            opening = makeStepProgress(this, QStringLiteral("openProgress"), windowTitle(),
+                                       QStringLiteral("讀取投注記錄中..."), QString(), step(total));
+        opening->setValue(step(read));
+        // While the damage check finishes the value stands still, and
+        // setValue() then processes nothing.
+        if (opening->isVisible())
+            QCoreApplication::processEvents();
+    });
     const bool opened = m_db.open("Pelorin");
+    m_db.setOpenProgress({});
+    opening.reset();
     m_db.setPreOpenStep({});
     if (!opened) {
         m_openFailed = true;

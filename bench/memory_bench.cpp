@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -50,8 +51,24 @@ double currentRssMegabytes()
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Of the resident set at this moment: the process's own memory (heap and
+// stacks) and the pages of mapped files (the libraries and SQLite's memory
+// map of the database, which the kernel can drop and read again at will).
+std::pair<double, double> anonymousAndFileMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    double anonKb = -1, fileKb = -1;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("RssAnon:", 0) == 0)
+            anonKb = std::stod(line.substr(8));
+        else if (line.rfind("RssFile:", 0) == 0)
+            fileKb = std::stod(line.substr(8));
+    }
+    return { anonKb / 1024.0, fileKb / 1024.0 };
+}
+
 // The child: the user's path to an open result window, then one line
-// "<peak MB> <open MB>" on stdout. Exit code 0 only when the window came
+// "<peak MB> <open MB> <anonymous MB> <file MB>" on stdout. Exit code 0 only when the window came
 // and listed bets.
 int measureChild(const char* folder)
 {
@@ -65,12 +82,14 @@ int measureChild(const char* folder)
         return 2;
     double openMb = -1;
     double peakMb = -1;
+    std::pair<double, double> split { -1, -1 };
     whenModal("TSelectNumberForm", [&](QWidget* picker) {
         for (int n : { 3, 11, 19, 27, 35, 43, 49 })
             clickChild(picker, QStringLiteral("Panel%1").arg(n).toLatin1().constData());
         whenModal("TResultForm", [&](QWidget* result) {
             QTest::qWait(50); // shown and painted
             openMb = currentRssMegabytes();
+            split = anonymousAndFileMegabytes();
             peakMb = peakRssMegabytes();
             clickChild(result, "BitBtn1");
         });
@@ -82,7 +101,7 @@ int measureChild(const char* folder)
     // The kernel's high-water mark can trail the resident set read moments
     // before, so the peak is the larger of the two.
     peakMb = std::max({ peakMb, openMb, peakRssMegabytes() });
-    std::printf("%.1f %.1f\n", peakMb, openMb);
+    std::printf("%.1f %.1f %.1f %.1f\n", peakMb, openMb, split.first, split.second);
     std::fflush(stdout);
     return 0;
 }
@@ -92,22 +111,24 @@ void PeakMemory_Program(benchmark::State& state)
     const std::filesystem::path folder = benchDatabase(betsOf(state), kBenchPastDraws);
     const std::string command =
         "\"/proc/" + std::to_string(::getpid()) + "/exe\" " + kChildOption + " \"" + folder.string() + "\"";
-    double peakMb = 0, openMb = 0;
+    double peakMb = 0, openMb = 0, anonMb = 0, fileMb = 0;
     for (auto _ : state) {
         std::FILE* child = ::popen(command.c_str(), "r");
         if (!child) {
             state.SkipWithError("cannot start the measuring process");
             return;
         }
-        const int read = std::fscanf(child, "%lf %lf", &peakMb, &openMb);
+        const int read = std::fscanf(child, "%lf %lf %lf %lf", &peakMb, &openMb, &anonMb, &fileMb);
         const int status = ::pclose(child);
-        if (read != 2 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (read != 4 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the measuring process did not reach the open result window");
             return;
         }
     }
     state.counters["peak_rss_mb"] = peakMb;
     state.counters["rss_open_mb"] = openMb;
+    state.counters["anon_open_mb"] = anonMb;
+    state.counters["file_open_mb"] = fileMb;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -199,19 +200,30 @@ std::optional<OpenFailure> checkValues(sqlite3* db, const TableLayout& layout)
     return checkValues(db, layout, [](sqlite3_int64, const RowValues&) {});
 }
 
-std::optional<OpenFailure> checkAllValues(sqlite3* db, int version, std::vector<StoredBet>* bets)
+// The bets' count, once per check (it sizes the kept list and the progress).
+std::size_t betCount(sqlite3* db)
 {
+    RawStatement count(db, "SELECT count(*) FROM MarkRecord");
+    count.step();
+    return static_cast<std::size_t>(sqlite3_column_int64(count.handle(), 0));
+}
+
+std::optional<OpenFailure> checkAllValues(sqlite3* db, int version, const OpenCheckOptions& options,
+                                          std::size_t& total)
+{
+    std::vector<StoredBet>* bets = options.bets;
     for (const TableLayout& layout : schemaLayout(version)) {
         if (bets && layout.table == RecordTraits<MarkRecord>::table) {
-            RawStatement count(db, "SELECT count(*) FROM MarkRecord");
-            count.step();
-            bets->reserve(static_cast<std::size_t>(sqlite3_column_int64(count.handle(), 0)));
-            const auto keep = [bets](sqlite3_int64 id, const RowValues& n) {
+            total = betCount(db);
+            bets->reserve(total);
+            const auto keep = [bets, &options, total](sqlite3_int64 id, const RowValues& n) {
                 // In range: checked just before.
                 bets->push_back({ id,
                                   { static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
                                     static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]),
                                     static_cast<std::int8_t>(n[4]), static_cast<std::int8_t>(n[5]) } });
+                if (options.progress && bets->size() % OpenCheckOptions::kProgressRows == 0)
+                    options.progress(bets->size(), total);
             };
             if (auto f = checkValues(db, layout, keep))
                 return f;
@@ -250,7 +262,7 @@ std::optional<OpenFailure> quickCheckFile(const std::filesystem::path& file)
 }
 
 // The checks one after the other, damage first.
-FileCheck checkInTurn(sqlite3* db, int schemaVersion, std::vector<StoredBet>* bets)
+FileCheck checkInTurn(sqlite3* db, int schemaVersion, const OpenCheckOptions& options)
 {
     FileCheck result;
     if ((result.failure = guarded([&] { return quickCheck(db); })))
@@ -258,14 +270,14 @@ FileCheck checkInTurn(sqlite3* db, int schemaVersion, std::vector<StoredBet>* be
     result.failure = guarded([&] { return checkSchema(db, schemaVersion, result); });
     if (result.failure || result.fresh)
         return result;
-    result.failure = guarded([&] { return checkAllValues(db, result.version, bets); });
+    std::size_t total = 0;
+    result.failure = guarded([&] { return checkAllValues(db, result.version, options, total); });
     return result;
 }
 
 // quick_check beside the value check. The schema goes first, on `db`: its
 // read rolls back a crash's journal before the second connection opens.
-FileCheck checkAlongside(sqlite3* db, int schemaVersion, const std::filesystem::path& file,
-                         std::vector<StoredBet>* bets)
+FileCheck checkAlongside(sqlite3* db, int schemaVersion, const OpenCheckOptions& options)
 {
     FileCheck result;
     result.failure = guarded([&] { return checkSchema(db, schemaVersion, result); });
@@ -278,14 +290,19 @@ FileCheck checkAlongside(sqlite3* db, int schemaVersion, const std::filesystem::
         return result;
     }
     if (sqlite3_threadsafe() == 0) // an SQLite built for one thread only
-        return checkInTurn(db, schemaVersion, bets);
+        return checkInTurn(db, schemaVersion, options);
     std::future<std::optional<OpenFailure>> damage;
     try {
-        damage = std::async(std::launch::async, quickCheckFile, file);
+        damage = std::async(std::launch::async, quickCheckFile, options.file);
     } catch (const std::system_error&) {
-        return checkInTurn(db, schemaVersion, bets); // no thread to be had
+        return checkInTurn(db, schemaVersion, options); // no thread to be had
     }
-    result.failure = guarded([&] { return checkAllValues(db, result.version, bets); });
+    std::size_t total = 0;
+    result.failure = guarded([&] { return checkAllValues(db, result.version, options, total); });
+    if (options.progress) {
+        while (damage.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            options.progress(total, total);
+    }
     if (auto found = damage.get())
         result.failure = std::move(found);
     return result;
@@ -332,8 +349,8 @@ FileCheck checkOpenedFile(sqlite3* db, int schemaVersion, const OpenCheckOptions
 {
     if (options.bets)
         options.bets->clear();
-    FileCheck result = options.file.empty() ? checkInTurn(db, schemaVersion, options.bets)
-                                            : checkAlongside(db, schemaVersion, options.file, options.bets);
+    FileCheck result = options.file.empty() ? checkInTurn(db, schemaVersion, options)
+                                            : checkAlongside(db, schemaVersion, options);
     if (result.failure && options.bets)
         options.bets->clear();
     return result;

@@ -28,7 +28,9 @@
 #include "OpenFailure.h"
 #include "StoredBet.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,6 +56,12 @@ struct OpenCheckOptions {
     // When given, receives every bet (id and numbers, in id order) as the
     // value check read it; cleared when the file is refused.
     std::vector<StoredBet>* bets = nullptr;
+    // When given, called on the calling thread as the check goes on: every
+    // kProgressRows bets the value check reads (read of total), then now and
+    // then while the damage check is still running (read == total). A list
+    // of millions takes seconds to check; this lets the window show it.
+    std::function<void(std::size_t read, std::size_t total)> progress;
+    static constexpr std::size_t kProgressRows = 1 << 16;
 };
 
 FileCheck checkOpenedFile(sqlite3* db, int schemaVersion, const OpenCheckOptions& options = {});

@@ -225,6 +225,7 @@ bool orvelDatabase::open(const std::string& name)
         OpenCheckOptions options;
         options.file = filePath();
         options.bets = &bets;
+        options.progress = m_openProgress;
         const FileCheck content = checkOpenedFile(m_db->getHandle(), kSchemaVersion, options);
         if (content.failure)
             return refuse(*content.failure);

@@ -37,6 +37,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -117,6 +118,10 @@ public:
 
     void setFileSystemProbe(FileSystemProbe probe) { m_probe = std::move(probe); }
     void setPreOpenStep(PreOpenStep step) { m_preOpen = std::move(step); }
+    // Told how the checks of an existing file go on (OpenCheckOptions::
+    // progress), so that a window can show a long open.
+    using OpenProgress = std::function<void(std::size_t read, std::size_t total)>;
+    void setOpenProgress(OpenProgress progress) { m_openProgress = std::move(progress); }
     static std::optional<std::int64_t> probeFileSystem(const std::filesystem::path& folder);
     static bool isRefusedFileSystem(std::int64_t fsType);
 
@@ -143,6 +148,7 @@ private:
     std::string m_name;
     FileSystemProbe m_probe;
     PreOpenStep m_preOpen;
+    OpenProgress m_openProgress;
     OpenFailure m_failure;
     std::optional<std::vector<StoredBet>> m_checkedBets;
     std::optional<SchemaMigration> m_migration;

@@ -20,6 +20,7 @@
 #include "Pricing.h"
 #include "ResultModel.h"
 #include "ResultWindowParts.h"
+#include "StepProgress.h"
 #include "TYesNoForm.h"
 
 #include <QComboBox>
@@ -43,9 +44,6 @@
 #include <vector>
 
 namespace {
-
-// A step that ends sooner shows no progress dialog at all.
-constexpr int kProgressDelayMs = 500;
 
 // The column captions of each block of the prize panel, and of its printed table.
 QStringList prizePanelCaptions()
@@ -289,17 +287,11 @@ bool TResultForm::readBets(std::size_t expected)
     // Before this window is shown the progress belongs to its owner.
     QWidget* over = isVisible() || !parentWidget() ? this : parentWidget();
     const int steps = static_cast<int>(std::min<std::size_t>(expected, std::numeric_limits<int>::max()));
-    QProgressDialog progress(QStringLiteral("核對中..."), QStringLiteral("取消"), 0, steps, over);
-    progress.setObjectName(QStringLiteral("checkProgress"));
-    progress.setWindowTitle(QStringLiteral("核對"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressDelayMs);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setValue(0);
+    const auto progress = makeStepProgress(over, QStringLiteral("checkProgress"), QStringLiteral("核對"),
+                                           QStringLiteral("核對中..."), QStringLiteral("取消"), steps);
     m_bets = readStoredBets(m_db, expected, [&progress, steps](std::size_t read) {
-        progress.setValue(static_cast<int>(std::min<std::size_t>(read, static_cast<std::size_t>(steps))));
-        return !progress.wasCanceled();
+        progress->setValue(static_cast<int>(std::min<std::size_t>(read, static_cast<std::size_t>(steps))));
+        return !progress->wasCanceled();
     });
     return m_bets.has_value();
 }

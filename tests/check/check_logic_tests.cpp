@@ -311,6 +311,20 @@ TEST_F(ScanTest, BetScanCountsEveryBetAndKeepsTheRowsAtTheThreshold)
         for (const CheckedBet& b : scan.rows)
             positions.push_back(b.position);
         EXPECT_EQ(positions, r.positions);
+
+        // The window checks the bets it read once: the same rows and counts.
+        const std::optional<std::vector<MarkRecord>> read =
+            readStoredBets(db, 0, [](std::size_t) { return true; });
+        ASSERT_TRUE(read);
+        const BetScanResult checked = checkBets(*read, d, r.threshold);
+        EXPECT_EQ(checked.scanned, scan.scanned);
+        EXPECT_EQ(checked.counts, scan.counts);
+        ASSERT_EQ(checked.rows.size(), scan.rows.size());
+        for (std::size_t i = 0; i < scan.rows.size(); ++i) {
+            EXPECT_EQ(checked.rows[i].position, scan.rows[i].position);
+            EXPECT_EQ(checked.rows[i].bet, scan.rows[i].bet);
+            EXPECT_EQ(checked.rows[i].outcome, scan.rows[i].outcome);
+        }
     }
     const BetScanResult none = scanStoredBets(db, drawnNumbers(40, 41, 42, 43, 44, 45, 46), 3);
     EXPECT_TRUE(none.rows.empty());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BetTable.h"
+#include "DatabaseCheck.h"
 #include "RecordBuilders.h"
 #include "TestSupport.h"
 #include "orvelCursor.h"
@@ -9,6 +10,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <utility>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -219,6 +221,49 @@ TEST_F(StoreTest, BetTableScansAppendsAndRemovesRanges)
     const auto all = bets.loadAll();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[1].id, ids[3]);
+}
+
+// A long list reports its progress as it is read, both by the open check
+// and by a scan, every kProgressRows bets; a scan stops when told to.
+TEST_F(TempFolderTest, ReadingALongListReportsProgressAndAScanStopsWhenTold)
+{
+    constexpr std::size_t kBets = 2 * OpenCheckOptions::kProgressRows + 100;
+    static_assert(OpenCheckOptions::kProgressRows == BetTable::kProgressRows);
+    {
+        orvelDatabase first;
+        ASSERT_TRUE(first.open("Pelorin"));
+        BetTable(first).append(std::vector<MarkRecord>(kBets, MarkRecord { 1, 2, 3, 4, 5, 6 }));
+        first.commit();
+    }
+    orvelDatabase db;
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    db.setOpenProgress([&told](std::size_t read, std::size_t total) {
+        if (told.empty() || told.back() != std::make_pair(read, total))
+            told.emplace_back(read, total);
+    });
+    ASSERT_TRUE(db.open("Pelorin"));
+    const std::size_t step = OpenCheckOptions::kProgressRows;
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(told[0], std::make_pair(step, kBets));
+    EXPECT_EQ(told[1], std::make_pair(2 * step, kBets));
+    for (std::size_t i = 2; i < told.size(); ++i)
+        EXPECT_EQ(told[i], std::make_pair(kBets, kBets)) << "only the wait for the damage check follows";
+    EXPECT_EQ(BetTable(db).loadAll().size(), kBets);
+
+    std::vector<std::size_t> asked;
+    std::size_t seen = 0;
+    const bool whole = BetTable(db).scan([&seen](const MarkRecord&) { ++seen; },
+                                         [&asked](std::size_t read) {
+                                             asked.push_back(read);
+                                             return true;
+                                         });
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(seen, kBets);
+    EXPECT_EQ(asked, (std::vector<std::size_t> { step, 2 * step }));
+    seen = 0;
+    EXPECT_FALSE(
+        BetTable(db).scan([&seen](const MarkRecord&) { ++seen; }, [](std::size_t) { return false; }));
+    EXPECT_EQ(seen, step) << "stops at the first question answered no";
 }
 
 // The open check reads every bet and hands them to the first list load;

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StepProgress.h"
+
+#include <QProgressDialog>
+
+std::unique_ptr<QProgressDialog> makeStepProgress(QWidget* owner, const QString& objectName,
+                                                  const QString& title, const QString& text,
+                                                  const QString& cancel, int maximum)
+{
+    auto progress = std::make_unique<QProgressDialog>(text, cancel, 0, maximum, owner);
+    progress->setObjectName(objectName);
+    progress->setWindowTitle(title);
+    if (cancel.isEmpty())
+        progress->setCancelButton(nullptr);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(kProgressDelayMs);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    // The first value starts the clock of the delay.
+    progress->setValue(0);
+    return progress;
+}

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The progress dialog every long step shows (opening a large list, reading
+// it for a check, writing a large entry, importing, printing), so that all
+// of them behave alike:
+//  - it appears only once the step has lasted kProgressDelayMs, so a short
+//    step shows nothing at all;
+//  - it is window-modal over the owner: nothing else can change the data
+//    meanwhile, and the owner cannot be closed in the middle of the step;
+//  - it never closes or resets itself at its maximum: the step ends it.
+// The step calls setValue() as it goes; once the dialog is up, each new
+// value also lets the window repaint and the cancel button be pressed.
+#include <QString>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+inline constexpr int kProgressDelayMs = 500;
+
+// `cancel` is the cancel button's text, or empty for a step that cannot be
+// cancelled. The dialog's range is 0 to `maximum` and its value starts at 0.
+std::unique_ptr<QProgressDialog> makeStepProgress(QWidget* owner, const QString& objectName,
+                                                  const QString& title, const QString& text,
+                                                  const QString& cancel, int maximum);
