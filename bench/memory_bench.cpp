@@ -8,7 +8,10 @@
 // --peak-rss-of <folder>), so neither the generation of the database nor
 // another size's run can raise the peak. The counter `peak_rss_mb` is that
 // process's peak; `rss_open_mb` the resident set at the moment the result
-// window was open. The time figure is the child's whole run and means little.
+// window was open, `anon_open_mb` and `file_open_mb` its two parts (the
+// process's own memory; pages of mapped files). "AllListed" sets the
+// threshold to 0 in the window first, so every bet is a row. The time figure
+// is the child's whole run and means little.
 #include "BenchModal.h"
 #include "BenchSupport.h"
 #include "BetListModel.h"
@@ -21,6 +24,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QString>
 #include <QTest>
 
@@ -70,7 +74,9 @@ std::pair<double, double> anonymousAndFileMegabytes()
 // The child: the user's path to an open result window, then one line
 // "<peak MB> <open MB> <anonymous MB> <file MB>" on stdout. Exit code 0 only when the window came
 // and listed bets.
-int measureChild(const char* folder)
+// With `allListed` the threshold box is set to 0 first, so that every bet
+// is a row of the grid: the most the result window can hold.
+int measureChild(const char* folder, bool allListed)
 {
     benchApplication();
     ScopedCurrentFolder here(folder);
@@ -87,6 +93,8 @@ int measureChild(const char* folder)
         for (int n : { 3, 11, 19, 27, 35, 43, 49 })
             clickChild(picker, QStringLiteral("Panel%1").arg(n).toLatin1().constData());
         whenModal("TResultForm", [&](QWidget* result) {
+            if (allListed)
+                result->findChild<QComboBox*>(QStringLiteral("awardTotal"))->setCurrentIndex(0);
             QTest::qWait(50); // shown and painted
             openMb = currentRssMegabytes();
             split = anonymousAndFileMegabytes();
@@ -106,11 +114,11 @@ int measureChild(const char* folder)
     return 0;
 }
 
-void PeakMemory_Program(benchmark::State& state)
+void measurePeak(benchmark::State& state, bool allListed)
 {
     const std::filesystem::path folder = benchDatabase(betsOf(state), kBenchPastDraws);
-    const std::string command =
-        "\"/proc/" + std::to_string(::getpid()) + "/exe\" " + kChildOption + " \"" + folder.string() + "\"";
+    const std::string command = "\"/proc/" + std::to_string(::getpid()) + "/exe\" " + kChildOption + " \""
+        + folder.string() + "\"" + (allListed ? " all" : "");
     double peakMb = 0, openMb = 0, anonMb = 0, fileMb = 0;
     for (auto _ : state) {
         std::FILE* child = ::popen(command.c_str(), "r");
@@ -131,12 +139,23 @@ void PeakMemory_Program(benchmark::State& state)
     state.counters["file_open_mb"] = fileMb;
 }
 
+void PeakMemory_Program(benchmark::State& state)
+{
+    measurePeak(state, false);
+}
+
+void PeakMemory_AllListed(benchmark::State& state)
+{
+    measurePeak(state, true);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], kChildOption) == 0)
-        return measureChild(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], kChildOption) == 0)
+        return measureChild(argv[2], argc == 4 && std::strcmp(argv[3], "all") == 0);
     registerAtBetCounts("PeakMemory/Program", &PeakMemory_Program);
+    registerAtBetCounts("PeakMemory/AllListed", &PeakMemory_AllListed);
     return runRegisteredBenchmarks(argc, argv);
 }

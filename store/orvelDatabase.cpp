@@ -239,6 +239,12 @@ bool orvelDatabase::open(const std::string& name)
         // file, and a kill at any moment leaves every committed change.
         m_db->exec("PRAGMA journal_mode=DELETE");
         m_db->exec("PRAGMA synchronous=FULL");
+        // The map served the open check's pass over the whole file. Kept, it
+        // would hold every page of the file in the process's resident set for
+        // as long as the program runs (a third of a gigabyte with every
+        // possible bet), while later passes (a check reads the bets once)
+        // cost hardly more through SQLite's own reads.
+        m_db->exec("PRAGMA mmap_size=0");
         if (storedVersion == 0)
             createSchema(*m_db);
     } catch (const std::exception& e) {
@@ -420,8 +426,8 @@ std::optional<OpenFailure> orvelDatabase::connect()
         if (sqlite3_db_readonly(db->getHandle(), "main") == 1)
             return failure(OpenFailureKind::ReadOnly, "opened read-only");
         db->setBusyTimeout(5000);
-        // Whole-list scans (start-up, every recalculation of a check) read
-        // the file through a memory map instead of copying each page.
+        // The open check reads the whole file through a memory map instead
+        // of copying each page; open() drops the map once it is done.
         db->exec("PRAGMA mmap_size=1073741824");
         m_db = std::move(db);
     } catch (const SQLite::Exception& e) {
