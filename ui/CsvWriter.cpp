@@ -143,7 +143,9 @@ bool appendLine(const GridTable& table, int r, bool marks, Big5Out& out)
     return true;
 }
 
-bool writeCsv(const CsvContent& content, Big5Out& out)
+enum class Written { All, Failed, Stopped };
+
+Written writeCsv(const CsvContent& content, Big5Out& out)
 {
     for (const QString& line : content.titleLines) {
         out.text() += line;
@@ -155,9 +157,11 @@ bool writeCsv(const CsvContent& content, Big5Out& out)
         if (r == 0 || !appendLine(table, r, content.marks, out))
             appendCells(table, r, content.marks, out.text());
         if (!out.flushIfFull())
-            return false;
+            return Written::Failed;
+        if (content.progress && (r + 1) % CsvContent::kProgressRows == 0 && !content.progress(r + 1, rows))
+            return Written::Stopped;
     }
-    return out.flush();
+    return out.flush() ? Written::All : Written::Failed;
 }
 
 } // namespace
@@ -199,9 +203,14 @@ CsvSaveResult saveCsvFile(const QString& path, const CsvContent& content)
         }
         return true;
     });
-    const bool written = writeCsv(content, out);
+    const Written written = writeCsv(content, out);
     result.unencodable = out.unencodable();
-    if (!written) {
+    if (written == Written::Stopped) {
+        result.failure = CsvSaveResult::Failure::Cancelled;
+        file.cancelWriting();
+        return result;
+    }
+    if (written == Written::Failed) {
         result.failure = CsvSaveResult::Failure::Write;
         result.detail = systemErrorText(file.errorString());
         file.cancelWriting();

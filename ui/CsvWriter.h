@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class GridTable;
 class QIODevice;
@@ -25,10 +26,14 @@ struct CsvContent {
     const GridTable& table;
     QStringList titleLines; // written first, one line each
     bool marks = false;
+    // When given, asked after every kProgressRows rows written (rows
+    // written, rows in all); answering false stops the save as cancelled.
+    std::function<bool(int written, int rows)> progress = {};
+    static constexpr int kProgressRows = 1 << 16;
 };
 
 struct CsvSaveResult {
-    enum class Failure { None, Create, Write, Replace };
+    enum class Failure { None, Create, Write, Replace, Cancelled };
     Failure failure = Failure::None;
     QString detail; // the system's words for the failure
     qint64 unencodable = 0; // characters written as "?"

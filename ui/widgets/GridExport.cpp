@@ -7,6 +7,7 @@
 #include "DesktopOpen.h"
 #include "GridTable.h"
 #include "SaveFileDialog.h"
+#include "StepProgress.h"
 #include "SystemErrorText.h"
 #include "TYesNoForm.h"
 
@@ -46,6 +47,9 @@ QString csvFailureText(const QString& path, const CsvSaveResult& r)
         break;
     case CsvSaveResult::Failure::Replace:
         what = QStringLiteral("無法取代檔案 ");
+        break;
+    case CsvSaveResult::Failure::Cancelled:
+        what = QStringLiteral("已取消儲存, 沒有寫入 ");
         break;
     case CsvSaveResult::Failure::None:
         break;
@@ -103,15 +107,13 @@ bool runPrint(QWidget* owner, QPagedPaintDevice& device, const GridSheet& sheet,
         return false;
     }
     BusyCursor busy;
-    QProgressDialog progress(QStringLiteral("列印中..."), QStringLiteral("取消"), 0, pages, owner);
-    progress.setObjectName(QStringLiteral("printProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    const auto progress = makeStepProgress(owner, QStringLiteral("printProgress"), QStringLiteral("列印"),
+                                           QStringLiteral("列印中..."), QStringLiteral("取消"), pages);
     const bool done = paintGridPages(device, job, [&](int page, int) {
-        progress.setValue(page);
-        return !progress.wasCanceled();
+        progress->setValue(page);
+        return !progress->wasCanceled();
     });
-    cancelled = progress.wasCanceled();
+    cancelled = progress->wasCanceled();
     return done;
 }
 
@@ -182,7 +184,13 @@ void saveGridAsCsv(QWidget* owner, const GridSheet& sheet)
     CsvSaveResult result;
     {
         BusyCursor busy;
-        result = saveCsvFile(path, { table, sheet.csvTitle, sheet.csvMarks });
+        const auto progress =
+            makeStepProgress(owner, QStringLiteral("saveProgress"), QStringLiteral("儲存"),
+                             QStringLiteral("儲存中..."), QStringLiteral("取消"), table.rowCount());
+        result = saveCsvFile(path, { table, sheet.csvTitle, sheet.csvMarks, [&progress](int written, int) {
+                                        progress->setValue(written);
+                                        return !progress->wasCanceled();
+                                    } });
     }
     if (!result.ok()) {
         InfoBox(csvFailureText(path, result), owner);

@@ -37,6 +37,8 @@
 
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -291,6 +293,32 @@ TEST_F(CsvFileTest, AnInterruptedWriteLeavesTheOldFileAsItWas)
     EXPECT_THROW(saveCsvFile(file, { grid, {}, false }), std::runtime_error);
     EXPECT_EQ(readAll(file), "old contents\r\n");
     EXPECT_EQ(folderEntries(), QStringList { "keep.csv" });
+}
+
+// A long save reports its progress and, when told to stop, leaves the old
+// file as it was and nothing else behind.
+TEST_F(CsvFileTest, ALongSaveReportsProgressAndACancelLeavesTheOldFile)
+{
+    const QString file = path("keep.csv");
+    writeFile(file, "old contents\r\n");
+    const int rowCount = 2 * CsvContent::kProgressRows + 5;
+    const VectorGrid grid(
+        std::vector<QStringList>(static_cast<std::size_t>(rowCount), QStringList { "1", "2" }));
+    std::vector<std::pair<int, int>> told;
+    const CsvSaveResult whole = saveCsvFile(file, { grid, {}, false, [&told](int written, int rows) {
+                                                       told.emplace_back(written, rows);
+                                                       return true;
+                                                   } });
+    ASSERT_TRUE(whole.ok());
+    const int step = CsvContent::kProgressRows;
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>> { { step, rowCount }, { 2 * step, rowCount } }));
+    EXPECT_EQ(readAll(file).size(), 5 * rowCount);
+
+    writeFile(file, "old contents\r\n");
+    const CsvSaveResult stopped = saveCsvFile(file, { grid, {}, false, [](int, int) { return false; } });
+    EXPECT_EQ(stopped.failure, CsvSaveResult::Failure::Cancelled);
+    EXPECT_EQ(readAll(file), "old contents\r\n");
+    EXPECT_EQ(folderEntries(), QStringList { "keep.csv" }) << "no temporary file left behind";
 }
 
 // A folder this process cannot write to: a read-only folder for an ordinary
