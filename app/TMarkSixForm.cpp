@@ -25,6 +25,7 @@
 #include "RescueOffer.h"
 #include "SaveFileDialog.h"
 #include "StartupRecovery.h"
+#include "StatementTicker.h"
 #include "StepProgress.h"
 #include "TAnalysisForm.h"
 #include "TBackupForm.h"
@@ -332,17 +333,10 @@ void TMarkSixForm::addButtonClick()
 
 void TMarkSixForm::deleteButtonClick()
 {
-    QModelIndexList rows = m_markGrid->selectionModel()->selectedRows();
-    if (rows.isEmpty() && m_markGrid->currentIndex().isValid())
-        rows.append(m_markGrid->currentIndex());
-    if (rows.isEmpty())
+    const auto span = selectedRowSpan(m_markGrid);
+    if (!span)
         return;
-    int top = rows.front().row();
-    int bottom = top;
-    for (const QModelIndex& index : rows) {
-        top = std::min(top, index.row());
-        bottom = std::max(bottom, index.row());
-    }
+    const auto [top, bottom] = *span;
     const QString question = top == bottom
         ? QStringLiteral("刪除%1?").arg(BetListModel::rowLabel(top))
         : QStringLiteral("刪除%1至%2?").arg(BetListModel::rowLabel(top), BetListModel::rowLabel(bottom));
@@ -351,6 +345,12 @@ void TMarkSixForm::deleteButtonClick()
     ListEdit result {};
     {
         BusyCursor busy;
+        // Deleting millions of bets is one statement that takes seconds: the
+        // dialog shows that it is going on (it cannot be stopped halfway).
+        const auto progress = makeStepProgress(this, QStringLiteral("deleteProgress"), QStringLiteral("減注"),
+                                               QStringLiteral("刪除中..."), QString(), 0);
+        int ticks = 0;
+        const StatementTicker ticker(m_db, [&progress, &ticks] { progress->setValue(++ticks); });
         result = m_editor->removeRows(top, bottom - top + 1);
     }
     if (result != ListEdit::Done) {

@@ -73,6 +73,9 @@ void BetListModel::removeBetRows(int first, int count)
         return;
     beginRemoveRows({}, first, first + count - 1);
     m_bets.erase(m_bets.begin() + first, m_bets.begin() + first + count);
+    // A list of millions cut to a fraction gives its memory back.
+    if (m_bets.size() < m_bets.capacity() / 4)
+        m_bets.shrink_to_fit();
     endRemoveRows();
     // Labels follow the row number, so every row that moved up reads anew.
     if (first < betCount())

@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -186,16 +187,10 @@ void TAnalysisForm::showCount()
 
 bool TAnalysisForm::selectedRows(int& top, int& bottom) const
 {
-    QModelIndexList rows = m_markGrid->selectionModel()->selectedRows();
-    if (rows.isEmpty() && m_markGrid->currentIndex().isValid())
-        rows.append(m_markGrid->currentIndex());
-    if (rows.isEmpty())
+    const auto span = selectedRowSpan(m_markGrid);
+    if (!span)
         return false;
-    top = bottom = rows.front().row();
-    for (const QModelIndex& index : rows) {
-        top = std::min(top, index.row());
-        bottom = std::max(bottom, index.row());
-    }
+    std::tie(top, bottom) = *span;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "BetTable.h"
 #include "DatabaseCheck.h"
 #include "RecordBuilders.h"
+#include "StatementTicker.h"
 #include "TestSupport.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
@@ -264,6 +265,24 @@ TEST_F(TempFolderTest, ReadingALongListReportsProgressAndAScanStopsWhenTold)
     EXPECT_FALSE(
         BetTable(db).scan([&seen](const MarkRecord&) { ++seen; }, [](std::size_t) { return false; }));
     EXPECT_EQ(seen, step) << "stops at the first question answered no";
+}
+
+// A long statement ticks while it runs, and only while a ticker is alive.
+TEST_F(StoreTest, ALongDeleteTicksWhileATickerIsAlive)
+{
+    BetTable bets(db);
+    const auto ids = bets.append(std::vector<MarkRecord>(200'000, MarkRecord { 1, 2, 3, 4, 5, 6 }));
+    db.commit();
+    int ticks = 0;
+    {
+        const StatementTicker ticker(db, [&ticks] { ++ticks; });
+        EXPECT_EQ(bets.removeRange(ids[0], ids[99'999]), 100'000u);
+    }
+    EXPECT_GT(ticks, 0);
+    const int during = ticks;
+    EXPECT_EQ(bets.removeRange(ids[100'000], ids.back()), 100'000u);
+    db.commit();
+    EXPECT_EQ(ticks, during) << "no ticks once the ticker is gone";
 }
 
 // The open check reads every bet and hands them to the first list load;

@@ -2,7 +2,10 @@
 #include "RecordGrid.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTableView>
+
+#include <algorithm>
 
 void setUpRecordGrid(QTableView* grid, int columnWidth)
 {
@@ -21,4 +24,22 @@ void setUpRecordGrid(QTableView* grid, int columnWidth)
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
+}
+
+std::optional<std::pair<int, int>> selectedRowSpan(const QTableView* grid)
+{
+    const QItemSelection selection = grid->selectionModel()->selection();
+    if (selection.isEmpty()) {
+        const QModelIndex current = grid->currentIndex();
+        if (!current.isValid())
+            return std::nullopt;
+        return std::make_pair(current.row(), current.row());
+    }
+    int top = selection.front().top();
+    int bottom = selection.front().bottom();
+    for (const QItemSelectionRange& range : selection) {
+        top = std::min(top, range.top());
+        bottom = std::max(bottom, range.bottom());
+    }
+    return std::make_pair(top, bottom);
 }

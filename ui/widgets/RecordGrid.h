@@ -3,8 +3,17 @@
 // The look and behaviour every result grid of the program shares: a string
 // grid of whole rows with a caption row, no editing, and fixed-height rows
 // so that a view over a million rows stays cheap.
+#include <optional>
+#include <utility>
+
 class QTableView;
 
 inline constexpr int kGridRowHeight = 24;
 
 void setUpRecordGrid(QTableView* grid, int columnWidth);
+
+// The first and last row of the grid's selection (the grids select whole
+// rows, one contiguous run), or the current row when nothing is selected;
+// nothing when there is neither. It reads the selection's ranges, never a
+// list of its rows, so selecting every row of millions costs nothing.
+std::optional<std::pair<int, int>> selectedRowSpan(const QTableView* grid);
