@@ -484,22 +484,32 @@ void TMarkSixForm::runAutoBackup(bool atStartup)
     // The busy pointer is up while an archive is written, not while the
     // run only finds that nothing is due, nor over a failure's notice.
     std::optional<BusyCursor> busy;
+    // A large database takes seconds to archive: the progress shows after
+    // half a second, without a cancel (the backup was due).
+    std::unique_ptr<QProgressDialog> progress;
     ArchiveWriter writer;
     // Painting goes on while the archive grows; input waits, so nothing
     // can change the database in the middle of its backup.
-    writer.events.onProgress = [&busy](int) {
+    writer.events.onProgress = [this, &busy, &progress](int percent) {
         if (!busy)
             busy.emplace();
+        if (!progress)
+            progress =
+                makeStepProgress(this, QStringLiteral("autoBackupProgress"), QStringLiteral("自動備份"),
+                                 QStringLiteral("自動備份中..."), QString(), 100);
+        progress->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    AutoBackupRunner runner(m_db, writer, [this, &busy](const ArchiveResult& failure) {
+    AutoBackupRunner runner(m_db, writer, [this, &busy, &progress](const ArchiveResult& failure) {
         busy.reset();
+        progress.reset();
         InfoBox(backupFailedText(failure), this);
     });
     if (atStartup)
         runner.atStartup();
     else
         runner.atExit();
+    progress.reset();
     busy.reset();
     m_db.commit();
 }
