@@ -9,6 +9,7 @@
 #include "GridExport.h"
 #include "GuardedConnect.h"
 #include "HelpService.h"
+#include "ProgressDelay.h"
 #include "RecordGrid.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
