@@ -237,6 +237,7 @@ double startPeak()
 
 void Multiple50_Program(benchmark::State& state)
 {
+    benchApplication();
     // Declared first, so the folder goes only after the database closed.
     FreshEmptyDatabase fresh("program");
     ScopedCurrentFolder here(fresh.folder());
