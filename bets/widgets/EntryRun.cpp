@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <limits>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -55,6 +56,7 @@ std::size_t runEntry(QWidget* owner, EntryKind kind, BetListEditor& editor, std:
         : EntryBets::banker(picker.pickedBankers(), picker.pickedLegs());
     enum class Outcome { Written, Cancelled, Failed } outcome = Outcome::Failed;
     QString failure;
+    std::exception_ptr unexpected;
     {
         BusyCursor busy;
         // Window-modal: while it shows, the main window takes no input and
@@ -78,18 +80,27 @@ std::size_t runEntry(QWidget* owner, EntryKind kind, BetListEditor& editor, std:
                 return !progress.wasCanceled();
             });
             outcome = first ? Outcome::Written : Outcome::Cancelled;
+        } catch (const std::bad_alloc&) {
+            // The list's rows did not fit in memory; the editor rolled the
+            // entry back.
+            failure = QStringLiteral("記憶體不足.");
         } catch (...) {
-            // The editor rolled the entry back; a damaged file also stops
-            // every further write, as after any failed handler.
+            // The editor rolled the entry back. A database error is told in
+            // the program's words (a damaged file also stops every further
+            // write, as after any failed handler); anything else goes to the
+            // handler's own error display once the dialog is gone.
             const std::exception_ptr error = std::current_exception();
             const std::optional<DbErrorKind> kind = databaseErrorKind(error);
-            if (kind) {
+            if (!kind) {
+                unexpected = error;
+            } else {
                 orvelDatabase::recoverAfterFailure(*kind);
-                failure = databaseErrorReason(*kind) + QLatin1Char('\n');
+                failure = databaseErrorText({}, *kind, errorDetail(error));
             }
-            failure += errorDetail(error);
         }
     }
+    if (unexpected)
+        std::rethrow_exception(unexpected);
     switch (outcome) {
     case Outcome::Written:
         return static_cast<std::size_t>(bets);

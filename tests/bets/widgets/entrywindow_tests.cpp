@@ -9,6 +9,7 @@
 #include "EntryRun.h"
 #include "HelpService.h"
 #include "NumberPanel.h"
+#include "SmallDisk.h"
 #include "TCombineForm.h"
 #include "TMarkSixForm.h"
 #include "TSelectNumberForm.h"
@@ -455,6 +456,41 @@ TEST_F(EntryTest, CancellingALargeEntryLeavesListAndTableAsTheyWere)
     ASSERT_EQ(grid->model()->rowCount(), 2);
     EXPECT_EQ(listed(1), numbersOf(second));
     EXPECT_EQ(status(), QStringLiteral("總注數: 2"));
+}
+
+// The answer to the first dialog after the progress dialog, which may or
+// may not have shown before it.
+std::function<void(QWidget*)> answerPastProgress(Qt::Key key, QString* message)
+{
+    return [key, message](QWidget* dialog) {
+        if (qobject_cast<QProgressDialog*>(dialog))
+            answerNextModal(answer(key, message));
+        else
+            answer(key, message)(dialog);
+    };
+}
+
+// A disk that fills in the middle of the entry: the user reads that it
+// failed and why, and list and table are as they were.
+TEST_F(EntryTest, AnEntryThatFillsTheDiskIsRolledBackAndSaysSo)
+{
+    SmallDisk disk(folder() / "small", 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    start({ existing });
+    QString question, notice;
+    answerModalChain({ choose("multipleButton"), pickMultiple(range(1, 40)), answer(Qt::Key_Y, &question),
+                       answerPastProgress(Qt::Key_Return, &notice) });
+    combine();
+    EXPECT_EQ(question, QStringLiteral("共 3,838,380 注, 加入嗎?"));
+    EXPECT_EQ(notice, QStringLiteral("加入失敗, 沒有加入任何一注.\n磁碟已滿, 資料未能寫入."));
+    EXPECT_FALSE(db->inTransaction());
+    // A write that failed on a full disk leaves SQLite's journal for the
+    // next reader that may write to roll back: the program's own read does.
+    EXPECT_EQ(BetTable(*db).count(), 1u);
+    ASSERT_EQ(storedBets().size(), 1u);
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(status(), QStringLiteral("總注數: 1"));
 }
 
 } // namespace
