@@ -325,7 +325,8 @@ void TMarkSixForm::addButtonClick()
             const MarkRecord bet { static_cast<std::int8_t>(picked[0]), static_cast<std::int8_t>(picked[1]),
                                    static_cast<std::int8_t>(picked[2]), static_cast<std::int8_t>(picked[3]),
                                    static_cast<std::int8_t>(picked[4]), static_cast<std::int8_t>(picked[5]) };
-            selectAndShowRow(m_editor->append(std::span(&bet, 1)));
+            if (!refuseOverListLimit(this, 1, static_cast<std::size_t>(m_model->betCount())))
+                selectAndShowRow(m_editor->append(std::span(&bet, 1)));
         }
     }
     updateBetCountDisplay();
@@ -385,9 +386,11 @@ void TMarkSixForm::combineBitBtnClick()
         if (chosen.size() >= static_cast<std::size_t>(k)) {
             chosen.resize(static_cast<std::size_t>(k));
             const std::vector<MarkRecord> bets = expandWheel(k, chosen);
-            BusyCursor busy;
-            m_editor->append(bets);
-            selectAndShowRow(m_model->betCount() - 1);
+            if (!refuseOverListLimit(this, bets.size(), static_cast<std::size_t>(m_model->betCount()))) {
+                BusyCursor busy;
+                m_editor->append(bets);
+                selectAndShowRow(m_model->betCount() - 1);
+            }
         }
     }
     updateBetCountDisplay();
@@ -440,6 +443,15 @@ void TMarkSixForm::exitButtonClick()
 
 void TMarkSixForm::closeEvent(QCloseEvent* event)
 {
+    // A long step (an entry being written, a check reading the list) lets
+    // events run while it goes on. Its window-modal dialog keeps the window
+    // system's close away, but a close from within the program would get
+    // here and end the program under the step, committing a half-written
+    // entry with the draw state: refuse it until the step is over.
+    if (stepRunningIn(this)) {
+        event->ignore();
+        return;
+    }
     bool mayClose = false;
     runGuarded(this, {}, [&] { mayClose = FormClose(); });
     event->setAccepted(mayClose);

@@ -29,7 +29,34 @@ int BetListEditor::append(std::span<const MarkRecord> bets)
     rows.reserve(bets.size());
     for (std::size_t i = 0; i < bets.size(); ++i)
         rows.push_back({ ids[i], bets[i] });
-    m_model.appendBets(rows);
+    m_model.appendBets(std::move(rows));
+    return first;
+}
+
+std::optional<int> BetListEditor::appendEntry(EntryBets& entry,
+                                              const std::function<bool(std::uint64_t written)>& progress)
+{
+    const int first = m_model.betCount();
+    // The rows go straight into the vector the list will keep, sized once.
+    std::vector<StoredBet> rows;
+    rows.reserve(entry.count() - entry.made());
+    std::vector<MarkRecord> chunk(kEntryChunk);
+    try {
+        BetInserter insert(m_db);
+        for (std::size_t made; (made = entry.next(chunk)) > 0;) {
+            for (std::size_t i = 0; i < made; ++i)
+                rows.push_back({ insert.insert(chunk[i]), chunk[i] });
+            if (!progress(rows.size())) {
+                m_db.rollback();
+                return std::nullopt;
+            }
+        }
+        m_db.commit();
+    } catch (...) {
+        m_db.rollback();
+        throw;
+    }
+    m_model.appendBets(std::move(rows));
     return first;
 }
 

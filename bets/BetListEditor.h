@@ -4,8 +4,12 @@
 // touches only the affected rows (no reload of the whole list), so adding a
 // bet or deleting a range costs the same with ten bets or a million.
 #include "BetTable.h"
+#include "Combinations.h"
 #include "ListEdit.h"
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 
 class BetListModel;
@@ -19,6 +23,19 @@ public:
     // Appends the bets after the existing ones, in table and list, and
     // commits once. Returns the row of the first new bet.
     int append(std::span<const MarkRecord> bets);
+    // Appends every bet of the entry, made and written a chunk at a time
+    // through one statement, and commits once; the list takes the rows
+    // without a copy when it was empty. After each chunk `progress` hears
+    // how many bets are written; when it answers false the transaction is
+    // rolled back, list and table stay as they were, and the answer is
+    // nothing. Otherwise returns the row of the first new bet. A failure
+    // rolls back too, and throws.
+    std::optional<int> appendEntry(EntryBets& entry,
+                                   const std::function<bool(std::uint64_t written)>& progress);
+
+    // Bets per chunk of appendEntry: often enough a word to keep a window
+    // answering (some tens of milliseconds each), little enough memory.
+    static constexpr std::size_t kEntryChunk = 65'536;
     // Deletes exactly the bets of rows [first, first + count) and commits.
     // Rows not all in the list, or a list that no longer shows the table's
     // bets there: deletes nothing, reloads and answers ListOutOfStep.

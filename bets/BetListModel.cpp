@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BetListModel.h"
 
+#include "Combinations.h"
+
 #include <QBrush>
 #include <QGuiApplication>
 #include <QPalette>
+
+#include <algorithm>
 
 BetListModel::BetListModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -57,13 +61,26 @@ void BetListModel::setBets(std::vector<StoredBet> bets)
     endResetModel();
 }
 
-void BetListModel::appendBets(std::span<const StoredBet> bets)
+void BetListModel::appendBets(std::vector<StoredBet>&& bets)
 {
     if (bets.empty())
         return;
     const int first = betCount();
     beginInsertRows({}, first, first + static_cast<int>(bets.size()) - 1);
-    m_bets.insert(m_bets.end(), bets.begin(), bets.end());
+    if (m_bets.empty()) {
+        m_bets = std::move(bets);
+    } else {
+        // Room for at least twice the list keeps single-bet appends cheap,
+        // but never more than the list may hold: doubling a list of ten
+        // million would reserve a third more memory than it could ever use.
+        const std::size_t needed = m_bets.size() + bets.size();
+        if (needed > m_bets.capacity()) {
+            const std::size_t grown = std::min<std::size_t>(2 * m_bets.size(), kMaxListBets);
+            m_bets.reserve(std::max(needed, grown));
+        }
+        m_bets.insert(m_bets.end(), bets.begin(), bets.end());
+    }
+    bets = {};
     endInsertRows();
 }
 

@@ -9,7 +9,6 @@
 
 #include <QAbstractTableModel>
 
-#include <span>
 #include <vector>
 
 class BetListModel : public QAbstractTableModel {
@@ -27,7 +26,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     void setBets(std::vector<StoredBet> bets);
-    void appendBets(std::span<const StoredBet> bets);
+    // Takes the new rows over: onto an empty list the vector itself becomes
+    // the list (an entry of sixteen million bets is never copied), onto a
+    // longer one they are copied in once.
+    void appendBets(std::vector<StoredBet>&& bets);
     // Removes rows [first, first + count).
     void removeBetRows(int first, int count);
 

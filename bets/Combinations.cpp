@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -16,50 +17,7 @@ void requireAscendingNumbers(std::span<const int> numbers, const char* what)
     }
 }
 
-// Calls f(indexes) for every choice of `k` indexes out of [0, n), in
-// lexicographic order. The indexes are handed over ascending.
-template <class F>
-void forEachCombination(int n, int k, F&& f)
-{
-    std::array<int, kBetSize> index {};
-    if (k < 0 || k > kBetSize || k > n)
-        return;
-    for (int i = 0; i < k; ++i)
-        index[static_cast<std::size_t>(i)] = i;
-    for (;;) {
-        f(std::span<const int>(index.data(), static_cast<std::size_t>(k)));
-        // Advance the rightmost index that still has room, reset those after it.
-        int i = k - 1;
-        while (i >= 0 && index[static_cast<std::size_t>(i)] == n - k + i)
-            --i;
-        if (i < 0)
-            return;
-        ++index[static_cast<std::size_t>(i)];
-        for (int j = i + 1; j < k; ++j)
-            index[static_cast<std::size_t>(j)] = index[static_cast<std::size_t>(j - 1)] + 1;
-    }
-}
-
-MarkRecord betOf(const std::array<int, kBetSize>& n)
-{
-    auto v = [&](std::size_t i) { return static_cast<std::int8_t>(n[i]); };
-    return { v(0), v(1), v(2), v(3), v(4), v(5) };
-}
-
 } // namespace
-
-std::uint64_t binomial(int n, int k)
-{
-    if (k < 0 || n < 0 || k > n)
-        return 0;
-    k = std::min(k, n - k);
-    std::uint64_t result = 1;
-    // Each partial product is itself a binomial coefficient, so the division
-    // is exact.
-    for (int i = 1; i <= k; ++i)
-        result = result * static_cast<std::uint64_t>(n - k + i) / static_cast<std::uint64_t>(i);
-    return result;
-}
 
 std::uint64_t multipleBetCount(int numbers)
 {
@@ -79,32 +37,27 @@ std::uint64_t bankerBetCount(int bankers, int legs)
 
 EntrySizeRefusal checkEntrySize(std::uint64_t entryBets, std::uint64_t listedBets)
 {
-    if (entryBets > kMaxEntryBets)
-        return EntrySizeRefusal::EntryTooLarge;
-    if (listedBets + entryBets > kMaxListBets)
+    // Written so that no sum can wrap, whatever the counts.
+    if (entryBets > kMaxListBets || listedBets > kMaxListBets - entryBets)
         return EntrySizeRefusal::ListTooLong;
     return EntrySizeRefusal::None;
 }
 
-std::vector<MarkRecord> expandMultiple(std::span<const int> numbers)
+EntryBets EntryBets::multiple(std::span<const int> numbers)
 {
     requireAscendingNumbers(numbers, "the numbers of a multiple entry");
     const int n = static_cast<int>(numbers.size());
     if (n < kMultipleMinimum)
         throw EntryError("a multiple entry needs at least seven numbers");
-
-    std::vector<MarkRecord> bets;
-    bets.reserve(multipleBetCount(n));
-    std::array<int, kBetSize> bet {};
-    forEachCombination(n, kBetSize, [&](std::span<const int> index) {
-        for (std::size_t i = 0; i < bet.size(); ++i)
-            bet[i] = numbers[static_cast<std::size_t>(index[i])];
-        bets.push_back(betOf(bet));
-    });
-    return bets;
+    EntryBets entry;
+    std::copy(numbers.begin(), numbers.end(), entry.m_legs.begin());
+    entry.m_legCount = n;
+    entry.m_count = multipleBetCount(n);
+    std::iota(entry.m_index.begin(), entry.m_index.end(), 0);
+    return entry;
 }
 
-std::vector<MarkRecord> expandBanker(std::span<const int> bankers, std::span<const int> legs)
+EntryBets EntryBets::banker(std::span<const int> bankers, std::span<const int> legs)
 {
     requireAscendingNumbers(bankers, "the bankers");
     requireAscendingNumbers(legs, "the legs");
@@ -116,20 +69,69 @@ std::vector<MarkRecord> expandBanker(std::span<const int> bankers, std::span<con
     const int l = static_cast<int>(legs.size());
     if (!isBankerEntry(b, l))
         throw EntryError("a banker entry needs 1 to 5 bankers and at least seven numbers in all");
+    // Different numbers of the game, none in both: together they fit the arrays.
+    EntryBets entry;
+    std::copy(bankers.begin(), bankers.end(), entry.m_bankers.begin());
+    entry.m_bankerCount = b;
+    std::copy(legs.begin(), legs.end(), entry.m_legs.begin());
+    entry.m_legCount = l;
+    entry.m_count = bankerBetCount(b, l);
+    std::iota(entry.m_index.begin(), entry.m_index.end(), 0);
+    return entry;
+}
 
-    std::vector<MarkRecord> bets;
-    bets.reserve(bankerBetCount(b, l));
-    std::array<int, kBetSize> bet {};
-    forEachCombination(l, kBetSize - b, [&](std::span<const int> index) {
+std::size_t EntryBets::next(std::span<MarkRecord> out)
+{
+    const int k = kBetSize - m_bankerCount; // legs in each bet
+    const int n = m_legCount;
+    std::size_t written = 0;
+    while (written < out.size() && m_made < m_count) {
         // Merge the bankers and the chosen legs, both ascending, into one
         // ascending bet.
-        std::size_t bi = 0, li = 0;
-        for (int& slot : bet) {
-            const bool takeBanker = li == index.size()
-                || (bi < bankers.size() && bankers[bi] < legs[static_cast<std::size_t>(index[li])]);
-            slot = takeBanker ? bankers[bi++] : legs[static_cast<std::size_t>(index[li++])];
+        std::int8_t bet[kBetSize];
+        int bi = 0, li = 0;
+        for (std::int8_t& slot : bet) {
+            const bool takeBanker = li == k
+                || (bi < m_bankerCount
+                    && m_bankers[static_cast<std::size_t>(bi)]
+                        < m_legs[static_cast<std::size_t>(m_index[static_cast<std::size_t>(li)])]);
+            slot = static_cast<std::int8_t>(
+                takeBanker ? m_bankers[static_cast<std::size_t>(bi++)]
+                           : m_legs[static_cast<std::size_t>(m_index[static_cast<std::size_t>(li++)])]);
         }
-        bets.push_back(betOf(bet));
-    });
+        out[written++] = { bet[0], bet[1], bet[2], bet[3], bet[4], bet[5] };
+        ++m_made;
+        // Advance the rightmost index that still has room, reset those after
+        // it. After the last bet nothing has room, and m_made says it ended.
+        int i = k - 1;
+        while (i >= 0 && m_index[static_cast<std::size_t>(i)] == n - k + i)
+            --i;
+        if (i < 0)
+            continue;
+        ++m_index[static_cast<std::size_t>(i)];
+        for (int j = i + 1; j < k; ++j)
+            m_index[static_cast<std::size_t>(j)] = m_index[static_cast<std::size_t>(j - 1)] + 1;
+    }
+    return written;
+}
+
+namespace {
+
+std::vector<MarkRecord> allBets(EntryBets entry)
+{
+    std::vector<MarkRecord> bets(entry.count());
+    entry.next(bets);
     return bets;
+}
+
+} // namespace
+
+std::vector<MarkRecord> expandMultiple(std::span<const int> numbers)
+{
+    return allBets(EntryBets::multiple(numbers));
+}
+
+std::vector<MarkRecord> expandBanker(std::span<const int> bankers, std::span<const int> legs)
+{
+    return allBets(EntryBets::banker(bankers, legs));
 }

@@ -9,10 +9,13 @@
 // Combinations come in lexicographic order of the ascending inputs, and the
 // numbers inside a bet are ascending, so a bet is always a valid bet.
 // Counting never builds the bets: an entry too large to keep is refused
-// before a byte of it is made.
+// before a byte of it is made, and the bets of an accepted one are made a
+// chunk at a time as they are written.
 #include "GameRules.h"
 #include "Records.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -34,14 +37,23 @@ inline constexpr int kMultipleMinimum = kBetSize + 1;
 inline constexpr int kBankersMinimum = 1;
 inline constexpr int kBankersMaximum = kBetSize - 1;
 
-// One entry may add at most this many bets, and the list may hold at most
-// kMaxListBets after it: beyond that an entry is almost surely a slip, and
-// the list would outgrow what the program keeps fast.
-inline constexpr std::uint64_t kMaxEntryBets = 1'000'000;
-inline constexpr std::uint64_t kMaxListBets = 2'000'000;
+// C(n, k); 0 when k < 0 or k > n. Each partial product is itself a
+// binomial coefficient, so every division is exact.
+constexpr std::uint64_t binomial(int n, int k)
+{
+    if (k < 0 || n < 0 || k > n)
+        return 0;
+    k = k < n - k ? k : n - k;
+    std::uint64_t result = 1;
+    for (int i = 1; i <= k; ++i)
+        result = result * static_cast<std::uint64_t>(n - k + i) / static_cast<std::uint64_t>(i);
+    return result;
+}
 
-// C(n, k); 0 when k < 0 or k > n.
-std::uint64_t binomial(int n, int k);
+// The list may hold every possible bet once: a syndicate may play the whole
+// number space, so one entry (a multiple of every number) may be the whole
+// list. More than that would repeat a bet.
+inline constexpr std::uint64_t kMaxListBets = binomial(kGameNumberCount, kBetSize);
 
 // How many bets the entry gives; 0 when the numbers do not make an entry
 // (too few numbers, or a banker count outside 1 to 5).
@@ -52,15 +64,46 @@ std::uint64_t bankerBetCount(int bankers, int legs);
 // least seven numbers in all and enough legs to fill a bet.
 bool isBankerEntry(int bankers, int legs);
 
-// Why an entry of `entryBets` bets may not go onto a list of `listedBets`.
-enum class EntrySizeRefusal { None, EntryTooLarge, ListTooLong };
+// Why `entryBets` more bets may not go onto a list of `listedBets`. Every
+// way of adding bets (one bet, a wheel, an entry) asks this first.
+enum class EntrySizeRefusal { None, ListTooLong };
 EntrySizeRefusal checkEntrySize(std::uint64_t entryBets, std::uint64_t listedBets);
 
-// The bets of a multiple entry. `numbers` must be at least kMultipleMinimum
-// different numbers of the game, ascending; otherwise EntryError.
-std::vector<MarkRecord> expandMultiple(std::span<const int> numbers);
+// The bets of a multiple or banker entry, made a chunk at a time in
+// lexicographic order, so an entry as large as the whole number space is
+// written without ever holding all of its bets at once.
+class EntryBets {
+public:
+    // `numbers` must be at least kMultipleMinimum different numbers of the
+    // game, ascending; otherwise EntryError.
+    static EntryBets multiple(std::span<const int> numbers);
+    // Both lists ascending, different numbers of the game, no number in
+    // both, and isBankerEntry(sizes); otherwise EntryError.
+    static EntryBets banker(std::span<const int> bankers, std::span<const int> legs);
 
-// The bets of a banker entry. Both lists ascending, different numbers of
-// the game, no number in both, and isBankerEntry(sizes); otherwise
-// EntryError.
+    // How many bets the entry gives in all, and how many were handed out.
+    std::uint64_t count() const { return m_count; }
+    std::uint64_t made() const { return m_made; }
+
+    // Writes the next bets into `out`; returns how many. Fewer than
+    // out.size() only when the entry ends; 0 once it has ended.
+    std::size_t next(std::span<MarkRecord> out);
+
+private:
+    EntryBets() = default;
+
+    // Bankers stand in every bet; the legs are the numbers combined (every
+    // number of a multiple entry is a leg).
+    std::array<int, kBetSize> m_bankers {};
+    int m_bankerCount = 0;
+    std::array<int, kGameNumberCount> m_legs {};
+    int m_legCount = 0;
+    // Indexes into the legs of the next bet's legs, ascending.
+    std::array<int, kBetSize> m_index {};
+    std::uint64_t m_count = 0;
+    std::uint64_t m_made = 0;
+};
+
+// Every bet of an entry at once: for the small entries and the tests.
+std::vector<MarkRecord> expandMultiple(std::span<const int> numbers);
 std::vector<MarkRecord> expandBanker(std::span<const int> bankers, std::span<const int> legs);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BetTable.h"
 
-#include "RecordTraits.h"
 #include "orvelError.h"
 
 #include <string>
@@ -49,15 +48,29 @@ std::vector<RecordId> BetTable::append(std::span<const MarkRecord> bets)
 {
     std::vector<RecordId> ids;
     ids.reserve(bets.size());
-    SQLite::Database& db = m_db.forChange();
-    SQLite::Statement st(db, "INSERT INTO MarkRecord (m1, m2, m3, m4, m5, m6) VALUES (?, ?, ?, ?, ?, ?)");
-    for (const MarkRecord& b : bets) {
-        RecordTraits<MarkRecord>::bind(st, b);
-        st.exec();
-        st.reset();
-        ids.push_back(db.getLastInsertRowid());
-    }
+    BetInserter insert(m_db);
+    for (const MarkRecord& b : bets)
+        ids.push_back(insert.insert(b));
     return ids;
+}
+
+BetInserter::BetInserter(orvelDatabase& db)
+    : m_db(db.forChange().getHandle())
+    , m_st(m_db, "INSERT INTO MarkRecord (m1, m2, m3, m4, m5, m6) VALUES (?, ?, ?, ?, ?, ?)")
+{
+}
+
+RecordId BetInserter::insert(const MarkRecord& bet)
+{
+    sqlite3_stmt* st = m_st.handle();
+    int column = 1;
+    for (const std::int8_t n : { bet.m1, bet.m2, bet.m3, bet.m4, bet.m5, bet.m6 })
+        sqlite3_bind_int(st, column++, n);
+    // An insert gives no row: step() answers false when it is done, and
+    // throws with the connection's words when it failed.
+    (void)m_st.step();
+    sqlite3_reset(st);
+    return sqlite3_last_insert_rowid(m_db);
 }
 
 std::size_t BetTable::removeRange(RecordId firstId, RecordId lastId)

@@ -58,7 +58,8 @@ public:
         return true;
     }
 
-    // Appends the bets in order; returns their ids. Not committed.
+    // Appends the bets in order; returns their ids. Not committed. For the
+    // small appends; an entry of millions goes through BetInserter.
     std::vector<RecordId> append(std::span<const MarkRecord> bets);
 
     // Deletes the bets whose ids lie in [firstId, lastId]; returns how many.
@@ -66,10 +67,26 @@ public:
     std::size_t removeRange(RecordId firstId, RecordId lastId);
 
 private:
+    friend class BetInserter;
     // Reads six numbers from consecutive columns straight off the statement:
     // SQLiteCpp's column objects cost more than the read itself on a
     // million-row scan.
     static MarkRecord readBet(sqlite3_stmt* st, int first);
 
     orvelDatabase& m_db;
+};
+
+// Appends bets one at a time through one prepared statement, in the write
+// transaction the first insert opens (not committed). Straight through
+// sqlite3_*: an entry may be sixteen million rows, and SQLiteCpp's bind and
+// exec would cost a good part of writing them.
+class BetInserter {
+public:
+    explicit BetInserter(orvelDatabase& db);
+    // Appends the bet after every other; returns its id.
+    RecordId insert(const MarkRecord& bet);
+
+private:
+    sqlite3* m_db;
+    RawStatement m_st;
 };

@@ -9,6 +9,7 @@
 #include "DrawImportPlan.h"
 #include "DrawImportText.h"
 #include "DrawImportWriter.h"
+#include "StepProgress.h"
 #include "TYesNoForm.h"
 #include <QCursor>
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kProgressDelayMs = 1000;
 constexpr int kListWidth = 700;
 
 // The question names faulty lines one by one, so it may need more room than
@@ -132,18 +132,13 @@ int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path)
     QString failure;
     {
         BusyCursor busy;
-        QProgressDialog progress(QStringLiteral("匯入中..."), QStringLiteral("取消"), 0,
-                                 static_cast<int>(writing), owner);
-        progress.setObjectName(QStringLiteral("importProgress"));
-        progress.setWindowTitle(QStringLiteral("匯入"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(kProgressDelayMs);
-        progress.setAutoClose(false);
-        progress.setAutoReset(false);
+        const auto progress =
+            makeStepProgress(owner, QStringLiteral("importProgress"), QStringLiteral("匯入"),
+                             QStringLiteral("匯入中..."), QStringLiteral("取消"), static_cast<int>(writing));
         try {
             const bool done = writeImportedDraws(db, draws, plan.toUpdate, [&progress](std::size_t n) {
-                progress.setValue(static_cast<int>(n));
-                return !progress.wasCanceled();
+                progress->setValue(static_cast<int>(n));
+                return !progress->wasCanceled();
             });
             outcome = done ? Outcome::Written : Outcome::Cancelled;
         } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include "GuardedConnect.h"
 #include "HelpService.h"
 #include "RecordGrid.h"
+#include "StepProgress.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 

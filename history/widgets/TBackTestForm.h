@@ -63,8 +63,6 @@ public:
     void helpButtonClick();
 
     static constexpr QSize kPngSize { 1200, 700 };
-    // Shorter runs end before the progress bar would show.
-    static constexpr int kProgressDelayMs = 500;
 
 signals:
     // A run ended: its result is shown, or the window says it was cancelled.

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
+#include <limits>
 #include <numeric>
 #include <ostream>
 #include <set>
@@ -78,19 +80,25 @@ TEST(EntryCount, BinomialAndEntrySizes)
     }
 }
 
-TEST(EntryCount, SizeLimitsOfOneEntryAndOfTheList)
+TEST(EntryCount, TheListHoldsEveryPossibleBetAndNoMore)
 {
+    EXPECT_EQ(kMaxListBets, 15'890'700u);
+    EXPECT_EQ(kMaxListBets, multipleBetCount(50)) << "one entry may be the whole list";
+    constexpr std::uint64_t huge = std::numeric_limits<std::uint64_t>::max();
     struct Row {
         std::uint64_t entry, listed;
         EntrySizeRefusal refusal;
     };
-    for (const Row r : { Row { 1'000'000, 0, EntrySizeRefusal::None },
-                         Row { 1'000'001, 0, EntrySizeRefusal::EntryTooLarge },
-                         Row { 1'107'568, 1'500'000, EntrySizeRefusal::EntryTooLarge },
-                         Row { 1'000'000, 1'000'000, EntrySizeRefusal::None },
-                         Row { 1'000'000, 1'000'001, EntrySizeRefusal::ListTooLong },
-                         Row { 7, 1'999'994, EntrySizeRefusal::ListTooLong },
-                         Row { 7, 1'999'993, EntrySizeRefusal::None } }) {
+    for (const Row r :
+         { Row { 15'890'700, 0, EntrySizeRefusal::None },
+           Row { 15'890'700, 1, EntrySizeRefusal::ListTooLong },
+           Row { 1, 15'890'699, EntrySizeRefusal::None },
+           Row { 1, 15'890'700, EntrySizeRefusal::ListTooLong },
+           Row { 7, 15'890'693, EntrySizeRefusal::None },
+           Row { 7, 15'890'694, EntrySizeRefusal::ListTooLong },
+           Row { 0, 15'890'700, EntrySizeRefusal::None },
+           // Sums that would wrap past 2^64 are still refused.
+           Row { huge, 2, EntrySizeRefusal::ListTooLong }, Row { 2, huge, EntrySizeRefusal::ListTooLong } }) {
         SCOPED_TRACE(std::to_string(r.entry) + " onto " + std::to_string(r.listed));
         EXPECT_EQ(checkEntrySize(r.entry, r.listed), r.refusal);
     }
@@ -167,6 +175,91 @@ TEST(Entries, ThirtyTwoNumbersGiveTheFullCount)
     ASSERT_EQ(bets.size(), 906'192u);
     EXPECT_EQ(bets.front(), bet(10, 11, 12, 13, 14, 15));
     EXPECT_EQ(bets.back(), bet(36, 37, 38, 39, 40, 41));
+}
+
+// An entry made a chunk at a time: whatever the chunk size, the chunks
+// join into the same bets, each chunk full but the last, then nothing.
+TEST(EntryChunks, ChunksJoinIntoTheWholeEntryAtEveryChunkSize)
+{
+    struct Row {
+        const char* what;
+        std::function<EntryBets()> make;
+        Numbers bankers;
+    };
+    Numbers fortyFive; // every number but the bankers 1, 11, 21, 31, 41
+    for (int n = 1; n <= 50; ++n)
+        if (n % 10 != 1)
+            fortyFive.push_back(n);
+    const Row rows[] = {
+        { "multiple of 7", [] { return EntryBets::multiple(range(3, 9)); }, {} },
+        { "multiple of 11", [] { return EntryBets::multiple(range(40, 50)); }, {} },
+        { "2 bankers, 5 legs",
+          [] {
+              return EntryBets::banker(Numbers { 5, 12 }, Numbers { 1, 2, 3, 4, 7 });
+          },
+          Numbers { 5, 12 } },
+        { "1 banker, 9 legs",
+          [] {
+              return EntryBets::banker(Numbers { 25 }, Numbers { 3, 9, 17, 24, 26, 30, 38, 44, 50 });
+          },
+          Numbers { 25 } },
+        { "5 bankers, 45 legs",
+          [&fortyFive] {
+              return EntryBets::banker(Numbers { 1, 11, 21, 31, 41 }, fortyFive);
+          },
+          Numbers { 1, 11, 21, 31, 41 } },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EntryBets once = r.make();
+        Bets whole(once.count() + 3);
+        whole.resize(once.next(whole));
+        ASSERT_EQ(whole.size(), once.count());
+        EXPECT_EQ(once.next(whole), 0u) << "an ended entry gives nothing";
+        expectValidLexicographicBets(whole, r.bankers);
+
+        for (const std::size_t chunk : { std::size_t { 1 }, std::size_t { 2 }, std::size_t { 6 },
+                                         whole.size() - 1, whole.size(), whole.size() + 1 }) {
+            SCOPED_TRACE("chunks of " + std::to_string(chunk));
+            EntryBets entry = r.make();
+            Bets buffer(chunk);
+            Bets joined;
+            for (std::size_t made; (made = entry.next(buffer)) > 0;) {
+                ASSERT_EQ(made, std::min(chunk, whole.size() - joined.size()));
+                joined.insert(joined.end(), buffer.begin(),
+                              buffer.begin() + static_cast<std::ptrdiff_t>(made));
+                ASSERT_EQ(entry.made(), joined.size());
+            }
+            EXPECT_EQ(joined, whole);
+        }
+    }
+}
+
+// All fifty numbers: every possible bet exactly once, in lexicographic
+// order across every chunk boundary of the size the list editor writes.
+TEST(EntryChunks, AllFiftyNumbersGiveEveryPossibleBetInOrder)
+{
+    EntryBets entry = EntryBets::multiple(range(1, 50));
+    ASSERT_EQ(entry.count(), 15'890'700u);
+    Bets buffer(65'536);
+    std::uint64_t seen = 0;
+    MarkRecord previous {};
+    for (std::size_t made; (made = entry.next(buffer)) > 0;) {
+        for (std::size_t i = 0; i < made; ++i, ++seen) {
+            const auto n = numbersOf(buffer[i]);
+            if (seen == 0) {
+                ASSERT_EQ(buffer[i], bet(1, 2, 3, 4, 5, 6));
+            } else {
+                const auto p = numbersOf(previous);
+                // The next bet in lexicographic order of six ascending numbers.
+                ASSERT_TRUE(p < n && n[0] < n[1] && n[1] < n[2] && n[2] < n[3] && n[3] < n[4] && n[4] < n[5])
+                    << "bet " << seen;
+            }
+            previous = buffer[i];
+        }
+    }
+    EXPECT_EQ(seen, 15'890'700u);
+    EXPECT_EQ(previous, bet(45, 46, 47, 48, 49, 50));
 }
 
 TEST(Entries, RefuseNumbersThatMakeNoEntry)

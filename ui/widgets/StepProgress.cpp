@@ -3,12 +3,22 @@
 
 #include <QProgressDialog>
 
+#include <algorithm>
+
+namespace {
+
+// Marks the dialogs makeStepProgress made, among any other progress dialog.
+constexpr char kStepProperty[] = "pelorinStep";
+
+} // namespace
+
 std::unique_ptr<QProgressDialog> makeStepProgress(QWidget* owner, const QString& objectName,
                                                   const QString& title, const QString& text,
                                                   const QString& cancel, int maximum)
 {
     auto progress = std::make_unique<QProgressDialog>(text, cancel, 0, maximum, owner);
     progress->setObjectName(objectName);
+    progress->setProperty(kStepProperty, true);
     progress->setWindowTitle(title);
     if (cancel.isEmpty())
         progress->setCancelButton(nullptr);
@@ -19,4 +29,11 @@ std::unique_ptr<QProgressDialog> makeStepProgress(QWidget* owner, const QString&
     // The first value starts the clock of the delay.
     progress->setValue(0);
     return progress;
+}
+
+bool stepRunningIn(const QWidget* window)
+{
+    const auto dialogs = window->findChildren<QProgressDialog*>();
+    return std::any_of(dialogs.begin(), dialogs.end(),
+                       [](const QProgressDialog* d) { return d->property(kStepProperty).toBool(); });
 }

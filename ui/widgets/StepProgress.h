@@ -16,6 +16,9 @@
 class QProgressDialog;
 class QWidget;
 
+// How long a step runs before its progress dialog shows: a step that ends
+// sooner never flashes one up, and a longer one never leaves the user
+// without word for more than half a second.
 inline constexpr int kProgressDelayMs = 500;
 
 // `cancel` is the cancel button's text, or empty for a step that cannot be
@@ -23,3 +26,9 @@ inline constexpr int kProgressDelayMs = 500;
 std::unique_ptr<QProgressDialog> makeStepProgress(QWidget* owner, const QString& objectName,
                                                   const QString& title, const QString& text,
                                                   const QString& cancel, int maximum);
+
+// Whether a step's progress dialog (shown or still waiting to show) lives
+// under `window`: a step is then running in it. A close that reaches the
+// window from within the program (the window system's is kept away by the
+// dialog's modality) must wait, or it would end the step halfway.
+bool stepRunningIn(const QWidget* window);

@@ -9,6 +9,7 @@
 #include "EntryRun.h"
 #include "HelpService.h"
 #include "NumberPanel.h"
+#include "SmallDisk.h"
 #include "TCombineForm.h"
 #include "TMarkSixForm.h"
 #include "TSelectNumberForm.h"
@@ -16,10 +17,18 @@
 #include "WheelGuarantee.h"
 #include "orvelDatabase.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <ostream>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -67,6 +76,19 @@ std::function<void(QWidget*)> pickBanker(Numbers bankers, Numbers legs)
         clickPanels(picker, legs);
         clickButton(picker, "okButton");
     };
+}
+
+Numbers range(int first, int last)
+{
+    Numbers v;
+    for (int n = first; n <= last; ++n)
+        v.push_back(n);
+    return v;
+}
+
+Numbers allNumbers()
+{
+    return range(1, 50);
 }
 
 std::function<void(QWidget*)> answer(Qt::Key key, QString* message)
@@ -273,38 +295,231 @@ TEST_F(EntryTest, AnsweringNoOrCancellingAppendsNothing)
     EXPECT_EQ(status(), QStringLiteral("總注數: 1"));
 }
 
-TEST_F(EntryTest, AnEntryOverTheLimitIsRefusedNamingItsCount)
+TEST_F(EntryTest, AllFiftyNumbersOntoAListOfAnyBetsAreRefusedNamingTheTotal)
 {
     start({ existing });
-    Numbers thirtyThree;
-    for (int n = 1; n <= 33; ++n)
-        thirtyThree.push_back(n);
     QString message;
     answerModalChain(
-        { choose("multipleButton"), pickMultiple(thirtyThree), answer(Qt::Key_Return, &message) });
+        { choose("multipleButton"), pickMultiple(allNumbers()), answer(Qt::Key_Return, &message) });
     combine();
-    EXPECT_EQ(message, QStringLiteral("共 1,107,568 注, 超過每次加入 1,000,000 注的上限, 不能加入."));
+    EXPECT_EQ(
+        message,
+        QStringLiteral("共 15,890,700 注, 加入後總注數 15,890,701 超過 15,890,700 注的上限, 不能加入."));
     EXPECT_EQ(storedBets().size(), 1u);
     EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_FALSE(db->inTransaction());
 }
 
 TEST_F(EntryTest, AnEntryThatWouldPushTheListPastItsLimitIsRefused)
 {
-    // A list of 1,999,995 would take long to build; the run is told the
+    // A list of 15,890,694 would take long to build; the run is told the
     // size instead, as the main window tells it its own.
     start({ existing });
     BetListModel model;
     BetListEditor editor(*db, model);
     QString message;
     answerModalChain({ pickMultiple({ 1, 2, 3, 4, 5, 6, 7 }), answer(Qt::Key_Return, &message) });
-    EXPECT_EQ(runEntry(form.get(), EntryKind::Multiple, editor, 1'999'994), 0u);
-    EXPECT_EQ(message, QStringLiteral("共 7 注, 加入後總注數 2,000,001 超過 2,000,000 注的上限, 不能加入."));
+    EXPECT_EQ(runEntry(form.get(), EntryKind::Multiple, editor, 15'890'694), 0u);
+    EXPECT_EQ(message,
+              QStringLiteral("共 7 注, 加入後總注數 15,890,701 超過 15,890,700 注的上限, 不能加入."));
     EXPECT_EQ(storedBets().size(), 1u);
 
     answerModalChain({ pickMultiple({ 1, 2, 3, 4, 5, 6, 7 }), answer(Qt::Key_F4, &message) });
-    EXPECT_EQ(runEntry(form.get(), EntryKind::Multiple, editor, 1'999'993), 7u);
+    EXPECT_EQ(runEntry(form.get(), EntryKind::Multiple, editor, 15'890'693), 7u);
     EXPECT_EQ(message, QStringLiteral("共 7 注, 加入嗎?"));
     EXPECT_EQ(storedBets().size(), 8u);
+}
+
+// The progress dialog of a large entry, as the user sees it.
+struct SeenProgress {
+    bool shown = false;
+    QString objectName, title, text, button;
+    bool windowModal = false;
+};
+
+std::function<void(QWidget*)> seeProgress(SeenProgress* seen, std::function<void(QProgressDialog*)> then = {})
+{
+    return [seen, then](QWidget* dialog) {
+        auto* progress = qobject_cast<QProgressDialog*>(dialog);
+        ASSERT_NE(progress, nullptr) << dialog->metaObject()->className();
+        seen->shown = true;
+        seen->objectName = progress->objectName();
+        seen->title = progress->windowTitle();
+        seen->text = progress->labelText();
+        if (auto* button = progress->findChild<QPushButton*>())
+            seen->button = button->text();
+        seen->windowModal = progress->windowModality() == Qt::WindowModal;
+        if (then)
+            then(progress);
+    };
+}
+
+// How many bets the table holds, and its first and last, read as another
+// program would: sixteen million rows are too many to read into a list.
+struct TableEnds {
+    std::int64_t count = 0;
+    Six first {}, last {};
+};
+
+TableEnds storedEnds()
+{
+    SQLite::Database file("Pelorin.mem", SQLite::OPEN_READONLY);
+    TableEnds ends;
+    ends.count = file.execAndGet("SELECT count(*) FROM MarkRecord").getInt64();
+    for (auto [order, into] : { std::pair { "ASC", &ends.first }, std::pair { "DESC", &ends.last } }) {
+        SQLite::Statement st(file,
+                             std::string("SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id ") + order
+                                 + " LIMIT 1");
+        if (st.executeStep())
+            for (int c = 0; c < 6; ++c)
+                (*into)[static_cast<std::size_t>(c)] = st.getColumn(c).getInt();
+    }
+    return ends;
+}
+
+// The whole number space onto an empty list: asked first, written behind
+// the progress dialog in one commit, and then the list is full, so even a
+// single bet or a wheel is refused. Writes some 300 MB: the one test that
+// does.
+TEST_F(EntryTest, AllFiftyNumbersOnAnEmptyListGiveEveryPossibleBetAndFillTheList)
+{
+    start({});
+    QString question;
+    SeenProgress progress;
+    answerModalChain({ choose("multipleButton"), pickMultiple(allNumbers()), answer(Qt::Key_F4, &question),
+                       seeProgress(&progress) });
+    combine();
+    EXPECT_EQ(question, QStringLiteral("共 15,890,700 注, 加入嗎?"));
+    EXPECT_TRUE(progress.shown);
+    EXPECT_EQ(progress.objectName, QStringLiteral("entryProgress"));
+    EXPECT_EQ(progress.title, QStringLiteral("智慧組合"));
+    EXPECT_EQ(progress.text, QStringLiteral("加入中..."));
+    EXPECT_EQ(progress.button, QStringLiteral("取消"));
+    EXPECT_TRUE(progress.windowModal);
+
+    EXPECT_FALSE(db->inTransaction()) << "committed";
+    const TableEnds ends = storedEnds();
+    EXPECT_EQ(ends.count, 15'890'700);
+    EXPECT_EQ(ends.first, (Six { 1, 2, 3, 4, 5, 6 }));
+    EXPECT_EQ(ends.last, (Six { 45, 46, 47, 48, 49, 50 }));
+    ASSERT_EQ(grid->model()->rowCount(), 15'890'700);
+    EXPECT_EQ(listed(0), (Six { 1, 2, 3, 4, 5, 6 }));
+    EXPECT_EQ(listed(1), (Six { 1, 2, 3, 4, 5, 7 }));
+    EXPECT_EQ(listed(15'890'699), (Six { 45, 46, 47, 48, 49, 50 }));
+    EXPECT_EQ(status(), QStringLiteral("總注數: 15,890,700"));
+    EXPECT_EQ(selectedRow(), 15'890'699);
+
+    // The list is full: one bet more is refused, and so is a wheel.
+    QString oneBet;
+    answerModalChain({ pickMultiple({ 1, 2, 3, 4, 5, 6 }), answer(Qt::Key_Return, &oneBet) });
+    QTest::mouseClick(child<QPushButton>(form.get(), "addButton"), Qt::LeftButton);
+    EXPECT_EQ(oneBet, QStringLiteral("共 1 注, 加入後總注數 15,890,701 超過 15,890,700 注的上限, 不能加入."));
+    QString wheel;
+    answerModalChain({ choose("Button12"), pickMultiple(range(1, 12)), answer(Qt::Key_Return, &wheel) });
+    combine();
+    EXPECT_EQ(wheel, QStringLiteral("共 10 注, 加入後總注數 15,890,710 超過 15,890,700 注的上限, 不能加入."));
+    EXPECT_EQ(storedEnds().count, 15'890'700);
+    EXPECT_EQ(grid->model()->rowCount(), 15'890'700);
+    EXPECT_FALSE(db->inTransaction());
+}
+
+// Cancel at the progress dialog's first showing rolls the whole entry back,
+// though a good part of it was written; and while it writes, closing the
+// main window is refused, so the half-written entry is never committed by
+// the close's own writes. Every possible bet onto an empty list, and 49
+// numbers onto a list that has bets to keep.
+struct CancelCase {
+    const char* name;
+    Numbers picked;
+    std::vector<MarkRecord> listed;
+    const char* question;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LargeEntryCancel : public EntryTest, public ::testing::WithParamInterface<CancelCase> { };
+
+TEST_P(LargeEntryCancel, LeavesListAndTableAsTheyWere)
+{
+    const CancelCase& c = GetParam();
+    start(c.listed);
+    ShownWindows shown(3000);
+    QString question, notice;
+    SeenProgress progress;
+    bool closed = true;
+    const auto cancel = [this, &closed](QProgressDialog* dialog) {
+        closed = form->close();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    };
+    answerModalChain({ choose("multipleButton"), pickMultiple(c.picked), answer(Qt::Key_Y, &question),
+                       seeProgress(&progress, cancel), answer(Qt::Key_Return, &notice) });
+    combine();
+    EXPECT_EQ(question, QString::fromUtf8(c.question));
+    EXPECT_TRUE(progress.shown);
+    EXPECT_FALSE(closed) << "the main window closed while the entry was written";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(notice, QStringLiteral("已取消加入, 沒有加入任何一注."));
+    for (const auto& w : shown.windows())
+        EXPECT_FALSE(w.unanswered) << shown.describe();
+
+    EXPECT_FALSE(db->inTransaction());
+    const auto stored = storedBets();
+    ASSERT_EQ(stored.size(), c.listed.size());
+    ASSERT_EQ(grid->model()->rowCount(), static_cast<int>(c.listed.size()));
+    for (std::size_t i = 0; i < c.listed.size(); ++i) {
+        EXPECT_EQ(numbersOf(stored[i]), numbersOf(c.listed[i])) << "bet " << i;
+        EXPECT_EQ(listed(static_cast<int>(i)), numbersOf(c.listed[i])) << "row " << i;
+    }
+    EXPECT_EQ(status(), QStringLiteral("總注數: %1").arg(c.listed.size()));
+}
+
+const CancelCase kCancelCases[] = {
+    { "EveryPossibleBetOntoAnEmptyList", range(1, 50), {}, "共 15,890,700 注, 加入嗎?" },
+    { "FortyNineNumbersOntoTwoBets",
+      range(1, 49),
+      { MarkRecord { 1, 2, 3, 4, 5, 6 }, MarkRecord { 7, 8, 9, 10, 11, 12 } },
+      "共 13,983,816 注, 加入嗎?" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LargeEntryCancel, ::testing::ValuesIn(kCancelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The answer to the first dialog after the progress dialog, which may or
+// may not have shown before it.
+std::function<void(QWidget*)> answerPastProgress(Qt::Key key, QString* message)
+{
+    return [key, message](QWidget* dialog) {
+        if (qobject_cast<QProgressDialog*>(dialog))
+            answerNextModal(answer(key, message));
+        else
+            answer(key, message)(dialog);
+    };
+}
+
+// A disk that fills in the middle of the entry: the user reads that it
+// failed and why, and list and table are as they were.
+TEST_F(EntryTest, AnEntryThatFillsTheDiskIsRolledBackAndSaysSo)
+{
+    SmallDisk disk(folder() / "small", 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    start({ existing });
+    QString question, notice;
+    answerModalChain({ choose("multipleButton"), pickMultiple(range(1, 40)), answer(Qt::Key_Y, &question),
+                       answerPastProgress(Qt::Key_Return, &notice) });
+    combine();
+    EXPECT_EQ(question, QStringLiteral("共 3,838,380 注, 加入嗎?"));
+    EXPECT_EQ(notice, QStringLiteral("加入失敗, 沒有加入任何一注.\n磁碟已滿, 資料未能寫入."));
+    EXPECT_FALSE(db->inTransaction());
+    // A write that failed on a full disk leaves SQLite's journal for the
+    // next reader that may write to roll back: the program's own read does.
+    EXPECT_EQ(BetTable(*db).count(), 1u);
+    ASSERT_EQ(storedBets().size(), 1u);
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(status(), QStringLiteral("總注數: 1"));
 }
 
 } // namespace
