@@ -21,6 +21,8 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTableView>
 
 #include <array>
 #include <memory>
@@ -127,6 +129,34 @@ void Startup_Program(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * bets));
+}
+
+// Scrolling the shown list: each iteration moves the scroll bar to the next
+// of 64 places spread over the whole list (a jump, as dragging the thumb
+// does) and lets the view repaint. What a smooth list needs is a time per
+// jump far below a screen frame (16 ms), whatever the list's length.
+void ScrollJump_Program(benchmark::State& state)
+{
+    benchApplication();
+    const std::size_t bets = betsOf(state);
+    ScopedCurrentFolder here(benchDatabase(bets, kBenchPastDraws));
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    QApplication::processEvents();
+    auto* grid = form.findChild<QTableView*>(QStringLiteral("markGrid"));
+    if (!grid || form.betModel()->betCount() != static_cast<int>(bets)) {
+        state.SkipWithError("the main window did not show every bet");
+        return;
+    }
+    QScrollBar* bar = grid->verticalScrollBar();
+    constexpr int kPlaces = 64;
+    int place = 0;
+    for (auto _ : state) {
+        place = (place + 37) % kPlaces; // all over the list, never twice running
+        bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * place / (kPlaces - 1)));
+        QApplication::processEvents();
+    }
 }
 
 // The database part of the start-up alone: open, then fill the bet list
@@ -364,6 +394,7 @@ int main(int argc, char** argv)
         { "AddOneBet", { { "Program", AddOneBet_Program }, { "Reference", AddOneBet_Reference } } },
         { "AppendWheel", { { "Program", AppendWheel_Program }, { "Reference", AppendWheel_Reference } } },
         { "DeleteRange", { { "Program", DeleteRange_Program }, { "Reference", DeleteRange_Reference } } },
+        { "ScrollJump", { { "Program", ScrollJump_Program } } },
     };
     for (const Case& c : cases) {
         for (const auto& [variant, fn] : c.variants)

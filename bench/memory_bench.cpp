@@ -9,7 +9,7 @@
 // another size's run can raise the peak. The counter `peak_rss_mb` is that
 // process's peak; `rss_open_mb` the resident set at the moment the result
 // window was open, `anon_open_mb` and `file_open_mb` its two parts (the
-// process's own memory; pages of mapped files). "AllListed" sets the
+// process's own memory; pages of mapped files). "PeakMemoryAllListed" sets the
 // threshold to 0 in the window first, so every bet is a row. The time figure
 // is the child's whole run and means little.
 #include "BenchModal.h"
@@ -156,6 +156,6 @@ int main(int argc, char** argv)
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], kChildOption) == 0)
         return measureChild(argv[2], argc == 4 && std::strcmp(argv[3], "all") == 0);
     registerAtBetCounts("PeakMemory/Program", &PeakMemory_Program);
-    registerAtBetCounts("PeakMemory/AllListed", &PeakMemory_AllListed);
+    registerAtBetCounts("PeakMemoryAllListed/Program", &PeakMemory_AllListed);
     return runRegisteredBenchmarks(argc, argv);
 }
