@@ -54,7 +54,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -225,13 +224,10 @@ void TMarkSixForm::FormShow()
     // cancel: the program cannot go on without its database.
     std::unique_ptr<QProgressDialog> opening;
     m_db.setOpenProgress([this, &opening](std::size_t read, std::size_t total) {
-        const auto step = [](std::size_t n) {
-            return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
-        };
         if (!opening)
             opening = makeStepProgress(this, QStringLiteral("openProgress"), windowTitle(),
-                                       QStringLiteral("讀取投注記錄中..."), QString(), step(total));
-        opening->setValue(step(read));
+                                       QStringLiteral("讀取投注記錄中..."), QString(), total);
+        stepGoesOn(*opening, read);
         // While the damage check finishes the value stands still, and
         // setValue() then processes nothing.
         if (opening->isVisible())

@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -105,6 +106,22 @@ ScopedCurrentFolder::~ScopedCurrentFolder()
 {
     std::error_code ec;
     std::filesystem::current_path(m_previous, ec);
+}
+
+double processStatusMb(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    const std::string name(field);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(name, 0) == 0)
+            return std::stod(line.substr(name.size())) / 1024.0;
+    return 0;
+}
+
+double resetPeakRss()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return processStatusMb("VmRSS:");
 }
 
 std::vector<std::int64_t> benchBetCounts()

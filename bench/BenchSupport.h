@@ -92,5 +92,14 @@ std::vector<std::int64_t> benchBetCounts();
 // clock.
 void registerAtBetCounts(const std::string& name, void (*fn)(benchmark::State&));
 
+// A field of /proc/self/status ("VmRSS:", "VmHWM:", "RssAnon:", ...) in MB;
+// 0 when the field is missing.
+double processStatusMb(const char* field);
+
+// Lets the next VmHWM start from the present resident set (the kernel's
+// peak is reset), and returns that resident set in MB: a run's extra peak
+// is then processStatusMb("VmHWM:") minus it.
+double resetPeakRss();
+
 // Parses the command line and runs what was registered; the exit code.
 int runRegisteredBenchmarks(int argc, char** argv);

@@ -36,7 +36,6 @@
 #include <array>
 #include <bit>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,17 +80,6 @@ const Data& data(std::size_t bets, std::size_t draws)
     return d;
 }
 
-// Resident set and its peak in MB, from /proc/self/status.
-double statusMb(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(std::string(field).size())) / 1024.0;
-    return 0;
-}
-
 // Processor time of every thread of the process so far, in ms: beside the
 // wall clock it shows how much of a core each run had on a busy machine.
 double cpuMs()
@@ -102,12 +90,6 @@ double cpuMs()
         + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-// Lets the next VmHWM start from the present resident set.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void program(benchmark::State& state, std::size_t bets, std::size_t draws, unsigned threads)
 {
     const Data& d = data(bets, draws);
@@ -115,12 +97,11 @@ void program(benchmark::State& state, std::size_t bets, std::size_t draws, unsig
     std::int64_t check = 0;
     const double cpuBefore = cpuMs();
     for (auto _ : state) {
-        resetPeak();
-        const double before = statusMb("VmRSS:");
+        const double before = resetPeakRss();
         BackTestOptions options;
         options.threads = threads;
         const BackTestResult r = runBackTest(d.bets, d.draws, options);
-        extra = std::max(extra, statusMb("VmHWM:") - before);
+        extra = std::max(extra, processStatusMb("VmHWM:") - before);
         check = 0;
         for (const BackTestDraw& x : r.draws)
             for (std::int64_t c : x.counts)
@@ -149,14 +130,13 @@ void window(benchmark::State& state, std::size_t bets, std::size_t draws)
     double extra = 0;
     const double cpuBefore = cpuMs();
     for (auto _ : state) {
-        resetPeak();
-        const double before = statusMb("VmRSS:");
+        const double before = resetPeakRss();
         TBackTestForm form(db, nullptr, d.bets, d.draws);
         form.show();
         while (form.computing())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QCoreApplication::processEvents();
-        extra = std::max(extra, statusMb("VmHWM:") - before);
+        extra = std::max(extra, processStatusMb("VmHWM:") - before);
         if (form.model()->rowCount() != static_cast<int>(draws))
             state.SkipWithError("the grid is not filled");
     }

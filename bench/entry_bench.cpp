@@ -27,7 +27,6 @@
 #include <QTableView>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -215,26 +214,6 @@ private:
     std::filesystem::path m_folder;
 };
 
-// A field of /proc/self/status in MB.
-double statusMb(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(std::string(field).size())) / 1024.0;
-    return 0;
-}
-
-// extra_peak_mb: how far the run raised the resident set above where it
-// started. The peak is reset first, so earlier cases do not count; returns
-// the resident set to count from.
-double startPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusMb("VmRSS:");
-}
-
 void Multiple50_Program(benchmark::State& state)
 {
     benchApplication();
@@ -250,7 +229,7 @@ void Multiple50_Program(benchmark::State& state)
     BetListEditor editor(db, model);
     editor.load();
     const std::unique_ptr<QTableView> view = showList(model);
-    const double before = startPeak();
+    const double before = resetPeakRss();
     for (auto _ : state) {
         EntryBets entry = EntryBets::multiple(allNumbers());
         // What the progress dialog's setValue does once it shows.
@@ -263,7 +242,7 @@ void Multiple50_Program(benchmark::State& state)
     if (static_cast<std::uint64_t>(model.betCount())
         != kMaxListBets * static_cast<std::uint64_t>(state.iterations()))
         state.SkipWithError("the entry did not give every possible bet");
-    state.counters["extra_peak_mb"] = statusMb("VmHWM:") - before;
+    state.counters["extra_peak_mb"] = processStatusMb("VmHWM:") - before;
     state.SetItemsProcessed(static_cast<std::int64_t>(model.betCount()));
 }
 
@@ -273,10 +252,10 @@ void Multiple50_Reference(benchmark::State& state)
     // The rows are made once: the reference only inserts them.
     const std::vector<MarkRecord> bets = expandMultiple(allNumbers());
     ReferenceDatabase ref(fresh.file());
-    const double before = startPeak();
+    const double before = resetPeakRss();
     for (auto _ : state)
         ref.insertAll(bets);
-    state.counters["extra_peak_mb"] = statusMb("VmHWM:") - before;
+    state.counters["extra_peak_mb"] = processStatusMb("VmHWM:") - before;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations())
                             * static_cast<std::int64_t>(bets.size()));
 }

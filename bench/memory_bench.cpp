@@ -60,15 +60,7 @@ double currentRssMegabytes()
 // map of the database, which the kernel can drop and read again at will).
 std::pair<double, double> anonymousAndFileMegabytes()
 {
-    std::ifstream status("/proc/self/status");
-    double anonKb = -1, fileKb = -1;
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("RssAnon:", 0) == 0)
-            anonKb = std::stod(line.substr(8));
-        else if (line.rfind("RssFile:", 0) == 0)
-            fileKb = std::stod(line.substr(8));
-    }
-    return { anonKb / 1024.0, fileKb / 1024.0 };
+    return { processStatusMb("RssAnon:"), processStatusMb("RssFile:") };
 }
 
 // The child: the user's path to an open result window, then one line

@@ -26,26 +26,19 @@ std::optional<std::vector<MarkRecord>> readStoredBets(orvelDatabase& db, std::si
     return bets;
 }
 
+std::size_t BetScan::rowsAmong(std::span<const MarkRecord> bets) const
+{
+    std::size_t rows = 0;
+    for (const MarkRecord& bet : bets)
+        rows += listed(m_checker.check(bet));
+    return rows;
+}
+
 BetScanResult checkBets(std::span<const MarkRecord> bets, const Draw& draw, int threshold)
 {
-    const DrawChecker checker(draw);
-    BetScanResult result;
-    std::size_t listed = 0;
-    for (const MarkRecord& bet : bets) {
-        const BetOutcome outcome = checker.check(bet);
-        const PrizeClass c = outcome.prizeClass();
-        if (c != PrizeClass::None)
-            ++result.counts[static_cast<std::size_t>(c)];
-        listed += outcome.hits >= threshold;
-    }
-    result.scanned = static_cast<std::uint32_t>(bets.size());
-    result.rows.reserve(listed);
-    std::uint32_t position = 0;
-    for (const MarkRecord& bet : bets) {
-        ++position;
-        const BetOutcome outcome = checker.check(bet);
-        if (outcome.hits >= threshold)
-            result.rows.push_back({ position, bet, outcome });
-    }
-    return result;
+    BetScan scan(draw, threshold);
+    scan.reserveRows(scan.rowsAmong(bets));
+    for (const MarkRecord& bet : bets)
+        scan.add(bet);
+    return scan.take();
 }

@@ -42,13 +42,20 @@ public:
         const PrizeClass c = outcome.prizeClass();
         if (c != PrizeClass::None)
             ++m_result.counts[static_cast<std::size_t>(c)];
-        if (outcome.hits >= m_threshold)
+        if (listed(outcome))
             m_result.rows.push_back({ m_result.scanned, bet, outcome });
     }
+
+    // How many of `bets` reach the threshold: what add() would keep of them.
+    std::size_t rowsAmong(std::span<const MarkRecord> bets) const;
+    // Room for that many rows, so a list of millions is allocated once.
+    void reserveRows(std::size_t rows) { m_result.rows.reserve(rows); }
 
     BetScanResult take() { return std::move(m_result); }
 
 private:
+    bool listed(const BetOutcome& outcome) const { return outcome.hits >= m_threshold; }
+
     DrawChecker m_checker;
     int m_threshold;
     BetScanResult m_result;

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <span>
+#include <utility>
 #include <vector>
 
 class BetTable {
@@ -34,10 +35,7 @@ public:
     template <class F>
     void scan(F&& f)
     {
-        RawStatement st(m_db.forRead().getHandle(),
-                        "SELECT m1, m2, m3, m4, m5, m6 FROM MarkRecord ORDER BY id");
-        while (st.step())
-            f(readBet(st.handle(), 0));
+        scan(std::forward<F>(f), [](std::size_t) { return true; });
     }
 
     // The same scan, calling progress(rowsRead) after every kProgressRows
@@ -67,7 +65,6 @@ public:
     std::size_t removeRange(RecordId firstId, RecordId lastId);
 
 private:
-    friend class BetInserter;
     // Reads six numbers from consecutive columns straight off the statement:
     // SQLiteCpp's column objects cost more than the read itself on a
     // million-row scan.

@@ -64,15 +64,10 @@ std::size_t runEntry(QWidget* owner, EntryKind kind, BetListEditor& editor, std:
         // commit the half-written entry; setValue lets the window repaint.
         const auto progress =
             makeStepProgress(owner, QStringLiteral("entryProgress"), QStringLiteral("智慧組合"),
-                             QStringLiteral("加入中..."), QStringLiteral("取消"), static_cast<int>(bets));
+                             QStringLiteral("加入中..."), QStringLiteral("取消"), bets);
         try {
-            const std::optional<int> first = editor.appendEntry(entry, [&progress](std::uint64_t written) {
-                // Once cancelled the dialog is hidden; setting a value would show it again.
-                if (progress->wasCanceled())
-                    return false;
-                progress->setValue(static_cast<int>(written));
-                return !progress->wasCanceled();
-            });
+            const std::optional<int> first = editor.appendEntry(
+                entry, [&progress](std::uint64_t written) { return stepGoesOn(*progress, written); });
             outcome = first ? Outcome::Written : Outcome::Cancelled;
         } catch (const std::bad_alloc&) {
             // The list's rows did not fit in memory; the editor rolled the

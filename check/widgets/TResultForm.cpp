@@ -286,13 +286,10 @@ bool TResultForm::readBets(std::size_t expected)
         expected = BetTable(m_db).count();
     // Before this window is shown the progress belongs to its owner.
     QWidget* over = isVisible() || !parentWidget() ? this : parentWidget();
-    const int steps = static_cast<int>(std::min<std::size_t>(expected, std::numeric_limits<int>::max()));
     const auto progress = makeStepProgress(over, QStringLiteral("checkProgress"), QStringLiteral("核對"),
-                                           QStringLiteral("核對中..."), QStringLiteral("取消"), steps);
-    m_bets = readStoredBets(m_db, expected, [&progress, steps](std::size_t read) {
-        progress->setValue(static_cast<int>(std::min<std::size_t>(read, static_cast<std::size_t>(steps))));
-        return !progress->wasCanceled();
-    });
+                                           QStringLiteral("核對中..."), QStringLiteral("取消"), expected);
+    m_bets =
+        readStoredBets(m_db, expected, [&progress](std::size_t read) { return stepGoesOn(*progress, read); });
     return m_bets.has_value();
 }
 

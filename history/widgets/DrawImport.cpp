@@ -134,12 +134,10 @@ int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path)
         BusyCursor busy;
         const auto progress =
             makeStepProgress(owner, QStringLiteral("importProgress"), QStringLiteral("匯入"),
-                             QStringLiteral("匯入中..."), QStringLiteral("取消"), static_cast<int>(writing));
+                             QStringLiteral("匯入中..."), QStringLiteral("取消"), writing);
         try {
-            const bool done = writeImportedDraws(db, draws, plan.toUpdate, [&progress](std::size_t n) {
-                progress->setValue(static_cast<int>(n));
-                return !progress->wasCanceled();
-            });
+            const bool done = writeImportedDraws(
+                db, draws, plan.toUpdate, [&progress](std::size_t n) { return stepGoesOn(*progress, n); });
             outcome = done ? Outcome::Written : Outcome::Cancelled;
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());

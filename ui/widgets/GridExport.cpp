@@ -108,11 +108,10 @@ bool runPrint(QWidget* owner, QPagedPaintDevice& device, const GridSheet& sheet,
     }
     BusyCursor busy;
     const auto progress = makeStepProgress(owner, QStringLiteral("printProgress"), QStringLiteral("列印"),
-                                           QStringLiteral("列印中..."), QStringLiteral("取消"), pages);
-    const bool done = paintGridPages(device, job, [&](int page, int) {
-        progress->setValue(page);
-        return !progress->wasCanceled();
-    });
+                                           QStringLiteral("列印中..."), QStringLiteral("取消"),
+                                           static_cast<std::size_t>(pages));
+    const bool done = paintGridPages(
+        device, job, [&](int page, int) { return stepGoesOn(*progress, static_cast<std::size_t>(page)); });
     cancelled = progress->wasCanceled();
     return done;
 }
@@ -184,12 +183,11 @@ void saveGridAsCsv(QWidget* owner, const GridSheet& sheet)
     CsvSaveResult result;
     {
         BusyCursor busy;
-        const auto progress =
-            makeStepProgress(owner, QStringLiteral("saveProgress"), QStringLiteral("儲存"),
-                             QStringLiteral("儲存中..."), QStringLiteral("取消"), table.rowCount());
+        const auto progress = makeStepProgress(owner, QStringLiteral("saveProgress"), QStringLiteral("儲存"),
+                                               QStringLiteral("儲存中..."), QStringLiteral("取消"),
+                                               static_cast<std::size_t>(table.rowCount()));
         result = saveCsvFile(path, { table, sheet.csvTitle, sheet.csvMarks, [&progress](int written, int) {
-                                        progress->setValue(written);
-                                        return !progress->wasCanceled();
+                                        return stepGoesOn(*progress, static_cast<std::size_t>(written));
                                     } });
     }
     if (!result.ok()) {

@@ -4,19 +4,25 @@
 #include <QProgressDialog>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 // Marks the dialogs makeStepProgress made, among any other progress dialog.
 constexpr char kStepProperty[] = "pelorinStep";
 
+int barValue(std::size_t n)
+{
+    return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 std::unique_ptr<QProgressDialog> makeStepProgress(QWidget* owner, const QString& objectName,
                                                   const QString& title, const QString& text,
-                                                  const QString& cancel, int maximum)
+                                                  const QString& cancel, std::size_t maximum)
 {
-    auto progress = std::make_unique<QProgressDialog>(text, cancel, 0, maximum, owner);
+    auto progress = std::make_unique<QProgressDialog>(text, cancel, 0, barValue(maximum), owner);
     progress->setObjectName(objectName);
     progress->setProperty(kStepProperty, true);
     progress->setWindowTitle(title);
@@ -29,6 +35,14 @@ std::unique_ptr<QProgressDialog> makeStepProgress(QWidget* owner, const QString&
     // The first value starts the clock of the delay.
     progress->setValue(0);
     return progress;
+}
+
+bool stepGoesOn(QProgressDialog& progress, std::size_t done)
+{
+    if (progress.wasCanceled())
+        return false;
+    progress.setValue(barValue(done));
+    return !progress.wasCanceled();
 }
 
 bool stepRunningIn(const QWidget* window)
