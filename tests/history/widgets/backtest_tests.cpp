@@ -209,19 +209,25 @@ TEST_F(BackTestWindow, RegisterButtonOpensItComputedOverEveryDrawAtTheStoredStak
         EXPECT_EQ(points[1].y(), 8'000'010.0);
         EXPECT_EQ(points[3].y(), 8'000'270.0);
 
-        // Best bets: the 6 (8,000,000), then bet 3 (320), then bet 2, whose
-        // 3 of the first draw (40) is all it was paid, its 4.5 unknown.
+        // Best bets over the draws the summary counts, so they add up to its
+        // 8,000,360: the 6 (8,000,000), then bet 3 (320), then bet 2 with
+        // its 3 of the first draw (40). Draw 24002, out of the summary for
+        // bet 2's 4.5 of unknown dividend, counts for no bet: neither bet
+        // 2's 4.5 nor bet 1's 3 in it, and the list says so.
         const auto top = [&](int r, int c) { return form->topModel()->index(r, c).data().toString(); };
         ASSERT_EQ(form->topModel()->rowCount(), 3);
         EXPECT_EQ(top(0, BackTestTopModel::LabelColumn), "第 1 注");
         EXPECT_EQ(top(0, BackTestTopModel::NumbersColumn), "1, 2, 3, 4, 5, 6");
-        EXPECT_EQ(top(0, BackTestTopModel::WonColumn), "8,000,040");
+        EXPECT_EQ(top(0, BackTestTopModel::WonColumn), "8,000,000");
         EXPECT_EQ(top(0, BackTestTopModel::BestColumn), "6個字");
         EXPECT_EQ(top(1, BackTestTopModel::LabelColumn), "第 3 注");
         EXPECT_EQ(top(1, BackTestTopModel::WonColumn), "320");
         EXPECT_EQ(top(2, BackTestTopModel::LabelColumn), "第 2 注");
         EXPECT_EQ(top(2, BackTestTopModel::WonColumn), "40");
-        EXPECT_EQ(top(2, BackTestTopModel::BestColumn), "4.5個字");
+        EXPECT_EQ(top(2, BackTestTopModel::BestColumn), "3個字");
+        auto* note = child<QLabel>(form, "topBetsNote");
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), "未計入派彩未知的 1 期");
         child<QPushButton>(form, "exitButton")->click();
     });
     QTest::mouseClick(child<QPushButton>(&registerForm, "backTestButton"), Qt::LeftButton);
@@ -258,6 +264,7 @@ TEST_F(BackTestWindow, ChoiceOfDrawsAndStakeRecomputeAndTheStakeIsStored)
     ASSERT_TRUE(waitForRun(form));
     const std::vector<Award> lastTwo(draws.end() - 2, draws.end());
     expectShown(form, lastTwo, bruteForce(kBets, lastTwo, 25));
+    EXPECT_FALSE(child<QLabel>(&form, "topBetsNote")->isVisible()) << "no draw left out";
 
     choice->setCurrentIndex(TBackTestForm::DrawRangeChoice);
     from->setValue(24002);
