@@ -15,6 +15,8 @@
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStringDecoder>
@@ -233,6 +236,53 @@ TEST_F(BackTestWindow, RegisterButtonOpensItComputedOverEveryDrawAtTheStoredStak
     QTest::mouseClick(child<QPushButton>(&registerForm, "backTestButton"), Qt::LeftButton);
     EXPECT_TRUE(*seen);
     EXPECT_TRUE(seenForm);
+}
+
+// Opening the back-test reads every bet, seconds on a long list. Another
+// connection holds the file locked, so the read cannot end until the test
+// lets it: the register must still run its events meanwhile, show its
+// progress after half a second, and take the cancel.
+TEST_F(BackTestWindow, OpeningReadsTheBetsWhileTheRegisterKeepsAnswering)
+{
+    for (const bool cancel : { false, true }) {
+        SCOPED_TRACE(cancel ? "cancelled" : "read to the end");
+        TAnalysisForm registerForm(db, nullptr);
+        SQLite::Database blocker("Pelorin.mem", SQLite::OPEN_READWRITE);
+        blocker.exec("BEGIN EXCLUSIVE");
+        bool locked = true;
+        QString shownSummary;
+        ShownWindows shown;
+        const auto backTestForm = [&](QWidget* w) {
+            auto* form = qobject_cast<TBackTestForm*>(w);
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(waitForRun(*form));
+            shownSummary = child<QLabel>(form, "summaryLabel")->text();
+            child<QPushButton>(form, "exitButton")->click();
+        };
+        answerNextModal([&](QWidget* w) {
+            // Reached only if events ran while the read was held up.
+            EXPECT_EQ(w->objectName().toStdString(), "backTestReadProgress") << "while the file was locked";
+            if (cancel || w->objectName() != "backTestReadProgress")
+                QTest::mouseClick(w->findChild<QPushButton*>(), Qt::LeftButton);
+            else
+                answerNextModal(backTestForm);
+            blocker.exec("ROLLBACK");
+            locked = false;
+        });
+        QTest::mouseClick(child<QPushButton>(&registerForm, "backTestButton"), Qt::LeftButton);
+        if (locked)
+            blocker.exec("ROLLBACK");
+        EXPECT_FALSE(locked) << shown.describe();
+        if (cancel) {
+            EXPECT_EQ(shown.classes(), std::vector<std::string> { "QProgressDialog" }) << shown.describe();
+        } else {
+            EXPECT_EQ(shown.classes(), (std::vector<std::string> { "QProgressDialog", "TBackTestForm" }))
+                << shown.describe();
+            EXPECT_TRUE(shownSummary.startsWith("共 4 期, 每期 3 注.")) << shownSummary.toStdString();
+        }
+        // Nothing of the step is left behind.
+        EXPECT_TRUE(registerForm.findChildren<QProgressDialog*>().isEmpty());
+    }
 }
 
 TEST_F(BackTestWindow, ChoiceOfDrawsAndStakeRecomputeAndTheStakeIsStored)
