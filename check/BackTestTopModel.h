@@ -30,8 +30,8 @@ public:
     void setResult(std::span<const MarkRecord> bets, const BackTestResult& result);
     void clear();
 
-    // The line under the list when the totals left draws out, as the list
-    // does: "未計入派彩未知的 U 期"; empty when none was.
+    // The line under the list when draws were left out of the totals, and
+    // so out of the list: "未計入派彩未知的 U 期"; empty when none was.
     static QString leftOutText(const BackTestLedger& ledger);
 
 private:
