@@ -59,6 +59,13 @@ struct DrawPlan {
     // What one bet of each class wins here (None and unknown dividends: 0).
     std::array<std::int64_t, kPrizeClassCount + 1> pay {};
     std::uint32_t unknown = 0; // bit c: the dividend of class c is unknown
+    // Whether the hits of this draw count in what each bet won and its best
+    // class in the pass under way. The totals leave out a draw in which a
+    // bet hit a class of unknown dividend, and so must the bets: the first
+    // pass credits only the draws that know every dividend, and those that
+    // turn out counted although some dividend was unknown are credited in
+    // a second pass over them alone.
+    bool credited = false;
 };
 
 std::uint64_t bitOf(int n)
@@ -100,6 +107,7 @@ DrawPlan planOf(const Award& a)
         if (!dividends[c])
             p.unknown |= std::uint32_t { 1 } << c;
     }
+    p.credited = p.unknown == 0;
     return p;
 }
 
@@ -164,34 +172,32 @@ public:
         m_block = std::clamp<std::size_t>((n + threads * 8 - 1) / (threads * 8), kMinBlock, kMaxBlock);
         m_block = (m_block + kWordBets - 1) / kWordBets * kWordBets; // blocks start on a word
         m_blockCount = (n + m_block - 1) / m_block;
-        threads = static_cast<unsigned>(std::clamp<std::size_t>(m_blockCount, 1, threads));
+        m_threads = static_cast<unsigned>(std::clamp<std::size_t>(m_blockCount, 1, threads));
         m_total = static_cast<std::uint64_t>(n) * d;
 
-        std::vector<std::vector<ClassCounts>> counts(threads, std::vector<ClassCounts>(d));
-        if (n > 0 && d > 0) {
-            std::vector<std::thread> workers;
-            workers.reserve(threads);
-            for (unsigned t = 0; t < threads; ++t)
-                workers.emplace_back([this, &counts, t] { work(counts[t]); });
-            waitReporting(threads);
-            for (std::thread& w : workers)
-                w.join();
+        std::vector<std::vector<ClassCounts>> counts(m_threads, std::vector<ClassCounts>(d));
+        m_pass.resize(d);
+        std::iota(m_pass.begin(), m_pass.end(), std::size_t { 0 });
+        runPass(counts);
+
+        BackTestResult result;
+        if (!cancelled()) {
+            result.draws.resize(d);
+            for (std::size_t k = 0; k < d; ++k) {
+                BackTestDraw& out = result.draws[k];
+                for (const auto& perThread : counts)
+                    for (std::size_t c = 0; c < kPrizeClassCount; ++c)
+                        out.counts[c] += perThread[k][c];
+                out.winnings = priceDraw(out.counts, k);
+            }
+            creditCountedDraws(result.draws);
         }
         if (m_options.progress)
             m_options.progress(m_done.load(), m_total);
-
-        BackTestResult result;
         if (cancelled()) {
+            result = {};
             result.cancelled = true;
             return result;
-        }
-        result.draws.resize(d);
-        for (std::size_t k = 0; k < d; ++k) {
-            BackTestDraw& out = result.draws[k];
-            for (const auto& perThread : counts)
-                for (std::size_t c = 0; c < kPrizeClassCount; ++c)
-                    out.counts[c] += perThread[k][c];
-            out.winnings = priceDraw(out.counts, k);
         }
         result.betWon = std::move(m_won);
         result.betBest.resize(n);
@@ -217,12 +223,50 @@ private:
         return total;
     }
 
-    void waitReporting(unsigned threads)
+    // The draws of m_pass checked against every bet by m_threads workers.
+    void runPass(std::vector<std::vector<ClassCounts>>& counts)
+    {
+        if (m_bets.empty() || m_pass.empty())
+            return;
+        m_nextBlock = 0;
+        m_finished = 0;
+        std::vector<std::thread> workers;
+        workers.reserve(m_threads);
+        for (unsigned t = 0; t < m_threads; ++t)
+            workers.emplace_back([this, &counts, t] { work(counts[t]); });
+        waitReporting();
+        for (std::thread& w : workers)
+            w.join();
+    }
+
+    // The draws whose winnings are known although some dividend is not (no
+    // bet hit that class) count in the totals; what the bets won in them is
+    // added here, in a pass over those draws alone. Their classes were
+    // counted already, so this pass counts into a copy that is dropped.
+    void creditCountedDraws(const std::vector<BackTestDraw>& draws)
+    {
+        m_pass.clear();
+        for (std::size_t k = 0; k < draws.size(); ++k) {
+            const bool anyHit = std::any_of(draws[k].counts.begin(), draws[k].counts.end(),
+                                            [](std::int64_t c) { return c != 0; });
+            if (!m_plans[k].credited && draws[k].winnings && anyHit) {
+                m_plans[k].credited = true;
+                m_pass.push_back(k);
+            }
+        }
+        if (m_pass.empty())
+            return;
+        m_total += static_cast<std::uint64_t>(m_bets.size()) * m_pass.size();
+        std::vector<std::vector<ClassCounts>> dropped(m_threads, std::vector<ClassCounts>(m_plans.size()));
+        runPass(dropped);
+    }
+
+    void waitReporting()
     {
         std::unique_lock lock(m_mutex);
-        while (m_finished < threads) {
+        while (m_finished < m_threads) {
             m_allDone.wait_for(lock, std::chrono::milliseconds(50));
-            if (m_options.progress && m_finished < threads) {
+            if (m_options.progress && m_finished < m_threads) {
                 lock.unlock();
                 m_options.progress(m_done.load(std::memory_order_relaxed), m_total);
                 lock.lock();
@@ -247,8 +291,11 @@ private:
     void tally(std::size_t bet, std::size_t draw, ClassIndex c, ClassCounts& counts)
     {
         ++counts[c];
-        m_won[bet] += m_plans[draw].pay[c];
-        m_best[bet] = std::min(m_best[bet], c);
+        const DrawPlan& plan = m_plans[draw];
+        if (plan.credited) {
+            m_won[bet] += plan.pay[c];
+            m_best[bet] = std::min(m_best[bet], c);
+        }
     }
 
     void checkWithChecker(std::size_t bet, std::size_t draw, ClassCounts& counts)
@@ -263,12 +310,13 @@ private:
         const auto oddFirst = std::lower_bound(m_oddBets.begin(), m_oddBets.end(), first);
         const auto oddEnd = std::lower_bound(oddFirst, m_oddBets.end(), end);
         const std::uint64_t* masks = m_masks.data();
-        const std::size_t drawCount = m_plans.size();
+        const std::size_t drawCount = m_pass.size();
         for (std::size_t d0 = 0; d0 < drawCount; d0 += kDrawChunk) {
             if (cancelled())
                 return;
             const std::size_t d1 = std::min(d0 + kDrawChunk, drawCount);
-            for (std::size_t d = d0; d < d1; ++d) {
+            for (std::size_t p = d0; p < d1; ++p) {
+                const std::size_t d = m_pass[p];
                 const DrawPlan& plan = m_plans[d];
                 ClassCounts& drawCounts = counts[d];
                 if (plan.odd) {
@@ -309,6 +357,8 @@ private:
     std::vector<std::int64_t> m_won;
     std::vector<ClassIndex> m_best;
 
+    std::vector<std::size_t> m_pass; // the draws the pass under way checks, ascending
+    unsigned m_threads = 1;
     std::size_t m_block = kMinBlock;
     std::size_t m_blockCount = 0;
     std::uint64_t m_total = 0;

@@ -33,7 +33,9 @@ struct BackTestOptions {
     // 0: every core the machine reports.
     unsigned threads = 0;
     // Called on the calling thread, now and then while the workers run and
-    // once at the end: checks done (a bet against a draw) of the total.
+    // once at the end: checks done (a bet against a draw) of the total. The
+    // total grows once when some draws are checked a second time (see
+    // BackTestResult::betWon).
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
     // Set from anywhere; the run then stops within a few milliseconds and
     // returns a cancelled result.
@@ -50,8 +52,11 @@ struct BackTestDraw {
 struct BackTestResult {
     bool cancelled = false;
     std::vector<BackTestDraw> draws; // one per draw tested, in the order given
-    // Per bet, in list order: what it won where the dividend is known, and
-    // the best class it reached in any draw (None if it never won).
+    // Per bet, in list order: what it won and the best class it reached
+    // (None if it never won) over the draws whose winnings are known, the
+    // draws the totals count (backTestLedger). A draw in which some bet hit
+    // a class of unknown dividend counts for no bet, so the bets' winnings
+    // add up to the totals' winnings.
     std::vector<std::int64_t> betWon;
     std::vector<PrizeClass> betBest;
 };

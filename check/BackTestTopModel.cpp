@@ -78,6 +78,13 @@ void BackTestTopModel::setResult(std::span<const MarkRecord> bets, const BackTes
     endResetModel();
 }
 
+QString BackTestTopModel::leftOutText(const BackTestLedger& ledger)
+{
+    if (ledger.unknownCount == 0)
+        return {};
+    return QStringLiteral("未計入派彩未知的 %1 期").arg(CountText(ledger.unknownCount));
+}
+
 void BackTestTopModel::clear()
 {
     beginResetModel();

@@ -2,8 +2,8 @@
 #pragma once
 // The back-test's list of the bets that won most: "第 k 注" as the main
 // window numbers the bet (its place in the list, from 1), its six numbers,
-// what it won over the draws tested (known dividends only) and the best
-// class it reached.
+// what it won and the best class it reached, over the draws the totals
+// count (those whose winnings are known).
 #include "BackTest.h"
 
 #include <QAbstractTableModel>
@@ -29,6 +29,10 @@ public:
 
     void setResult(std::span<const MarkRecord> bets, const BackTestResult& result);
     void clear();
+
+    // The line under the list when draws were left out of the totals, and
+    // so out of the list: "未計入派彩未知的 U 期"; empty when none was.
+    static QString leftOutText(const BackTestLedger& ledger);
 
 private:
     struct Row {

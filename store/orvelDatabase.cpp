@@ -418,9 +418,10 @@ std::optional<OpenFailure> orvelDatabase::checkWritable() const
 std::optional<OpenFailure> orvelDatabase::connect()
 {
     try {
-        // The connection is used from the user-interface thread only, so
-        // SQLite's per-call mutex buys nothing and costs a good part of a
-        // million-row scan.
+        // The connection is used by one thread at a time (the user-interface
+        // thread, or a step's thread while that one waits for it: see
+        // runStepInThread), so SQLite's per-call mutex buys nothing and
+        // costs a good part of a million-row scan.
         auto db = std::make_unique<SQLite::Database>(
             filePath().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
         if (sqlite3_db_readonly(db->getHandle(), "main") == 1)

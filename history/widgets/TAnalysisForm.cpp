@@ -4,6 +4,7 @@
 #include "AmountFormat.h"
 #include "AwardListModel.h"
 #include "AwardTable.h"
+#include "BetScan.h"
 #include "BetTable.h"
 #include "BusyCursor.h"
 #include "DrawCheck.h"
@@ -16,6 +17,7 @@
 #include "NumberPanel.h"
 #include "RecordGrid.h"
 #include "RegisterEditor.h"
+#include "StepProgress.h"
 #include "TAnalysisResultForm.h"
 #include "TBackTestForm.h"
 #include "TDividendForm.h"
@@ -31,6 +33,7 @@
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -38,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -409,13 +413,27 @@ void TAnalysisForm::dividendButtonClick()
 
 void TAnalysisForm::backTestButtonClick()
 {
-    std::vector<MarkRecord> bets;
+    std::optional<std::vector<MarkRecord>> bets;
     std::vector<Award> draws;
     {
         BusyCursor busy;
-        BetTable(m_db).scan([&bets](const MarkRecord& b) { bets.push_back(b); });
+        // Reading every bet of a long list takes seconds. It goes to a thread
+        // of its own, which has the connection to itself meanwhile, so that
+        // this thread paints and answers the whole time, also while one call
+        // to the database waits (counting the list, a file another program
+        // holds locked).
+        const auto progress =
+            makeStepProgress(this, QStringLiteral("backTestReadProgress"), QStringLiteral("回測"),
+                             QStringLiteral("讀取投注記錄中..."), QStringLiteral("取消"), 0);
+        const bool read = runStepInThread(*progress, [this, &bets](StepReport& report) {
+            const std::size_t count = BetTable(m_db).count();
+            report.setTotal(count);
+            bets = readStoredBets(m_db, count, [&report](std::size_t n) { return report.goesOn(n); });
+        });
+        if (!read || !bets)
+            return;
         draws = AwardTable(m_db).loadAll();
     }
-    TBackTestForm form(m_db, this, std::move(bets), std::move(draws));
+    TBackTestForm form(m_db, this, std::move(*bets), std::move(draws));
     form.exec();
 }

@@ -167,10 +167,19 @@ void TBackTestForm::buildLayout()
     setUpRecordGrid(m_topGrid, 100);
     m_topGrid->setColumnWidth(BackTestTopModel::NumbersColumn, 170);
 
+    // Under the list, what it leaves out (as the summary does).
+    auto* topPane = new QWidget(this);
+    auto* topLayout = new QVBoxLayout(topPane);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addWidget(m_topGrid, 1);
+    m_topNote = makeFormLabel(topPane, QString(), "topBetsNote");
+    m_topNote->hide();
+    topLayout->addWidget(m_topNote);
+
     auto* lower = new QSplitter(Qt::Horizontal, this);
     lower->setObjectName(QStringLiteral("lowerSplitter"));
     lower->addWidget(m_chartView);
-    lower->addWidget(m_topGrid);
+    lower->addWidget(topPane);
     lower->setStretchFactor(0, 1);
     lower->setStretchFactor(1, 0);
     // The best bets' list shows all its columns; the chart takes the rest.
@@ -397,6 +406,8 @@ void TBackTestForm::showResult()
     m_model->setResult(draws, job.result, m_ledger);
     m_topModel->setResult(m_bets, job.result);
     m_summary->setText(BackTestModel::summaryText(m_ledger));
+    m_topNote->setText(BackTestTopModel::leftOutText(m_ledger));
+    m_topNote->setVisible(!m_topNote->text().isEmpty());
 
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(m_ledger.rows.size()));
@@ -438,6 +449,8 @@ void TBackTestForm::showNothing(const QString& why)
     m_ledger = {};
     m_model->clear();
     m_topModel->clear();
+    m_topNote->clear();
+    m_topNote->hide();
     m_series->clear();
     m_summary->setText(why);
 }

@@ -108,6 +108,7 @@ private:
     QTableView* m_grid = nullptr;
     QTableView* m_topGrid = nullptr;
     QLabel* m_summary = nullptr;
+    QLabel* m_topNote = nullptr;
     QChart* m_chart = nullptr;
     QLineSeries* m_series = nullptr;
     QChartView* m_chartView = nullptr;

@@ -21,6 +21,8 @@ struct Expected {
     std::vector<PrizeClass> best;
 };
 
+// A draw in which some bet hit a class of unknown dividend is left out of
+// the totals, and so out of what every bet won and reached.
 Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award>& draws)
 {
     Expected e;
@@ -29,28 +31,44 @@ Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award
     for (const Award& a : draws) {
         const DrawChecker checker(Draw { { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6 }, a.special });
         const Dividend dividends[7] = { a.g6, a.g55, a.g5, a.g45, a.g4, a.g35, a.g3 };
+        std::vector<PrizeClass> classes;
         BackTestDraw d;
         bool unknown = false;
         std::int64_t winnings = 0;
-        for (std::size_t i = 0; i < bets.size(); ++i) {
-            const PrizeClass c = checker.check(bets[i]).prizeClass();
+        for (const MarkRecord& b : bets) {
+            const PrizeClass c = checker.check(b).prizeClass();
+            classes.push_back(c);
             if (c == PrizeClass::None)
                 continue;
             const auto k = static_cast<std::size_t>(c);
             ++d.counts[k];
-            e.best[i] = std::min(e.best[i], c);
-            if (dividends[k]) {
-                e.won[i] += *dividends[k];
+            if (dividends[k])
                 winnings += *dividends[k];
-            } else {
+            else
                 unknown = true;
+        }
+        if (!unknown) {
+            d.winnings = winnings;
+            for (std::size_t i = 0; i < bets.size(); ++i) {
+                if (classes[i] == PrizeClass::None)
+                    continue;
+                e.won[i] += *dividends[static_cast<std::size_t>(classes[i])];
+                e.best[i] = std::min(e.best[i], classes[i]);
             }
         }
-        if (!unknown)
-            d.winnings = winnings;
         e.draws.push_back(d);
     }
     return e;
+}
+
+// A draw counted in the totals although one of its dividends is unknown
+// (nobody hit that class), with something won in it.
+bool countedDespiteAnUnknownDividend(const Award& a, const BackTestDraw& d)
+{
+    const Dividend dividends[7] = { a.g6, a.g55, a.g5, a.g45, a.g4, a.g35, a.g3 };
+    return d.winnings
+        && std::any_of(std::begin(dividends), std::end(dividends), [](Dividend g) { return !g; })
+        && std::any_of(d.counts.begin(), d.counts.end(), [](std::int64_t c) { return c > 0; });
 }
 
 // Bets and draws from a narrow range, so that every class is hit often;
@@ -108,6 +126,9 @@ void expectSame(const BackTestResult& r, const Expected& e, const char* what)
     }
     EXPECT_EQ(r.betWon, e.won) << what;
     EXPECT_EQ(r.betBest, e.best) << what;
+    // The bets' winnings are the totals' winnings, draw for draw.
+    const BackTestLedger ledger = backTestLedger(r.draws, r.betWon.size(), 0);
+    EXPECT_EQ(std::accumulate(r.betWon.begin(), r.betWon.end(), std::int64_t { 0 }), ledger.winnings) << what;
 }
 
 } // namespace
@@ -121,6 +142,7 @@ TEST(BackTest, AgreesWithDrawCheckerOnRandomAndOddDataForAnyThreadCount)
         int bets;
         int draws;
     } cases[] = { { 1, 1, 1 }, { 2, 7, 40 }, { 3, 300, 130 }, { 4, 2600, 70 }, { 5, 5000, 9 } };
+    bool secondPassShown = false;
     for (const auto& c : cases) {
         const RandomCase rc = randomCase(c.seed, c.bets, c.draws);
         const Expected e = bruteForce(rc.bets, rc.draws);
@@ -128,6 +150,8 @@ TEST(BackTest, AgreesWithDrawCheckerOnRandomAndOddDataForAnyThreadCount)
         ASSERT_TRUE(
             std::any_of(e.draws.begin(), e.draws.end(), [](const BackTestDraw& d) { return !d.winnings; })
             || c.bets < 10);
+        for (std::size_t k = 0; k < rc.draws.size(); ++k)
+            secondPassShown = secondPassShown || countedDespiteAnUnknownDividend(rc.draws[k], e.draws[k]);
         for (unsigned threads : { 1u, 2u, 3u, 8u }) {
             BackTestOptions options;
             options.threads = threads;
@@ -136,6 +160,31 @@ TEST(BackTest, AgreesWithDrawCheckerOnRandomAndOddDataForAnyThreadCount)
             expectSame(runBackTest(rc.bets, rc.draws, options), e, what.c_str());
         }
     }
+    EXPECT_TRUE(secondPassShown) << "no case has a draw counted despite an unknown dividend";
+}
+
+TEST(BackTest, BestBetsCountOnlyTheDrawsTheTotalsCount)
+{
+    // Draw 1 pays 8,000,000 for the 6 of bet 0, but bet 1's 3 has no
+    // dividend, so the draw is out of the totals: bet 0 is credited with
+    // draw 2's 640 alone, bet 1 with nothing, and its 3 counts for neither.
+    // Draw 3 knows no 6 dividend, which nobody hit: it counts, bet 2's 40
+    // with it.
+    const std::vector<MarkRecord> bets { bet(1, 2, 3, 4, 5, 6), bet(1, 2, 3, 20, 21, 22),
+                                         bet(30, 31, 32, 40, 41, 42) };
+    const std::vector<Award> draws {
+        withDividends(draw(1, 1, 2, 3, 4, 5, 6, 7), { 8'000'000, 500'000, 40'000, 9'600, 640, 320, {} }),
+        withDividends(draw(2, 1, 4, 5, 6, 10, 11, 12), { 8'000'000, 500'000, 40'000, 9'600, 640, 320, 40 }),
+        withDividends(draw(3, 30, 31, 32, 43, 44, 45, 46),
+                      { std::nullopt, 500'000, 40'000, 9'600, 640, 320, 40 }),
+    };
+    const BackTestResult r = runBackTest(bets, draws);
+    const BackTestLedger ledger = backTestLedger(r.draws, bets.size(), 10);
+    EXPECT_EQ(ledger.unknownCount, 1u);
+    EXPECT_EQ(ledger.winnings, 680);
+    EXPECT_EQ(r.betWon, (std::vector<std::int64_t> { 640, 0, 40 }));
+    EXPECT_EQ(r.betBest, (std::vector<PrizeClass> { PrizeClass::Four, PrizeClass::None, PrizeClass::Three }));
+    EXPECT_EQ(topWinners(r, 20), (std::vector<std::size_t> { 0, 2 }));
 }
 
 TEST(BackTest, EmptyListOrNoDrawsGiveEmptyTotals)
@@ -168,7 +217,13 @@ TEST(BackTest, ReportsProgressToTheEndAndStopsWhenCancelled)
         lastTotal = total;
     };
     EXPECT_FALSE(runBackTest(rc.bets, rc.draws, options).cancelled);
-    EXPECT_EQ(lastTotal, 20'000u * 300u);
+    // Every bet against every draw, and once more against each draw counted
+    // although a dividend was unknown.
+    const Expected e = bruteForce(rc.bets, rc.draws);
+    std::uint64_t againDraws = 0;
+    for (std::size_t k = 0; k < rc.draws.size(); ++k)
+        againDraws += countedDespiteAnUnknownDividend(rc.draws[k], e.draws[k]);
+    EXPECT_EQ(lastTotal, 20'000u * (300u + againDraws));
     EXPECT_EQ(lastDone, lastTotal);
 
     // Cancelled from the first progress report on: the workers stop at
@@ -254,7 +309,7 @@ TEST(BackTest, TopWinnersByWonThenBestClassThenListOrder)
     r.betWon = { 50, 0, 200, 50, 50, 0, 200 };
     r.betBest = { PrizeClass::Three, PrizeClass::None, PrizeClass::Four, PrizeClass::FourSpecial,
                   PrizeClass::Three, PrizeClass::Six,  PrizeClass::Four };
-    // Bet 5 reached 6個字 at an unknown dividend: listed, after those that won.
+    // Bet 5 reached 6個字 at a dividend of 0: listed, after those that won.
     EXPECT_EQ(topWinners(r, 20), (std::vector<std::size_t> { 2, 6, 3, 0, 4, 5 }));
     EXPECT_EQ(topWinners(r, 3), (std::vector<std::size_t> { 2, 6, 3 }));
 }

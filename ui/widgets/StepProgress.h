@@ -12,7 +12,9 @@
 // value also lets the window repaint and the cancel button be pressed.
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
@@ -36,6 +38,35 @@ std::unique_ptr<QProgressDialog> makeStepProgress(QWidget* owner, const QString&
 // answers whether to go on, false once the user cancelled. After a cancel
 // the value is left alone, since setting one would bring the dialog back.
 bool stepGoesOn(QProgressDialog& progress, std::size_t done);
+
+// What a step run by runStepInThread reports through, from its own thread.
+class StepReport {
+public:
+    // The dialog's maximum, once the step knows it (0 until then: a busy bar).
+    void setTotal(std::size_t total) { m_total = total; }
+    // Shows `done`; false once the user cancelled.
+    bool goesOn(std::size_t done)
+    {
+        m_done = done;
+        return !m_cancelled;
+    }
+
+private:
+    friend bool runStepInThread(QProgressDialog&, const std::function<void(StepReport&)>&);
+    std::atomic<std::size_t> m_total { 0 };
+    std::atomic<std::size_t> m_done { 0 };
+    std::atomic<bool> m_cancelled { false };
+};
+
+// Runs `step` in a thread of its own, for a step that would hold the window
+// still for seconds (one long call with no place to let events in). This
+// thread meanwhile shows what the step reports on `progress` and keeps the
+// windows painted; it takes input only while the dialog is up, whose
+// modality keeps it away from everything but the cancel button: nothing
+// can start under the step. Returns once the step
+// has ended: false when the user cancelled (whether or not the step still
+// finished), true otherwise. An exception the step threw is thrown here.
+bool runStepInThread(QProgressDialog& progress, const std::function<void(StepReport&)>& step);
 
 // Whether a step's progress dialog (shown or still waiting to show) lives
 // under `window`: a step is then running in it. A close that reaches the

@@ -15,6 +15,8 @@
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStringDecoder>
@@ -209,24 +212,77 @@ TEST_F(BackTestWindow, RegisterButtonOpensItComputedOverEveryDrawAtTheStoredStak
         EXPECT_EQ(points[1].y(), 8'000'010.0);
         EXPECT_EQ(points[3].y(), 8'000'270.0);
 
-        // Best bets: the 6 (8,000,000), then bet 3 (320), then bet 2, whose
-        // 3 of the first draw (40) is all it was paid, its 4.5 unknown.
+        // Best bets over the draws the summary counts, so they add up to its
+        // 8,000,360: the 6 (8,000,000), then bet 3 (320), then bet 2 with
+        // its 3 of the first draw (40). Draw 24002, out of the summary for
+        // bet 2's 4.5 of unknown dividend, counts for no bet: neither bet
+        // 2's 4.5 nor bet 1's 3 in it, and the list says so.
         const auto top = [&](int r, int c) { return form->topModel()->index(r, c).data().toString(); };
         ASSERT_EQ(form->topModel()->rowCount(), 3);
         EXPECT_EQ(top(0, BackTestTopModel::LabelColumn), "第 1 注");
         EXPECT_EQ(top(0, BackTestTopModel::NumbersColumn), "1, 2, 3, 4, 5, 6");
-        EXPECT_EQ(top(0, BackTestTopModel::WonColumn), "8,000,040");
+        EXPECT_EQ(top(0, BackTestTopModel::WonColumn), "8,000,000");
         EXPECT_EQ(top(0, BackTestTopModel::BestColumn), "6個字");
         EXPECT_EQ(top(1, BackTestTopModel::LabelColumn), "第 3 注");
         EXPECT_EQ(top(1, BackTestTopModel::WonColumn), "320");
         EXPECT_EQ(top(2, BackTestTopModel::LabelColumn), "第 2 注");
         EXPECT_EQ(top(2, BackTestTopModel::WonColumn), "40");
-        EXPECT_EQ(top(2, BackTestTopModel::BestColumn), "4.5個字");
+        EXPECT_EQ(top(2, BackTestTopModel::BestColumn), "3個字");
+        auto* note = child<QLabel>(form, "topBetsNote");
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), "未計入派彩未知的 1 期");
         child<QPushButton>(form, "exitButton")->click();
     });
     QTest::mouseClick(child<QPushButton>(&registerForm, "backTestButton"), Qt::LeftButton);
     EXPECT_TRUE(*seen);
     EXPECT_TRUE(seenForm);
+}
+
+// Opening the back-test reads every bet, seconds on a long list. Another
+// connection holds the file locked, so the read cannot end until the test
+// lets it: the register must still run its events meanwhile, show its
+// progress after half a second, and take the cancel.
+TEST_F(BackTestWindow, OpeningReadsTheBetsWhileTheRegisterKeepsAnswering)
+{
+    for (const bool cancel : { false, true }) {
+        SCOPED_TRACE(cancel ? "cancelled" : "read to the end");
+        TAnalysisForm registerForm(db, nullptr);
+        SQLite::Database blocker("Pelorin.mem", SQLite::OPEN_READWRITE);
+        blocker.exec("BEGIN EXCLUSIVE");
+        bool locked = true;
+        QString shownSummary;
+        ShownWindows shown;
+        const auto backTestForm = [&](QWidget* w) {
+            auto* form = qobject_cast<TBackTestForm*>(w);
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(waitForRun(*form));
+            shownSummary = child<QLabel>(form, "summaryLabel")->text();
+            child<QPushButton>(form, "exitButton")->click();
+        };
+        answerNextModal([&](QWidget* w) {
+            // Reached only if events ran while the read was held up.
+            EXPECT_EQ(w->objectName().toStdString(), "backTestReadProgress") << "while the file was locked";
+            if (cancel || w->objectName() != "backTestReadProgress")
+                QTest::mouseClick(w->findChild<QPushButton*>(), Qt::LeftButton);
+            else
+                answerNextModal(backTestForm);
+            blocker.exec("ROLLBACK");
+            locked = false;
+        });
+        QTest::mouseClick(child<QPushButton>(&registerForm, "backTestButton"), Qt::LeftButton);
+        if (locked)
+            blocker.exec("ROLLBACK");
+        EXPECT_FALSE(locked) << shown.describe();
+        if (cancel) {
+            EXPECT_EQ(shown.classes(), std::vector<std::string> { "QProgressDialog" }) << shown.describe();
+        } else {
+            EXPECT_EQ(shown.classes(), (std::vector<std::string> { "QProgressDialog", "TBackTestForm" }))
+                << shown.describe();
+            EXPECT_TRUE(shownSummary.startsWith("共 4 期, 每期 3 注.")) << shownSummary.toStdString();
+        }
+        // Nothing of the step is left behind.
+        EXPECT_TRUE(registerForm.findChildren<QProgressDialog*>().isEmpty());
+    }
 }
 
 TEST_F(BackTestWindow, ChoiceOfDrawsAndStakeRecomputeAndTheStakeIsStored)
@@ -258,6 +314,7 @@ TEST_F(BackTestWindow, ChoiceOfDrawsAndStakeRecomputeAndTheStakeIsStored)
     ASSERT_TRUE(waitForRun(form));
     const std::vector<Award> lastTwo(draws.end() - 2, draws.end());
     expectShown(form, lastTwo, bruteForce(kBets, lastTwo, 25));
+    EXPECT_FALSE(child<QLabel>(&form, "topBetsNote")->isVisible()) << "no draw left out";
 
     choice->setCurrentIndex(TBackTestForm::DrawRangeChoice);
     from->setValue(24002);
