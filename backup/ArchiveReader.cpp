@@ -139,13 +139,16 @@ public:
         }
         const std::uint64_t endPosition = before + m_end->offset;
         if (m_end->entries == 0
-            || std::uint64_t(m_end->directoryOffset) + m_end->directorySize != endPosition
-            || m_end->directorySize > kLargestDirectory) {
+            || std::uint64_t(m_end->directoryOffset) + m_end->directorySize != endPosition) {
             fail(ArchiveFailure::NotAnArchive, "damaged central directory");
             return std::nullopt;
         }
         if (m_end->entries != 1) {
             fail(ArchiveFailure::UnexpectedEntry, std::to_string(m_end->entries) + " entries");
+            return std::nullopt;
+        }
+        if (m_end->directorySize > kLargestDirectory) {
+            fail(ArchiveFailure::NotAnArchive, "damaged central directory");
             return std::nullopt;
         }
         std::vector<unsigned char> directory(m_end->directorySize);
@@ -436,11 +439,13 @@ ArchiveResult ArchiveReader::extract(const fs::path& archive, const std::string&
         // Checked before the bytes are written: an entry that lies about its
         // size never fills more than it declared.
         if (written + static_cast<std::uint64_t>(got) > declared)
-            return ArchiveResult::fail(ArchiveFailure::NotAnArchive, "entry inflates beyond its declared size");
+            return ArchiveResult::fail(ArchiveFailure::NotAnArchive,
+                                       "entry inflates beyond its declared size");
         written += static_cast<std::uint64_t>(got);
         if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(got), out.get())
             != static_cast<std::size_t>(got))
-            return ArchiveResult::fail(errno == ENOSPC ? ArchiveFailure::NoSpace : ArchiveFailure::CannotWrite,
+            return ArchiveResult::fail(errno == ENOSPC ? ArchiveFailure::NoSpace
+                                                       : ArchiveFailure::CannotWrite,
                                        std::strerror(errno));
         const int percent =
             declared ? static_cast<int>(std::min<std::uint64_t>(99, written * 100 / declared)) : 0;

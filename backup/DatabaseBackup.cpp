@@ -93,8 +93,9 @@ struct ConnectionCloser {
 // holds the program's bet table; returns the number of bets.
 // `progress`, when given, is called now and then as the check goes on
 // (read of total bets, then read == total while the damage check ends).
-std::optional<std::int64_t> checkedBetCount(const fs::path& file, std::string& detail,
-                                            std::function<void(std::size_t read, std::size_t total)> progress = {})
+std::optional<std::int64_t>
+checkedBetCount(const fs::path& file, std::string& detail,
+                std::function<void(std::size_t read, std::size_t total)> progress = {})
 {
     if (const FileCheck header = checkFileHeader(file); header.failure || header.fresh) {
         detail = header.failure ? header.failure->detail : "empty file";

@@ -40,7 +40,8 @@ std::vector<Candidate> byBackupTime(const fs::path& folder, const std::string& e
         if (const auto when = ArchiveReader::entryTime(archive, entryName))
             dated.push_back({ std::move(archive), *when });
     }
-    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.made > b.made; });
+    std::stable_sort(dated.begin(), dated.end(),
+                     [](const auto& a, const auto& b) { return a.made > b.made; });
     return dated;
 }
 

@@ -923,12 +923,12 @@ TEST_P(DamagedDatabaseTest, RefusalOffersTheNewestArchiveAndKeepsTheDamagedFile)
         orvelDatabase programDb;
         TMarkSixForm window(programDb);
         const auto answer = pressKey(accept ? Qt::Key_Y : Qt::Key_N, &messages);
-        std::vector<std::function<void(QWidget*)>> answers {
-            pressKey(Qt::Key_Return, &messages), [&](QWidget* offer) {
-                extractedBeforeAsked = fs::exists(folder() / "Pelorin.mem.rescue");
-                answer(offer);
-            }
-        };
+        std::vector<std::function<void(QWidget*)>> answers { pressKey(Qt::Key_Return, &messages),
+                                                             [&](QWidget* offer) {
+                                                                 extractedBeforeAsked = fs::exists(
+                                                                     folder() / "Pelorin.mem.rescue");
+                                                                 answer(offer);
+                                                             } };
         if (accept)
             answers.push_back(pressKey(Qt::Key_Return, &messages));
         answerModalChain(answers);
@@ -1007,8 +1007,9 @@ TEST_P(RescueUnusableNewest, IsNamedAndTheNextOlderOffered)
     const bool olderThere = GetParam();
     if (olderThere) {
         ArchiveWriter writer;
-        ASSERT_TRUE(writer.write(databaseFile(), "Pelorin.mem", std::time(nullptr) - 30 * 86400,
-                                 folder() / "Pelorin2.mbf")
+        ASSERT_TRUE(writer
+                        .write(databaseFile(), "Pelorin.mem", std::time(nullptr) - 30 * 86400,
+                               folder() / "Pelorin2.mbf")
                         .ok());
     }
     makeArchive(folder() / "Pelorin4.mbf");
@@ -1042,11 +1043,7 @@ TEST_P(RescueUnusableNewest, IsNamedAndTheNextOlderOffered)
     }
     EXPECT_TRUE(told.contains(QStringLiteral("要改用較舊的備份檔 Pelorin2.mbf"))) << told.toStdString();
     EXPECT_TRUE(messages[3].startsWith(QStringLiteral("修復完成, 共 300 注."))) << messages[3].toStdString();
-    orvelDatabase next;
-    ASSERT_TRUE(next.open("Pelorin"));
-    std::vector<MarkRecord> bets;
-    BetTable(next).scan([&](const MarkRecord& b) { bets.push_back(b); });
-    EXPECT_EQ(bets, someBets(300, 1));
+    EXPECT_EQ(betsOf(databaseFile()), someBets(300, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(OlderArchive, RescueUnusableNewest, ::testing::Values(true, false),
@@ -1086,7 +1083,8 @@ TEST_F(BackupFormTest, ALargeRescueShowsItsProgressAndKeepsPainting)
     }
     ticker.stop();
     ASSERT_EQ(messages.size(), 3) << messages.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(messages[2].startsWith(QStringLiteral("修復完成, 共 3,000,300 注."))) << messages[2].toStdString();
+    EXPECT_TRUE(messages[2].startsWith(QStringLiteral("修復完成, 共 3,000,300 注.")))
+        << messages[2].toStdString();
     EXPECT_GE(ticksWhileShown, 3) << "the window did not paint while the rescue ran";
 }
 
