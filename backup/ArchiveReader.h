@@ -5,9 +5,11 @@
 // closing record, a single regular entry with exactly the expected bare
 // name, its CRC and sizes, and a bound on how far it may inflate. Nothing
 // in the archive chooses where anything is written, and nothing in it
-// decides how much is written: extraction stops as soon as the entry
-// inflates past the size its header declares, and an entry larger than the
-// free space of the target's folder is refused before a byte is written.
+// decides how much is written: the central directory is read before the
+// entry (all volumes are found first), extraction stops as soon as the entry
+// inflates past the size the directory declares, and an entry larger than
+// the bound or the free space of the target's folder is refused before a
+// byte is written.
 #include "ArchiveCommon.h"
 
 #include <cstdint>

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -90,7 +91,11 @@ struct ConnectionCloser {
 
 // An extracted file is accepted only when SQLite finds it whole and it
 // holds the program's bet table; returns the number of bets.
-std::optional<std::int64_t> checkedBetCount(const fs::path& file, std::string& detail)
+// `progress`, when given, is called now and then as the check goes on
+// (read of total bets, then read == total while the damage check ends).
+std::optional<std::int64_t>
+checkedBetCount(const fs::path& file, std::string& detail,
+                std::function<void(std::size_t read, std::size_t total)> progress = {})
 {
     if (const FileCheck header = checkFileHeader(file); header.failure || header.fresh) {
         detail = header.failure ? header.failure->detail : "empty file";
@@ -123,7 +128,14 @@ std::optional<std::int64_t> checkedBetCount(const fs::path& file, std::string& d
     // makes stricter, so a separate integrity_check read the whole file once
     // more for nothing), this program's tables, a version it reads, values
     // that fit their fields. A restored file must open.
-    const FileCheck content = checkOpenedFile(db.get(), orvelDatabase::kSchemaVersion);
+    // With progress wanted, the damage check runs beside the value check,
+    // which reports as it reads: a file of millions of bets takes seconds.
+    OpenCheckOptions options;
+    if (progress) {
+        options.file = file;
+        options.progress = std::move(progress);
+    }
+    const FileCheck content = checkOpenedFile(db.get(), orvelDatabase::kSchemaVersion, options);
     if (content.failure || content.fresh) {
         detail = content.failure ? content.failure->detail : "no tables";
         return std::nullopt;
@@ -168,12 +180,24 @@ ArchiveResult backupDatabase(orvelDatabase& db, const fs::path& archive, Archive
 ArchiveResult extractDatabase(ArchiveReader& reader, const fs::path& archive, const std::string& entryName,
                               const fs::path& target, ArchivedDatabase* found)
 {
+    // Checking the extracted file takes several times as long as extracting
+    // it (three million bets: 0.3 s against 1.8 s), so the extraction fills
+    // the first fifth of the progress and the check the rest.
+    const auto report = reader.events.onProgress;
+    if (report)
+        reader.events.onProgress = [&](int percent) { report(percent / 5); };
     ArchivedDatabase info;
     ArchiveResult result = reader.extract(archive, entryName, target, &info.archive);
+    reader.events.onProgress = report;
     if (!result.ok())
         return result;
     std::string detail;
-    const auto bets = checkedBetCount(target, detail);
+    std::function<void(std::size_t, std::size_t)> checking;
+    if (report)
+        checking = [&](std::size_t read, std::size_t total) {
+            report(20 + static_cast<int>(total ? read * 79 / total : 0));
+        };
+    const auto bets = checkedBetCount(target, detail, std::move(checking));
     if (!bets) {
         std::error_code ec;
         fs::remove(target, ec);
@@ -182,6 +206,8 @@ ArchiveResult extractDatabase(ArchiveReader& reader, const fs::path& archive, co
     info.bets = *bets;
     if (found)
         *found = std::move(info);
+    if (report)
+        report(100);
     return {};
 }
 

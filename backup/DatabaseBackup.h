@@ -28,7 +28,9 @@ struct ArchivedDatabase {
 };
 
 // Extracts the database `entryName` from `archive` into `target` and checks
-// it; on failure `target` does not exist afterwards.
+// it; on failure `target` does not exist afterwards. The reader's progress
+// event runs 0–100 over both steps, and keeps coming while the check of a
+// large file runs, so a window can go on painting.
 ArchiveResult extractDatabase(ArchiveReader& reader, const std::filesystem::path& archive,
                               const std::string& entryName, const std::filesystem::path& target,
                               ArchivedDatabase* found = nullptr);

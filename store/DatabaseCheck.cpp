@@ -213,17 +213,20 @@ std::optional<OpenFailure> checkAllValues(sqlite3* db, int version, const OpenCh
 {
     std::vector<StoredBet>* bets = options.bets;
     for (const TableLayout& layout : schemaLayout(version)) {
-        if (bets && layout.table == RecordTraits<MarkRecord>::table) {
+        if ((bets || options.progress) && layout.table == RecordTraits<MarkRecord>::table) {
             total = betCount(db);
-            bets->reserve(total);
-            const auto keep = [bets, &options, total](sqlite3_int64 id, const RowValues& n) {
+            if (bets)
+                bets->reserve(total);
+            std::size_t read = 0;
+            const auto keep = [bets, &options, total, &read](sqlite3_int64 id, const RowValues& n) {
                 // In range: checked just before.
-                bets->push_back({ id,
-                                  { static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
-                                    static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]),
-                                    static_cast<std::int8_t>(n[4]), static_cast<std::int8_t>(n[5]) } });
-                if (options.progress && bets->size() % OpenCheckOptions::kProgressRows == 0)
-                    options.progress(bets->size(), total);
+                if (bets)
+                    bets->push_back({ id,
+                                      { static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
+                                        static_cast<std::int8_t>(n[2]), static_cast<std::int8_t>(n[3]),
+                                        static_cast<std::int8_t>(n[4]), static_cast<std::int8_t>(n[5]) } });
+                if (options.progress && ++read % OpenCheckOptions::kProgressRows == 0)
+                    options.progress(read, total);
             };
             if (auto f = checkValues(db, layout, keep))
                 return f;

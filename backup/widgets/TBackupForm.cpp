@@ -81,21 +81,6 @@ QFileDialog* makeFileDialog(QWidget* owner, const char* name, QFileDialog::Accep
     return dialog;
 }
 
-// Why a backup or restore failed, where the user can do something about
-// it; empty otherwise (the message then says only that it failed).
-QString failureReason(const ArchiveResult& result)
-{
-    switch (result.failure) {
-    case ArchiveFailure::SymlinkInTheWay:
-        return QStringLiteral("%1 是符號連結, 程式不會經由它寫入檔案. 請移除它.")
-            .arg(QString::fromStdString(result.file.string()));
-    case ArchiveFailure::NoSpace:
-        return QStringLiteral("磁碟空間不足.");
-    default:
-        return {};
-    }
-}
-
 QAction* makeAction(QWidget* owner, const char* name, const QKeySequence& key)
 {
     auto* a = new QAction(owner);
@@ -108,9 +93,22 @@ QAction* makeAction(QWidget* owner, const char* name, const QKeySequence& key)
 
 } // namespace
 
+QString archiveFailureReason(const ArchiveResult& result)
+{
+    switch (result.failure) {
+    case ArchiveFailure::SymlinkInTheWay:
+        return QStringLiteral("%1 是符號連結, 程式不會經由它寫入檔案. 請移除它.")
+            .arg(QString::fromStdString(result.file.string()));
+    case ArchiveFailure::NoSpace:
+        return QStringLiteral("磁碟空間不足.");
+    default:
+        return {};
+    }
+}
+
 QString backupFailedText(const ArchiveResult& result)
 {
-    const QString reason = failureReason(result);
+    const QString reason = archiveFailureReason(result);
     return reason.isEmpty() ? QStringLiteral("備份失敗.") : QStringLiteral("備份失敗. ") + reason;
 }
 
@@ -383,7 +381,7 @@ void TBackupForm::restoreClick()
         m_db.close();
         return restoreDatabase(m_reader, archive, databaseFile());
     });
-    const QString reason = failureReason(result);
+    const QString reason = archiveFailureReason(result);
     InfoBox(result.ok() ? QStringLiteral("修復完成. 請重新執行程式.")
                 : reason.isEmpty()
                 ? QStringLiteral("修復失敗. 請重新執行程式.")

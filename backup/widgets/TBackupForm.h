@@ -31,6 +31,11 @@ class QSpinBox;
 class QToolButton;
 class orvelDatabase;
 
+// Why an archive could not be written or read, where the user can do
+// something about it (a link in the way, a full disk); empty otherwise, and
+// the message then says only that it failed.
+QString archiveFailureReason(const ArchiveResult& result);
+
 // "備份失敗." and, where the user can do something about it, why.
 QString backupFailedText(const ArchiveResult& result);
 

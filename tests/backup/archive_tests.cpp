@@ -4,6 +4,7 @@
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 #include "DatabaseBackup.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
@@ -459,10 +460,17 @@ TEST_F(DatabaseBackupTest, DamagedFileIsKeptUnderANewNameNeverOverwritten)
     EXPECT_FALSE(fs::exists(file));
 }
 
+// Where a ZIP entry's sizes are: in its local header, or (as this program
+// writes them) in a data descriptor after the data, the local header's
+// fields left zero.
+enum class SizesIn { LocalHeader, Descriptor };
+
 // A ZIP archive of one entry "Pelorin.mem" whose headers declare
 // `declared` bytes while the data inflates to `actual` zero bytes, CRC and
-// compressed size true: only the size lies.
-void writeLyingZip(const fs::path& file, std::uint32_t declared, std::size_t actual)
+// compressed size true: only the size lies, the same in every place that
+// gives it.
+void writeLyingZip(const fs::path& file, std::uint32_t declared, std::size_t actual,
+                   SizesIn sizesIn = SizesIn::LocalHeader)
 {
     const std::string data(actual, '\0');
     std::string packed(compressBound(static_cast<uLong>(actual)) + 64, '\0');
@@ -482,18 +490,20 @@ void writeLyingZip(const fs::path& file, std::uint32_t declared, std::size_t act
             out += static_cast<char>((v >> (8 * i)) & 0xff);
     };
     const std::string name = "Pelorin.mem";
+    const bool descriptor = sizesIn == SizesIn::Descriptor;
     auto header = [&](bool central) {
+        const bool sizesHere = central || !descriptor;
         std::string h;
         le(h, central ? 0x02014b50 : 0x04034b50, 4);
         if (central)
             le(h, 20, 2);
         le(h, 20, 2); // version needed
-        le(h, 0, 2); // flags: sizes here, no data descriptor
+        le(h, descriptor ? 8 : 0, 2); // flags: whether a data descriptor follows the data
         le(h, 8, 2); // deflate
         le(h, 0, 4); // time, date
-        le(h, crc, 4);
-        le(h, static_cast<std::uint32_t>(packed.size()), 4);
-        le(h, declared, 4);
+        le(h, sizesHere ? crc : 0, 4);
+        le(h, sizesHere ? static_cast<std::uint32_t>(packed.size()) : 0, 4);
+        le(h, sizesHere ? declared : 0, 4);
         le(h, static_cast<std::uint32_t>(name.size()), 2);
         le(h, 0, 2); // extra
         if (central) {
@@ -506,6 +516,12 @@ void writeLyingZip(const fs::path& file, std::uint32_t declared, std::size_t act
         return h + name;
     };
     std::string zip = header(false) + packed;
+    if (descriptor) {
+        le(zip, 0x08074b50, 4);
+        le(zip, crc, 4);
+        le(zip, static_cast<std::uint32_t>(packed.size()), 4);
+        le(zip, declared, 4);
+    }
     const std::string directory = header(true);
     const auto directoryOffset = static_cast<std::uint32_t>(zip.size());
     zip += directory;
@@ -579,13 +595,45 @@ TEST_F(DatabaseBackupTest, AnEntryThatLiesAboutItsSizeIsStoppedWithinItAndTheDat
     }
 }
 
+// The program's own layout, sizes behind the data, with the descriptor and
+// the directory telling the same lie: a restore onto a small disk stops
+// within one buffer of the declared size instead of filling the disk, and
+// leaves the disk as it found it.
+TEST_F(DatabaseBackupTest, ALyingArchiveInTheProgramsOwnLayoutCannotFillASmallDisk)
+{
+    addBets(200);
+    db.close();
+    constexpr std::uint32_t declared = 100000;
+    writeLyingZip(folder() / "lying.mbf", declared, 64u << 20, SizesIn::Descriptor);
+    const fs::path live = folder() / "live" / "Pelorin.mem";
+    SmallDisk disk(folder() / "small", 16u << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path database = disk.path() / "Pelorin.mem";
+    fs::copy_file(live, database);
+    const std::string before = readBytes(database);
+    const std::uintmax_t freeBefore = fs::space(disk.path()).available;
+
+    ArchiveReader reader;
+    ArchivedDatabase restored;
+    const ArchiveResult result = restoreDatabase(reader, folder() / "lying.mbf", database, &restored);
+    EXPECT_EQ(result.failure, ArchiveFailure::NotAnArchive) << result.detail;
+    EXPECT_LE(restored.archive.size, declared + (256u << 10)) << "bytes written before it stopped";
+    EXPECT_TRUE(readBytes(database) == before);
+    EXPECT_EQ(fs::space(disk.path()).available, freeBefore);
+    for (const auto& item : fs::directory_iterator(disk.path()))
+        EXPECT_EQ(item.path().filename(), "Pelorin.mem") << "left behind: " << item.path();
+}
+
 TEST_F(DatabaseBackupTest, AnEntryLargerThanTheFreeSpaceIsRefusedBeforeAByteIsWritten)
 {
     addBets(200);
     ASSERT_TRUE(backup("good.mbf").ok());
     const std::uint64_t size = fs::file_size(folder() / "live" / "Pelorin.mem");
+    // A foreign archive gives the size in the local header too; this
+    // program's own gives it only in the directory and behind the data.
     for (const bool honest : { true, false }) {
-        SCOPED_TRACE(honest ? "declared size" : "size unknown until the end");
+        SCOPED_TRACE(honest ? "size in the local header" : "size behind the data");
         const fs::path archive = folder() / (honest ? "honest.mbf" : "good.mbf");
         if (honest)
             writeForeignZip(archive, { { "Pelorin.mem", readBytes(folder() / "live" / "Pelorin.mem") } });
@@ -600,9 +648,7 @@ TEST_F(DatabaseBackupTest, AnEntryLargerThanTheFreeSpaceIsRefusedBeforeAByteIsWr
         const ArchiveResult result = reader.extract(archive, "Pelorin.mem", folder() / "out.mem");
         EXPECT_EQ(result.failure, ArchiveFailure::NoSpace) << result.detail;
         EXPECT_FALSE(fs::exists(folder() / "out.mem"));
-        if (honest) {
-            EXPECT_FALSE(wrote);
-        }
+        EXPECT_FALSE(wrote);
         reader.setFreeSpaceProbe([&](const fs::path&) { return size + ArchiveReader::kSpaceMargin; });
         EXPECT_TRUE(reader.extract(archive, "Pelorin.mem", folder() / "out.mem").ok());
         fs::remove(folder() / "out.mem");

@@ -22,7 +22,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -916,12 +918,17 @@ TEST_P(DamagedDatabaseTest, RefusalOffersTheNewestArchiveAndKeepsTheDamagedFile)
         ch = static_cast<char>(rng());
     writeBytes(databaseFile(), damaged);
 
+    bool extractedBeforeAsked = false;
     {
         orvelDatabase programDb;
         TMarkSixForm window(programDb);
-        std::vector<std::function<void(QWidget*)>> answers {
-            pressKey(Qt::Key_Return, &messages), pressKey(accept ? Qt::Key_Y : Qt::Key_N, &messages)
-        };
+        const auto answer = pressKey(accept ? Qt::Key_Y : Qt::Key_N, &messages);
+        std::vector<std::function<void(QWidget*)>> answers { pressKey(Qt::Key_Return, &messages),
+                                                             [&](QWidget* offer) {
+                                                                 extractedBeforeAsked = fs::exists(
+                                                                     folder() / "Pelorin.mem.rescue");
+                                                                 answer(offer);
+                                                             } };
         if (accept)
             answers.push_back(pressKey(Qt::Key_Return, &messages));
         answerModalChain(answers);
@@ -930,7 +937,7 @@ TEST_P(DamagedDatabaseTest, RefusalOffersTheNewestArchiveAndKeepsTheDamagedFile)
     }
     ASSERT_GE(messages.size(), 2);
     EXPECT_TRUE(messages[1].contains(QStringLiteral("Pelorin3.mbf"))) << messages[1].toStdString();
-    EXPECT_TRUE(messages[1].contains(QStringLiteral("共 300 注"))) << messages[1].toStdString();
+    EXPECT_FALSE(extractedBeforeAsked) << "the archive was extracted before the user was asked";
 
     std::vector<fs::path> kept;
     for (const auto& item : fs::directory_iterator(folder()))
@@ -944,7 +951,7 @@ TEST_P(DamagedDatabaseTest, RefusalOffersTheNewestArchiveAndKeepsTheDamagedFile)
         return;
     }
     ASSERT_EQ(messages.size(), 3);
-    EXPECT_TRUE(messages[2].startsWith(QStringLiteral("修復完成."))) << messages[2].toStdString();
+    EXPECT_TRUE(messages[2].startsWith(QStringLiteral("修復完成, 共 300 注."))) << messages[2].toStdString();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_TRUE(readBytes(kept[0]) == damaged);
     // The next start opens the restored bets.
@@ -985,10 +992,100 @@ TEST_F(BackupFormTest, TheRescueOffersTheArchiveMadeLastNotTheFileCopiedLast)
     window.show();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[1].contains(QStringLiteral("Pelorin3.mbf"))) << messages[1].toStdString();
-    EXPECT_TRUE(messages[1].contains(QStringLiteral("共 305 注"))) << messages[1].toStdString();
     // The time shown is the one the archive stores: today, not a month ago.
     EXPECT_TRUE(messages[1].contains(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))))
         << messages[1].toStdString();
+}
+
+// The newest archive, accepted, turns out not to read back (cut short
+// here): the user is told which, and offered the next older one, or told
+// that none is left.
+class RescueUnusableNewest : public BackupFormTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(RescueUnusableNewest, IsNamedAndTheNextOlderOffered)
+{
+    const bool olderThere = GetParam();
+    if (olderThere) {
+        ArchiveWriter writer;
+        ASSERT_TRUE(writer
+                        .write(databaseFile(), "Pelorin.mem", std::time(nullptr) - 30 * 86400,
+                               folder() / "Pelorin2.mbf")
+                        .ok());
+    }
+    makeArchive(folder() / "Pelorin4.mbf");
+    const std::string whole = readBytes(folder() / "Pelorin4.mbf");
+    writeBytes(folder() / "Pelorin4.mbf", whole.substr(0, whole.size() * 2 / 3));
+    db.close();
+    const std::string damaged(8192, '\x5a');
+    writeBytes(databaseFile(), damaged);
+
+    {
+        orvelDatabase programDb;
+        TMarkSixForm window(programDb);
+        std::vector<std::function<void(QWidget*)>> answers { pressKey(Qt::Key_Return, &messages),
+                                                             pressKey(Qt::Key_Y, &messages) };
+        if (olderThere)
+            answers.push_back(pressKey(Qt::Key_Y, &messages));
+        answers.push_back(pressKey(Qt::Key_Return, &messages));
+        answerModalChain(answers);
+        window.show();
+    }
+    ASSERT_EQ(messages.size(), olderThere ? 4 : 3) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Pelorin4.mbf"))) << messages[1].toStdString();
+    const QString told = messages[2];
+    EXPECT_TRUE(told.startsWith(QStringLiteral("備份檔 Pelorin4.mbf 已損壞或不完整, 無法使用")))
+        << told.toStdString();
+    EXPECT_FALSE(fs::exists(folder() / "Pelorin.mem.rescue"));
+    if (!olderThere) {
+        EXPECT_TRUE(told.contains(QStringLiteral("也沒有其他備份檔"))) << told.toStdString();
+        EXPECT_TRUE(readBytes(databaseFile()) == damaged) << "nothing changes";
+        return;
+    }
+    EXPECT_TRUE(told.contains(QStringLiteral("要改用較舊的備份檔 Pelorin2.mbf"))) << told.toStdString();
+    EXPECT_TRUE(messages[3].startsWith(QStringLiteral("修復完成, 共 300 注."))) << messages[3].toStdString();
+    EXPECT_EQ(betsOf(databaseFile()), someBets(300, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(OlderArchive, RescueUnusableNewest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "There" : "None");
+                         });
+
+// A rescue of millions of bets takes seconds: its progress dialog comes up
+// and the window goes on painting until the rescued file has been checked.
+TEST_F(BackupFormTest, ALargeRescueShowsItsProgressAndKeepsPainting)
+{
+    BetTable(db).append(someBets(3'000'000, 3));
+    db.commit();
+    makeArchive(folder() / "Pelorin3.mbf");
+    db.close();
+    writeBytes(databaseFile(), std::string(8192, '\x5a'));
+
+    QPointer<QProgressDialog> progress;
+    int ticksWhileShown = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (progress && progress->isVisible())
+            ++ticksWhileShown;
+    });
+    {
+        orvelDatabase programDb;
+        TMarkSixForm window(programDb);
+        answerModalChain({ pressKey(Qt::Key_Return, &messages), pressKey(Qt::Key_Y, &messages),
+                           [&](QWidget* dialog) {
+                               progress = qobject_cast<QProgressDialog*>(dialog);
+                               ASSERT_NE(progress, nullptr) << dialog->metaObject()->className();
+                               EXPECT_EQ(progress->objectName(), QStringLiteral("rescueProgress"));
+                               ticker.start(10);
+                           },
+                           pressKey(Qt::Key_Return, &messages) });
+        window.show();
+    }
+    ticker.stop();
+    ASSERT_EQ(messages.size(), 3) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages[2].startsWith(QStringLiteral("修復完成, 共 3,000,300 注.")))
+        << messages[2].toStdString();
+    EXPECT_GE(ticksWhileShown, 3) << "the window did not paint while the rescue ran";
 }
 
 // A rescue cut off between its renames: the damaged file has its kept
