@@ -9,7 +9,10 @@
 // temporary name would have the program write a database or an archive
 // into the link's target, wherever it points, and the rename that follows
 // would make the final name a link.
+#include "orvelError.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 
 enum class NewFileFailure {
@@ -51,3 +54,32 @@ bool isSymlinkAt(const std::filesystem::path& path);
 // Removes a plain file of the program's own name; a symlink, a folder or
 // anything else at the name is left alone. True when a file was removed.
 bool removeStaleFile(const std::filesystem::path& path);
+
+// A file system without hard links (FAT, exFAT, some shares) answers link()
+// with one of these.
+bool noHardLinks(int error);
+
+// A file the program makes or reads beside the database could not be: `file`
+// names it, `error` says why (ELOOP: a symbolic link is at the name; EISDIR:
+// a folder; ENOSPC: the disk is full; any other errno). The windows word it
+// from these two; what() is the same in English for the detail line.
+class FileError : public orvelError {
+public:
+    FileError(std::filesystem::path file, int error, const std::string& what);
+
+    const std::filesystem::path& file() const { return m_file; }
+    int error() const { return m_error; }
+
+private:
+    std::filesystem::path m_file;
+    int m_error;
+};
+
+// The FileError for a name createNewFile() refused: ELOOP for a symlink,
+// EISDIR for a folder, EEXIST for any other file in the way, else the
+// system's errno.
+FileError creationError(const NewFile& refused, const std::filesystem::path& path);
+
+// The FileError for something other than a plain file at `path` (a symlink,
+// a folder, a device), or nothing when `path` is a plain file or free.
+std::optional<FileError> notAPlainFile(const std::filesystem::path& path);
