@@ -32,6 +32,12 @@ enum class OpenFailureKind {
     Foreign,
     // This program's database, written by a newer version of it.
     Newer,
+    // The version stamp (PRAGMA user_version, in `value`) is none this
+    // program ever wrote: negative, or 0 (lost, as a dump and reload loses
+    // it) on tables of a later version than the first (`version`). Reading
+    // the file as some version would be a guess, and migrating it on a
+    // guess could damage it.
+    BadVersionStamp,
     // A stored value the program cannot show faithfully (wrong type, out of
     // the field's range); table, rowId, column and value name it.
     BadValue,
@@ -71,6 +77,9 @@ struct OpenFailure {
     std::int64_t rowId = 0;
     std::string column;
     std::string value;
+    // For BadVersionStamp: the version whose tables the file holds, 0 when
+    // they were not looked at.
+    int version = 0;
     // SQLite's or the system's own text, shown only as detail.
     std::string detail;
     // For LockUnusable and NameInTheWay: the file's path and the system's

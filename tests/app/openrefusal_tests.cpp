@@ -188,6 +188,16 @@ const RefusalCase kRefusals[] = {
       OpenFailureKind::Foreign },
     { "WriteAheadLog", [] { makeLaxFile("PRAGMA journal_mode = WAL;"); }, OpenFailureKind::Foreign },
     { "NewerVersion", [] { makeLaxFile("PRAGMA user_version = 3;"); }, OpenFailureKind::Newer },
+    // Read as the first version, it would be migrated on a guess.
+    { "NegativeVersionStamp", [] { makeLaxFile("PRAGMA user_version = -1;"); },
+      OpenFailureKind::BadVersionStamp, "", 0, "", "-1" },
+    // As `sqlite3 .dump` and a reload leave it.
+    { "LostVersionStamp",
+      [] {
+          makeProgramFile(3);
+          SQLite::Database("Pelorin.mem", SQLite::OPEN_READWRITE).exec("PRAGMA user_version = 0");
+      },
+      OpenFailureKind::BadVersionStamp, "", 0, "", "0" },
     { "BetNumberTooBig", [] { makeLaxFile("UPDATE MarkRecord SET m3 = 300 WHERE id = 2;"); },
       OpenFailureKind::BadValue, "MarkRecord", 2, "m3", "300" },
     { "BadBetLastOf200000",
@@ -563,6 +573,26 @@ TEST_F(TempFolderTest, APreOpenStepRunsUnderTheLockBeforeTheChecks)
 
 // A bad stored dividend is named by its class as the check window labels
 // it, whichever of the seven columns holds it.
+TEST(OpenRefusalWords, SayWhatIsWrongWithAVersionStamp)
+{
+    OpenFailure lost;
+    lost.kind = OpenFailureKind::BadVersionStamp;
+    lost.value = "0";
+    lost.version = kCurrentSchemaVersion;
+    const QString lostText = openFailureText(lost);
+    EXPECT_TRUE(lostText.contains(QStringLiteral("版本標記已遺失"))) << lostText.toStdString();
+    EXPECT_TRUE(lostText.contains(QStringLiteral("第 %1 版").arg(kCurrentSchemaVersion)))
+        << lostText.toStdString();
+    EXPECT_TRUE(lostText.contains(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentSchemaVersion)));
+    EXPECT_FALSE(lostText.contains(QStringLiteral("不是 Pelorin 的資料庫")));
+
+    OpenFailure negative;
+    negative.kind = OpenFailureKind::BadVersionStamp;
+    negative.value = "-1";
+    EXPECT_TRUE(
+        openFailureText(negative).contains(QStringLiteral("版本標記 -1 不是任何版本的 Pelorin 寫入的")));
+}
+
 TEST(OpenRefusalWords, NameADividendColumnByItsClass)
 {
     const std::pair<const char*, const char*> columns[] = {

@@ -148,6 +148,17 @@ QString openFailureReason(const OpenFailure& failure)
         return QStringLiteral("這個檔案不是 Pelorin 的資料庫.");
     case OpenFailureKind::Newer:
         return QStringLiteral("資料庫由較新版本的 Pelorin 建立, 請使用新版本開啟.");
+    case OpenFailureKind::BadVersionStamp:
+        if (failure.version > 0)
+            return QStringLiteral(
+                       "資料庫的版本標記已遺失 (為 0), 但資料表是第 %1 版的格式, "
+                       "常見於以 sqlite3 的 .dump 匯出再匯入的檔案. 程式不會猜測檔案的版本. "
+                       "請在這個檔案上執行 sqlite3 的「PRAGMA user_version=%1;」後再開啟, 或從備份修復.")
+                .arg(failure.version);
+        return QStringLiteral(
+                   "資料庫的版本標記 %1 不是任何版本的 Pelorin 寫入的, 程式不會更新或改動這個檔案. "
+                   "請從備份修復.")
+            .arg(QString::fromStdString(failure.value));
     case OpenFailureKind::BadValue:
         return QStringLiteral("資料表 %1 第 %2 筆的 %3 值 %4 不是程式能正確顯示的數值.")
             .arg(tableWords(failure.table))
