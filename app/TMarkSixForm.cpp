@@ -108,6 +108,7 @@ void TMarkSixForm::buildLayout()
     m_resultDate->setObjectName(QStringLiteral("resultDate"));
     m_resultDate->setCalendarPopup(true);
     m_resultDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    allowStoredDates(*m_resultDate);
     m_resultDate->setDateTime(QDateTime::currentDateTime());
     topRow->addWidget(m_resultDate);
     topRow->addWidget(makeFormLabel(top, QStringLiteral("第"), "Label2"));

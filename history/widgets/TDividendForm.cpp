@@ -55,6 +55,7 @@ TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
     m_date->setObjectName(QStringLiteral("drawDate"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    allowStoredDates(*m_date);
     const bool known = draw.drawDate != kNoDateTime;
     m_date->setDateTime(known ? QDateTime::fromSecsSinceEpoch(draw.drawDate) : QDateTime::currentDateTime());
     m_dateKnown->setChecked(known);

@@ -210,6 +210,20 @@ INSTANTIATE_TEST_SUITE_P(Boxes, DividendRefusal, ::testing::ValuesIn(kBadDividen
     return name;
 });
 
+// The date box's own earliest date is 14 September 1752: an earlier known
+// date was shown as that day and stored so by "確定".
+TEST(DividendDate, AnEarlyKnownDateIsShownAndGivenBackAsItIs)
+{
+    Award early = draw(1, 1, 2, 3, 4, 5, 6, 7);
+    const QDateTime when(QDate(1700, 3, 1), QTime(20, 30, 5));
+    early.drawDate = when.toSecsSinceEpoch();
+    TDividendForm d(early, nullptr);
+    EXPECT_EQ(d.dateEdit()->dateTime(), when);
+    d.okButtonClick();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.editedDraw().drawDate, early.drawDate);
+}
+
 TEST_F(DividendTest, TheBoxesTakeDigitsAndCommasOnlyAndShowTheAmountFormat)
 {
     TDividendForm d(draw(5, 1, 2, 3, 4, 5, 6, 7), nullptr);
