@@ -22,32 +22,6 @@ fs::path keptName(const fs::path& file, const std::string& suffix, int n)
     return fs::path(file.string() + suffix + (n == 1 ? std::string() : "." + std::to_string(n)));
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now and says whether the close itself went well.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 // Reads up to `length` bytes at `offset`; fewer only at the end of the file.
 // -1 with errno on failure.
 ssize_t readAt(int fd, char* data, std::size_t length, off_t offset)
@@ -98,7 +72,7 @@ bool isCopyOf(int in, const struct stat& source, const fs::path& file, const fs:
     if (::lstat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != source.st_size
         || (st.st_dev == source.st_dev && st.st_ino == source.st_ino))
         return false;
-    const Descriptor copy(::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor copy(::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (copy.get() < 0)
         return false;
     std::vector<char> ours(kChunk);
@@ -118,7 +92,7 @@ bool isCopyOf(int in, const struct stat& source, const fs::path& file, const fs:
 void syncFolderOf(const fs::path& file)
 {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get()); // the copy's name is durable before the file changes
 }
@@ -186,7 +160,7 @@ std::optional<fs::path> nameCopy(const fs::path& temp, const fs::path& file, con
 
 fs::path keepCopyBeside(const fs::path& file, const std::string& suffix, const HardLink& link)
 {
-    const Descriptor in(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor in(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0)
         throwUnreadable(file, errno);
     struct stat source { };
@@ -202,7 +176,7 @@ fs::path keepCopyBeside(const fs::path& file, const std::string& suffix, const H
     const NewFile created = createNewFile(temp, StaleName::Remove);
     if (!created)
         throw creationError(created, temp);
-    Descriptor out(created.fd);
+    FileDescriptor out(created.fd);
     std::optional<fs::path> kept;
     try {
         copyInto(in.get(), file, out.get(), temp);

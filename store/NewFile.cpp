@@ -8,6 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool FileDescriptor::close()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd < 0 || ::close(fd) == 0;
+}
+
 bool isSymlinkAt(const std::filesystem::path& path)
 {
     struct stat st { };

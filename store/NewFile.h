@@ -27,6 +27,25 @@ enum class StaleName {
     Keep, // anything at the name makes it taken (NewFileFailure::Exists)
 };
 
+// An open file descriptor, closed when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes it now; false when the close itself failed (errno says why),
+    // which for a file just written can be the first word of a full disk.
+    bool close();
+
+private:
+    int m_fd;
+};
+
 struct NewFile {
     int fd = -1; // open for writing; the caller closes it
     NewFileFailure failure = NewFileFailure::None;
