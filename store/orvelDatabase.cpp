@@ -118,12 +118,14 @@ bool orvelDatabase::open(const std::string& name)
     m_name = name;
     if (auto f = takeFolderLock())
         return refuse(*f);
+    // Before the pre-open step, which may convert or replace the file: a
+    // refusal leaves the folder as it was.
+    if (auto f = checkJournalName())
+        return refuse(*f);
     if (m_preOpen) {
         if (auto f = m_preOpen(filePath()))
             return refuse(*f);
     }
-    if (auto f = checkJournalName())
-        return refuse(*f);
     if (auto f = checkWritable())
         return refuse(*f);
     const FileCheck header = checkFileHeader(filePath());
