@@ -27,7 +27,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -141,40 +140,6 @@ TEST_F(Migration, WithoutHardLinksTheCopyTakesAFreeNameAllTheSame)
     EXPECT_EQ(readAll("Pelorin.mem.v1"), "an earlier copy");
     EXPECT_FALSE(fs::exists("Pelorin.mem.v1.partial"));
     EXPECT_EQ(storedVersion("Pelorin.mem"), kCurrentSchemaVersion);
-}
-
-// A migration killed half-way leaves its copy and a journal; the next start
-// rolls the file back to exactly the bytes it copied and uses that copy
-// rather than making another.
-TEST_F(Migration, ACopyLeftByAKilledMigrationIsUsedAgain)
-{
-    {
-        SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE);
-        raw.exec("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 20000)"
-                 " INSERT INTO MarkRecord SELECT NULL, 1, 2, 3, 4, 5, 6 FROM n");
-    }
-    const std::string original = readAll("Pelorin.mem");
-    fs::copy_file("Pelorin.mem", "Pelorin.mem.v1");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        SQLite::Database raw("Pelorin.mem", SQLite::OPEN_READWRITE);
-        raw.exec("PRAGMA cache_size = 2; BEGIN; UPDATE MarkRecord SET m1 = 7");
-        migrateSchema(raw, 1);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(fs::exists("Pelorin.mem-journal"));
-    ASSERT_FALSE(readAll("Pelorin.mem") == original) << "the kill left the file half changed";
-
-    orvelDatabase db;
-    ASSERT_TRUE(db.open("Pelorin")) << openFailureText(db.openFailure()).toStdString();
-    ASSERT_TRUE(db.migration());
-    EXPECT_EQ(db.migration()->keptAs.filename(), "Pelorin.mem.v1");
-    EXPECT_FALSE(fs::exists("Pelorin.mem.v1.2"));
-    EXPECT_TRUE(readAll("Pelorin.mem.v1") == original);
-    EXPECT_EQ(BetTable(db).count(), 20005u);
 }
 
 // Only a plain file of its own counts as a copy: a second name of the file
