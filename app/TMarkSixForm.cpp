@@ -528,7 +528,7 @@ void TMarkSixForm::storeDrawState(std::int32_t no)
     orvelCursor<Config> config(m_db, CursorType::forUpdate);
     if (config.select() > 0) {
         config->no = no;
-        config->resultDate = storedFromShown(m_resultDate->dateTime());
+        config->resultDate = storedDateOf(*m_resultDate, config->resultDate);
         config.update();
     } else {
         Config fresh;

@@ -142,7 +142,7 @@ void TDividendForm::okButtonClick()
         typed[i] = reading.value;
     }
     setDividends(m_draw, typed);
-    m_draw.drawDate = m_dateKnown->isChecked() ? m_date->dateTime().toSecsSinceEpoch() : kNoDateTime;
+    m_draw.drawDate = m_dateKnown->isChecked() ? storedDateOf(*m_date, m_draw.drawDate) : kNoDateTime;
     accept();
 }
 

@@ -179,3 +179,10 @@ void allowStoredDates(QDateTimeEdit& box)
     box.setDateTimeRange(std::max(QDateTime::fromSecsSinceEpoch(store_detail::kMinDateTime), first),
                          std::min(QDateTime::fromSecsSinceEpoch(store_detail::kMaxDateTime), last));
 }
+
+std::int64_t storedDateOf(const QDateTimeEdit& box, std::int64_t given)
+{
+    const QDateTime shownAsGiven =
+        std::clamp(QDateTime::fromSecsSinceEpoch(given), box.minimumDateTime(), box.maximumDateTime());
+    return box.dateTime() == shownAsGiven ? given : box.dateTime().toSecsSinceEpoch();
+}

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 class QAbstractButton;
@@ -40,6 +41,12 @@ QAction* addButtonShortcut(QWidget* window, QAbstractButton* button, const QKeyS
 // September 1752, an earlier stored date would be shown as that day and
 // written back as it.
 void allowStoredDates(QDateTimeEdit& box);
+
+// The date to store from a box that was given the stored date `given`
+// (seconds since 1970): `given` itself while the box still shows what it
+// made of it, so a date the box cannot show (before the year 100) is not
+// replaced by the box's first day; otherwise what the box holds now.
+std::int64_t storedDateOf(const QDateTimeEdit& box, std::int64_t given);
 
 // The Tab order of a window's controls, in the order given.
 void setTabChain(const std::vector<QWidget*>& chain);
