@@ -4,6 +4,7 @@
 #include "AmountFormat.h"
 #include "BusyCursor.h"
 #include "FastDbReader.h"
+#include "NewFile.h"
 #include "TYesNoForm.h"
 
 #include <QDir>
@@ -39,6 +40,14 @@ std::optional<OpenFailure> LegacyStartup::convertIfNeeded(const std::filesystem:
         // database: a backup is what can help.
         failure.kind = e.reason() == FastDbError::Reason::Unreadable ? OpenFailureKind::Unreadable
                                                                      : OpenFailureKind::Damaged;
+        failure.detail = e.what();
+    } catch (const FileError& e) {
+        // Something is in the way at a temporary name: named, as everywhere.
+        const int error = e.error();
+        failure.kind = error == ELOOP || error == EISDIR || error == EEXIST ? OpenFailureKind::NameInTheWay
+                                                                            : OpenFailureKind::PreOpenStep;
+        failure.file = e.file().string();
+        failure.error = error;
         failure.detail = e.what();
     } catch (const std::exception& e) {
         // Writing or putting the new file in place failed (a full disk, say).

@@ -108,6 +108,7 @@ void TMarkSixForm::buildLayout()
     m_resultDate->setObjectName(QStringLiteral("resultDate"));
     m_resultDate->setCalendarPopup(true);
     m_resultDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    allowStoredDates(*m_resultDate);
     m_resultDate->setDateTime(QDateTime::currentDateTime());
     topRow->addWidget(m_resultDate);
     topRow->addWidget(makeFormLabel(top, QStringLiteral("第"), "Label2"));
@@ -527,7 +528,7 @@ void TMarkSixForm::storeDrawState(std::int32_t no)
     orvelCursor<Config> config(m_db, CursorType::forUpdate);
     if (config.select() > 0) {
         config->no = no;
-        config->resultDate = storedFromShown(m_resultDate->dateTime());
+        config->resultDate = storedDateOf(*m_resultDate, config->resultDate);
         config.update();
     } else {
         Config fresh;

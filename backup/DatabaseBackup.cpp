@@ -302,17 +302,6 @@ void syncFolderOf(const fs::path& file)
     }
 }
 
-// A file system without hard links (FAT, exFAT, some shares) says so with
-// one of these. ENOTSUP and EOPNOTSUPP are one number on Linux and two on
-// other systems, so both are named.
-bool noHardLinks(int err)
-{
-    // NOLINTBEGIN(misc-redundant-expression)
-    return err == EPERM || err == EXDEV || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK
-        || err == ENOSYS;
-    // NOLINTEND(misc-redundant-expression)
-}
-
 [[noreturn]] void throwFor(const char* what, const fs::path& a, const fs::path& b, int err)
 {
     throw fs::filesystem_error(what, a, b, std::error_code(err, std::generic_category()));

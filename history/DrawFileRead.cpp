@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DrawFileRead.h"
 
+#include "NewFile.h"
 #include "SystemErrorText.h"
 
 #include <QFile>
@@ -20,25 +21,6 @@ DrawFileBytes failed(DrawFileReadFault fault, int error = 0)
     return { {}, DrawFileReadFailure { fault, error != 0 ? systemErrorText(error) : QString() } };
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 DrawFileBytes readDrawFileBytes(const QString& path, qint64 limit)
@@ -46,7 +28,7 @@ DrawFileBytes readDrawFileBytes(const QString& path, qint64 limit)
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
     // writer, before any check could refuse it.
-    const Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         return failed(DrawFileReadFault::CannotOpen, errno);
     struct stat st { };

@@ -96,10 +96,28 @@ std::optional<OpenFailure> checkTable(sqlite3* db, const TableLayout& layout)
     return std::nullopt;
 }
 
+// Whether the file's tables (`tables`, names) are exactly those of `version`.
+std::optional<OpenFailure> checkTables(sqlite3* db, const std::set<std::string>& tables, int version)
+{
+    const std::vector<TableLayout> layout = schemaLayout(version);
+    std::set<std::string> ours;
+    for (const TableLayout& t : layout)
+        ours.insert(std::string(t.table));
+    for (const std::string& t : tables)
+        if (!ours.count(t))
+            return failure(OpenFailureKind::Foreign, "table " + t);
+    for (const TableLayout& t : layout)
+        if (auto f = checkTable(db, t))
+            return f;
+    return std::nullopt;
+}
+
 // A file's tables are checked against the layout of the version it says it
 // is: an older file must be exactly what that version wrote before it may
 // be migrated. A file with tables but no version stamp is read as the
-// first version.
+// first version (which may not have stamped it); one whose tables are a
+// later version's lost its stamp, and a negative stamp was never written
+// by this program: both are refused rather than read as a version guessed.
 std::optional<OpenFailure> checkSchema(sqlite3* db, int schemaVersion, FileCheck& result)
 {
     std::set<std::string> tables;
@@ -123,18 +141,26 @@ std::optional<OpenFailure> checkSchema(sqlite3* db, int schemaVersion, FileCheck
     result.fresh = tables.empty();
     if (result.fresh)
         return std::nullopt;
+    if (stored < 0) {
+        OpenFailure f = failure(OpenFailureKind::BadVersionStamp, "user_version " + std::to_string(stored));
+        f.value = std::to_string(stored);
+        return f;
+    }
     result.version = std::max(stored, kFirstSchemaVersion);
-    const std::vector<TableLayout> layout = schemaLayout(result.version);
-    std::set<std::string> ours;
-    for (const TableLayout& t : layout)
-        ours.insert(std::string(t.table));
-    for (const std::string& t : tables)
-        if (!ours.count(t))
-            return failure(OpenFailureKind::Foreign, "table " + t);
-    for (const TableLayout& t : layout)
-        if (auto f = checkTable(db, t))
-            return f;
-    return std::nullopt;
+    auto f = checkTables(db, tables, result.version);
+    if (f && stored == 0) {
+        for (int later = kFirstSchemaVersion + 1; later <= schemaVersion; ++later) {
+            if (!checkTables(db, tables, later)) {
+                OpenFailure lost =
+                    failure(OpenFailureKind::BadVersionStamp,
+                            "user_version 0 on the tables of version " + std::to_string(later));
+                lost.value = "0";
+                lost.version = later;
+                return lost;
+            }
+        }
+    }
+    return f;
 }
 
 // A row's values as the check read them, for a caller that keeps them.

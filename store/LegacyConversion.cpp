@@ -230,16 +230,13 @@ LegacyConversion convertLegacyDatabase(const fs::path& file)
     // A file left by an earlier attempt that was cut off is removed; a link
     // at either name stops the conversion before anything is written.
     removeStaleFile(withSuffix(temp, "-journal"));
-    if (isSymlinkAt(withSuffix(temp, "-journal")))
-        throw orvelError(withSuffix(temp, "-journal").string() + " is a symbolic link");
-    int error = 0;
-    switch (createEmptyFile(temp, StaleName::Remove, &error)) {
-    case NewFileFailure::None:
-        break;
-    case NewFileFailure::Symlink:
-        throw orvelError(temp.string() + " is a symbolic link");
-    default:
-        throw orvelError("cannot create " + temp.string() + ": " + std::strerror(error));
+    if (auto inTheWay = notAPlainFile(withSuffix(temp, "-journal")))
+        throw *inTheWay;
+    {
+        const NewFile created = createNewFile(temp, StaleName::Remove);
+        if (!created)
+            throw creationError(created, temp);
+        ::close(created.fd);
     }
     TempFileGuard guard(temp);
     try {

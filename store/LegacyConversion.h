@@ -37,5 +37,6 @@ bool isLegacyDatabaseFile(const std::filesystem::path& file);
 
 // Converts `file` as described above. Throws FastDbError when the old file
 // cannot be read, orvelError when the new database cannot be written,
-// verified or put in place.
+// verified or put in place (FileError when a link, a folder or another
+// file is at a temporary name).
 LegacyConversion convertLegacyDatabase(const std::filesystem::path& file);

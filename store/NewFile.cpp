@@ -2,10 +2,24 @@
 #include "NewFile.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool FileDescriptor::close()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd < 0 || ::close(fd) == 0;
+}
 
 bool isSymlinkAt(const std::filesystem::path& path)
 {
@@ -57,4 +71,61 @@ NewFileFailure createEmptyFile(const std::filesystem::path& path, StaleName stal
     if (file)
         ::close(file.fd);
     return file.failure;
+}
+
+bool noHardLinks(int error)
+{
+    // ENOTSUP and EOPNOTSUPP are one number on Linux and two on other
+    // systems, so both are named.
+    // NOLINTBEGIN(misc-redundant-expression)
+    return error == EPERM || error == EXDEV || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK
+        || error == ENOSYS;
+    // NOLINTEND(misc-redundant-expression)
+}
+
+FileError::FileError(std::filesystem::path file, int error, const std::string& what)
+    : orvelError(what, error == ENOSPC || error == EDQUOT ? DbErrorKind::Full : DbErrorKind::Io)
+    , m_file(std::move(file))
+    , m_error(error)
+{
+}
+
+namespace {
+
+int typeError(const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode))
+        return ELOOP;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    return EEXIST;
+}
+
+FileError inTheWay(const std::filesystem::path& path, int error)
+{
+    const char* what = error == ELOOP ? " is a symbolic link"
+        : error == EISDIR             ? " is a folder"
+                                      : " is taken by another file";
+    return FileError(path, error, path.string() + what);
+}
+
+} // namespace
+
+FileError creationError(const NewFile& refused, const std::filesystem::path& path)
+{
+    struct stat st { };
+    if (refused.failure != NewFileFailure::CannotCreate && ::lstat(path.c_str(), &st) == 0)
+        return inTheWay(path, typeError(st));
+    if (refused.failure == NewFileFailure::Symlink)
+        return inTheWay(path, ELOOP);
+    return FileError(path, refused.error,
+                     "cannot create " + path.string() + ": " + std::strerror(refused.error));
+}
+
+std::optional<FileError> notAPlainFile(const std::filesystem::path& path)
+{
+    struct stat st { };
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return std::nullopt;
+    return inTheWay(path, typeError(st));
 }

@@ -9,7 +9,10 @@
 // temporary name would have the program write a database or an archive
 // into the link's target, wherever it points, and the rename that follows
 // would make the final name a link.
+#include "orvelError.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 
 enum class NewFileFailure {
@@ -22,6 +25,25 @@ enum class NewFileFailure {
 enum class StaleName {
     Remove, // a plain file already at the name is left over: remove it
     Keep, // anything at the name makes it taken (NewFileFailure::Exists)
+};
+
+// An open file descriptor, closed when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes it now; false when the close itself failed (errno says why),
+    // which for a file just written can be the first word of a full disk.
+    bool close();
+
+private:
+    int m_fd;
 };
 
 struct NewFile {
@@ -51,3 +73,32 @@ bool isSymlinkAt(const std::filesystem::path& path);
 // Removes a plain file of the program's own name; a symlink, a folder or
 // anything else at the name is left alone. True when a file was removed.
 bool removeStaleFile(const std::filesystem::path& path);
+
+// A file system without hard links (FAT, exFAT, some shares) answers link()
+// with one of these.
+bool noHardLinks(int error);
+
+// A file the program makes or reads beside the database could not be: `file`
+// names it, `error` says why (ELOOP: a symbolic link is at the name; EISDIR:
+// a folder; ENOSPC: the disk is full; any other errno). The windows word it
+// from these two; what() is the same in English for the detail line.
+class FileError : public orvelError {
+public:
+    FileError(std::filesystem::path file, int error, const std::string& what);
+
+    const std::filesystem::path& file() const { return m_file; }
+    int error() const { return m_error; }
+
+private:
+    std::filesystem::path m_file;
+    int m_error;
+};
+
+// The FileError for a name createNewFile() refused: ELOOP for a symlink,
+// EISDIR for a folder, EEXIST for any other file in the way, else the
+// system's errno.
+FileError creationError(const NewFile& refused, const std::filesystem::path& path);
+
+// The FileError for something other than a plain file at `path` (a symlink,
+// a folder, a device), or nothing when `path` is a plain file or free.
+std::optional<FileError> notAPlainFile(const std::filesystem::path& path);

@@ -32,16 +32,41 @@ enum class OpenFailureKind {
     Foreign,
     // This program's database, written by a newer version of it.
     Newer,
+    // The version stamp (PRAGMA user_version, in `value`) is none this
+    // program ever wrote: negative, or 0 (lost, as a dump and reload loses
+    // it) on tables of a later version than the first (`version`). Reading
+    // the file as some version would be a guess, and migrating it on a
+    // guess could damage it.
+    BadVersionStamp,
     // A stored value the program cannot show faithfully (wrong type, out of
     // the field's range); table, rowId, column and value name it.
     BadValue,
     // A step run before the checks (e.g. converting an older format) failed;
     // detail says why.
     PreOpenStep,
-    // A file of an older schema version could not be brought up to date
-    // (no copy of it could be kept, or a step failed; `error` is ENOSPC when
-    // the disk is full). It is left as it was.
+    // Something other than a plain file is at a name the program writes
+    // beside the database (`file`: the journal, or a temporary name of the
+    // conversion); `error` is ELOOP for a symbolic link, EISDIR for a
+    // folder, EEXIST for anything else. Nothing is written through it.
+    NameInTheWay,
+    // A file of an older schema version could not be brought up to date;
+    // `migrationStep` says where it stopped, `file` and `error` what failed
+    // there (see MigrationStep). It is left as it was.
     NotMigrated,
+};
+
+enum class MigrationStep {
+    // The file itself could not be read for its copy (`file` is the
+    // database; `error` ELOOP when it is a symbolic link).
+    ReadingFile,
+    // The copy could not be written or named (`file` the name concerned;
+    // `error` ENOSPC when the disk is full, ELOOP or EISDIR when a link or a
+    // folder is at the name, EEXIST when every name is taken).
+    KeepingCopy,
+    // The copy is kept (`file`) and stays for the next attempt, but the
+    // steps failed and were rolled back (`error` ENOSPC when the disk is
+    // full, else 0 and `detail` says why).
+    Converting,
 };
 
 struct OpenFailure {
@@ -52,12 +77,16 @@ struct OpenFailure {
     std::int64_t rowId = 0;
     std::string column;
     std::string value;
+    // For BadVersionStamp: the version whose tables the file holds, 0 when
+    // they were not looked at.
+    int version = 0;
     // SQLite's or the system's own text, shown only as detail.
     std::string detail;
-    // For LockUnusable: the lock file's path and the system's error number;
-    // for NotMigrated, ENOSPC when the disk is full.
+    // For LockUnusable and NameInTheWay: the file's path and the system's
+    // error number; for NotMigrated, see MigrationStep.
     std::string file;
     int error = 0;
+    MigrationStep migrationStep = MigrationStep::KeepingCopy;
 
     explicit operator bool() const { return kind != OpenFailureKind::None; }
 };

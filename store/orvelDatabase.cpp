@@ -2,6 +2,7 @@
 #include "orvelDatabase.h"
 
 #include "DatabaseCheck.h"
+#include "KeptCopy.h"
 #include "NewFile.h"
 #include "RecordTraits.h"
 #include "SchemaHistory.h"
@@ -25,97 +26,9 @@
 #include <system_error>
 #include <utility>
 
-namespace {
-
-std::filesystem::path withSuffix(const std::filesystem::path& file, const std::string& suffix)
-{
-    return std::filesystem::path(file.string() + suffix);
-}
-
-// Writes all of `length` bytes, or says why not.
-bool writeAll(int fd, const char* data, std::size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Copies the file, byte for byte and synced, to a name beside it that did
-// not exist before: "<file>.v<version>", else ".v<version>.2" and so on. The
-// copy is written under a temporary name and then linked to its final
-// name, which fails rather than replaces when the name is taken, so no
-// existing file (an earlier copy, or a link planted there) is ever
-// overwritten. Throws orvelError when no copy could be made.
-std::filesystem::path keepVersionCopy(const std::filesystem::path& file, int version)
-{
-    const std::string base = ".v" + std::to_string(version);
-    const std::filesystem::path temp = withSuffix(file, base + ".partial");
-    const NewFile out = createNewFile(temp, StaleName::Remove);
-    if (!out)
-        throw orvelError("cannot create " + temp.string() + ": "
-                         + (out.failure == NewFileFailure::Symlink
-                                ? std::string("a symbolic link is at the name")
-                                : std::string(std::strerror(out.error))));
-    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    bool ok = in >= 0;
-    int error = ok ? 0 : errno;
-    std::vector<char> buffer(1 << 20);
-    while (ok) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            break;
-        // A failed read and a failed write both end the copy with their errno.
-        if (n < 0 || !writeAll(out.fd, buffer.data(), static_cast<std::size_t>(n))) {
-            error = errno;
-            ok = false;
-        }
-    }
-    if (in >= 0)
-        ::close(in);
-    if (ok && ::fsync(out.fd) != 0) {
-        error = errno;
-        ok = false;
-    }
-    ::close(out.fd);
-    if (!ok) {
-        removeStaleFile(temp);
-        throw orvelError("cannot copy " + file.string() + ": " + std::strerror(error),
-                         error == ENOSPC ? DbErrorKind::Full : DbErrorKind::Io);
-    }
-    for (int n = 1; n <= 100; ++n) {
-        const std::filesystem::path kept = withSuffix(file, n == 1 ? base : base + "." + std::to_string(n));
-        if (::link(temp.c_str(), kept.c_str()) == 0) {
-            removeStaleFile(temp);
-            const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (dir >= 0) {
-                ::fsync(dir); // the copy's name is durable before the migration starts
-                ::close(dir);
-            }
-            return kept;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    const int err = errno;
-    removeStaleFile(temp);
-    throw orvelError("no free name to keep the database of version " + std::to_string(version)
-                     + " under: " + std::strerror(err));
-}
-
-} // namespace
-
 orvelDatabase::orvelDatabase()
     : m_probe(&orvelDatabase::probeFileSystem)
+    , m_hardLink(&::link)
 {
 }
 
@@ -205,6 +118,10 @@ bool orvelDatabase::open(const std::string& name)
     m_name = name;
     if (auto f = takeFolderLock())
         return refuse(*f);
+    // Before the pre-open step, which may convert or replace the file: a
+    // refusal leaves the folder as it was.
+    if (auto f = checkJournalName())
+        return refuse(*f);
     if (m_preOpen) {
         if (auto f = m_preOpen(filePath()))
             return refuse(*f);
@@ -256,17 +173,8 @@ bool orvelDatabase::open(const std::string& name)
                               e.what()));
     }
     if (storedVersion != 0 && storedVersion < kSchemaVersion) {
-        try {
-            migrate(storedVersion);
-        } catch (const std::exception& e) {
-            // The transaction rolled back: the file is still the old version.
-            OpenFailure f = failure(OpenFailureKind::NotMigrated, e.what());
-            if (const auto* db = dynamic_cast<const orvelError*>(&e))
-                f.error = db->kind() == DbErrorKind::Full ? ENOSPC : 0;
-            else if (const auto* sq = dynamic_cast<const SQLite::Exception*>(&e))
-                f.error = dbErrorKindOf(sq->getErrorCode()) == DbErrorKind::Full ? ENOSPC : 0;
-            return refuse(f);
-        }
+        if (auto f = migrate(storedVersion))
+            return refuse(*f);
     }
     openDatabases().push_back(this);
     stampFileTime();
@@ -398,6 +306,21 @@ void orvelDatabase::leaveFolder()
         m_lock->openBy = nullptr;
 }
 
+// SQLite makes its journal beside the file at the first change. A folder at
+// that name would fail every change (SQLite reports it as a file it may not
+// write), and a link would have the journal written wherever it points; a
+// plain file is a journal left by a crash, to be played back.
+std::optional<OpenFailure> orvelDatabase::checkJournalName() const
+{
+    const auto inTheWay = notAPlainFile(std::filesystem::path(filePath().string() + "-journal"));
+    if (!inTheWay)
+        return std::nullopt;
+    OpenFailure f = failure(OpenFailureKind::NameInTheWay, inTheWay->what());
+    f.file = inTheWay->file().string();
+    f.error = inTheWay->error();
+    return f;
+}
+
 // SQLite would open a file it may not write read-only without a word, and
 // a folder it may not write fails only at the first change (the journal
 // goes beside the file). Both are refused here, before the user types a bet.
@@ -445,16 +368,37 @@ std::optional<OpenFailure> orvelDatabase::connect()
 // every step runs in one transaction with the new version's stamp, so a
 // crash at any moment leaves either the old file intact or the new one
 // complete. The bets are not touched by any step, so the list the check
-// read stays valid.
-void orvelDatabase::migrate(int fromVersion)
+// read stays valid. A failure names the step it stopped at: the copy stays
+// when only the steps failed, and the next attempt uses it again.
+std::optional<OpenFailure> orvelDatabase::migrate(int fromVersion)
 {
     SchemaMigration done;
     done.fromVersion = fromVersion;
-    done.keptAs = keepVersionCopy(filePath(), fromVersion);
-    SQLite::Transaction tx(*m_db);
-    migrateSchema(*m_db, fromVersion);
-    tx.commit();
+    try {
+        done.keptAs = keepCopyBeside(filePath(), ".v" + std::to_string(fromVersion), m_hardLink);
+    } catch (const FileError& e) {
+        OpenFailure f = failure(OpenFailureKind::NotMigrated, e.what());
+        f.migrationStep = e.file() == filePath() ? MigrationStep::ReadingFile : MigrationStep::KeepingCopy;
+        f.file = e.file().string();
+        f.error = e.error();
+        return f;
+    }
+    try {
+        SQLite::Transaction tx(*m_db);
+        migrateSchema(*m_db, fromVersion);
+        tx.commit();
+    } catch (const std::exception& e) {
+        // The transaction rolled back: the file is still the old version.
+        OpenFailure f = failure(OpenFailureKind::NotMigrated, e.what());
+        f.migrationStep = MigrationStep::Converting;
+        f.file = done.keptAs.string();
+        const auto* sq = dynamic_cast<const SQLite::Exception*>(&e);
+        if (sq && dbErrorKindOf(sq->getErrorCode()) == DbErrorKind::Full)
+            f.error = ENOSPC;
+        return f;
+    }
     m_migration = std::move(done);
+    return std::nullopt;
 }
 
 void orvelDatabase::createSchema(SQLite::Database& db)

@@ -11,13 +11,15 @@
 //  - open() refuses, and then writes nothing to the file, when: the folder is
 //    on a network or optical file system (a database there is too easily
 //    lost or left half-written); another copy of the program has the folder's
-//    database open; the file or folder cannot be written; the file is damaged,
+//    database open; the file or folder cannot be written; something that is
+//    not a plain file is at the journal's name; the file is damaged,
 //    is another program's database or a newer version's; or a stored value
 //    does not fit its field. openFailure() says which (see OpenFailure.h).
 //  - A file of an older schema version that passes the checks of its own
 //    version is migrated (SchemaHistory.h) after a copy of it is kept
-//    beside it; migration() says so. A migration that cannot be done
-//    (no room for the copy) refuses the open and leaves the file as it was.
+//    beside it (KeptCopy.h); migration() says so. A migration that cannot be
+//    done (no room for the copy or for the steps) refuses the open, names
+//    the step it stopped at and leaves the file as it was.
 //  - One copy per folder: the first open() takes an flock() on "<name>.lock"
 //    beside the file, and the object keeps it until it is destroyed, whatever
 //    is closed, refused or replaced in between: a restore closes the file
@@ -30,6 +32,7 @@
 //  - After a statement reports a damaged file (SQLITE_CORRUPT), writes stop:
 //    forChange() throws DbErrorKind::WritesStopped until the program ends, so
 //    nothing more is written into a file that can no longer be trusted.
+#include "KeptCopy.h"
 #include "OpenFailure.h"
 #include "SchemaHistory.h"
 #include "StoredBet.h"
@@ -118,6 +121,9 @@ public:
 
     void setFileSystemProbe(FileSystemProbe probe) { m_probe = std::move(probe); }
     void setPreOpenStep(PreOpenStep step) { m_preOpen = std::move(step); }
+    // How the copy kept before a migration gets its name (link(2) unless a
+    // test stands in for a file system without hard links).
+    void setHardLink(HardLink link) { m_hardLink = std::move(link); }
     // Told how the checks of an existing file go on (OpenCheckOptions::
     // progress), so that a window can show a long open.
     using OpenProgress = std::function<void(std::size_t read, std::size_t total)>;
@@ -139,15 +145,17 @@ private:
     std::optional<OpenFailure> takeFolderLock();
     // Lets another object of this process open the folder; the lock stays.
     void leaveFolder();
+    std::optional<OpenFailure> checkJournalName() const;
     std::optional<OpenFailure> checkWritable() const;
     std::optional<OpenFailure> connect();
-    void migrate(int fromVersion);
+    std::optional<OpenFailure> migrate(int fromVersion);
 
     std::unique_ptr<SQLite::Database> m_db;
     std::string m_folder;
     std::string m_name;
     FileSystemProbe m_probe;
     PreOpenStep m_preOpen;
+    HardLink m_hardLink;
     OpenProgress m_openProgress;
     OpenFailure m_failure;
     std::optional<std::vector<StoredBet>> m_checkedBets;

@@ -133,6 +133,7 @@ QWidget* TResultForm::buildTopPanel()
     m_resultDate->setObjectName(QStringLiteral("resultDate"));
     m_resultDate->setCalendarPopup(true);
     m_resultDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    allowStoredDates(*m_resultDate);
     m_resultDate->setDateTime(QDateTime::currentDateTime());
     dateRow->addWidget(m_resultDate);
     dateRow->addWidget(makeFormLabel(top, QStringLiteral("第")));

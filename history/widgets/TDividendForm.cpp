@@ -55,6 +55,7 @@ TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
     m_date->setObjectName(QStringLiteral("drawDate"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    allowStoredDates(*m_date);
     const bool known = draw.drawDate != kNoDateTime;
     m_date->setDateTime(known ? QDateTime::fromSecsSinceEpoch(draw.drawDate) : QDateTime::currentDateTime());
     m_dateKnown->setChecked(known);
@@ -141,7 +142,7 @@ void TDividendForm::okButtonClick()
         typed[i] = reading.value;
     }
     setDividends(m_draw, typed);
-    m_draw.drawDate = m_dateKnown->isChecked() ? m_date->dateTime().toSecsSinceEpoch() : kNoDateTime;
+    m_draw.drawDate = m_dateKnown->isChecked() ? storedDateOf(*m_date, m_draw.drawDate) : kNoDateTime;
     accept();
 }
 

@@ -140,6 +140,40 @@ TEST_F(MainWindowTest, ClosingWithYesStoresTheDrawNumberAndDateForTheNextStart)
     EXPECT_EQ(child<QDateTimeEdit>(&again, "resultDate")->dateTime(), drawDate);
 }
 
+// A date box starts at 14 September 1752 unless told otherwise: an earlier
+// stored date was shown as that day and stored back so at exit. Before the
+// year 100, which no date box can show, it is at least stored back as it is.
+TEST_F(MainWindowTest, AnEarlyStoredDrawDateIsShownAndStoredBackAsItIs)
+{
+    for (const QDateTime& early :
+         { QDateTime(QDate(1700, 3, 1), QTime(20, 30, 5)), QDateTime(QDate(100, 1, 2), QTime(12, 0)),
+           QDateTime(QDate(50, 6, 15), QTime(12, 0)) }) {
+        SCOPED_TRACE(early.toString(Qt::ISODate).toStdString());
+        {
+            orvelDatabase db;
+            ASSERT_TRUE(db.open("Pelorin"));
+            orvelCursor<Config> config(db, CursorType::forUpdate);
+            if (config.select() == 0) {
+                Config fresh;
+                fresh.resultDate = early.toSecsSinceEpoch();
+                insert(db, fresh);
+            } else {
+                config->resultDate = early.toSecsSinceEpoch();
+                config.update();
+            }
+            db.commit();
+        }
+        orvelDatabase db;
+        TMarkSixForm form(db);
+        form.show();
+        if (early.date().year() >= 100) {
+            EXPECT_EQ(child<QDateTimeEdit>(&form, "resultDate")->dateTime(), early);
+        }
+        EXPECT_TRUE(closeAnswering(form, Qt::Key_Y));
+        EXPECT_EQ(storedConfig().resultDate, early.toSecsSinceEpoch());
+    }
+}
+
 TEST_F(MainWindowTest, ClosingWithNoKeepsEverythingAsItWas)
 {
     orvelDatabase db;

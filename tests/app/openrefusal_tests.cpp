@@ -2,10 +2,13 @@
 // What open() refuses, and that a refused file is left exactly as it was.
 #include "BetTable.h"
 #include "DatabaseErrorText.h"
+#include "LegacyStartup.h"
 #include "TestSupport.h"
 #include "orvelDatabase.h"
 
 #include <SQLiteCpp/Database.h>
+
+#include <QRegularExpression>
 
 #include <csignal>
 #include <fstream>
@@ -185,6 +188,16 @@ const RefusalCase kRefusals[] = {
       OpenFailureKind::Foreign },
     { "WriteAheadLog", [] { makeLaxFile("PRAGMA journal_mode = WAL;"); }, OpenFailureKind::Foreign },
     { "NewerVersion", [] { makeLaxFile("PRAGMA user_version = 3;"); }, OpenFailureKind::Newer },
+    // Read as the first version, it would be migrated on a guess.
+    { "NegativeVersionStamp", [] { makeLaxFile("PRAGMA user_version = -1;"); },
+      OpenFailureKind::BadVersionStamp, "", 0, "", "-1" },
+    // As `sqlite3 .dump` and a reload leave it.
+    { "LostVersionStamp",
+      [] {
+          makeProgramFile(3);
+          SQLite::Database("Pelorin.mem", SQLite::OPEN_READWRITE).exec("PRAGMA user_version = 0");
+      },
+      OpenFailureKind::BadVersionStamp, "", 0, "", "0" },
     { "BetNumberTooBig", [] { makeLaxFile("UPDATE MarkRecord SET m3 = 300 WHERE id = 2;"); },
       OpenFailureKind::BadValue, "MarkRecord", 2, "m3", "300" },
     { "BadBetLastOf200000",
@@ -342,6 +355,84 @@ TEST_F(TempFolderTest, ALockFileThatIsNoPlainFileIsNamed)
     fs::remove(outside);
 }
 
+// A link or a folder at a name the program writes beside the database is
+// refused at the start, naming it in Chinese: the journal (every change
+// would fail later, or be written through the link), the temporary names of
+// a migration and of a conversion, and a database that is itself a link
+// when it is to be migrated. Nothing is written through a link.
+TEST_F(TempFolderTest, ALinkOrFolderAtANameTheProgramWritesIsNamedInChinese)
+{
+    const fs::path outside = folder().parent_path() / (folder().filename().string() + "-outside");
+    const auto linkOutside = [&](const fs::path& at) {
+        std::ofstream(outside) << "theirs";
+        fs::create_symlink(outside, at);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* planted;
+        const char* words;
+    } cases[] = {
+        { "journal link",
+          [&] {
+              makeProgramFile(3);
+              linkOutside("Pelorin.mem-journal");
+          },
+          "Pelorin.mem-journal", "是符號連結" },
+        { "journal folder",
+          [] {
+              makeProgramFile(3);
+              fs::create_directory("Pelorin.mem-journal");
+          },
+          "Pelorin.mem-journal", "是資料夾" },
+        { "journal of a new database", [&] { linkOutside("Pelorin.mem-journal"); }, "Pelorin.mem-journal",
+          "是符號連結" },
+        { "migration's temporary copy",
+          [&] {
+              fs::copy_file(versionOneFixture(), "Pelorin.mem");
+              linkOutside("Pelorin.mem.v1.partial");
+          },
+          "Pelorin.mem.v1.partial", "是符號連結" },
+        { "database to migrate is a link",
+          [] {
+              fs::copy_file(versionOneFixture(), "real.mem");
+              fs::create_symlink(fs::absolute("real.mem"), "Pelorin.mem");
+          },
+          "Pelorin.mem", "是符號連結" },
+        { "conversion's temporary file",
+          [&] {
+              fs::copy_file(fs::path(PELORIN_LEGACY_DATA) / "fastdb375_b_basic.mem", "Pelorin.mem");
+              linkOutside("Pelorin.mem.converting");
+          },
+          "Pelorin.mem.converting", "是符號連結" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const std::string before = readAll("Pelorin.mem");
+        {
+            orvelDatabase db;
+            LegacyStartup legacy;
+            db.setPreOpenStep([&legacy](const fs::path& file) { return legacy.convertIfNeeded(file); });
+            EXPECT_FALSE(db.open("Pelorin"));
+            const QString path = QString::fromStdString((folder() / c.planted).string());
+            QString text = openFailureText(db.openFailure());
+            EXPECT_TRUE(text.contains(path + QStringLiteral(" ") + QString::fromUtf8(c.words)))
+                << text.toStdString();
+            text.remove(path);
+            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [A-Za-z]+"))))
+                << "English in the notice: " << text.toStdString();
+        }
+        EXPECT_TRUE(readAll("Pelorin.mem") == before);
+        if (fs::exists(outside)) {
+            EXPECT_EQ(readAll(outside), "theirs");
+        }
+        for (const auto& e : fs::directory_iterator("."))
+            fs::remove_all(e.path());
+        fs::remove(outside);
+    }
+}
+
 TEST_F(TempFolderTest, ASecondCopyIsRefusedAndTheFirstWorksOn)
 {
     orvelDatabase first;
@@ -482,6 +573,26 @@ TEST_F(TempFolderTest, APreOpenStepRunsUnderTheLockBeforeTheChecks)
 
 // A bad stored dividend is named by its class as the check window labels
 // it, whichever of the seven columns holds it.
+TEST(OpenRefusalWords, SayWhatIsWrongWithAVersionStamp)
+{
+    OpenFailure lost;
+    lost.kind = OpenFailureKind::BadVersionStamp;
+    lost.value = "0";
+    lost.version = kCurrentSchemaVersion;
+    const QString lostText = openFailureText(lost);
+    EXPECT_TRUE(lostText.contains(QStringLiteral("版本標記已遺失"))) << lostText.toStdString();
+    EXPECT_TRUE(lostText.contains(QStringLiteral("第 %1 版").arg(kCurrentSchemaVersion)))
+        << lostText.toStdString();
+    EXPECT_TRUE(lostText.contains(QStringLiteral("PRAGMA user_version=%1;").arg(kCurrentSchemaVersion)));
+    EXPECT_FALSE(lostText.contains(QStringLiteral("不是 Pelorin 的資料庫")));
+
+    OpenFailure negative;
+    negative.kind = OpenFailureKind::BadVersionStamp;
+    negative.value = "-1";
+    EXPECT_TRUE(
+        openFailureText(negative).contains(QStringLiteral("版本標記 -1 不是任何版本的 Pelorin 寫入的")));
+}
+
 TEST(OpenRefusalWords, NameADividendColumnByItsClass)
 {
     const std::pair<const char*, const char*> columns[] = {

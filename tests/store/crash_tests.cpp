@@ -522,7 +522,8 @@ bool diedByKill(const RunningDriver& driver)
 
 // Cut off with every step done but before the commit, the migration leaves
 // the journal behind; the next open rolls it back to the old version,
-// whole, and migrates it again.
+// whole, and migrates it again, keeping the copy the killed attempt made
+// rather than a second one.
 TEST_F(TempFolderTest, AMigrationKilledBeforeItsCommitLeavesTheOldVersionWhole)
 {
     fs::copy_file(versionOneFixture(), "Pelorin.mem");
@@ -540,8 +541,10 @@ TEST_F(TempFolderTest, AMigrationKilledBeforeItsCommitLeavesTheOldVersionWhole)
         orvelDatabase db;
         ASSERT_TRUE(db.open("Pelorin")) << db.openFailure().detail;
         ASSERT_TRUE(db.migration());
-        EXPECT_EQ(db.migration()->keptAs.filename(), "Pelorin.mem.v1.2");
+        EXPECT_EQ(db.migration()->keptAs.filename(), "Pelorin.mem.v1");
     }
+    EXPECT_FALSE(fs::exists("Pelorin.mem.v1.2"));
+    EXPECT_TRUE(readFile("Pelorin.mem.v1") == original);
     EXPECT_EQ(storedVersion("Pelorin.mem"), orvelDatabase::kSchemaVersion);
     EXPECT_EQ(versionOneRows("Pelorin.mem"), before);
 }

@@ -19,10 +19,15 @@
 
 #include <QTest>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +120,44 @@ TEST_F(Migration, TheCopyNeverTakesANameThatIsAlreadyThere)
     EXPECT_TRUE(readAll("Pelorin.mem.v1.3") == readAll(versionOneFixture()));
 }
 
+// FAT and exFAT have no hard links (link() says EPERM): the copy still
+// never replaces a name that is taken, and the migration goes ahead.
+TEST_F(Migration, WithoutHardLinksTheCopyTakesAFreeNameAllTheSame)
+{
+    {
+        std::ofstream("Pelorin.mem.v1") << "an earlier copy";
+    }
+    orvelDatabase db;
+    db.setHardLink([](const char*, const char* to) {
+        struct stat st { };
+        errno = ::lstat(to, &st) == 0 ? EEXIST : EPERM;
+        return -1;
+    });
+    ASSERT_TRUE(db.open("Pelorin")) << openFailureText(db.openFailure()).toStdString();
+    ASSERT_TRUE(db.migration());
+    EXPECT_EQ(db.migration()->keptAs.filename(), "Pelorin.mem.v1.2");
+    EXPECT_TRUE(readAll("Pelorin.mem.v1.2") == readAll(versionOneFixture()));
+    EXPECT_EQ(readAll("Pelorin.mem.v1"), "an earlier copy");
+    EXPECT_FALSE(fs::exists("Pelorin.mem.v1.partial"));
+    EXPECT_EQ(storedVersion("Pelorin.mem"), kCurrentSchemaVersion);
+}
+
+// Only a plain file of its own counts as a copy: a second name of the file
+// itself would change with the migration, and a link could be changed or
+// removed by whoever owns its target.
+TEST_F(Migration, ASecondNameOfTheFileOrALinkIsNoCopy)
+{
+    const std::string original = readAll("Pelorin.mem");
+    fs::create_hard_link("Pelorin.mem", "Pelorin.mem.v1");
+    fs::copy_file("Pelorin.mem", "identical");
+    fs::create_symlink("identical", "Pelorin.mem.v1.2");
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin")) << openFailureText(db.openFailure()).toStdString();
+    ASSERT_TRUE(db.migration());
+    EXPECT_EQ(db.migration()->keptAs.filename(), "Pelorin.mem.v1.3");
+    EXPECT_TRUE(readAll("Pelorin.mem.v1.3") == original);
+}
+
 // A file that fails the checks of its own version is refused as before,
 // and nothing is copied or changed.
 TEST_F(Migration, AnOldFileWithABadValueIsRefusedUntouched)
@@ -154,6 +197,53 @@ TEST_F(TempFolderTest, AMigrationWithNoRoomForTheCopyIsRefusedAndLeavesTheFileAs
     EXPECT_EQ(storedVersion("Pelorin.mem"), 1);
     EXPECT_FALSE(fs::exists("Pelorin.mem.v1"));
     EXPECT_FALSE(fs::exists("Pelorin.mem.v1.partial"));
+}
+
+// Room for the copy but not for the steps: the notice says the copy is
+// kept and the update ran out of room, and the next attempts use that copy
+// instead of needing room for another.
+TEST_F(TempFolderTest, AMigrationThatRunsOutOfRoomAfterTheCopyNamesThatStepAndReusesTheCopy)
+{
+    SmallDisk disk(folder() / "small", 256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    fs::copy_file(versionOneFixture(), "Pelorin.mem");
+    const std::string before = readAll("Pelorin.mem");
+    {
+        // Fill the disk, then free exactly the pages the copy takes.
+        const int fill = ::open("filler", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fill, 0);
+        const std::string block(4096, 'x');
+        off_t size = 0;
+        while (::write(fill, block.data(), block.size()) == static_cast<ssize_t>(block.size()))
+            size += static_cast<off_t>(block.size());
+        const off_t copyPages = (static_cast<off_t>(before.size()) + 4095) / 4096 * 4096;
+        ASSERT_GT(size, copyPages);
+        ASSERT_EQ(::ftruncate(fill, size - copyPages), 0);
+        ::close(fill);
+    }
+    const fs::path kept = fs::current_path() / "Pelorin.mem.v1";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        orvelDatabase db;
+        EXPECT_FALSE(db.open("Pelorin"));
+        EXPECT_EQ(db.openFailure().kind, OpenFailureKind::NotMigrated);
+        const QString text = openFailureText(db.openFailure());
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("原檔的副本已保留為 ") + QString::fromStdString(kept.string())))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("更新時磁碟已滿"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("未能先保留"))) << text.toStdString();
+        EXPECT_TRUE(readAll("Pelorin.mem") == before);
+        EXPECT_TRUE(readAll(kept) == before);
+        EXPECT_FALSE(fs::exists("Pelorin.mem.v1.2"));
+    }
+    fs::remove("filler");
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin")) << openFailureText(db.openFailure()).toStdString();
+    ASSERT_TRUE(db.migration());
+    EXPECT_EQ(db.migration()->keptAs, kept);
+    EXPECT_FALSE(fs::exists("Pelorin.mem.v1.2"));
 }
 
 // The real start-up: the old bets are in view, one notice says what

@@ -2,6 +2,7 @@
 #include "DatabaseErrorText.h"
 
 #include "PrizeClasses.h"
+#include "SystemErrorText.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -56,6 +57,62 @@ QString columnWords(const std::string& column)
     return QStringLiteral("「%1」").arg(QString::fromStdString(column));
 }
 
+QString nativePath(const std::string& path)
+{
+    return QDir::toNativeSeparators(QString::fromStdString(path));
+}
+
+// Something that is not a plain file at a name the program writes: what it
+// is and what the user can do about it.
+QString nameInTheWayText(const std::string& path, int error)
+{
+    const QString file = nativePath(path);
+    switch (error) {
+    case ELOOP:
+        return QStringLiteral("%1 是符號連結, 程式不會經由它寫入檔案. 請移除它.").arg(file);
+    case EISDIR:
+        return QStringLiteral("%1 是資料夾, 佔用了程式要寫入的檔名. 請移除或改名這個資料夾.").arg(file);
+    case EEXIST:
+        return QStringLiteral("%1 這個檔名已被佔用. 請移除或改名它.").arg(file);
+    default:
+        return QStringLiteral("%1 不能寫入 (%2).").arg(file, systemErrorText(error));
+    }
+}
+
+// A migration that stopped, with the step it stopped at. The file is as it
+// was in every case.
+QString notMigratedText(const OpenFailure& failure)
+{
+    const QString file = nativePath(failure.file);
+    const QString head = QStringLiteral("資料庫需要更新為新版本的格式, 但");
+    const QString unchanged = QStringLiteral(" 資料庫維持原狀.");
+    switch (failure.migrationStep) {
+    case MigrationStep::ReadingFile:
+        if (failure.error == ELOOP)
+            return head + QStringLiteral("資料庫 %1 是符號連結, 程式不會經由連結複製及改寫資料庫.").arg(file)
+                + unchanged + QStringLiteral(" 請把連結換成它指向的檔案後再開啟.");
+        return head
+            + QStringLiteral("未能讀取資料庫 %1 以保留副本 (%2).").arg(file, systemErrorText(failure.error))
+            + unchanged;
+    case MigrationStep::KeepingCopy:
+        if (failure.error == ENOSPC)
+            return head + QStringLiteral("磁碟已滿, 未能先保留原檔的副本.") + unchanged
+                + QStringLiteral(" 請騰出磁碟空間後再開啟.");
+        return head + QStringLiteral("未能先保留原檔的副本: ") + nameInTheWayText(failure.file, failure.error)
+            + unchanged;
+    case MigrationStep::Converting: {
+        const QString kept =
+            QStringLiteral("資料庫需要更新為新版本的格式. 原檔的副本已保留為 %1, ").arg(file);
+        if (failure.error == ENOSPC)
+            return kept + QStringLiteral("但更新時磁碟已滿, 未能完成.") + unchanged
+                + QStringLiteral(" 請騰出磁碟空間後再開啟; 下次會沿用這個副本, 不需再多一份的空間.");
+        return kept + QStringLiteral("但更新未能完成.") + unchanged
+            + QStringLiteral("\n(%1)").arg(QString::fromStdString(failure.detail));
+    }
+    }
+    return {};
+}
+
 } // namespace
 
 QString openFailureReason(const OpenFailure& failure)
@@ -91,19 +148,28 @@ QString openFailureReason(const OpenFailure& failure)
         return QStringLiteral("這個檔案不是 Pelorin 的資料庫.");
     case OpenFailureKind::Newer:
         return QStringLiteral("資料庫由較新版本的 Pelorin 建立, 請使用新版本開啟.");
+    case OpenFailureKind::BadVersionStamp:
+        if (failure.version > 0)
+            return QStringLiteral(
+                       "資料庫的版本標記已遺失 (為 0), 但資料表是第 %1 版的格式, "
+                       "常見於以 sqlite3 的 .dump 匯出再匯入的檔案. 程式不會猜測檔案的版本. "
+                       "請在這個檔案上執行 sqlite3 的「PRAGMA user_version=%1;」後再開啟, 或從備份修復.")
+                .arg(failure.version);
+        return QStringLiteral(
+                   "資料庫的版本標記 %1 不是任何版本的 Pelorin 寫入的, 程式不會更新或改動這個檔案. "
+                   "請從備份修復.")
+            .arg(QString::fromStdString(failure.value));
     case OpenFailureKind::BadValue:
         return QStringLiteral("資料表 %1 第 %2 筆的 %3 值 %4 不是程式能正確顯示的數值.")
             .arg(tableWords(failure.table))
             .arg(failure.rowId)
             .arg(columnWords(failure.column), QString::fromStdString(failure.value));
     case OpenFailureKind::NotMigrated:
-        if (failure.error == ENOSPC)
-            return QStringLiteral("資料庫需要更新為新版本的格式, 但磁碟已滿, 未能先保留原檔的副本. "
-                                  "資料庫維持原狀. 請騰出磁碟空間後再開啟.");
-        return QStringLiteral("資料庫需要更新為新版本的格式, 但未能完成, 資料庫維持原狀: %1")
-            .arg(QString::fromStdString(failure.detail));
+        return notMigratedText(failure);
     case OpenFailureKind::PreOpenStep:
         return QStringLiteral("資料庫未能轉換: %1").arg(QString::fromStdString(failure.detail));
+    case OpenFailureKind::NameInTheWay:
+        return nameInTheWayText(failure.file, failure.error);
     }
     return {};
 }

@@ -2,9 +2,11 @@
 #include "FormWidgets.h"
 
 #include "GuardedConnect.h"
+#include "RecordTraits.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -167,4 +169,20 @@ void installWindowPlacement(QCoreApplication& app)
     // Once: the application may be configured again.
     if (!app.findChild<QObject*>(QStringLiteral("windowPlacement"), Qt::FindDirectChildrenOnly))
         app.installEventFilter(new WindowPlacement(&app));
+}
+
+void allowStoredDates(QDateTimeEdit& box)
+{
+    // The widest range a QDateTimeEdit takes; it ignores a minimum before it.
+    const QDateTime first(QDate(100, 1, 1), QTime(0, 0));
+    const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
+    box.setDateTimeRange(std::max(QDateTime::fromSecsSinceEpoch(store_detail::kMinDateTime), first),
+                         std::min(QDateTime::fromSecsSinceEpoch(store_detail::kMaxDateTime), last));
+}
+
+std::int64_t storedDateOf(const QDateTimeEdit& box, std::int64_t given)
+{
+    const QDateTime shownAsGiven =
+        std::clamp(QDateTime::fromSecsSinceEpoch(given), box.minimumDateTime(), box.maximumDateTime());
+    return box.dateTime() == shownAsGiven ? given : box.dateTime().toSecsSinceEpoch();
 }

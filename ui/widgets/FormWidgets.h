@@ -5,12 +5,14 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 class QAbstractButton;
 class QAction;
 class QKeySequence;
 class QCoreApplication;
+class QDateTimeEdit;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -33,6 +35,18 @@ QLabel* makeFormLabel(QWidget* parent, const QString& text, const char* name = n
 // key acts while the window is active; an edit box with the focus keeps
 // its own editing keys (Delete deletes a character there).
 QAction* addButtonShortcut(QWidget* window, QAbstractButton* button, const QKeySequence& key);
+
+// Lets a date box show every date the store accepts, as far as a date box
+// can show one (from the year 100 on): at its own earliest date, 14
+// September 1752, an earlier stored date would be shown as that day and
+// written back as it.
+void allowStoredDates(QDateTimeEdit& box);
+
+// The date to store from a box that was given the stored date `given`
+// (seconds since 1970): `given` itself while the box still shows what it
+// made of it, so a date the box cannot show (before the year 100) is not
+// replaced by the box's first day; otherwise what the box holds now.
+std::int64_t storedDateOf(const QDateTimeEdit& box, std::int64_t given);
 
 // The Tab order of a window's controls, in the order given.
 void setTabChain(const std::vector<QWidget*>& chain);

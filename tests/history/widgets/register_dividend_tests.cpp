@@ -210,6 +210,26 @@ INSTANTIATE_TEST_SUITE_P(Boxes, DividendRefusal, ::testing::ValuesIn(kBadDividen
     return name;
 });
 
+// The date box's own earliest date is 14 September 1752: an earlier known
+// date was shown as that day and stored so by "確定". One before the year
+// 100 (an import can bring it) no date box shows, but it is given back.
+TEST(DividendDate, AnEarlyKnownDateIsShownAndGivenBackAsItIs)
+{
+    for (const QDateTime& when :
+         { QDateTime(QDate(1700, 3, 1), QTime(20, 30, 5)), QDateTime(QDate(50, 6, 15), QTime(12, 0)) }) {
+        SCOPED_TRACE(when.toString(Qt::ISODate).toStdString());
+        Award early = draw(1, 1, 2, 3, 4, 5, 6, 7);
+        early.drawDate = when.toSecsSinceEpoch();
+        TDividendForm d(early, nullptr);
+        if (when.date().year() >= 100) {
+            EXPECT_EQ(d.dateEdit()->dateTime(), when);
+        }
+        d.okButtonClick();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.editedDraw().drawDate, early.drawDate);
+    }
+}
+
 TEST_F(DividendTest, TheBoxesTakeDigitsAndCommasOnlyAndShowTheAmountFormat)
 {
     TDividendForm d(draw(5, 1, 2, 3, 4, 5, 6, 7), nullptr);
