@@ -18,12 +18,20 @@ int BetListEditor::append(std::span<const MarkRecord> bets)
 {
     const int first = m_model.betCount();
     std::vector<RecordId> ids;
+    bool renumbered = false;
     try {
-        ids = BetTable(m_db).append(bets);
+        BetTable table(m_db);
+        renumbered = table.renumberIfNoRoomFor(bets.size());
+        ids = table.append(bets);
         m_db.commit();
     } catch (...) {
         m_db.rollback();
         throw;
+    }
+    if (renumbered) {
+        // Every id changed: the list reads them again.
+        load();
+        return m_model.betCount() - static_cast<int>(bets.size());
     }
     std::vector<StoredBet> rows;
     rows.reserve(bets.size());
@@ -37,16 +45,26 @@ std::optional<int> BetListEditor::appendEntry(EntryBets& entry,
                                               const std::function<bool(std::uint64_t written)>& progress)
 {
     const int first = m_model.betCount();
-    // The rows go straight into the vector the list will keep, sized once.
+    const std::size_t adding = entry.count() - entry.made();
+    bool renumbered = false;
+    // The rows go straight into the vector the list will keep, sized once;
+    // after a renumbering the list reads the table again instead.
     std::vector<StoredBet> rows;
-    rows.reserve(entry.count() - entry.made());
     std::vector<MarkRecord> chunk(kEntryChunk);
     try {
+        renumbered = BetTable(m_db).renumberIfNoRoomFor(adding);
+        if (!renumbered)
+            rows.reserve(adding);
         BetInserter insert(m_db);
+        std::uint64_t written = 0;
         for (std::size_t made; (made = entry.next(chunk)) > 0;) {
-            for (std::size_t i = 0; i < made; ++i)
-                rows.push_back({ insert.insert(chunk[i]), chunk[i] });
-            if (!progress(rows.size())) {
+            for (std::size_t i = 0; i < made; ++i) {
+                const RecordId id = insert.insert(chunk[i]);
+                if (!renumbered)
+                    rows.push_back({ id, chunk[i] });
+            }
+            written += made;
+            if (!progress(written)) {
                 m_db.rollback();
                 return std::nullopt;
             }
@@ -55,6 +73,10 @@ std::optional<int> BetListEditor::appendEntry(EntryBets& entry,
     } catch (...) {
         m_db.rollback();
         throw;
+    }
+    if (renumbered) {
+        load();
+        return m_model.betCount() - static_cast<int>(adding);
     }
     m_model.appendBets(std::move(rows));
     return first;
@@ -66,12 +88,10 @@ ListEdit BetListEditor::removeRows(int first, int count)
         load();
         return ListEdit::ListOutOfStep;
     }
-    // Rows are in id order and contiguous, so the id range covers exactly
-    // the selected bets, provided the list still matches the table.
-    const RecordId firstId = m_model.betAt(first).id;
-    const RecordId lastId = m_model.betAt(first + count - 1).id;
+    // Exactly the ids the rows show: when one of them is no longer stored,
+    // the table changed behind the list.
     try {
-        if (BetTable(m_db).removeRange(firstId, lastId) != static_cast<std::size_t>(count)) {
+        if (BetTable(m_db).removeBets(m_model.betRows(first, count)) != static_cast<std::size_t>(count)) {
             m_db.rollback();
             load();
             return ListEdit::ListOutOfStep;

@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 
+#include <span>
 #include <vector>
 
 class BetListModel : public QAbstractTableModel {
@@ -34,6 +35,12 @@ public:
     void removeBetRows(int first, int count);
 
     const StoredBet& betAt(int row) const { return m_bets[static_cast<std::size_t>(row)]; }
+    // Rows [first, first + count), which must all be in the list.
+    std::span<const StoredBet> betRows(int first, int count) const
+    {
+        return std::span<const StoredBet>(m_bets).subspan(static_cast<std::size_t>(first),
+                                                          static_cast<std::size_t>(count));
+    }
     int betCount() const { return static_cast<int>(m_bets.size()); }
 
     static QString rowLabel(int row);

@@ -3,8 +3,15 @@
 
 #include "orvelError.h"
 
+#include <limits>
 #include <string>
 #include <utility>
+
+namespace {
+
+constexpr const char* kRemoveRangeSql = "DELETE FROM MarkRecord WHERE id BETWEEN ? AND ?";
+
+} // namespace
 
 MarkRecord BetTable::readBet(sqlite3_stmt* st, int first)
 {
@@ -73,10 +80,53 @@ RecordId BetInserter::insert(const MarkRecord& bet)
     return sqlite3_last_insert_rowid(m_db);
 }
 
+bool BetTable::renumberIfNoRoomFor(std::size_t adding)
+{
+    SQLite::Database& db = m_db.forChange();
+    // The value is taken out at once: the column holds its statement open,
+    // and an open statement would keep the table from being dropped.
+    const std::int64_t largest = db.execAndGet("SELECT coalesce(max(id), 0) FROM MarkRecord").getInt64();
+    // At or below 0 there is room for more ids than the list may hold.
+    if (largest <= 0
+        || adding <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() - largest))
+        return false;
+    // Through a copy: renumbering in place could meet an id still taken.
+    db.exec("CREATE TEMP TABLE pelorin_renumbered (id INTEGER PRIMARY KEY, m1, m2, m3, m4, m5, m6)");
+    db.exec("INSERT INTO temp.pelorin_renumbered "
+            "SELECT row_number() OVER (ORDER BY id), m1, m2, m3, m4, m5, m6 FROM MarkRecord");
+    db.exec("DELETE FROM MarkRecord");
+    db.exec("INSERT INTO MarkRecord (id, m1, m2, m3, m4, m5, m6) "
+            "SELECT id, m1, m2, m3, m4, m5, m6 FROM temp.pelorin_renumbered ORDER BY id");
+    db.exec("DROP TABLE temp.pelorin_renumbered");
+    return true;
+}
+
 std::size_t BetTable::removeRange(RecordId firstId, RecordId lastId)
 {
-    SQLite::Statement st(m_db.forChange(), "DELETE FROM MarkRecord WHERE id BETWEEN ? AND ?");
+    SQLite::Statement st(m_db.forChange(), kRemoveRangeSql);
     st.bind(1, static_cast<std::int64_t>(firstId));
     st.bind(2, static_cast<std::int64_t>(lastId));
     return static_cast<std::size_t>(st.exec());
+}
+
+std::size_t BetTable::removeBets(std::span<const StoredBet> bets)
+{
+    sqlite3* db = m_db.forChange().getHandle();
+    RawStatement st(db, kRemoveRangeSql);
+    std::size_t removed = 0;
+    for (std::size_t first = 0; first < bets.size();) {
+        // The range [a, b] of consecutive ids holds these bets and no
+        // other, ids being unique; any other order goes id by id.
+        std::size_t last = first;
+        while (last + 1 < bets.size() && bets[last].id < std::numeric_limits<RecordId>::max()
+               && bets[last + 1].id == bets[last].id + 1)
+            ++last;
+        sqlite3_bind_int64(st.handle(), 1, bets[first].id);
+        sqlite3_bind_int64(st.handle(), 2, bets[last].id);
+        (void)st.step();
+        sqlite3_reset(st.handle());
+        removed += static_cast<std::size_t>(sqlite3_changes64(db));
+        first = last + 1;
+    }
+    return removed;
 }
