@@ -14,22 +14,42 @@ void BetListEditor::load()
     m_model.setBets(BetTable(m_db).loadAll());
 }
 
+namespace {
+
+// Gives the list's last rows the ids the table renumbered them to; false
+// when they do not show the ids that moved (the list is then read again).
+bool followRenumbering(BetListModel& model, const BetTable::Renumbering& moved)
+{
+    const int count = static_cast<int>(moved.oldIds.size());
+    const int first = model.betCount() - count;
+    if (first < 0)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (model.betAt(first + i).id != moved.oldIds[static_cast<std::size_t>(i)])
+            return false;
+    }
+    for (int i = 0; i < count; ++i)
+        model.setBetId(first + i, moved.firstNewId + i);
+    return true;
+}
+
+} // namespace
+
 int BetListEditor::append(std::span<const MarkRecord> bets)
 {
     const int first = m_model.betCount();
     std::vector<RecordId> ids;
-    bool renumbered = false;
+    BetTable::Renumbering moved;
     try {
         BetTable table(m_db);
-        renumbered = table.renumberIfNoRoomFor(bets.size());
+        moved = table.renumberIfNoRoomFor(bets.size());
         ids = table.append(bets);
         m_db.commit();
     } catch (...) {
         m_db.rollback();
         throw;
     }
-    if (renumbered) {
-        // Every id changed: the list reads them again.
+    if (!followRenumbering(m_model, moved)) {
         load();
         return m_model.betCount() - static_cast<int>(bets.size());
     }
@@ -46,25 +66,18 @@ std::optional<int> BetListEditor::appendEntry(EntryBets& entry,
 {
     const int first = m_model.betCount();
     const std::size_t adding = entry.count() - entry.made();
-    bool renumbered = false;
-    // The rows go straight into the vector the list will keep, sized once;
-    // after a renumbering the list reads the table again instead.
+    BetTable::Renumbering moved;
+    // The rows go straight into the vector the list will keep, sized once.
     std::vector<StoredBet> rows;
+    rows.reserve(adding);
     std::vector<MarkRecord> chunk(kEntryChunk);
     try {
-        renumbered = BetTable(m_db).renumberIfNoRoomFor(adding);
-        if (!renumbered)
-            rows.reserve(adding);
+        moved = BetTable(m_db).renumberIfNoRoomFor(adding);
         BetInserter insert(m_db);
-        std::uint64_t written = 0;
         for (std::size_t made; (made = entry.next(chunk)) > 0;) {
-            for (std::size_t i = 0; i < made; ++i) {
-                const RecordId id = insert.insert(chunk[i]);
-                if (!renumbered)
-                    rows.push_back({ id, chunk[i] });
-            }
-            written += made;
-            if (!progress(written)) {
+            for (std::size_t i = 0; i < made; ++i)
+                rows.push_back({ insert.insert(chunk[i]), chunk[i] });
+            if (!progress(rows.size())) {
                 m_db.rollback();
                 return std::nullopt;
             }
@@ -74,7 +87,7 @@ std::optional<int> BetListEditor::appendEntry(EntryBets& entry,
         m_db.rollback();
         throw;
     }
-    if (renumbered) {
+    if (!followRenumbering(m_model, moved)) {
         load();
         return m_model.betCount() - static_cast<int>(adding);
     }

@@ -23,7 +23,7 @@ public:
     // Appends the bets after the existing ones, in table and list, and
     // commits once. Returns the row of the first new bet. The new bets come
     // last after a reload too: when the table's largest id leaves no room
-    // above it, the bets are renumbered first and the list read again.
+    // above it, the bets at the top take lower ids first, in list and table.
     int append(std::span<const MarkRecord> bets);
     // Appends every bet of the entry, made and written a chunk at a time
     // through one statement, and commits once; the list takes the rows

@@ -31,6 +31,8 @@ public:
     // the list (an entry of sixteen million bets is never copied), onto a
     // longer one they are copied in once.
     void appendBets(std::vector<StoredBet>&& bets);
+    // The row's bet took another id in the table (the cells stay as they are).
+    void setBetId(int row, RecordId id) { m_bets[static_cast<std::size_t>(row)].id = id; }
     // Removes rows [first, first + count).
     void removeBetRows(int first, int count);
 

@@ -80,25 +80,47 @@ RecordId BetInserter::insert(const MarkRecord& bet)
     return sqlite3_last_insert_rowid(m_db);
 }
 
-bool BetTable::renumberIfNoRoomFor(std::size_t adding)
+BetTable::Renumbering BetTable::renumberIfNoRoomFor(std::size_t adding)
 {
-    SQLite::Database& db = m_db.forChange();
-    // The value is taken out at once: the column holds its statement open,
-    // and an open statement would keep the table from being dropped.
-    const std::int64_t largest = db.execAndGet("SELECT coalesce(max(id), 0) FROM MarkRecord").getInt64();
-    // At or below 0 there is room for more ids than the list may hold.
-    if (largest <= 0
-        || adding <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() - largest))
-        return false;
-    // Through a copy: renumbering in place could meet an id still taken.
-    db.exec("CREATE TEMP TABLE pelorin_renumbered (id INTEGER PRIMARY KEY, m1, m2, m3, m4, m5, m6)");
-    db.exec("INSERT INTO temp.pelorin_renumbered "
-            "SELECT row_number() OVER (ORDER BY id), m1, m2, m3, m4, m5, m6 FROM MarkRecord");
-    db.exec("DELETE FROM MarkRecord");
-    db.exec("INSERT INTO MarkRecord (id, m1, m2, m3, m4, m5, m6) "
-            "SELECT id, m1, m2, m3, m4, m5, m6 FROM temp.pelorin_renumbered ORDER BY id");
-    db.exec("DROP TABLE temp.pelorin_renumbered");
-    return true;
+    constexpr RecordId kTop = std::numeric_limits<RecordId>::max();
+    Renumbering out;
+    sqlite3* db = m_db.forChange().getHandle();
+    // Room above `id` for the bets above it and the new ones; at or below
+    // 0 there is room for more than the list may hold.
+    const auto roomAbove = [adding](RecordId id, std::size_t above) {
+        return id <= 0 || above + adding <= static_cast<std::uint64_t>(kTop - id);
+    };
+    // From the top down to the first bet that can stay; with none, every
+    // bet moves (to 1, 2, ...).
+    std::vector<RecordId> top;
+    RecordId below = 0;
+    {
+        RawStatement st(db, "SELECT id FROM MarkRecord ORDER BY id DESC");
+        while (st.step()) {
+            const RecordId id = sqlite3_column_int64(st.handle(), 0);
+            if (roomAbove(id, top.size())) {
+                below = id;
+                break;
+            }
+            top.push_back(id);
+        }
+    }
+    if (top.empty())
+        return out;
+    // In ascending order each bet takes an id above `below` and no larger
+    // than its own, and every bet still to move lies above it: the id is
+    // always free.
+    RawStatement move(db, "UPDATE MarkRecord SET id = ? WHERE id = ?");
+    out.firstNewId = below + 1;
+    RecordId next = below;
+    for (auto it = top.rbegin(); it != top.rend(); ++it) {
+        sqlite3_bind_int64(move.handle(), 1, ++next);
+        sqlite3_bind_int64(move.handle(), 2, *it);
+        (void)move.step();
+        sqlite3_reset(move.handle());
+        out.oldIds.push_back(*it);
+    }
+    return out;
 }
 
 std::size_t BetTable::removeRange(RecordId firstId, RecordId lastId)

@@ -65,10 +65,15 @@ public:
     std::vector<RecordId> append(std::span<const MarkRecord> bets);
 
     // When `adding` more ids above the largest stored one would pass the
-    // largest possible id, renumbers the bets 1, 2, ... in their order, so
-    // that SQLite's next ids follow the last bet again; answers whether it
-    // did (every id then changed). Not committed.
-    bool renumberIfNoRoomFor(std::size_t adding);
+    // largest possible id, gives the bets at the top new ids right above
+    // the largest bet that can stay (as few bets as leave room, in their
+    // order), so that SQLite's next ids follow the last bet again. Answers
+    // which ids moved. Not committed.
+    struct Renumbering {
+        std::vector<RecordId> oldIds; // ascending; none when nothing moved
+        RecordId firstNewId = 0; // oldIds[i] is now firstNewId + i
+    };
+    Renumbering renumberIfNoRoomFor(std::size_t adding);
 
     // Deletes the bets whose ids lie in [firstId, lastId]; returns how many.
     // Not committed.

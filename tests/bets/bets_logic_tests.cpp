@@ -366,8 +366,9 @@ constexpr RecordId kTopId = std::numeric_limits<RecordId>::max();
 // list, table and after a reload, and a block of them is deleted exactly.
 struct TopIdCase {
     const char* name;
+    RecordId firstId;
     RecordId secondId; // the largest id before the append
-    bool renumbered; // whether the stored bets had to take new ids
+    RecordId secondIdAfter; // lower when it left no room above it
     bool throughEntry; // appendEntry rather than append
 };
 
@@ -381,7 +382,7 @@ class BetListEditorTopId : public BetListEditorTest, public ::testing::WithParam
 TEST_P(BetListEditorTopId, NewBetsComeLastAndARangeOfThemIsDeletedExactly)
 {
     const TopIdCase& c = GetParam();
-    storeWithIds({ { std::min<RecordId>(1, c.secondId - 1), A }, { c.secondId, B } });
+    storeWithIds({ { c.firstId, A }, { c.secondId, B } });
     const std::vector<int> numbers = range(1, 7);
     const auto multiple = expandMultiple(numbers);
     ASSERT_EQ(multiple.size(), 7u);
@@ -394,7 +395,7 @@ TEST_P(BetListEditorTopId, NewBetsComeLastAndARangeOfThemIsDeletedExactly)
     std::vector<MarkRecord> expected { A, B };
     expected.insert(expected.end(), multiple.begin(), multiple.end());
     expectListAndTable(expected);
-    EXPECT_EQ(model.betAt(1).id, c.renumbered ? 2 : c.secondId);
+    EXPECT_EQ(model.betAt(1).id, c.secondIdAfter);
 
     // Rows 3 to 6.
     EXPECT_EQ(editor.removeRows(2, 4), ListEdit::Done);
@@ -405,11 +406,12 @@ TEST_P(BetListEditorTopId, NewBetsComeLastAndARangeOfThemIsDeletedExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(LargestIds, BetListEditorTopId,
-                         ::testing::Values(TopIdCase { "Taken", kTopId, true, false },
-                                           TopIdCase { "TakenThroughAnEntry", kTopId, true, true },
-                                           TopIdCase { "ThreeLeftForSeven", kTopId - 3, true, false },
-                                           TopIdCase { "ExactlySevenLeft", kTopId - 7, false, false },
-                                           TopIdCase { "NegativeLargest", -5, false, false }),
+                         ::testing::Values(TopIdCase { "Taken", 1, kTopId, 2, false },
+                                           TopIdCase { "TakenThroughAnEntry", 1, kTopId, 2, true },
+                                           TopIdCase { "ThreeLeftForSeven", 1, kTopId - 3, 2, false },
+                                           TopIdCase { "ExactlySevenLeft", 1, kTopId - 7, kTopId - 7, false },
+                                           TopIdCase { "BothAtTheTop", kTopId - 1, kTopId, 2, false },
+                                           TopIdCase { "NegativeLargest", -6, -5, -5, false }),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Whatever order the shown ids are in, the rows' own ids are deleted: a
