@@ -40,7 +40,7 @@ bool sameDay(DateTime a, DateTime b)
 }
 
 // The stored row with the checked draw's date and dividends where it knew
-// none; a date of the same day keeps its stored stamp.
+// none, its known values as they were.
 Award fillUnknown(const Award& stored, const Award& checked)
 {
     Award out = stored;
