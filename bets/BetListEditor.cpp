@@ -14,16 +14,44 @@ void BetListEditor::load()
     m_model.setBets(BetTable(m_db).loadAll());
 }
 
+namespace {
+
+// Gives the list's last rows the ids the table renumbered them to; false
+// when they do not show the ids that moved (the list is then read again).
+bool followRenumbering(BetListModel& model, const BetTable::Renumbering& moved)
+{
+    const int count = static_cast<int>(moved.oldIds.size());
+    const int first = model.betCount() - count;
+    if (first < 0)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (model.betAt(first + i).id != moved.oldIds[static_cast<std::size_t>(i)])
+            return false;
+    }
+    for (int i = 0; i < count; ++i)
+        model.setBetId(first + i, moved.firstNewId + i);
+    return true;
+}
+
+} // namespace
+
 int BetListEditor::append(std::span<const MarkRecord> bets)
 {
     const int first = m_model.betCount();
     std::vector<RecordId> ids;
+    BetTable::Renumbering moved;
     try {
-        ids = BetTable(m_db).append(bets);
+        BetTable table(m_db);
+        moved = table.renumberIfNoRoomFor(bets.size());
+        ids = table.append(bets);
         m_db.commit();
     } catch (...) {
         m_db.rollback();
         throw;
+    }
+    if (!followRenumbering(m_model, moved)) {
+        load();
+        return m_model.betCount() - static_cast<int>(bets.size());
     }
     std::vector<StoredBet> rows;
     rows.reserve(bets.size());
@@ -37,11 +65,14 @@ std::optional<int> BetListEditor::appendEntry(EntryBets& entry,
                                               const std::function<bool(std::uint64_t written)>& progress)
 {
     const int first = m_model.betCount();
+    const std::size_t adding = entry.count() - entry.made();
+    BetTable::Renumbering moved;
     // The rows go straight into the vector the list will keep, sized once.
     std::vector<StoredBet> rows;
-    rows.reserve(entry.count() - entry.made());
+    rows.reserve(adding);
     std::vector<MarkRecord> chunk(kEntryChunk);
     try {
+        moved = BetTable(m_db).renumberIfNoRoomFor(adding);
         BetInserter insert(m_db);
         for (std::size_t made; (made = entry.next(chunk)) > 0;) {
             for (std::size_t i = 0; i < made; ++i)
@@ -56,6 +87,10 @@ std::optional<int> BetListEditor::appendEntry(EntryBets& entry,
         m_db.rollback();
         throw;
     }
+    if (!followRenumbering(m_model, moved)) {
+        load();
+        return m_model.betCount() - static_cast<int>(adding);
+    }
     m_model.appendBets(std::move(rows));
     return first;
 }
@@ -66,12 +101,10 @@ ListEdit BetListEditor::removeRows(int first, int count)
         load();
         return ListEdit::ListOutOfStep;
     }
-    // Rows are in id order and contiguous, so the id range covers exactly
-    // the selected bets, provided the list still matches the table.
-    const RecordId firstId = m_model.betAt(first).id;
-    const RecordId lastId = m_model.betAt(first + count - 1).id;
+    // Exactly the ids the rows show: when one of them is no longer stored,
+    // the table changed behind the list.
     try {
-        if (BetTable(m_db).removeRange(firstId, lastId) != static_cast<std::size_t>(count)) {
+        if (BetTable(m_db).removeBets(m_model.betRows(first, count)) != static_cast<std::size_t>(count)) {
             m_db.rollback();
             load();
             return ListEdit::ListOutOfStep;

@@ -21,7 +21,9 @@ public:
     // Fills the model from the table.
     void load();
     // Appends the bets after the existing ones, in table and list, and
-    // commits once. Returns the row of the first new bet.
+    // commits once. Returns the row of the first new bet. The new bets come
+    // last after a reload too: when the table's largest id leaves no room
+    // above it, the bets at the top take lower ids first, in list and table.
     int append(std::span<const MarkRecord> bets);
     // Appends every bet of the entry, made and written a chunk at a time
     // through one statement, and commits once; the list takes the rows
@@ -36,9 +38,10 @@ public:
     // Bets per chunk of appendEntry: often enough a word to keep a window
     // answering (some tens of milliseconds each), little enough memory.
     static constexpr std::size_t kEntryChunk = 65'536;
-    // Deletes exactly the bets of rows [first, first + count) and commits.
-    // Rows not all in the list, or a list that no longer shows the table's
-    // bets there: deletes nothing, reloads and answers ListOutOfStep.
+    // Deletes exactly the bets of rows [first, first + count), by the ids
+    // the rows show, and commits. Rows not all in the list, or a row whose
+    // bet the table no longer holds: deletes nothing, reloads and answers
+    // ListOutOfStep.
     ListEdit removeRows(int first, int count);
 
 private:

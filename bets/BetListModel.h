@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 
+#include <span>
 #include <vector>
 
 class BetListModel : public QAbstractTableModel {
@@ -30,10 +31,18 @@ public:
     // the list (an entry of sixteen million bets is never copied), onto a
     // longer one they are copied in once.
     void appendBets(std::vector<StoredBet>&& bets);
+    // The row's bet took another id in the table (the cells stay as they are).
+    void setBetId(int row, RecordId id) { m_bets[static_cast<std::size_t>(row)].id = id; }
     // Removes rows [first, first + count).
     void removeBetRows(int first, int count);
 
     const StoredBet& betAt(int row) const { return m_bets[static_cast<std::size_t>(row)]; }
+    // Rows [first, first + count), which must all be in the list.
+    std::span<const StoredBet> betRows(int first, int count) const
+    {
+        return std::span<const StoredBet>(m_bets).subspan(static_cast<std::size_t>(first),
+                                                          static_cast<std::size_t>(count));
+    }
     int betCount() const { return static_cast<int>(m_bets.size()); }
 
     static QString rowLabel(int row);

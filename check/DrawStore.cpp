@@ -4,6 +4,8 @@
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace {
@@ -32,7 +34,43 @@ std::array<int, kDrawSize> positions(const Draw& d)
     return { d.main[0], d.main[1], d.main[2], d.main[3], d.main[4], d.main[5], d.special };
 }
 
+bool sameDay(DateTime a, DateTime b)
+{
+    return QDateTime::fromSecsSinceEpoch(a).date() == QDateTime::fromSecsSinceEpoch(b).date();
+}
+
+// The stored row with the checked draw's date and dividends where it knew
+// none, its known values as they were.
+Award fillUnknown(const Award& stored, const Award& checked)
+{
+    Award out = stored;
+    if (stored.drawDate == kNoDateTime)
+        out.drawDate = checked.drawDate;
+    AwardDividends dividends = dividendsOf(stored);
+    const AwardDividends fromCheck = dividendsOf(checked);
+    for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
+        if (!dividends[i])
+            dividends[i] = fromCheck[i];
+    }
+    setDividends(out, dividends);
+    return out;
+}
+
 } // namespace
+
+KnownValueChanges knownValueChanges(const Award& stored, const Award& checked)
+{
+    KnownValueChanges changes;
+    if (stored.drawDate != kNoDateTime && !sameDay(stored.drawDate, checked.drawDate))
+        changes.date = KnownValueChanges::Date { stored.drawDate, checked.drawDate };
+    const AwardDividends before = dividendsOf(stored);
+    const AwardDividends after = dividendsOf(checked);
+    for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
+        if (before[i] && before[i] != after[i])
+            changes.dividends.push_back({ kPrizeClasses[i], before[i], after[i] });
+    }
+    return changes;
+}
 
 Dividend registerDividend(std::int32_t typed)
 {
@@ -72,8 +110,12 @@ std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<St
         if (sameNumbers(s.award, plan.record)) {
             plan.action = DrawStorePlan::Action::UpdateDateAndDividends;
             plan.existing = s;
+            plan.changes = knownValueChanges(s.award, plan.record);
+            plan.keepKnown = fillUnknown(s.award, plan.record);
             Award updated = s.award;
-            updated.drawDate = plan.record.drawDate;
+            // The same day keeps the stored stamp: nothing to replace.
+            if (plan.changes.date || s.award.drawDate == kNoDateTime)
+                updated.drawDate = plan.record.drawDate;
             setDividends(updated, dividendsOf(plan.record));
             plan.record = updated;
             return plan;
@@ -84,12 +126,29 @@ std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<St
     if (firstOfNo) {
         plan.action = DrawStorePlan::Action::AskToReplace;
         plan.existing = *firstOfNo;
+        plan.changes = knownValueChanges(firstOfNo->award, plan.record);
         return plan;
     }
     if (!registerHasRoomFor(stored.size(), 1))
         return DrawStoreRefusal { Kind::RegisterFull };
     plan.action = DrawStorePlan::Action::AddRow;
     return plan;
+}
+
+std::optional<DrawStorePlan> answeredPlan(const DrawStorePlan& plan, bool replaceKnown)
+{
+    if (plan.action == DrawStorePlan::Action::AddRow)
+        return plan;
+    DrawStorePlan answered = plan;
+    if (!replaceKnown) {
+        if (plan.action == DrawStorePlan::Action::AskToReplace)
+            return std::nullopt;
+        answered.record = plan.keepKnown;
+        answered.changes = {};
+    }
+    if (answered.record == plan.existing->award)
+        return std::nullopt;
+    return answered;
 }
 
 std::optional<RecordId> carryOutDrawStore(orvelDatabase& db, const DrawStorePlan& plan)

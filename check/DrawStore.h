@@ -44,6 +44,33 @@ struct DrawStoreRefusal {
     friend bool operator==(const DrawStoreRefusal&, const DrawStoreRefusal&) = default;
 };
 
+// What storing a checked draw over a stored row would change among the
+// values the row already knows. A value the row does not know yet is
+// filled without a word; a known one is only replaced when the player
+// agrees. A date counts by its day: the check window's time of day is
+// not news.
+struct KnownValueChanges {
+    struct Date {
+        DateTime stored;
+        DateTime checked;
+        friend bool operator==(const Date&, const Date&) = default;
+    };
+    struct DividendChange {
+        PrizeClass prizeClass;
+        Dividend stored; // known
+        Dividend checked; // another amount, or unknown
+        friend bool operator==(const DividendChange&, const DividendChange&) = default;
+    };
+    std::optional<Date> date;
+    std::vector<DividendChange> dividends; // in class order
+    bool empty() const { return !date && dividends.empty(); }
+    friend bool operator==(const KnownValueChanges&, const KnownValueChanges&) = default;
+};
+
+// The known date and dividends of `stored` that storing `checked`'s would
+// replace (the numbers are not compared).
+KnownValueChanges knownValueChanges(const Award& stored, const Award& checked);
+
 struct DrawStorePlan {
     enum class Action {
         AddRow, // the number is not stored yet
@@ -56,6 +83,12 @@ struct DrawStorePlan {
     // The record as it will be stored (for an update: the stored numbers,
     // in their stored order, with the new date and dividends).
     Award record;
+    // What `record` would replace of what `existing` knows. When it is not
+    // empty the player is asked first, whatever the action.
+    KnownValueChanges changes;
+    // For an update the player declines: the stored row with only its
+    // unknown values filled in from the check.
+    Award keepKnown;
 };
 
 // The dividend of a check-window box as the register keeps it. The check
@@ -66,6 +99,13 @@ Dividend registerDividend(std::int32_t typed);
 
 std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<StoredAward>& stored,
                                                             const DrawToStore& checked);
+
+// What is left to write once the player has answered the question about
+// `plan.changes` (or was not asked: replaceKnown true). Declined, an
+// update fills in only what the row did not know, and a replacement of
+// other numbers writes nothing. Nothing either when the row would stay as
+// it is stored.
+std::optional<DrawStorePlan> answeredPlan(const DrawStorePlan& plan, bool replaceKnown);
 
 // Writes the plan (AddRow appends; the others rewrite `existing`) and
 // commits; rolls back and rethrows on failure. Returns the row's id, or

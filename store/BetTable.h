@@ -2,10 +2,14 @@
 #pragma once
 // Fast paths over the MarkRecord table for a bet list that may hold a
 // million bets: one prepared statement per scan, bulk appends in one
-// transaction, and deletion of a contiguous run of rows by id range.
+// transaction, and deletion of runs of rows by id range.
 //
-// Row order is id order (ids only grow), so "the r-th bet of a
-// condition-less select" is the r-th bet of scan().
+// Row order is id order, so "the r-th bet of a condition-less select" is
+// the r-th bet of scan(). New bets must therefore get ids above every
+// stored one: SQLite gives the largest id plus one, but once the largest
+// possible id is taken (a database may hold any id) it picks free ids at
+// random, and a new bet would land anywhere in the list. Appenders call
+// renumberIfNoRoomFor first.
 #include "RawStatement.h"
 #include "StoredBet.h"
 #include "orvelDatabase.h"
@@ -60,9 +64,26 @@ public:
     // small appends; an entry of millions goes through BetInserter.
     std::vector<RecordId> append(std::span<const MarkRecord> bets);
 
+    // When `adding` more ids above the largest stored one would pass the
+    // largest possible id, gives the bets at the top new ids right above
+    // the largest bet that can stay (as few bets as leave room, in their
+    // order), so that SQLite's next ids follow the last bet again. Answers
+    // which ids moved. Not committed.
+    struct Renumbering {
+        std::vector<RecordId> oldIds; // ascending; none when nothing moved
+        RecordId firstNewId = 0; // oldIds[i] is now firstNewId + i
+    };
+    Renumbering renumberIfNoRoomFor(std::size_t adding);
+
     // Deletes the bets whose ids lie in [firstId, lastId]; returns how many.
     // Not committed.
     std::size_t removeRange(RecordId firstId, RecordId lastId);
+
+    // Deletes the bets with exactly these ids, whatever their order; returns
+    // how many of them were stored. Each run of consecutive ids is one range
+    // (a list whose ids follow each other is one statement however long).
+    // Not committed.
+    std::size_t removeBets(std::span<const StoredBet> bets);
 
 private:
     // Reads six numbers from consecutive columns straight off the statement:

@@ -76,6 +76,27 @@ FocusColourEdit* makePrizeBox(QWidget* parent, const QString& name, const QColor
     return box;
 }
 
+// The known values a store would replace, each as "old 改為 new", for the
+// question that asks before it does.
+QString knownChangesText(const KnownValueChanges& changes)
+{
+    const auto dayText = [](DateTime stamp) {
+        return QLocale().toString(QDateTime::fromSecsSinceEpoch(stamp).date(), QLocale::ShortFormat);
+    };
+    const auto amountText = [](const Dividend& d) { return d ? dividendText(d) : QStringLiteral("未知"); };
+    QStringList parts;
+    if (changes.date)
+        parts << QStringLiteral("日期 %1 改為 %2")
+                     .arg(dayText(changes.date->stored), dayText(changes.date->checked));
+    for (const KnownValueChanges::DividendChange& d : changes.dividends) {
+        const std::string_view label = prizeClassLabel(d.prizeClass);
+        parts << QStringLiteral("%1派彩 %2 改為 %3")
+                     .arg(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
+                          amountText(d.stored), amountText(d.checked));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 TResultForm::TResultForm(orvelDatabase& db, QWidget* owner)
@@ -525,18 +546,36 @@ void TResultForm::storeDrawButtonClick()
     }
     const DrawStorePlan& plan = std::get<DrawStorePlan>(planned);
     using Action = DrawStorePlan::Action;
+    // Known values are only replaced on a yes to a question that names
+    // them; what the row did not know is filled in without one.
+    bool replaceKnown = true;
     if (plan.action == Action::AskToReplace) {
-        const QString question =
-            QStringLiteral("第 %1 期已存有 %2, 核對的是 %3, 取代嗎?")
-                .arg(checked.no)
-                .arg(drawNumbersText(plan.existing->award), drawNumbersText(plan.record));
-        if (!YesNoBox(question, this))
-            return;
+        QString question = QStringLiteral("第 %1 期已存有 %2, 核對的是 %3")
+                               .arg(checked.no)
+                               .arg(drawNumbersText(plan.existing->award), drawNumbersText(plan.record));
+        if (!plan.changes.empty())
+            question += QStringLiteral("; ") + knownChangesText(plan.changes) + QStringLiteral(". 取代嗎?");
+        else
+            question += QStringLiteral(", 取代嗎?");
+        replaceKnown = YesNoBox(question, this);
+    } else if (!plan.changes.empty()) {
+        replaceKnown = YesNoBox(QStringLiteral("第 %1 期已存有的日期及派彩會更改: %2. 取代嗎?")
+                                    .arg(checked.no)
+                                    .arg(knownChangesText(plan.changes)),
+                                this);
+    }
+    const std::optional<DrawStorePlan> answered = answeredPlan(plan, replaceKnown);
+    if (!answered) {
+        if (plan.action == Action::UpdateDateAndDividends)
+            InfoBox(replaceKnown ? QStringLiteral("第 %1 期已存有同樣的日期及派彩.").arg(checked.no)
+                                 : QStringLiteral("第 %1 期沒有更改.").arg(checked.no),
+                    this);
+        return;
     }
     std::optional<RecordId> id;
     {
         BusyCursor busy;
-        id = carryOutDrawStore(m_db, plan);
+        id = carryOutDrawStore(m_db, *answered);
     }
     if (!id) {
         InfoBox(QStringLiteral("過往中獎號碼已被更改, 沒有存入記錄. 請再按一次."), this);
@@ -547,7 +586,10 @@ void TResultForm::storeDrawButtonClick()
         InfoBox(QStringLiteral("第 %1 期已存入記錄.").arg(checked.no), this);
         break;
     case Action::UpdateDateAndDividends:
-        InfoBox(QStringLiteral("第 %1 期的日期及派彩已更新.").arg(checked.no), this);
+        InfoBox(replaceKnown
+                    ? QStringLiteral("第 %1 期的日期及派彩已更新.").arg(checked.no)
+                    : QStringLiteral("第 %1 期已知的日期及派彩沒有更改, 未知的已填上.").arg(checked.no),
+                this);
         break;
     case Action::AskToReplace:
         InfoBox(QStringLiteral("第 %1 期已取代.").arg(checked.no), this);

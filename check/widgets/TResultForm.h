@@ -63,7 +63,8 @@ public:
     // "存入記錄": the checked draw (the draw number and date of the top
     // panel, the draw given to checkDraw, the seven dividends) into the
     // register of past draws, as planDrawStore decides; asks before it
-    // replaces other numbers stored under the same draw number.
+    // replaces other numbers stored under the same draw number, or a date
+    // or dividend the register already knows.
     void storeDrawButtonClick();
     // Enter in a dividend box: swallowed, recalculates and moves the focus
     // on. Returns whether the key was handled; all other keys go on into

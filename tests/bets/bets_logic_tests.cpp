@@ -15,6 +15,7 @@
 #include <QAbstractItemModelTester>
 
 #include <fstream>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <ostream>
@@ -204,6 +205,25 @@ protected:
         editor.load();
     }
 
+    // A database may hold any ids, inserted in any order (the open check
+    // accepts them all); the list shows them in id order.
+    void storeWithIds(const std::vector<StoredBet>& bets)
+    {
+        SQLite::Statement st(
+            db.forChange(),
+            "INSERT INTO MarkRecord (id, m1, m2, m3, m4, m5, m6) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        for (const auto& [id, b] : bets) {
+            st.bind(1, static_cast<std::int64_t>(id));
+            int column = 2;
+            for (const int n : { b.m1, b.m2, b.m3, b.m4, b.m5, b.m6 })
+                st.bind(column++, n);
+            st.exec();
+            st.reset();
+        }
+        db.commit();
+        editor.load();
+    }
+
     // What another connection sees: only committed bets, in table order.
     std::vector<MarkRecord> committedBets()
     {
@@ -337,6 +357,72 @@ TEST_F(BetListEditorTest, ListOutOfStepWithTheTableIsReloadedInsteadOfDeletingOt
     }
     EXPECT_EQ(editor.removeRows(1, 3), ListEdit::ListOutOfStep); // rows B..D of the stale list
     expectListAndTable({ A, B, D, E });
+}
+
+constexpr RecordId kTopId = std::numeric_limits<RecordId>::max();
+
+// Once the largest id is taken SQLite gives new rows free ids at random;
+// the bets of a multiple entry of seven numbers must still come last, in
+// list, table and after a reload, and a block of them is deleted exactly.
+struct TopIdCase {
+    const char* name;
+    RecordId firstId;
+    RecordId secondId; // the largest id before the append
+    RecordId secondIdAfter; // lower when it left no room above it
+    bool throughEntry; // appendEntry rather than append
+};
+
+void PrintTo(const TopIdCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BetListEditorTopId : public BetListEditorTest, public ::testing::WithParamInterface<TopIdCase> { };
+
+TEST_P(BetListEditorTopId, NewBetsComeLastAndARangeOfThemIsDeletedExactly)
+{
+    const TopIdCase& c = GetParam();
+    storeWithIds({ { c.firstId, A }, { c.secondId, B } });
+    const std::vector<int> numbers = range(1, 7);
+    const auto multiple = expandMultiple(numbers);
+    ASSERT_EQ(multiple.size(), 7u);
+    if (c.throughEntry) {
+        EntryBets entry = EntryBets::multiple(numbers);
+        EXPECT_EQ(editor.appendEntry(entry, [](std::uint64_t) { return true; }), 2);
+    } else {
+        EXPECT_EQ(editor.append(multiple), 2);
+    }
+    std::vector<MarkRecord> expected { A, B };
+    expected.insert(expected.end(), multiple.begin(), multiple.end());
+    expectListAndTable(expected);
+    EXPECT_EQ(model.betAt(1).id, c.secondIdAfter);
+
+    // Rows 3 to 6.
+    EXPECT_EQ(editor.removeRows(2, 4), ListEdit::Done);
+    expected.erase(expected.begin() + 2, expected.begin() + 6);
+    expectListAndTable(expected);
+    editor.load();
+    EXPECT_EQ(listedBets(), expected) << "a reload shows the list as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(LargestIds, BetListEditorTopId,
+                         ::testing::Values(TopIdCase { "Taken", 1, kTopId, 2, false },
+                                           TopIdCase { "TakenThroughAnEntry", 1, kTopId, 2, true },
+                                           TopIdCase { "ThreeLeftForSeven", 1, kTopId - 3, 2, false },
+                                           TopIdCase { "ExactlySevenLeft", 1, kTopId - 7, kTopId - 7, false },
+                                           TopIdCase { "BothAtTheTop", kTopId - 1, kTopId, 2, false },
+                                           TopIdCase { "NegativeLargest", -6, -5, -5, false }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever order the shown ids are in, the rows' own ids are deleted: a
+// run of consecutive ids as one range, any other id alone.
+TEST_F(BetListEditorTest, RemovesTheShownIdsWhateverTheirOrder)
+{
+    storeWithIds({ { 1, A }, { 2, B }, { 3, C }, { 10, D }, { kTopId, E } });
+    model.setBets({ { kTopId, E }, { 3, C }, { 10, D }, { 1, A }, { 2, B } });
+    EXPECT_EQ(editor.removeRows(0, 4), ListEdit::Done);
+    EXPECT_EQ(listedBets(), std::vector<MarkRecord> { B });
+    EXPECT_EQ(committedBets(), std::vector<MarkRecord> { B });
 }
 
 } // namespace

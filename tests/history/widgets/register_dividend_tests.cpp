@@ -302,6 +302,17 @@ const std::array<const char*, kClasses> kTyped { "8,000,000", "0", "", "9,600", 
 const AwardDividends kStoredDividends { 8000000, std::nullopt, std::nullopt, 9600, 640, 320, 40 };
 const std::array<const char*, kClasses> kNothingTyped { "0", "0", "0", "0", "0", "0", "0" };
 const Draw kDraw { { 3, 12, 20, 33, 41, 45 }, 7 };
+// A draw stored with its date and kStoredDividends, checked on another day.
+const char* const kAllKnownWiped =
+    "第 24002 期已存有的日期及派彩會更改: 日期 2023/12/31 改為 2024/1/4, 6個字派彩 8,000,000 改為 未知, "
+    "4.5個字派彩 9,600 改為 未知, 4個字派彩 640 改為 未知, 3.5個字派彩 320 改為 未知, 3個字派彩 40 改為 "
+    "未知. 取代嗎?";
+// The check window's boxes come from Config: one known dividend left
+// untyped, one other, one the register did not know.
+const std::array<const char*, kClasses> kSomeChanged { "0", "1,200,000", "", "9,600", "640", "320", "100" };
+const char* const kSomeChangedQuestion =
+    "第 24002 期已存有的日期及派彩會更改: 日期 2023/12/31 改為 2024/1/4, "
+    "6個字派彩 8,000,000 改為 未知, 3個字派彩 40 改為 100. 取代嗎?";
 
 const StoreCase kStoreCases[] = {
     { "new number adds a row",
@@ -324,15 +335,63 @@ const StoreCase kStoreCases[] = {
       "",
       "第 24002 期的日期及派彩已更新.",
       { withDateAndDividends(draw(24002, 45, 3, 41, 12, 33, 20, 7), kCheckDate, kStoredDividends) } },
-    { "nothing typed stores every dividend unknown",
+    { "nothing typed over known values answered no changes nothing",
       { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), at(2023, 12, 31), kStoredDividends) },
       "24002",
       kDraw,
       kNothingTyped,
-      std::nullopt,
-      "",
+      Qt::Key_Return,
+      kAllKnownWiped,
+      "第 24002 期沒有更改.",
+      { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), at(2023, 12, 31), kStoredDividends) } },
+    { "nothing typed over known values answered yes stores every dividend unknown",
+      { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), at(2023, 12, 31), kStoredDividends) },
+      "24002",
+      kDraw,
+      kNothingTyped,
+      Qt::Key_Y,
+      kAllKnownWiped,
       "第 24002 期的日期及派彩已更新.",
       { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate, {}) } },
+    { "other known values answered no are kept and unknown ones filled",
+      { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), at(2023, 12, 31), kStoredDividends) },
+      "24002",
+      kDraw,
+      kSomeChanged,
+      Qt::Key_N,
+      kSomeChangedQuestion,
+      "第 24002 期已知的日期及派彩沒有更改, 未知的已填上.",
+      { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), at(2023, 12, 31),
+                             { 8000000, 1200000, std::nullopt, 9600, 640, 320, 40 }) } },
+    { "other known values answered yes are replaced",
+      { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), at(2023, 12, 31), kStoredDividends) },
+      "24002",
+      kDraw,
+      kSomeChanged,
+      Qt::Key_Y,
+      kSomeChangedQuestion,
+      "第 24002 期的日期及派彩已更新.",
+      { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate,
+                             { std::nullopt, 1200000, std::nullopt, 9600, 640, 320, 100 }) } },
+    { "the same day and dividends ask nothing and keep the stored time",
+      { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate - 3600, kStoredDividends) },
+      "24002",
+      kDraw,
+      kTyped,
+      std::nullopt,
+      "",
+      "第 24002 期已存有同樣的日期及派彩.",
+      { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate - 3600, kStoredDividends) } },
+    { "other numbers over known values name them too",
+      { withDateAndDividends(draw(24002, 1, 2, 3, 4, 5, 6, 9), at(2023, 12, 31), kStoredDividends) },
+      "24002",
+      kDraw,
+      kSomeChanged,
+      Qt::Key_N,
+      "第 24002 期已存有 1, 2, 3, 4, 5, 6 -- 9, 核對的是 3, 12, 20, 33, 41, 45 -- 7; 日期 2023/12/31 改為 "
+      "2024/1/4, 6個字派彩 8,000,000 改為 未知, 3個字派彩 40 改為 100. 取代嗎?",
+      "",
+      { withDateAndDividends(draw(24002, 1, 2, 3, 4, 5, 6, 9), at(2023, 12, 31), kStoredDividends) } },
     { "other numbers answered no keep the row",
       { draw(24002, 1, 2, 3, 4, 5, 6, 9) },
       "24002",
@@ -465,8 +524,8 @@ TEST_P(StoreDraw, FromTheCheckWindow)
     answerModalChain(answers);
     QTest::mouseClick(child<QPushButton>(&form, "storeDrawButton"), Qt::LeftButton);
 
-    EXPECT_EQ(question, QString::fromUtf8(c.question));
-    EXPECT_EQ(report, QString::fromUtf8(c.report));
+    EXPECT_EQ(question, QString::fromUtf8(c.question)) << question.toStdString();
+    EXPECT_EQ(report, QString::fromUtf8(c.report)) << report.toStdString();
     EXPECT_EQ(stored(), c.after);
     EXPECT_FALSE(db.inTransaction());
     EXPECT_TRUE(form.isVisible()) << "the check window stays open";
