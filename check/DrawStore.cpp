@@ -36,7 +36,7 @@ std::array<int, kDrawSize> positions(const Draw& d)
 
 Dividend registerDividend(std::int32_t typed)
 {
-    return typed > 0 ? Dividend(typed) : std::nullopt;
+    return typed > 0 ? Dividend(Cents::fromUnits(typed)) : std::nullopt;
 }
 
 std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<StoredAward>& stored,

@@ -17,21 +17,21 @@ namespace {
 
 struct Expected {
     std::vector<BackTestDraw> draws;
-    std::vector<std::int64_t> won;
+    std::vector<Cents> won;
     std::vector<PrizeClass> best;
 };
 
 Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award>& draws)
 {
     Expected e;
-    e.won.assign(bets.size(), 0);
+    e.won.assign(bets.size(), Cents());
     e.best.assign(bets.size(), PrizeClass::None);
     for (const Award& a : draws) {
         const DrawChecker checker(Draw { { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6 }, a.special });
         const Dividend dividends[7] = { a.g6, a.g55, a.g5, a.g45, a.g4, a.g35, a.g3 };
         BackTestDraw d;
         bool unknown = false;
-        std::int64_t winnings = 0;
+        CentsSum winnings = 0;
         for (std::size_t i = 0; i < bets.size(); ++i) {
             const PrizeClass c = checker.check(bets[i]).prizeClass();
             if (c == PrizeClass::None)
@@ -41,7 +41,7 @@ Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award
             e.best[i] = std::min(e.best[i], c);
             if (dividends[k]) {
                 e.won[i] += *dividends[k];
-                winnings += *dividends[k];
+                winnings += dividends[k]->count();
             } else {
                 unknown = true;
             }
@@ -81,7 +81,8 @@ RandomCase randomCase(unsigned seed, int betCount, int drawCount)
         const auto p = sixOf(12);
         rc.bets.push_back(bet(p[0], p[1], p[2], p[3], p[4], p[5]));
     }
-    std::uniform_int_distribution<int> dividend(0, 100'000);
+    // In cents, so that halves and odd cents are summed too.
+    std::uniform_int_distribution<int> dividend(0, 10'000'000);
     for (int k = 0; k < drawCount; ++k) {
         Award a;
         if (k % 7 == 5) {
@@ -92,7 +93,7 @@ RandomCase randomCase(unsigned seed, int betCount, int drawCount)
         }
         for (Dividend* g : { &a.g6, &a.g55, &a.g5, &a.g45, &a.g4, &a.g35, &a.g3 })
             if (rng() % 5 != 0)
-                *g = dividend(rng);
+                *g = Cents::fromCents(dividend(rng));
         rc.draws.push_back(a);
     }
     return rc;
@@ -145,11 +146,11 @@ TEST(BackTest, EmptyListOrNoDrawsGiveEmptyTotals)
     ASSERT_EQ(noBets.draws.size(), 3u);
     for (const BackTestDraw& d : noBets.draws) {
         EXPECT_EQ(d.counts, PrizeCounts {});
-        EXPECT_EQ(d.winnings, std::optional<std::int64_t>(0));
+        EXPECT_EQ(d.winnings, std::optional<CentsSum>(0));
     }
     const BackTestResult noDraws = runBackTest(rc.bets, {});
     EXPECT_TRUE(noDraws.draws.empty());
-    EXPECT_EQ(noDraws.betWon, std::vector<std::int64_t>(5, 0));
+    EXPECT_EQ(noDraws.betWon, std::vector<Cents>(5));
     EXPECT_EQ(noDraws.betBest, std::vector<PrizeClass>(5, PrizeClass::None));
 }
 
@@ -220,38 +221,40 @@ TEST(BackTest, SelectsAllTheLastNOrARangeOfDrawNumbers)
 
 TEST(BackTest, LedgerLeavesDrawsOfUnknownWinningsOutOfTheMoney)
 {
+    // Winnings in cents; the stake per bet in whole units.
     std::vector<BackTestDraw> draws(4);
-    draws[0].winnings = 100;
+    draws[0].winnings = 10'050;
     draws[1].counts[6] = 1; // hit a class of unknown dividend
     draws[2].winnings = 0;
-    draws[3].winnings = 3'000'000'000; // beyond 32 bits
+    draws[3].winnings = 300'000'000'000; // beyond 32 bits
     const BackTestLedger l = backTestLedger(draws, 2, 10);
     EXPECT_EQ(l.drawCount, 4u);
     EXPECT_EQ(l.betCount, 2u);
     EXPECT_EQ(l.unknownCount, 1u);
-    EXPECT_EQ(l.stakePerDraw, 20);
+    EXPECT_EQ(l.stakePerDraw, 2'000);
     ASSERT_EQ(l.rows.size(), 4u);
-    EXPECT_EQ(l.rows[0].net, std::optional<std::int64_t>(80));
+    EXPECT_EQ(l.rows[0].net, std::optional<CentsSum>(8'050));
     EXPECT_EQ(l.rows[1].net, std::nullopt);
-    EXPECT_EQ(l.rows[2].net, std::optional<std::int64_t>(-20));
-    EXPECT_EQ(l.rows[3].net, std::optional<std::int64_t>(2'999'999'980));
-    const std::int64_t running[] = { 80, 80, 60, 3'000'000'040 };
+    EXPECT_EQ(l.rows[2].net, std::optional<CentsSum>(-2'000));
+    EXPECT_EQ(l.rows[3].net, std::optional<CentsSum>(299'999'998'000));
+    const CentsSum running[] = { 8'050, 8'050, 6'050, 300'000'004'050 };
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_EQ(l.rows[k].running, running[k]) << k;
-    EXPECT_EQ(l.stake, 60);
-    EXPECT_EQ(l.winnings, 3'000'000'100);
-    EXPECT_EQ(l.net, 3'000'000'040);
+    EXPECT_EQ(l.stake, 6'000);
+    EXPECT_EQ(l.winnings, 300'000'010'050);
+    EXPECT_EQ(l.net, 300'000'004'050);
 
     // A stake of a million per bet on a million bets stays exact.
     const BackTestLedger big = backTestLedger(draws, 1'000'000, Config::kMaxUnitPrice);
-    EXPECT_EQ(big.stakePerDraw, 1'000'000'000'000);
-    EXPECT_EQ(big.stake, 3'000'000'000'000);
+    EXPECT_EQ(big.stakePerDraw, 100'000'000'000'000);
+    EXPECT_EQ(big.stake, 300'000'000'000'000);
 }
 
 TEST(BackTest, TopWinnersByWonThenBestClassThenListOrder)
 {
     BackTestResult r;
-    r.betWon = { 50, 0, 200, 50, 50, 0, 200 };
+    for (std::int64_t won : { 50, 0, 200, 50, 50, 0, 200 })
+        r.betWon.push_back(Cents::fromCents(won));
     r.betBest = { PrizeClass::Three, PrizeClass::None, PrizeClass::Four, PrizeClass::FourSpecial,
                   PrizeClass::Three, PrizeClass::Six,  PrizeClass::Four };
     // Bet 5 reached 6個字 at an unknown dividend: listed, after those that won.
