@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The back-test against a plain computation: every bet checked against every
 // draw by DrawChecker, one at a time, summed by hand.
+#include "AmountFormat.h"
+#include "AwardTable.h"
 #include "BackTest.h"
+#include "BackTestModel.h"
 #include "DrawCheck.h"
 #include "DrawFixtures.h"
 #include "RecordBuilders.h"
@@ -248,6 +251,55 @@ TEST(BackTest, LedgerLeavesDrawsOfUnknownWinningsOutOfTheMoney)
     const BackTestLedger big = backTestLedger(draws, 1'000'000, Config::kMaxUnitPrice);
     EXPECT_EQ(big.stakePerDraw, 100'000'000'000'000);
     EXPECT_EQ(big.stake, 300'000'000'000'000);
+}
+
+// The extremes: the largest list, every bet winning the largest dividend in
+// every draw the register holds, at the largest stake. Each sum is far past
+// 64 bits and is shown to the cent, never as NAN.
+TEST(BackTest, TheLargestSumsStayExactInTheLedgerTheSummaryAndTheGrid)
+{
+    constexpr std::int64_t bets = 15'890'700;
+    std::vector<BackTestDraw> draws(kMaxRegisterDraws);
+    for (BackTestDraw& d : draws) {
+        d.counts[0] = bets;
+        d.winnings = CentsSum { bets } * kMaxDividend.count();
+    }
+    const BackTestLedger l = backTestLedger(draws, bets, Config::kMaxUnitPrice);
+    EXPECT_EQ(BackTestModel::summaryText(l),
+              QStringLiteral("共 100,000 期, 每期 15,890,700 注. 投注: 1,589,070,000,000,000,000  "
+                             "派彩: 3,412,501,838,938,290,000,000  淨額: 3,410,912,768,938,290,000,000"));
+
+    BackTestResult result;
+    result.draws = draws;
+    const std::vector<Award> awards(draws.size(), draw(1, 1, 2, 3, 4, 5, 6, 7));
+    BackTestModel model;
+    model.setResult(awards, result, l);
+    const auto cell = [&](int row, int column) { return model.index(row, column).data().toString(); };
+    EXPECT_EQ(cell(0, BackTestModel::WinningsColumn), QStringLiteral("34,125,018,389,382,900"));
+    EXPECT_EQ(cell(0, BackTestModel::NetColumn), QStringLiteral("34,109,127,689,382,900"));
+    EXPECT_EQ(cell(model.rowCount() - 1, BackTestModel::RunningColumn),
+              QStringLiteral("3,410,912,768,938,290,000,000"));
+}
+
+// Odd cents add up exactly over the draws, in what each bet won and in the
+// draw's winnings: three bets of the draw's six numbers, every class at a
+// dividend with cents, the largest in one of them.
+TEST(BackTest, CentsAddUpExactlyPerBetAndPerDraw)
+{
+    const std::vector<MarkRecord> bets(3, bet(1, 2, 3, 4, 5, 6));
+    std::vector<Award> draws;
+    draws.push_back(withDividends(draw(1, 1, 2, 3, 4, 5, 6, 7), { kMaxDividend, {}, {}, {}, {}, {}, {} }));
+    draws.push_back(withDividends(draw(2, 1, 2, 3, 4, 5, 6, 7), { 31'988'250_cents, {}, {}, {}, {}, {}, {} }));
+    draws.push_back(withDividends(draw(3, 1, 2, 3, 4, 5, 6, 7), { 1_cents, {}, {}, {}, {}, {}, {} }));
+    const BackTestResult r = runBackTest(bets, draws);
+    const Cents each = Cents::fromCents(kMaxDividend.count() + 31'988'250 + 1);
+    EXPECT_EQ(r.betWon, std::vector<Cents>(3, each));
+    ASSERT_EQ(r.draws.size(), 3u);
+    EXPECT_EQ(r.draws[0].winnings, std::optional<CentsSum>(CentsSum { 3 } * kMaxDividend.count()));
+    EXPECT_EQ(r.draws[1].winnings, std::optional<CentsSum>(95'964'750));
+    EXPECT_EQ(r.draws[2].winnings, std::optional<CentsSum>(3));
+    const BackTestLedger l = backTestLedger(r.draws, bets.size(), 1);
+    EXPECT_EQ(FormatCents(l.net), QStringLiteral("6,443,410,579.53"));
 }
 
 TEST(BackTest, TopWinnersByWonThenBestClassThenListOrder)
