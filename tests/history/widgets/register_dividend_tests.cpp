@@ -153,6 +153,15 @@ TEST_F(DividendTest, TypedDividendsShowInTheGridAndSurviveARestart)
     EXPECT_EQ(form.drawModel()->drawAt(1).award, expected);
 }
 
+// A table row's name as gtest takes it: words joined by "_".
+std::string testName(const char* words)
+{
+    std::string name;
+    for (const char* p = words; *p; ++p)
+        name += *p == ' ' ? '_' : *p;
+    return name;
+}
+
 struct BadDividend {
     const char* name;
     PrizeClass box;
@@ -214,12 +223,8 @@ TEST_P(DividendRefusal, KeepsTheDialogOpenWithTheFocusOnTheBox)
     EXPECT_EQ(stored(), std::vector<Award>({ draw(5, 1, 2, 3, 4, 5, 6, 7) }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, DividendRefusal, ::testing::ValuesIn(kBadDividends), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p)
-        name += *p == ' ' ? '_' : *p;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Boxes, DividendRefusal, ::testing::ValuesIn(kBadDividends),
+                         [](const auto& info) { return testName(info.param.name); });
 
 // What a box may hold: kept to the cent, shown with the decimals it has,
 // in the box once Enter is pressed and in the grid.
@@ -273,12 +278,8 @@ TEST_P(DividendKept, ExactlyAndShownWithItsDecimals)
               QString::fromUtf8(c.shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, DividendKept, ::testing::ValuesIn(kGoodDividends), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p)
-        name += *p == ' ' ? '_' : *p;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Boxes, DividendKept, ::testing::ValuesIn(kGoodDividends),
+                         [](const auto& info) { return testName(info.param.name); });
 
 TEST_F(DividendTest, TheBoxesTakeDigitsAndCommasOnlyAndShowTheAmountFormat)
 {
@@ -523,12 +524,8 @@ TEST_P(StoreDraw, FromTheCheckWindow)
     EXPECT_TRUE(form.isVisible()) << "the check window stays open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoreDraw, ::testing::ValuesIn(kStoreCases), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p)
-        name += *p == ' ' ? '_' : *p;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, StoreDraw, ::testing::ValuesIn(kStoreCases),
+                         [](const auto& info) { return testName(info.param.name); });
 
 // The way a player gets there: the main window's "核對" hands its draw
 // number and date to the check window; a bet list need not exist.
