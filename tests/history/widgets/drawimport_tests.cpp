@@ -972,6 +972,25 @@ TEST(DrawImportPlanYears, PlainNumbersDatesAndWhatIsFilledIn)
             "匯入嗎?"));
 }
 
+// A line's dividends as a results file may write them: kept to the cent,
+// or counted among the unknown ones the question names.
+TEST(DrawImportPlanCents, DecimalsAreKeptAndWhatCannotBeReadIsCountedUnknown)
+{
+    const DrawFile file =
+        parseDrawFile("1,2024-01-02,1,2,3,4,5,6,7,\"319,882.5\",1234.05,1.234,-5,１２３,n/a,0\n");
+    ASSERT_EQ(file.draws.size(), 1u);
+    const DrawImportPlan plan = planDrawImport(file, {});
+    ASSERT_EQ(plan.toAdd.size(), 1u);
+    EXPECT_EQ(plan.toAdd.front().draw,
+              withDividends(dated(draw(1, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 1, 2)),
+                            { 31'988'250_cents, 123'405_cents, {}, {}, {}, {}, {} }));
+    EXPECT_EQ(plan.unknownDividends.nobodyWon, 1);
+    EXPECT_EQ(plan.unknownDividends.notWhole, 4);
+    EXPECT_TRUE(
+        drawImportQuestion(plan).contains(QStringLiteral("派彩未知 5 項: 無人中獎 1 項, 無法讀取 4 項.")))
+        << drawImportQuestion(plan).toStdString();
+}
+
 TEST_F(DrawImportStore, UpdatesGoInTheSameTransactionAsTheNewDraws)
 {
     insert(db, draw(1, 1, 2, 3, 4, 5, 6, 7));
