@@ -289,7 +289,8 @@ TEST(BackTest, CentsAddUpExactlyPerBetAndPerDraw)
     const std::vector<MarkRecord> bets(3, bet(1, 2, 3, 4, 5, 6));
     std::vector<Award> draws;
     draws.push_back(withDividends(draw(1, 1, 2, 3, 4, 5, 6, 7), { kMaxDividend, {}, {}, {}, {}, {}, {} }));
-    draws.push_back(withDividends(draw(2, 1, 2, 3, 4, 5, 6, 7), { 31'988'250_cents, {}, {}, {}, {}, {}, {} }));
+    draws.push_back(
+        withDividends(draw(2, 1, 2, 3, 4, 5, 6, 7), { 31'988'250_cents, {}, {}, {}, {}, {}, {} }));
     draws.push_back(withDividends(draw(3, 1, 2, 3, 4, 5, 6, 7), { 1_cents, {}, {}, {}, {}, {}, {} }));
     const BackTestResult r = runBackTest(bets, draws);
     const Cents each = Cents::fromCents(kMaxDividend.count() + 31'988'250 + 1);
