@@ -62,12 +62,12 @@ const Data& data(std::size_t bets, std::size_t draws)
             Award a = randomDraw(rng, static_cast<std::int16_t>(k % 30000 + 1));
             a.no = static_cast<std::int32_t>(k + 1);
             // Every class known but the first, which random bets hardly reach.
-            a.g55 = 1'000'000;
-            a.g5 = 50'000;
-            a.g45 = 9'600;
-            a.g4 = 640;
-            a.g35 = 320;
-            a.g3 = 40;
+            a.g55 = Cents::fromUnits(1'000'000);
+            a.g5 = Cents::fromUnits(50'000);
+            a.g45 = Cents::fromUnits(9'600);
+            a.g4 = Cents::fromUnits(640);
+            a.g35 = Cents::fromUnits(320);
+            a.g3 = Cents::fromUnits(40);
             d.draws.push_back(a);
         }
         for (const MarkRecord& b : d.bets)

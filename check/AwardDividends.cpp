@@ -2,7 +2,6 @@
 #include "AwardDividends.h"
 
 #include "AmountFormat.h"
-#include "IntegerText.h"
 
 Dividend Award::*awardDividendField(PrizeClass c)
 {
@@ -42,17 +41,13 @@ OptionalDividendReading readOptionalDividend(const QString& text)
     // means "not known", never 0.
     if (text.trimmed().isEmpty())
         return {};
-    try {
-        const std::int32_t value = ParseAmount(text);
-        if (value < 0)
-            return { std::nullopt, DividendProblem::Negative };
-        return { value, std::nullopt };
-    } catch (const InvalidIntegerError&) {
-        return { std::nullopt, DividendProblem::NotWhole };
-    }
+    const CentsText read = ParseCents(text, CommaRule::Anywhere, kMaxDividend.count());
+    if (read.fault)
+        return { std::nullopt, read.fault };
+    return { Cents::fromCents(read.cents), std::nullopt };
 }
 
 QString dividendText(const Dividend& d)
 {
-    return d ? FormatAmount(static_cast<double>(*d)) : QString();
+    return d ? FormatCents(d->count()) : QString();
 }

@@ -3,6 +3,7 @@
 // The seven dividends a past draw may carry, reached by prize class so that
 // every place that lists, edits or stores them walks the classes in the one
 // order they are always shown in.
+#include "AmountFormat.h"
 #include "DrawCheck.h"
 
 #include <QString>
@@ -21,14 +22,17 @@ AwardDividends dividendsOf(const Award& a);
 QString drawNumbersText(const Award& a);
 void setDividends(Award& a, const AwardDividends& dividends);
 
-// A dividend box where empty means unknown: the text through ParseAmount,
-// and a dividend is never below 0.
-enum class DividendProblem { NotWhole, Negative };
+// A dividend box where empty means unknown: an amount exact to the cent,
+// commas ignored wherever they stand (as in every amount box), from 0 to
+// kMaxDividend. A box that holds anything else keeps its text, and the
+// problem says why it is refused.
+using DividendProblem = CentsTextFault;
 struct OptionalDividendReading {
     Dividend value;
     std::optional<DividendProblem> problem;
 };
 OptionalDividendReading readOptionalDividend(const QString& text);
 
-// The box text of a dividend: its amount format, or empty when unknown.
+// The box text of a dividend: its amount with the decimals it has
+// ("319,882.5"), or empty when unknown.
 QString dividendText(const Dividend& d);

@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <numeric>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -57,7 +59,7 @@ struct DrawPlan {
     std::uint64_t special = 0; // the special number's bit, 0 if it can hit no ordinary bet
     bool odd = false; // a main number twice: only DrawChecker counts it right
     // What one bet of each class wins here (None and unknown dividends: 0).
-    std::array<std::int64_t, kPrizeClassCount + 1> pay {};
+    std::array<Cents, kPrizeClassCount + 1> pay {};
     std::uint32_t unknown = 0; // bit c: the dividend of class c is unknown
     // Whether the hits of this draw count in what each bet won and its best
     // class in the pass under way. The totals leave out a draw in which a
@@ -103,7 +105,7 @@ DrawPlan planOf(const Award& a)
     p.special = bitOf(a.special);
     const auto dividends = dividendsOf(a);
     for (std::size_t c = 0; c < kPrizeClassCount; ++c) {
-        p.pay[c] = dividends[c].value_or(0);
+        p.pay[c] = dividends[c].value_or(Cents());
         if (!dividends[c])
             p.unknown |= std::uint32_t { 1 } << c;
     }
@@ -157,7 +159,7 @@ public:
             for (const Award& a : draws)
                 m_checkers.emplace_back(drawOf(a));
         }
-        m_won.assign(bets.size(), 0);
+        m_won.assign(bets.size(), Cents());
         m_best.assign(bets.size(), kNone);
     }
 
@@ -209,16 +211,16 @@ public:
 private:
     bool cancelled() const { return m_options.cancel && m_options.cancel->load(std::memory_order_relaxed); }
 
-    std::optional<std::int64_t> priceDraw(const PrizeCounts& counts, std::size_t k) const
+    std::optional<CentsSum> priceDraw(const PrizeCounts& counts, std::size_t k) const
     {
-        std::int64_t total = 0;
+        CentsSum total = 0;
         const DrawPlan& plan = m_plans[k];
         for (std::size_t c = 0; c < kPrizeClassCount; ++c) {
             if (counts[c] == 0)
                 continue;
             if (plan.unknown & (1u << c))
                 return std::nullopt;
-            total += counts[c] * plan.pay[c];
+            total += CentsSum { counts[c] } * plan.pay[c].count();
         }
         return total;
     }
@@ -354,7 +356,7 @@ private:
     std::vector<std::size_t> m_oddBets; // ascending
     std::vector<DrawPlan> m_plans;
     std::vector<DrawChecker> m_checkers; // only when some bet or draw is odd
-    std::vector<std::int64_t> m_won;
+    std::vector<Cents> m_won; // bounded by kMostBackTestDraws
     std::vector<ClassIndex> m_best;
 
     std::vector<std::size_t> m_pass; // the draws the pass under way checks, ascending
@@ -379,6 +381,8 @@ Draw drawOf(const Award& a)
 BackTestResult runBackTest(std::span<const MarkRecord> bets, std::span<const Award> draws,
                            const BackTestOptions& options)
 {
+    if (draws.size() > kMostBackTestDraws)
+        throw std::length_error("a back-test takes at most " + std::to_string(kMostBackTestDraws) + " draws");
     return Run(bets, draws, options).run();
 }
 
@@ -409,9 +413,9 @@ BackTestLedger backTestLedger(std::span<const BackTestDraw> draws, std::size_t b
     BackTestLedger l;
     l.drawCount = draws.size();
     l.betCount = betCount;
-    l.stakePerDraw = static_cast<std::int64_t>(unitPrice) * static_cast<std::int64_t>(betCount);
+    l.stakePerDraw = CentsSum { Cents::fromUnits(unitPrice).count() } * betCount;
     l.rows.reserve(draws.size());
-    std::int64_t running = 0;
+    CentsSum running = 0;
     for (const BackTestDraw& d : draws) {
         BackTestLedger::Row row;
         if (d.winnings) {

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -42,11 +43,20 @@ struct BackTestOptions {
     const std::atomic<bool>* cancel = nullptr;
 };
 
+// Money here is in cents (Cents.h). What one bet wins is a 64-bit sum: a
+// bet wins at most one dividend a draw, so a back-test takes at most this
+// many draws, and runBackTest refuses more (std::length_error). That is
+// about 42.9 million draws; the register holds far fewer (kMaxRegisterDraws).
+// Every other sum (a draw's winnings over every bet, the ledger's totals)
+// is a CentsSum and has no limit the program can reach.
+inline constexpr std::size_t kMostBackTestDraws =
+    static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max() / kMaxDividend.count());
+
 struct BackTestDraw {
     PrizeCounts counts {}; // in the order of kPrizeClasses
     // Counts priced at the draw's dividends; nothing when some bet hit a
     // class whose dividend is unknown.
-    std::optional<std::int64_t> winnings;
+    std::optional<CentsSum> winnings;
 };
 
 struct BackTestResult {
@@ -57,7 +67,7 @@ struct BackTestResult {
     // draws the totals count (backTestLedger). A draw in which some bet hit
     // a class of unknown dividend counts for no bet, so the bets' winnings
     // add up to the totals' winnings.
-    std::vector<std::int64_t> betWon;
+    std::vector<Cents> betWon;
     std::vector<PrizeClass> betBest;
 };
 
@@ -90,19 +100,20 @@ DrawRange selectDraws(std::span<const Award> draws, const DrawSelection& selecti
 // draws counted.
 struct BackTestLedger {
     struct Row {
-        std::optional<std::int64_t> net; // winnings minus stake; nothing when winnings are unknown
-        std::int64_t running = 0; // the running net up to and including this draw
+        std::optional<CentsSum> net; // winnings minus stake; nothing when winnings are unknown
+        CentsSum running = 0; // the running net up to and including this draw
     };
     std::vector<Row> rows;
     std::size_t drawCount = 0; // D
     std::size_t betCount = 0; // B
     std::size_t unknownCount = 0; // U
-    std::int64_t stakePerDraw = 0;
-    std::int64_t stake = 0; // over the D - U draws counted
-    std::int64_t winnings = 0;
-    std::int64_t net = 0;
+    CentsSum stakePerDraw = 0;
+    CentsSum stake = 0; // over the D - U draws counted
+    CentsSum winnings = 0;
+    CentsSum net = 0;
 };
 
+// `unitPrice` is the stake per bet in whole units (Config::unitPrice).
 BackTestLedger backTestLedger(std::span<const BackTestDraw> draws, std::size_t betCount,
                               std::int32_t unitPrice);
 

@@ -8,9 +8,9 @@
 
 namespace {
 
-QString amountText(std::int64_t v)
+QString amountText(CentsSum v)
 {
-    return FormatAmount(static_cast<double>(v));
+    return FormatCents(v);
 }
 
 } // namespace
@@ -55,7 +55,7 @@ QVariant BackTestModel::data(const QModelIndex& index, int role) const
         return column == NoColumn || column == DateColumn
             ? QVariant()
             : QVariant(static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
-    const auto money = [&]() -> std::optional<std::int64_t> {
+    const auto money = [&]() -> std::optional<CentsSum> {
         switch (column) {
         case WinningsColumn:
             return r.winnings;
@@ -67,10 +67,6 @@ QVariant BackTestModel::data(const QModelIndex& index, int role) const
             return std::nullopt;
         }
     };
-    if (role == AmountRole) {
-        const auto m = money();
-        return m ? QVariant::fromValue<qint64>(*m) : QVariant();
-    }
     if (role != Qt::DisplayRole)
         return {};
     switch (column) {

@@ -5,7 +5,8 @@
 // minus the stake of every bet) and "累計" (the running net). Winnings that
 // are unknown read "未知", and so does the net that depends on them; the
 // running net then stands as before. Rows keep the draw's number and date,
-// its counts and its money; texts are made when asked.
+// its counts and its money (in cents); texts are made when asked, with the
+// decimals each amount has.
 #include "BackTest.h"
 
 #include <QAbstractTableModel>
@@ -24,10 +25,6 @@ public:
         RunningColumn,
         ColumnCount,
     };
-
-    // The amounts of a row as numbers (qint64), an invalid QVariant where
-    // the text reads "未知": for the tests and the chart, not the texts.
-    static constexpr int AmountRole = Qt::UserRole + 1;
 
     explicit BackTestModel(QObject* parent = nullptr);
 
@@ -51,7 +48,7 @@ private:
         std::int32_t no = 0;
         DateTime date = kNoDateTime;
         PrizeCounts counts {};
-        std::optional<std::int64_t> winnings;
+        std::optional<CentsSum> winnings;
         BackTestLedger::Row money;
     };
     std::vector<Row> m_rows;

@@ -40,7 +40,7 @@ QVariant BackTestTopModel::data(const QModelIndex& index, int role) const
         return numbers.join(QStringLiteral(", "));
     }
     case WonColumn:
-        return FormatAmount(static_cast<double>(r.won));
+        return FormatCents(r.won.count());
     case BestColumn: {
         const std::string_view label = prizeClassLabel(r.best);
         return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));

@@ -38,7 +38,7 @@ private:
     struct Row {
         std::size_t position = 0; // from 1
         MarkRecord bet;
-        std::int64_t won = 0;
+        Cents won; // over the draws tested
         PrizeClass best = PrizeClass::None;
     };
     std::vector<Row> m_rows;

@@ -74,7 +74,7 @@ KnownValueChanges knownValueChanges(const Award& stored, const Award& checked)
 
 Dividend registerDividend(std::int32_t typed)
 {
-    return typed > 0 ? Dividend(typed) : std::nullopt;
+    return typed > 0 ? Dividend(Cents::fromUnits(typed)) : std::nullopt;
 }
 
 std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<StoredAward>& stored,

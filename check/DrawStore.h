@@ -95,6 +95,7 @@ struct DrawStorePlan {
 // window's boxes start at "0" and count an empty box as 0, so a 0 there
 // says nothing more than "not typed": it is stored as unknown, like a class
 // that nobody won in a results file. Only a dividend above 0 is known.
+// The check window's dividends are whole units; the register's are cents.
 Dividend registerDividend(std::int32_t typed);
 
 std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<StoredAward>& stored,

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Prices the prize class counts of a bet check with the dividends per bet.
-// Amounts and the total are 64-bit: a dividend near the 32-bit limit times a
-// count of thousands must not wrap into a wrong figure.
+// Prices the prize class counts of a bet check with the check window's
+// dividends per bet (whole units). Amounts and the total are 64-bit and
+// cannot overflow: a check reads at most 2^32 - 1 bets (BetScanResult::
+// scanned) and each bet is counted in one class, so even every bet at a
+// 32-bit dividend stays below 2^63.
 #include "BetScan.h"
 
 #include <array>

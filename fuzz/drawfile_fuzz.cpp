@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (seven.size() != static_cast<std::size_t>(kDrawSize) || !isGameNumber(*seven.begin())
             || !isGameNumber(*seven.rbegin()) || !isDrawNo(a.no))
             throw std::logic_error("the parser accepted a draw the register cannot hold");
-        // A dividend is unknown or a whole number the register keeps; 0 is
-        // a class nobody won, stored as unknown.
+        // A dividend is unknown or an amount in cents the register keeps; 0
+        // is a class nobody won, stored as unknown.
         for (Dividend Award::*field : kAwardDividendFields) {
             const Dividend& g = a.*field;
-            if (g && *g <= 0)
-                throw std::logic_error("the parser kept a dividend of 0 or less");
+            if (g && (g->count() <= 0 || *g > kMaxDividend))
+                throw std::logic_error("the parser kept a dividend of 0 or less, or beyond the largest");
         }
         if ((a.drawDate == kNoDateTime) != !d.date.isValid())
             throw std::logic_error("the draw's date and its stamp disagree");

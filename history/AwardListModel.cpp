@@ -79,7 +79,7 @@ QVariant AwardListModel::data(const QModelIndex& index, int role) const
     const Dividend& d = a.*awardDividendField(dividendClassOf(column));
     if (display)
         return dividendText(d);
-    return d ? QVariant(*d) : QVariant();
+    return d ? QVariant::fromValue<qint64>(d->count()) : QVariant();
 }
 
 QVariant AwardListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -5,8 +5,9 @@
 // that a deletion can tell whether the list still matches the table. The
 // caption row is the horizontal header; column 0 is the label "第 no 期".
 // After the seven numbers come the draw's date and its seven dividends in
-// class order, in the amount format of the check window; what is not known
-// shows empty (never 0, which would read as a dividend of nothing).
+// class order, in the amount format of the check window with the decimals
+// each has ("319,882.5"); what is not known shows empty (never 0, which
+// would read as a dividend of nothing).
 //
 // The list is only ever replaced as a whole from the database: rows depend
 // on the order of the whole table, so patching them in place after a change
@@ -38,8 +39,8 @@ public:
 
     enum Role {
         // The value behind a cell: int for the label and number columns,
-        // QDate for the date, int for a dividend; a null QVariant when the
-        // date or dividend is unknown.
+        // QDate for the date, qint64 cents for a dividend; a null QVariant
+        // when the date or dividend is unknown.
         ValueRole = Qt::UserRole + 1,
     };
 

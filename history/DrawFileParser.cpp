@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DrawFileParser.h"
 
+#include "AmountFormat.h"
 #include "RecordTraits.h"
 
 #include <QDateTime>
@@ -567,37 +568,15 @@ DividendReading parseDividend(QStringView text)
         || text == QChar(0x2014))
         return { std::nullopt, DividendNote::NobodyWon };
 
-    DividendReading unknown { std::nullopt, DividendNote::NotWhole };
-    // Whole units, perhaps with ".00".
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point >= 0) {
-        const QStringView cents = text.mid(point + 1);
-        if (!allDigits(cents)
-            || std::any_of(cents.begin(), cents.end(), [](QChar c) { return c != QLatin1Char('0'); }))
-            return unknown;
-        text = text.left(point);
-    }
-    // Digits, grouped by commas in threes or not at all.
-    QString digits;
-    if (text.contains(QLatin1Char(','))) {
-        const QList<QStringView> groups = text.split(QLatin1Char(','));
-        for (qsizetype i = 0; i < groups.size(); ++i) {
-            const QStringView g = groups[i];
-            if (!allDigits(g) || g.size() > 3 || (i > 0 && g.size() != 3))
-                return unknown;
-            digits += g;
-        }
-    } else {
-        if (!allDigits(text))
-            return unknown;
-        digits = text.toString();
-    }
-    const long long v = digitsValue(digits);
-    if (v == 0)
+    // Digits grouped by commas in threes or not at all, and at most two
+    // decimals: a fraction of a cent, or another grouping, is no dividend
+    // the register can keep as written.
+    const CentsText read = ParseCents(text, CommaRule::InThrees, kMaxDividend.count());
+    if (read.fault)
+        return { std::nullopt, DividendNote::NotWhole };
+    if (read.cents == 0)
         return { std::nullopt, DividendNote::NobodyWon };
-    if (v > std::numeric_limits<std::int32_t>::max())
-        return unknown;
-    return { static_cast<std::int32_t>(v), DividendNote::Given };
+    return { Cents::fromCents(read.cents), DividendNote::Given };
 }
 
 DateTime drawDateStamp(const QDate& date, const QTimeZone& zone)

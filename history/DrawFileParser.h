@@ -91,9 +91,9 @@ struct DrawLineError {
 // What a line said about one class's dividend.
 enum class DividendNote : std::uint8_t {
     NotGiven, // the line has no dividend columns
-    Given, // a whole number, stored
+    Given, // an amount of at most two decimals, stored exactly
     NobodyWon, // 0, "-" or empty: stored as unknown
-    NotWhole, // anything else (a fraction, words, out of range): unknown
+    NotWhole, // anything else (more decimals, words, a sign, out of range): unknown
 };
 
 struct FileDraw {

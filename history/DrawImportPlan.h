@@ -58,7 +58,7 @@ struct DrawConflict {
 // of each draw written.
 struct UnknownDividends {
     int nobodyWon = 0; // 0 or empty in the file
-    int notWhole = 0; // a fraction, words, out of range
+    int notWhole = 0; // more than two decimals, words, a sign, out of range
     int total() const { return nobodyWon + notWhole; }
 };
 

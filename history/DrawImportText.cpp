@@ -79,7 +79,7 @@ QString drawImportCounts(const DrawImportPlan& plan)
                  count(static_cast<qsizetype>(plan.errors.size())));
     const UnknownDividends& u = plan.unknownDividends;
     if (u.total() > 0)
-        text += QStringLiteral(" 派彩未知 %1 項: 無人中獎 %2 項, 不是整數 %3 項.")
+        text += QStringLiteral(" 派彩未知 %1 項: 無人中獎 %2 項, 無法讀取 %3 項.")
                     .arg(count(u.total()), count(u.nobodyWon), count(u.notWhole));
     return text;
 }

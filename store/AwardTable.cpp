@@ -45,7 +45,7 @@ Award AwardTable::readAward(sqlite3_stmt* st, int first)
                         if (sqlite3_column_type(st, at) == SQLITE_NULL)
                             a.*(f.member) = std::nullopt;
                         else
-                            a.*(f.member) = static_cast<std::int32_t>(storedValue(st, at, c));
+                            a.*(f.member) = Cents::fromCents(storedValue(st, at, c));
                     } else {
                         a.*(f.member) = static_cast<M>(storedValue(st, at, c));
                     }
@@ -103,7 +103,7 @@ void bindAward(sqlite3_stmt* h, const Award& a)
                     ++index;
                     if constexpr (std::is_same_v<M, Dividend>) {
                         if (v)
-                            sqlite3_bind_int(h, index, *v);
+                            sqlite3_bind_int64(h, index, static_cast<sqlite3_int64>(v->count()));
                         else
                             sqlite3_bind_null(h, index);
                     } else {

@@ -59,13 +59,13 @@ inline long long readDateTime(const SQLite::Statement& st, int index)
     return readInteger(st, index, kMinDateTime, kMaxDateTime);
 }
 
-// A field that may be unknown: NULL, or an integer in its range.
-inline std::optional<std::int32_t> readOptional(const SQLite::Statement& st, int index, long long lo,
-                                                long long hi)
+// An amount that may be unknown: NULL, or a count of cents in its range.
+inline std::optional<Cents> readOptionalCents(const SQLite::Statement& st, int index, long long lo,
+                                              long long hi)
 {
     if (st.getColumn(index).isNull())
         return std::nullopt;
-    return static_cast<std::int32_t>(readInteger(st, index, lo, hi));
+    return Cents::fromCents(readInteger(st, index, lo, hi));
 }
 
 inline std::string readText(const SQLite::Statement& st, int index)
@@ -106,8 +106,10 @@ constexpr Column text(std::string_view name)
     return { name, Column::Text };
 }
 
-// The only 64-bit integer field a record has is a date (DateTime); every
-// other integer is 8, 16 or 32 bits wide and its column takes its range.
+// The 64-bit integer fields a record has are a date (DateTime) and an
+// amount in cents (a dividend, from 0 to kMaxDividend, NULL when unknown);
+// every other integer is 8, 16 or 32 bits wide and its column takes its
+// range.
 template <class M>
 constexpr Column columnFor(std::string_view name)
 {
@@ -117,9 +119,8 @@ constexpr Column columnFor(std::string_view name)
         return text(name);
     else if constexpr (std::is_same_v<M, DateTime>)
         return dateTime(name);
-    else if constexpr (std::is_same_v<M, std::optional<std::int32_t>>)
-        return { name, Column::Integer, std::numeric_limits<std::int32_t>::min(),
-                 std::numeric_limits<std::int32_t>::max(), true };
+    else if constexpr (std::is_same_v<M, std::optional<Cents>>)
+        return { name, Column::Integer, 0, kMaxDividend.count(), true };
     else {
         static_assert(std::is_integral_v<M> && std::is_signed_v<M> && sizeof(M) <= 4,
                       "no column for this field");
@@ -136,9 +137,9 @@ void bindValue(SQLite::Statement& st, int index, const M& value)
         st.bind(index, value);
     else if constexpr (std::is_same_v<M, DateTime>)
         st.bind(index, static_cast<std::int64_t>(value));
-    else if constexpr (std::is_same_v<M, std::optional<std::int32_t>>) {
+    else if constexpr (std::is_same_v<M, std::optional<Cents>>) {
         if (value)
-            st.bind(index, static_cast<int>(*value));
+            st.bind(index, static_cast<std::int64_t>(value->count()));
         else
             st.bind(index);
     } else
@@ -155,8 +156,8 @@ M readValue(const SQLite::Statement& st, int index, const Column& c)
         return readText(st, index);
     else if constexpr (std::is_same_v<M, DateTime>)
         return readDateTime(st, index);
-    else if constexpr (std::is_same_v<M, std::optional<std::int32_t>>)
-        return readOptional(st, index, c.lo, c.hi);
+    else if constexpr (std::is_same_v<M, std::optional<Cents>>)
+        return readOptionalCents(st, index, c.lo, c.hi);
     else
         return static_cast<M>(readInteger(st, index, c.lo, c.hi));
 }
@@ -196,8 +197,9 @@ constexpr Field<R, M> field(std::string_view name, M R::*member, long long lo, l
 
 // The dividend columns of the two records that hold one per prize class,
 // in the order of the classes: the column names come from the class table.
-// A past draw's dividend is never negative; the check window's takes any
-// 32-bit amount, as it always has.
+// A past draw's dividend is in cents, from 0 to kMaxDividend (its type's
+// column); the check window's is whole units and takes any 32-bit amount,
+// as it always has.
 template <std::size_t... I>
 constexpr auto configDividendFields(std::index_sequence<I...>)
 {
@@ -207,8 +209,7 @@ constexpr auto configDividendFields(std::index_sequence<I...>)
 template <std::size_t... I>
 constexpr auto awardDividendFields(std::index_sequence<I...>)
 {
-    return std::make_tuple(
-        field(kPrizeClassTable[I].column, kPrizeClassTable[I].awardDividend, 0, INT32_MAX)...);
+    return std::make_tuple(field(kPrizeClassTable[I].column, kPrizeClassTable[I].awardDividend)...);
 }
 
 } // namespace store_detail

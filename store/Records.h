@@ -4,6 +4,7 @@
 // ones the rest of the program (and the file's column names) use; the
 // database layer checks the widths on the way in and out, so a value that
 // does not fit is an error rather than a silently truncated number.
+#include "Cents.h"
 #include "GameRules.h"
 
 #include <array>
@@ -55,8 +56,9 @@ struct MarkRecord {
 
 // A dividend the register may not know: nothing is "unknown", which is not
 // the same as 0 (a class nobody won pays nothing to nobody, and tables of
-// results then leave it empty or write 0).
-using Dividend = std::optional<std::int32_t>;
+// results then leave it empty or write 0). Exact to the cent, from 0 to
+// kMaxDividend.
+using Dividend = std::optional<Cents>;
 
 // One past draw. The number carries the year ("24123": the 123rd draw of
 // 2024); a register typed with plain numbers keeps them.
@@ -71,7 +73,7 @@ struct Award {
     std::int8_t special = 0;
     // The draw's date (as Config::resultDate), kNoDateTime when unknown.
     DateTime drawDate = kNoDateTime;
-    // The dividend per bet of each prize class, as Config's.
+    // The dividend per bet of each prize class (as Config's, but in cents).
     Dividend g6;
     Dividend g55;
     Dividend g5;

@@ -61,6 +61,18 @@ std::vector<TableLayout> version2()
     return tables;
 }
 
+// Version 2's dividends are whole units; version 3 keeps them in cents,
+// up to the same largest amount.
+std::vector<TableLayout> version3()
+{
+    std::vector<TableLayout> tables = version2();
+    for (Column& c : tables[2].columns) {
+        if (c.nullable)
+            c.hi = kInt32Max * Cents::kPerUnit;
+    }
+    return tables;
+}
+
 template <class T>
 TableLayout declared()
 {
@@ -91,6 +103,20 @@ void toVersion2(SQLite::Database& db)
     rebuild(db, next[2], "no, m1, m2, m3, m4, m5, m6, special, -1, NULL, NULL, NULL, NULL, NULL, NULL, NULL");
 }
 
+// 2 -> 3: every known dividend of a past draw becomes its amount in cents;
+// an unknown one stays unknown.
+void toVersion3(SQLite::Database& db)
+{
+    const std::vector<TableLayout> next = version3();
+    std::string select = "no, m1, m2, m3, m4, m5, m6, special, drawDate";
+    for (std::string_view g : { "g6", "g55", "g5", "g45", "g4", "g35", "g3" }) {
+        select += ", ";
+        select += g;
+        select += " * " + std::to_string(Cents::kPerUnit);
+    }
+    rebuild(db, next[2], select);
+}
+
 } // namespace
 
 std::vector<TableLayout> schemaLayout(int version)
@@ -100,6 +126,8 @@ std::vector<TableLayout> schemaLayout(int version)
         return version1();
     case 2:
         return version2();
+    case 3:
+        return version3();
     default:
         throw std::out_of_range("no schema version " + std::to_string(version));
     }
@@ -134,6 +162,9 @@ void migrateSchema(SQLite::Database& db, int fromVersion)
         case 1:
             toVersion2(db);
             break;
+        case 2:
+            toVersion3(db);
+            break;
         default:
             throw std::out_of_range("no step from schema version " + std::to_string(v));
         }
@@ -146,5 +177,7 @@ std::vector<SchemaChange> schemaChangesSince(int fromVersion)
     std::vector<SchemaChange> changes;
     if (fromVersion < 2)
         changes.push_back(SchemaChange::DrawYearsDatesAndDividends);
+    if (fromVersion < 3)
+        changes.push_back(SchemaChange::DividendsInCents);
     return changes;
 }

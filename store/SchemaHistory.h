@@ -8,6 +8,9 @@
 //  - Version 2: past draws have a 32-bit number (the year in it: 24123),
 //    a date and seven dividends that may be unknown; the settings have the
 //    stake per bet (unitPrice).
+//  - Version 3: a past draw's dividends are whole cents (8,000,000.00 is
+//    800000000), so that a published dividend with a fraction ("319,882.5")
+//    is kept exactly.
 //
 // The open check reads a file against the layout of *its* version, so an
 // older file is checked as strictly as a current one before it is migrated.
@@ -31,7 +34,7 @@ struct TableLayout {
 };
 
 inline constexpr int kFirstSchemaVersion = 1;
-inline constexpr int kCurrentSchemaVersion = 2;
+inline constexpr int kCurrentSchemaVersion = 3;
 
 // The four tables of a version (kFirstSchemaVersion .. kCurrentSchemaVersion),
 // in the order Config, MarkRecord, Award, BackupRecord.
@@ -52,5 +55,6 @@ void migrateSchema(SQLite::Database& db, int fromVersion);
 // What each step changes, in words for the notice: one line per step.
 enum class SchemaChange {
     DrawYearsDatesAndDividends, // version 1 -> 2
+    DividendsInCents, // version 2 -> 3
 };
 std::vector<SchemaChange> schemaChangesSince(int fromVersion);

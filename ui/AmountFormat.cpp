@@ -3,6 +3,9 @@
 
 #include "IntegerText.h"
 
+#include <QList>
+
+#include <algorithm>
 #include <cmath>
 
 QString CommaGroup(const QString& digits)
@@ -45,6 +48,111 @@ QString FormatWholeAmount(std::int64_t x)
         return CommaGroup(QString::number(x));
     // The magnitude of the lowest value does not fit a signed 64-bit number.
     return QLatin1Char('-') + CommaGroup(QString::number(0 - static_cast<std::uint64_t>(x)));
+}
+
+QString FormatCents(CentsSum cents)
+{
+    // The magnitude of the lowest value does not fit, so work unsigned.
+    __extension__ using Unsigned = unsigned __int128;
+    const bool negative = cents < 0;
+    const Unsigned magnitude =
+        negative ? Unsigned(0) - static_cast<Unsigned>(cents) : static_cast<Unsigned>(cents);
+    Unsigned whole = magnitude / 100;
+    const auto fraction = static_cast<int>(magnitude % 100);
+    QString digits;
+    do {
+        digits.prepend(QLatin1Char(static_cast<char>('0' + static_cast<int>(whole % 10))));
+        whole /= 10;
+    } while (whole != 0);
+    QString text = CommaGroup(digits);
+    if (fraction != 0) {
+        text += QLatin1Char('.');
+        text += QLatin1Char(static_cast<char>('0' + fraction / 10));
+        if (fraction % 10 != 0)
+            text += QLatin1Char(static_cast<char>('0' + fraction % 10));
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The full-width forms of ASCII (U+FF01 to U+FF5E) and the ideographic
+// space, as a Chinese input method types them.
+bool isFullWidth(QChar c)
+{
+    return (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) || c.unicode() == 0x3000;
+}
+
+// The digits of the whole part, commas taken out by the rule; empty when
+// the part is not digits and commas as the rule allows them.
+QString wholeDigits(QStringView part, CommaRule commas)
+{
+    QString digits;
+    if (commas == CommaRule::InThrees && part.contains(QLatin1Char(','))) {
+        const QList<QStringView> groups = part.split(QLatin1Char(','));
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            const QStringView g = groups[i];
+            if (g.isEmpty() || g.size() > 3 || (i > 0 && g.size() != 3)
+                || !std::all_of(g.begin(), g.end(), isDigit))
+                return {};
+            digits += g;
+        }
+        return digits;
+    }
+    for (QChar c : part) {
+        if (isDigit(c))
+            digits += c;
+        else if (c != QLatin1Char(','))
+            return {};
+    }
+    return digits;
+}
+
+} // namespace
+
+CentsText ParseCents(QStringView text, CommaRule commas, std::int64_t mostCents)
+{
+    text = text.trimmed();
+    if (std::any_of(text.begin(), text.end(), isFullWidth))
+        return { 0, CentsTextFault::FullWidth };
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative || text.startsWith(QLatin1Char('+')))
+        text = text.mid(1);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QStringView whole = point < 0 ? text : text.left(point);
+    const QStringView decimals = point < 0 ? QStringView() : text.mid(point + 1);
+    const QString digits = wholeDigits(whole, commas);
+    if (digits.isEmpty() || (point >= 0 && decimals.isEmpty())
+        || !std::all_of(decimals.begin(), decimals.end(), isDigit))
+        return { 0, CentsTextFault::NotAnAmount };
+    // Leading zeros count for nothing; more digits than the largest amount
+    // has make it too large, however they read.
+    const std::int64_t mostUnits = mostCents / 100;
+    std::int64_t units = 0;
+    for (QChar c : digits) {
+        units = units * 10 + (c.unicode() - '0');
+        if (units > mostUnits)
+            break;
+    }
+    const bool any = units != 0
+        || std::any_of(decimals.begin(), decimals.end(), [](QChar c) { return c != QLatin1Char('0'); });
+    if (negative && any)
+        return { 0, CentsTextFault::Negative };
+    if (decimals.size() > 2)
+        return { 0, CentsTextFault::TooManyDecimals };
+    if (units > mostUnits)
+        return { 0, CentsTextFault::TooLarge };
+    std::int64_t cents = units * 100;
+    if (!decimals.isEmpty())
+        cents += (decimals[0].unicode() - '0') * 10 + (decimals.size() > 1 ? decimals[1].unicode() - '0' : 0);
+    if (cents > mostCents)
+        return { 0, CentsTextFault::TooLarge };
+    return { cents, std::nullopt };
 }
 
 bool isAmountInput(const QString& text)

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Money amounts as the boxes show them: a comma every three digits.
+#include "Cents.h"
+
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
+#include <optional>
 
 // Inserts "," every three characters from the right; digits only, no sign.
 QString CommaGroup(const QString& digits);
@@ -16,6 +20,30 @@ QString FormatAmount(double x);
 // A whole amount exactly, with commas and a leading "-" when negative: the
 // 64-bit amounts and totals of a check, whose size doubles cannot carry.
 QString FormatWholeAmount(std::int64_t x);
+// An amount given in cents, exactly, with the decimals it has: "8,000,000",
+// "319,882.5", "1,234.05", "-0.3". Takes every sum of cents the program
+// makes (up to 128 bits), so no amount is ever too large to show.
+QString FormatCents(CentsSum cents);
+
+// An amount exact to the cent as a box or a results file writes it: blanks
+// around it, an optional sign, digits with commas between them, and a point
+// with one or two decimals ("319,882.5", "1,234.05", "8000000").
+enum class CentsTextFault {
+    NotAnAmount, // nothing, words, two points, a point with no digits around it
+    FullWidth, // full-width digits or signs ("１２３"), which no box converts
+    TooManyDecimals, // "1.234"
+    Negative, // "-40": a well-formed amount below 0
+    TooLarge, // above the largest amount the caller takes
+};
+enum class CommaRule {
+    Anywhere, // commas are ignored wherever they stand, as ParseAmount does
+    InThrees, // commas only between groups of three digits ("8,00,000" is no amount)
+};
+struct CentsText {
+    std::int64_t cents = 0;
+    std::optional<CentsTextFault> fault;
+};
+CentsText ParseCents(QStringView text, CommaRule commas, std::int64_t mostCents);
 // What an amount box takes as typed: digits and commas only (or nothing).
 bool isAmountInput(const QString& text);
 // The box's text as the amount format shows it ("1234567" -> "1,234,567");

@@ -36,6 +36,26 @@ QString negativeDividendText(PrizeClass c, const QString& typed)
         .arg(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())), typed);
 }
 
+QString registerDividendProblemText(PrizeClass c, const QString& typed, DividendProblem problem)
+{
+    const std::string_view label = prizeClassLabel(c);
+    const QString name = QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+    switch (problem) {
+    case DividendProblem::Negative:
+        return negativeDividendText(c, typed);
+    case DividendProblem::TooLarge:
+        return QStringLiteral("%1的每注派彩「%2」太大, 上限為 %3.")
+            .arg(name, typed, FormatCents(kMaxDividend.count()));
+    case DividendProblem::TooManyDecimals:
+        return QStringLiteral("%1的每注派彩「%2」的小數多於兩位.").arg(name, typed);
+    case DividendProblem::FullWidth:
+        return QStringLiteral("%1的每注派彩「%2」含全形字, 請以半形數字輸入.").arg(name, typed);
+    case DividendProblem::NotAnAmount:
+        break;
+    }
+    return QStringLiteral("%1的每注派彩「%2」不是金額.").arg(name, typed);
+}
+
 DividendError::DividendError(PrizeClass c, const QString& typed, When when)
     : std::runtime_error(messageFor(c, typed, when).toStdString())
     , m_class(c)

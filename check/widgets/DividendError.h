@@ -5,6 +5,7 @@
 // The recalculation and the reading at close both stop on it, and its
 // message is what the error box shows; the text without its commas, as
 // the conversion saw it, stays in the InvalidIntegerError it came from.
+#include "AwardDividends.h"
 #include "DrawCheck.h"
 
 #include <QString>
@@ -29,6 +30,10 @@ private:
 
 // A dividend below 0, said like the error above.
 QString negativeDividendText(PrizeClass c, const QString& typed);
+
+// Why a past draw's dividend box is refused (the register keeps cents, so a
+// fraction of up to two decimals is no fault there), said like the above.
+QString registerDividendProblemText(PrizeClass c, const QString& typed, DividendProblem problem);
 
 // The box's text through ParseAmount; DividendError when it is no whole
 // number.

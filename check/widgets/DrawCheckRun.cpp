@@ -21,7 +21,7 @@ void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDa
     config.select();
     Config& stored = config.get();
     for (const PrizeClassRow& row : kPrizeClassTable)
-        form.dividendBox(row.prizeClass)->setText(FormatAmount(stored.*row.configDividend));
+        form.dividendBox(row.prizeClass)->setText(FormatWholeAmount(stored.*row.configDividend));
 
     form.resultDateEdit()->setDateTime(date);
     form.noEdit()->setText(drawNo);

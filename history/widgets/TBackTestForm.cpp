@@ -411,13 +411,14 @@ void TBackTestForm::showResult()
 
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(m_ledger.rows.size()));
-    std::int64_t low = 0;
-    std::int64_t high = 0;
+    double low = 0;
+    double high = 0;
     for (std::size_t k = 0; k < m_ledger.rows.size(); ++k) {
-        const std::int64_t v = m_ledger.rows[k].running;
+        // The chart is drawn in whole units; the grid shows the exact cents.
+        const double v = static_cast<double>(m_ledger.rows[k].running) / Cents::kPerUnit;
         low = std::min(low, v);
         high = std::max(high, v);
-        points.append(QPointF(static_cast<double>(k + 1), static_cast<double>(v)));
+        points.append(QPointF(static_cast<double>(k + 1), v));
     }
     m_series->replace(points);
     const auto axes = m_chart->axes();
@@ -428,7 +429,7 @@ void TBackTestForm::showResult()
             if (auto* values = qobject_cast<QValueAxis*>(axis))
                 values->setTickInterval(std::max(1.0, std::ceil((last - 1) / 10)));
         } else {
-            axis->setRange(static_cast<double>(low), static_cast<double>(std::max(high, low + 1)));
+            axis->setRange(low, std::max(high, low + 1));
         }
     }
     // Amounts of tens of millions outgrow the designed width: the money

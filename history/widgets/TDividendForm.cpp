@@ -82,7 +82,7 @@ TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
         box->setObjectName(QStringLiteral("g") + QString::number(prizeClassKey(c)));
         // Digits and commas only; wide enough for the largest dividend.
         box->takeAmountsOnly();
-        box->setFixedWidth(std::max(120, lineEditWidthToShow(*box, QStringLiteral("2,147,483,647"))));
+        box->setFixedWidth(std::max(120, lineEditWidthToShow(*box, FormatCents(kMaxDividend.count() - 1))));
         box->installEventFilter(this);
         grid->addWidget(box, row, 1);
         m_dividends[i] = box;
@@ -130,13 +130,8 @@ void TDividendForm::okButtonClick()
         const PrizeClass c = kPrizeClasses[i];
         const QString text = m_dividends[i]->text();
         const OptionalDividendReading reading = readOptionalDividend(text);
-        if (reading.problem == DividendProblem::NotWhole) {
-            const DividendError error(c, text, DividendError::When::Recalculating);
-            refuse(m_dividends[i], QString::fromUtf8(error.what()));
-            return;
-        }
-        if (reading.problem == DividendProblem::Negative) {
-            refuse(m_dividends[i], negativeDividendText(c, text));
+        if (reading.problem) {
+            refuse(m_dividends[i], registerDividendProblemText(c, text, *reading.problem));
             return;
         }
         typed[i] = reading.value;

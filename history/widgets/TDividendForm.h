@@ -23,8 +23,9 @@ public:
     TDividendForm(const Award& draw, QWidget* owner);
 
     // "確定": every box is checked in class order; the first that holds no
-    // whole number, or a negative one, is named in a notice and gets the
-    // focus, and the dialog stays open. Otherwise it closes with OK.
+    // dividend the register keeps (an amount of at most two decimals, from 0
+    // to the largest) is named in a notice and gets the focus, and the
+    // dialog stays open. Otherwise it closes with OK.
     void okButtonClick();
 
     // The draw given, with the date and dividends as typed. Meaningful once

@@ -187,7 +187,9 @@ const RefusalCase kRefusals[] = {
       [] { makeLaxFile("CREATE TRIGGER t AFTER INSERT ON MarkRecord BEGIN DELETE FROM Award; END;"); },
       OpenFailureKind::Foreign },
     { "WriteAheadLog", [] { makeLaxFile("PRAGMA journal_mode = WAL;"); }, OpenFailureKind::Foreign },
-    { "NewerVersion", [] { makeLaxFile("PRAGMA user_version = 3;"); }, OpenFailureKind::Newer },
+    { "NewerVersion",
+      [] { makeLaxFile("PRAGMA user_version = " + std::to_string(orvelDatabase::kSchemaVersion + 1) + ";"); },
+      OpenFailureKind::Newer },
     // Read as the first version, it would be migrated on a guess.
     { "NegativeVersionStamp", [] { makeLaxFile("PRAGMA user_version = -1;"); },
       OpenFailureKind::BadVersionStamp, "", 0, "", "-1" },

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The back-test against a plain computation: every bet checked against every
 // draw by DrawChecker, one at a time, summed by hand.
+#include "AmountFormat.h"
+#include "AwardTable.h"
 #include "BackTest.h"
+#include "BackTestModel.h"
 #include "DrawCheck.h"
 #include "DrawFixtures.h"
 #include "RecordBuilders.h"
@@ -17,7 +20,7 @@ namespace {
 
 struct Expected {
     std::vector<BackTestDraw> draws;
-    std::vector<std::int64_t> won;
+    std::vector<Cents> won;
     std::vector<PrizeClass> best;
 };
 
@@ -26,7 +29,7 @@ struct Expected {
 Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award>& draws)
 {
     Expected e;
-    e.won.assign(bets.size(), 0);
+    e.won.assign(bets.size(), Cents());
     e.best.assign(bets.size(), PrizeClass::None);
     for (const Award& a : draws) {
         const DrawChecker checker(Draw { { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6 }, a.special });
@@ -34,7 +37,7 @@ Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award
         std::vector<PrizeClass> classes;
         BackTestDraw d;
         bool unknown = false;
-        std::int64_t winnings = 0;
+        CentsSum winnings = 0;
         for (const MarkRecord& b : bets) {
             const PrizeClass c = checker.check(b).prizeClass();
             classes.push_back(c);
@@ -43,7 +46,7 @@ Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award
             const auto k = static_cast<std::size_t>(c);
             ++d.counts[k];
             if (dividends[k])
-                winnings += *dividends[k];
+                winnings += dividends[k]->count();
             else
                 unknown = true;
         }
@@ -99,7 +102,8 @@ RandomCase randomCase(unsigned seed, int betCount, int drawCount)
         const auto p = sixOf(12);
         rc.bets.push_back(bet(p[0], p[1], p[2], p[3], p[4], p[5]));
     }
-    std::uniform_int_distribution<int> dividend(0, 100'000);
+    // In cents, so that halves and odd cents are summed too.
+    std::uniform_int_distribution<int> dividend(0, 10'000'000);
     for (int k = 0; k < drawCount; ++k) {
         Award a;
         if (k % 7 == 5) {
@@ -110,7 +114,7 @@ RandomCase randomCase(unsigned seed, int betCount, int drawCount)
         }
         for (Dividend* g : { &a.g6, &a.g55, &a.g5, &a.g45, &a.g4, &a.g35, &a.g3 })
             if (rng() % 5 != 0)
-                *g = dividend(rng);
+                *g = Cents::fromCents(dividend(rng));
         rc.draws.push_back(a);
     }
     return rc;
@@ -128,7 +132,9 @@ void expectSame(const BackTestResult& r, const Expected& e, const char* what)
     EXPECT_EQ(r.betBest, e.best) << what;
     // The bets' winnings are the totals' winnings, draw for draw.
     const BackTestLedger ledger = backTestLedger(r.draws, r.betWon.size(), 0);
-    EXPECT_EQ(std::accumulate(r.betWon.begin(), r.betWon.end(), std::int64_t { 0 }), ledger.winnings) << what;
+    const CentsSum betsWon = std::accumulate(r.betWon.begin(), r.betWon.end(), CentsSum { 0 },
+                                             [](CentsSum sum, Cents won) { return sum + won.count(); });
+    EXPECT_TRUE(betsWon == ledger.winnings) << what;
 }
 
 } // namespace
@@ -173,16 +179,16 @@ TEST(BackTest, BestBetsCountOnlyTheDrawsTheTotalsCount)
     const std::vector<MarkRecord> bets { bet(1, 2, 3, 4, 5, 6), bet(1, 2, 3, 20, 21, 22),
                                          bet(30, 31, 32, 40, 41, 42) };
     const std::vector<Award> draws {
-        withDividends(draw(1, 1, 2, 3, 4, 5, 6, 7), { 8'000'000, 500'000, 40'000, 9'600, 640, 320, {} }),
-        withDividends(draw(2, 1, 4, 5, 6, 10, 11, 12), { 8'000'000, 500'000, 40'000, 9'600, 640, 320, 40 }),
-        withDividends(draw(3, 30, 31, 32, 43, 44, 45, 46),
-                      { std::nullopt, 500'000, 40'000, 9'600, 640, 320, 40 }),
+        withDividendUnits(draw(1, 1, 2, 3, 4, 5, 6, 7), { 8'000'000, 500'000, 40'000, 9'600, 640, 320, {} }),
+        withDividendUnits(draw(2, 1, 4, 5, 6, 10, 11, 12), { 8'000'000, 500'000, 40'000, 9'600, 640, 320, 40 }),
+        withDividendUnits(draw(3, 30, 31, 32, 43, 44, 45, 46),
+                          { std::nullopt, 500'000, 40'000, 9'600, 640, 320, 40 }),
     };
     const BackTestResult r = runBackTest(bets, draws);
     const BackTestLedger ledger = backTestLedger(r.draws, bets.size(), 10);
     EXPECT_EQ(ledger.unknownCount, 1u);
-    EXPECT_EQ(ledger.winnings, 680);
-    EXPECT_EQ(r.betWon, (std::vector<std::int64_t> { 640, 0, 40 }));
+    EXPECT_TRUE(ledger.winnings == (680_units).count());
+    EXPECT_EQ(r.betWon, (std::vector<Cents> { 640_units, 0_units, 40_units }));
     EXPECT_EQ(r.betBest, (std::vector<PrizeClass> { PrizeClass::Four, PrizeClass::None, PrizeClass::Three }));
     EXPECT_EQ(topWinners(r, 20), (std::vector<std::size_t> { 0, 2 }));
 }
@@ -194,11 +200,11 @@ TEST(BackTest, EmptyListOrNoDrawsGiveEmptyTotals)
     ASSERT_EQ(noBets.draws.size(), 3u);
     for (const BackTestDraw& d : noBets.draws) {
         EXPECT_EQ(d.counts, PrizeCounts {});
-        EXPECT_EQ(d.winnings, std::optional<std::int64_t>(0));
+        EXPECT_EQ(d.winnings, std::optional<CentsSum>(0));
     }
     const BackTestResult noDraws = runBackTest(rc.bets, {});
     EXPECT_TRUE(noDraws.draws.empty());
-    EXPECT_EQ(noDraws.betWon, std::vector<std::int64_t>(5, 0));
+    EXPECT_EQ(noDraws.betWon, std::vector<Cents>(5));
     EXPECT_EQ(noDraws.betBest, std::vector<PrizeClass>(5, PrizeClass::None));
 }
 
@@ -275,38 +281,90 @@ TEST(BackTest, SelectsAllTheLastNOrARangeOfDrawNumbers)
 
 TEST(BackTest, LedgerLeavesDrawsOfUnknownWinningsOutOfTheMoney)
 {
+    // Winnings in cents; the stake per bet in whole units.
     std::vector<BackTestDraw> draws(4);
-    draws[0].winnings = 100;
+    draws[0].winnings = 10'050;
     draws[1].counts[6] = 1; // hit a class of unknown dividend
     draws[2].winnings = 0;
-    draws[3].winnings = 3'000'000'000; // beyond 32 bits
+    draws[3].winnings = 300'000'000'000; // beyond 32 bits
     const BackTestLedger l = backTestLedger(draws, 2, 10);
     EXPECT_EQ(l.drawCount, 4u);
     EXPECT_EQ(l.betCount, 2u);
     EXPECT_EQ(l.unknownCount, 1u);
-    EXPECT_EQ(l.stakePerDraw, 20);
+    EXPECT_EQ(l.stakePerDraw, 2'000);
     ASSERT_EQ(l.rows.size(), 4u);
-    EXPECT_EQ(l.rows[0].net, std::optional<std::int64_t>(80));
+    EXPECT_EQ(l.rows[0].net, std::optional<CentsSum>(8'050));
     EXPECT_EQ(l.rows[1].net, std::nullopt);
-    EXPECT_EQ(l.rows[2].net, std::optional<std::int64_t>(-20));
-    EXPECT_EQ(l.rows[3].net, std::optional<std::int64_t>(2'999'999'980));
-    const std::int64_t running[] = { 80, 80, 60, 3'000'000'040 };
+    EXPECT_EQ(l.rows[2].net, std::optional<CentsSum>(-2'000));
+    EXPECT_EQ(l.rows[3].net, std::optional<CentsSum>(299'999'998'000));
+    const CentsSum running[] = { 8'050, 8'050, 6'050, 300'000'004'050 };
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_EQ(l.rows[k].running, running[k]) << k;
-    EXPECT_EQ(l.stake, 60);
-    EXPECT_EQ(l.winnings, 3'000'000'100);
-    EXPECT_EQ(l.net, 3'000'000'040);
+    EXPECT_EQ(l.stake, 6'000);
+    EXPECT_EQ(l.winnings, 300'000'010'050);
+    EXPECT_EQ(l.net, 300'000'004'050);
 
     // A stake of a million per bet on a million bets stays exact.
     const BackTestLedger big = backTestLedger(draws, 1'000'000, Config::kMaxUnitPrice);
-    EXPECT_EQ(big.stakePerDraw, 1'000'000'000'000);
-    EXPECT_EQ(big.stake, 3'000'000'000'000);
+    EXPECT_EQ(big.stakePerDraw, 100'000'000'000'000);
+    EXPECT_EQ(big.stake, 300'000'000'000'000);
+}
+
+// The extremes: the largest list, every bet winning the largest dividend in
+// every draw the register holds, at the largest stake. Each sum is far past
+// 64 bits and is shown to the cent, never as NAN.
+TEST(BackTest, TheLargestSumsStayExactInTheLedgerTheSummaryAndTheGrid)
+{
+    constexpr std::int64_t bets = 15'890'700;
+    std::vector<BackTestDraw> draws(kMaxRegisterDraws);
+    for (BackTestDraw& d : draws) {
+        d.counts[0] = bets;
+        d.winnings = CentsSum { bets } * kMaxDividend.count();
+    }
+    const BackTestLedger l = backTestLedger(draws, bets, Config::kMaxUnitPrice);
+    EXPECT_EQ(BackTestModel::summaryText(l),
+              QStringLiteral("共 100,000 期, 每期 15,890,700 注. 投注: 1,589,070,000,000,000,000  "
+                             "派彩: 3,412,501,838,938,290,000,000  淨額: 3,410,912,768,938,290,000,000"));
+
+    BackTestResult result;
+    result.draws = draws;
+    const std::vector<Award> awards(draws.size(), draw(1, 1, 2, 3, 4, 5, 6, 7));
+    BackTestModel model;
+    model.setResult(awards, result, l);
+    const auto cell = [&](int row, int column) { return model.index(row, column).data().toString(); };
+    EXPECT_EQ(cell(0, BackTestModel::WinningsColumn), QStringLiteral("34,125,018,389,382,900"));
+    EXPECT_EQ(cell(0, BackTestModel::NetColumn), QStringLiteral("34,109,127,689,382,900"));
+    EXPECT_EQ(cell(model.rowCount() - 1, BackTestModel::RunningColumn),
+              QStringLiteral("3,410,912,768,938,290,000,000"));
+}
+
+// Odd cents add up exactly over the draws, in what each bet won and in the
+// draw's winnings: three bets of the draw's six numbers, every class at a
+// dividend with cents, the largest in one of them.
+TEST(BackTest, CentsAddUpExactlyPerBetAndPerDraw)
+{
+    const std::vector<MarkRecord> bets(3, bet(1, 2, 3, 4, 5, 6));
+    std::vector<Award> draws;
+    draws.push_back(withDividends(draw(1, 1, 2, 3, 4, 5, 6, 7), { kMaxDividend, {}, {}, {}, {}, {}, {} }));
+    draws.push_back(
+        withDividends(draw(2, 1, 2, 3, 4, 5, 6, 7), { 31'988'250_cents, {}, {}, {}, {}, {}, {} }));
+    draws.push_back(withDividends(draw(3, 1, 2, 3, 4, 5, 6, 7), { 1_cents, {}, {}, {}, {}, {}, {} }));
+    const BackTestResult r = runBackTest(bets, draws);
+    const Cents each = Cents::fromCents(kMaxDividend.count() + 31'988'250 + 1);
+    EXPECT_EQ(r.betWon, std::vector<Cents>(3, each));
+    ASSERT_EQ(r.draws.size(), 3u);
+    EXPECT_EQ(r.draws[0].winnings, std::optional<CentsSum>(CentsSum { 3 } * kMaxDividend.count()));
+    EXPECT_EQ(r.draws[1].winnings, std::optional<CentsSum>(95'964'750));
+    EXPECT_EQ(r.draws[2].winnings, std::optional<CentsSum>(3));
+    const BackTestLedger l = backTestLedger(r.draws, bets.size(), 1);
+    EXPECT_EQ(FormatCents(l.net), QStringLiteral("6,443,410,579.53"));
 }
 
 TEST(BackTest, TopWinnersByWonThenBestClassThenListOrder)
 {
     BackTestResult r;
-    r.betWon = { 50, 0, 200, 50, 50, 0, 200 };
+    for (std::int64_t won : { 50, 0, 200, 50, 50, 0, 200 })
+        r.betWon.push_back(Cents::fromCents(won));
     r.betBest = { PrizeClass::Three, PrizeClass::None, PrizeClass::Four, PrizeClass::FourSpecial,
                   PrizeClass::Three, PrizeClass::Six,  PrizeClass::Four };
     // Bet 5 reached 6個字 at a dividend of 0: listed, after those that won.

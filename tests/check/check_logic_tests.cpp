@@ -448,7 +448,7 @@ TEST(DrawStorePlan, ChoosesTheRowWithTheSameNumbersAmongRowsOfOneNumber)
     EXPECT_EQ(plan.existing->id, 2);
     Award expected = draw(9, 6, 5, 4, 3, 2, 1, 7);
     expected.drawDate = 1'700'000'000;
-    expected.g3 = 40;
+    expected.g3 = Cents::fromCents(4'000); // the check window's 40 whole units
     EXPECT_EQ(plan.record, expected);
 
     // Without such a row the first row of the number is offered.

@@ -112,8 +112,8 @@ TEST_F(RegisterEditorTest, UpdatesTheDrawTheRowShowsOrNothingWhenItChangedMeanwh
     editor.load();
     Award edited = model.drawAt(1).award;
     edited.drawDate = 1'700'000'000;
-    edited.g6 = 8'000'000;
-    edited.g3 = 40;
+    edited.g6 = 8'000'000_units;
+    edited.g3 = 4'005_cents; // 40.05: the cents are kept
     EXPECT_EQ(editor.updateRow(1, edited), ListEdit::Done);
     EXPECT_EQ(AwardTable(db).loadAll().at(1), edited);
     EXPECT_EQ(model.drawAt(1).award, edited) << "the list shows it at once";
@@ -123,7 +123,7 @@ TEST_F(RegisterEditorTest, UpdatesTheDrawTheRowShowsOrNothingWhenItChangedMeanwh
     // draw the user saw is still there under its id.
     insert(db, drawFrom(0, 30));
     db.commit();
-    edited.g3 = 41;
+    edited.g3 = 41_units;
     EXPECT_EQ(editor.updateRow(1, edited), ListEdit::Done);
     EXPECT_EQ(AwardTable(db).loadByNo().at(2).award, edited);
 
@@ -132,7 +132,7 @@ TEST_F(RegisterEditorTest, UpdatesTheDrawTheRowShowsOrNothingWhenItChangedMeanwh
     db.forChange().exec("UPDATE Award SET m1 = 44 WHERE no = 2");
     db.commit();
     const std::vector<Award> before = AwardTable(db).loadAll();
-    edited.g3 = 42;
+    edited.g3 = 42_units;
     EXPECT_EQ(editor.updateRow(2, edited), ListEdit::ListOutOfStep);
     EXPECT_EQ(AwardTable(db).loadAll(), before);
     EXPECT_EQ(model.drawAt(2).award.m1, 44) << "the list was reloaded";

@@ -2,6 +2,7 @@
 // A database written by an earlier release opens in this one: it is checked
 // as that release wrote it, copied aside untouched, and brought up to date
 // in one transaction with every row and its order kept.
+#include "AwardListModel.h"
 #include "AwardTable.h"
 #include "BetListModel.h"
 #include "BetTable.h"
@@ -244,6 +245,105 @@ TEST_F(TempFolderTest, AMigrationThatRunsOutOfRoomAfterTheCopyNamesThatStepAndRe
     ASSERT_TRUE(db.migration());
     EXPECT_EQ(db.migration()->keptAs, kept);
     EXPECT_FALSE(fs::exists("Pelorin.mem.v1.2"));
+}
+
+// A file as the second release wrote it, in the frozen layout of version 2:
+// whole dividends (the largest of them, 0, unknown and everyday ones), dates,
+// bets with a gap in their ids.
+void makeVersionTwoFile(const fs::path& file)
+{
+    SQLite::Database raw(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    for (const TableLayout& t : schemaLayout(2))
+        raw.exec(createTableSql(t, t.table));
+    raw.exec("INSERT INTO Config VALUES (1, 24123, 1704369600, 8000000, 0, 40000, 9600, 640, 320, 40, 25);"
+             "INSERT INTO MarkRecord VALUES (1, 1, 2, 3, 4, 5, 6), (4, 7, 8, 9, 10, 11, 12);"
+             "INSERT INTO Award VALUES"
+             " (1, 24002, 3, 12, 25, 33, 41, 44, 7, 1704369600, 8000000, 1234560, 52800, 9600, 640, 320, 40),"
+             " (2, 24001, 1, 9, 17, 28, 36, 50, 22, -1, 2147483647, 0, NULL, NULL, 1, NULL, 0),"
+             " (7, 3, 2, 11, 19, 27, 38, 45, 6, -1, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+             "INSERT INTO BackupRecord VALUES (1, -1, 0, 1, 0, 3, '', '', 0, 0);"
+             "PRAGMA user_version = 2;");
+}
+
+// Every row of a table as text, by id, the way SQLite quotes its values.
+std::vector<std::string> rowsOf(const fs::path& file, const char* table)
+{
+    SQLite::Database raw(file.string(), SQLite::OPEN_READONLY);
+    SQLite::Statement st(raw, std::string("SELECT * FROM ") + table + " ORDER BY id");
+    std::vector<std::string> rows;
+    while (st.executeStep()) {
+        std::string row;
+        for (int i = 0; i < st.getColumnCount(); ++i)
+            row += (i ? " " : "")
+                + (st.getColumn(i).isNull() ? std::string("NULL") : st.getColumn(i).getString());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Version 3 keeps a past draw's dividends in cents: every whole dividend of
+// a version-2 file is the same amount afterwards (times 100 as stored, the
+// same text in the grid), unknown stays unknown, and the rest is untouched.
+TEST_F(TempFolderTest, ASecondReleaseFileKeepsEveryDividendAsTheSameAmountInCents)
+{
+    makeVersionTwoFile("Pelorin.mem");
+    const std::string original = readAll("Pelorin.mem");
+    const std::vector<std::string> config = rowsOf("Pelorin.mem", "Config");
+    const std::vector<std::string> bets = rowsOf("Pelorin.mem", "MarkRecord");
+    const std::vector<std::string> backup = rowsOf("Pelorin.mem", "BackupRecord");
+    {
+        orvelDatabase db;
+        ASSERT_TRUE(db.open("Pelorin")) << db.openFailure().detail;
+        ASSERT_TRUE(db.migration());
+        EXPECT_EQ(db.migration()->fromVersion, 2);
+        EXPECT_EQ(db.migration()->keptAs, fs::current_path() / "Pelorin.mem.v2");
+        const QString notice = schemaMigrationText(*db.migration());
+        EXPECT_TRUE(notice.contains(QStringLiteral("派彩現可記錄至小數後兩位"))) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral("期數可包括年份"))) << "that came with version 2";
+    }
+    EXPECT_EQ(storedVersion("Pelorin.mem"), orvelDatabase::kSchemaVersion);
+    EXPECT_EQ(rowsOf("Pelorin.mem", "Award"),
+              (std::vector<std::string> {
+                  "1 24002 3 12 25 33 41 44 7 1704369600 800000000 123456000 5280000 960000 64000 32000 4000",
+                  "2 24001 1 9 17 28 36 50 22 -1 214748364700 0 NULL NULL 100 NULL 0",
+                  "7 3 2 11 19 27 38 45 6 -1 NULL NULL NULL NULL NULL NULL NULL" }));
+    EXPECT_EQ(rowsOf("Pelorin.mem", "Config"), config) << "the check window's dividends stay whole";
+    EXPECT_EQ(rowsOf("Pelorin.mem", "MarkRecord"), bets);
+    EXPECT_EQ(rowsOf("Pelorin.mem", "BackupRecord"), backup);
+    EXPECT_TRUE(readAll("Pelorin.mem.v2") == original) << "the copy is the file as it was";
+
+    // The register shows them as before, and the file passes its checks.
+    orvelDatabase db;
+    ASSERT_TRUE(db.open("Pelorin")) << db.openFailure().detail;
+    EXPECT_FALSE(db.migration());
+    AwardListModel model;
+    model.setDraws(AwardTable(db).loadByNo());
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int c = AwardListModel::FirstDividendColumn; c <= AwardListModel::LastDividendColumn; ++c)
+            shown << model.index(row, c).data().toString();
+    EXPECT_EQ(shown,
+              (QStringList { "",
+                             "",
+                             "",
+                             "",
+                             "",
+                             "",
+                             "", // draw 3
+                             "2,147,483,647",
+                             "0",
+                             "",
+                             "",
+                             "1",
+                             "",
+                             "0", // draw 24001
+                             "8,000,000",
+                             "1,234,560",
+                             "52,800",
+                             "9,600",
+                             "640",
+                             "320",
+                             "40" }));
 }
 
 // The real start-up: the old bets are in view, one notice says what

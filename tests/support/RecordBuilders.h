@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 
 namespace recordbuilders {
@@ -46,6 +47,17 @@ inline void PrintTo(const MarkRecord& r, std::ostream* os)
 inline MarkRecord betFrom(int first)
 {
     return bet(first, first + 1, first + 2, first + 3, first + 4, first + 5);
+}
+
+// Amounts as the tests write them: 8'000'000_units (whole currency units,
+// as the check window's dividends are) or 31'988'250_cents.
+constexpr Cents operator""_units(unsigned long long n)
+{
+    return Cents::fromUnits(static_cast<std::int64_t>(n));
+}
+constexpr Cents operator""_cents(unsigned long long n)
+{
+    return Cents::fromCents(static_cast<std::int64_t>(n));
 }
 
 // The past draw numbered no with main numbers a-f and the special number;
@@ -98,6 +110,18 @@ inline Award withDividends(Award a, const std::array<Dividend, kPrizeClassCount>
     for (std::size_t i = 0; i < dividends.size(); ++i)
         *fields[i] = dividends[i];
     return a;
+}
+
+// The same with the dividends in whole units, as most tests write them.
+using DividendUnits = std::array<std::optional<long long>, kPrizeClassCount>;
+inline Award withDividendUnits(Award a, const DividendUnits& units)
+{
+    std::array<Dividend, kPrizeClassCount> dividends {};
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i])
+            dividends[i] = Cents::fromUnits(*units[i]);
+    }
+    return withDividends(a, dividends);
 }
 
 // The numbers a check compares bets with: main numbers a-f and the special

@@ -69,6 +69,32 @@ TEST(FormatAmount, FollowsTheTableOfExamples)
         EXPECT_EQ(FormatAmount(x), QString::fromLatin1(text)) << x;
 }
 
+// Cents exactly, with the decimals they have, however large the sum.
+TEST(FormatCents, ShowsTheDecimalsAnAmountHasAndNoMore)
+{
+    __extension__ using Sum = __int128;
+    const Sum most = ~(Sum(1) << 127);
+    const std::pair<Sum, const char*> cases[] = {
+        { 0, "0" },
+        { 1, "0.01" },
+        { 30, "0.3" },
+        { -30, "-0.3" },
+        { 64'000, "640" },
+        { 31'988'250, "319,882.5" },
+        { 123'405, "1,234.05" },
+        { 800'000'000, "8,000,000" },
+        { -123'456'789, "-1,234,567.89" },
+        { 214'748'364'700, "2,147,483,647" },
+        // Where FormatAmount says NAN (past 10^14 units), and far beyond.
+        { Sum(10'000'000'000'000'001) * 1'000, "100,000,000,000,000,010" },
+        { Sum(std::numeric_limits<std::int64_t>::max()), "92,233,720,368,547,758.07" },
+        { most, "1,701,411,834,604,692,317,316,873,037,158,841,057.27" },
+        { -most - 1, "-1,701,411,834,604,692,317,316,873,037,158,841,057.28" },
+    };
+    for (auto [cents, text] : cases)
+        EXPECT_EQ(FormatCents(cents), QString::fromLatin1(text)) << text;
+}
+
 TEST(ParseAmount, IgnoresCommasAndTreatsEmptyAsZero)
 {
     const std::pair<const char*, int> cases[] = {

@@ -18,6 +18,10 @@ QString schemaMigrationText(const SchemaMigration& migration)
         case SchemaChange::DrawYearsDatesAndDividends:
             text += QStringLiteral("\n過往開獎號碼現可記錄開獎日期及各獎項派彩, 期數可包括年份 (如 24123).");
             break;
+        case SchemaChange::DividendsInCents:
+            text += QStringLiteral(
+                "\n過往開獎號碼的派彩現可記錄至小數後兩位 (如 319,882.5), 已記錄的派彩數額不變.");
+            break;
         }
     }
     text += QStringLiteral("\n原檔保留為 %1")

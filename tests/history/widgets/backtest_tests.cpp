@@ -61,8 +61,8 @@ bool waitFor(Predicate done, int timeoutMs = 10000)
 }
 
 // Three bets and four draws: draw 24001 is won at 6 and 3; draw 24002 is
-// hit at 4.5 whose dividend is unknown; draw 24003 at 3.5, its unknown 6
-// hit by nobody; draw 24004 wins nothing and knows no dividend.
+// hit at 4.5 whose dividend is unknown; draw 24003 at 3.5 (320.5), its
+// unknown 6 hit by nobody; draw 24004 wins nothing and knows no dividend.
 const std::vector<MarkRecord> kBets {
     { 1, 2, 3, 4, 5, 6 },
     { 1, 2, 3, 10, 11, 12 },
@@ -72,10 +72,14 @@ const std::vector<MarkRecord> kBets {
 std::vector<Award> fixtureDraws()
 {
     std::vector<Award> d {
-        withDividends(draw(24001, 1, 2, 3, 4, 5, 6, 7), { 8'000'000, 500'000, 40'000, 9'600, 640, 320, 40 }),
-        withDividends(draw(24002, 1, 2, 3, 10, 20, 30, 11), { 8'000'000, 500'000, 40'000, {}, 640, 320, 40 }),
-        withDividends(draw(24003, 7, 8, 9, 40, 41, 42, 5),
-                      { std::nullopt, 500'000, 40'000, 9'600, 640, 320, 40 }),
+        withDividendUnits(draw(24001, 1, 2, 3, 4, 5, 6, 7),
+                          { 8'000'000, 500'000, 40'000, 9'600, 640, 320, 40 }),
+        withDividendUnits(draw(24002, 1, 2, 3, 10, 20, 30, 11),
+                          { 8'000'000, 500'000, 40'000, {}, 640, 320, 40 }),
+        // A published dividend with a half: the money below carries it exactly.
+        withDividends(
+            draw(24003, 7, 8, 9, 40, 41, 42, 5),
+            { std::nullopt, 500'000_units, 40'000_units, 9'600_units, 640_units, 32'050_cents, 40_units }),
         withDividends(draw(24004, 44, 45, 46, 47, 48, 49, 50), {}),
     };
     d[0].drawDate = QDateTime(QDate(2024, 1, 2), QTime(21, 30)).toSecsSinceEpoch();
@@ -95,8 +99,9 @@ struct Expected {
 
 Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award>& draws, std::int64_t price)
 {
+    // In cents; the stake is given in whole units.
     Expected e;
-    const std::int64_t stake = price * static_cast<std::int64_t>(bets.size());
+    const std::int64_t stake = price * 100 * static_cast<std::int64_t>(bets.size());
     std::int64_t running = 0, staked = 0, won = 0;
     int unknown = 0;
     for (const Award& a : draws) {
@@ -112,7 +117,7 @@ Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award
             const auto k = static_cast<std::size_t>(c);
             ++counts[k];
             if (g[k])
-                winnings += *g[k];
+                winnings += g[k]->count();
             else
                 known = false;
         }
@@ -123,20 +128,19 @@ Expected bruteForce(const std::vector<MarkRecord>& bets, const std::vector<Award
             running += winnings - stake;
             staked += stake;
             won += winnings;
-            row.winnings = FormatAmount(static_cast<double>(winnings));
-            row.net = FormatAmount(static_cast<double>(winnings - stake));
+            row.winnings = FormatCents(winnings);
+            row.net = FormatCents(winnings - stake);
         } else {
             ++unknown;
             row.winnings = row.net = QStringLiteral("未知");
         }
-        row.running = FormatAmount(static_cast<double>(running));
+        row.running = FormatCents(running);
         e.rows.push_back(row);
     }
     e.summary = QStringLiteral("共 %1 期, 每期 %2 注. 投注: %3  派彩: %4  淨額: %5")
                     .arg(draws.size())
                     .arg(bets.size())
-                    .arg(FormatAmount(static_cast<double>(staked)), FormatAmount(static_cast<double>(won)),
-                         FormatAmount(static_cast<double>(won - staked)));
+                    .arg(FormatCents(staked), FormatCents(won), FormatCents(won - staked));
     if (unknown > 0)
         e.summary += QStringLiteral("  (%1 期派彩未知, 未計入)").arg(unknown);
     return e;
@@ -185,7 +189,7 @@ TEST_F(BackTestWindow, RegisterButtonOpensItComputedOverEveryDrawAtTheStoredStak
     // Worked out by hand as well, so the plain loop above cannot share a
     // fault with the program unseen.
     ASSERT_EQ(e.summary,
-              QStringLiteral("共 4 期, 每期 3 注. 投注: 90  派彩: 8,000,360  淨額: 8,000,270  "
+              QStringLiteral("共 4 期, 每期 3 注. 投注: 90  派彩: 8,000,360.5  淨額: 8,000,270.5  "
                              "(1 期派彩未知, 未計入)"));
     TAnalysisForm registerForm(db, nullptr);
     bool seenForm = false;
@@ -210,10 +214,10 @@ TEST_F(BackTestWindow, RegisterButtonOpensItComputedOverEveryDrawAtTheStoredStak
         ASSERT_EQ(points.size(), 4);
         EXPECT_EQ(points[0].y(), 8'000'010.0);
         EXPECT_EQ(points[1].y(), 8'000'010.0);
-        EXPECT_EQ(points[3].y(), 8'000'270.0);
+        EXPECT_EQ(points[3].y(), 8'000'270.5);
 
         // Best bets over the draws the summary counts, so they add up to its
-        // 8,000,360: the 6 (8,000,000), then bet 3 (320), then bet 2 with
+        // 8,000,360.5: the 6 (8,000,000), then bet 3 (320.5), then bet 2 with
         // its 3 of the first draw (40). Draw 24002, out of the summary for
         // bet 2's 4.5 of unknown dividend, counts for no bet: neither bet
         // 2's 4.5 nor bet 1's 3 in it, and the list says so.
@@ -224,7 +228,7 @@ TEST_F(BackTestWindow, RegisterButtonOpensItComputedOverEveryDrawAtTheStoredStak
         EXPECT_EQ(top(0, BackTestTopModel::WonColumn), "8,000,000");
         EXPECT_EQ(top(0, BackTestTopModel::BestColumn), "6個字");
         EXPECT_EQ(top(1, BackTestTopModel::LabelColumn), "第 3 注");
-        EXPECT_EQ(top(1, BackTestTopModel::WonColumn), "320");
+        EXPECT_EQ(top(1, BackTestTopModel::WonColumn), "320.5");
         EXPECT_EQ(top(2, BackTestTopModel::LabelColumn), "第 2 注");
         EXPECT_EQ(top(2, BackTestTopModel::WonColumn), "40");
         EXPECT_EQ(top(2, BackTestTopModel::BestColumn), "3個字");
@@ -368,7 +372,7 @@ TEST_F(BackTestWindow, SavesTheGridAsCsvLikeTheOtherGrids)
     ASSERT_EQ(lines.size(), 6) << "caption row, four draws, the end of the last line";
     EXPECT_EQ(lines[0], "期數,日期,6個字,5.5個字,5個字,4.5個字,4個字,3.5個字,3個字,派彩,淨額,累計");
     EXPECT_EQ(lines[2], "24002,,0,0,0,1,0,0,1,未知,未知,8000010");
-    EXPECT_EQ(lines[3], "24003,,0,0,0,0,0,1,0,320,290,8000300");
+    EXPECT_EQ(lines[3], "24003,,0,0,0,0,0,1,0,320.5,290.5,8000300.5");
     EXPECT_FALSE(notice.isEmpty());
 }
 

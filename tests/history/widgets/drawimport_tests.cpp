@@ -715,12 +715,11 @@ TEST(DrawFileRead, ReadsUpToTheLimitAndRefusesOneByteMore)
 
 // ------------------------------------------------------------- years, dates, dividends
 
-using Dividends = std::array<Dividend, kDividendClasses>;
-
-// The draw with its date and the dividends of the seven classes in order.
-Award withDetails(Award a, QDate date, const Dividends& g)
+// The draw with its date and the dividends of the seven classes in order,
+// in whole units.
+Award withDetails(Award a, QDate date, const DividendUnits& g)
 {
-    return withDividends(dated(a, date), g);
+    return withDividendUnits(dated(a, date), g);
 }
 
 TEST(DrawFileParser, DrawNumbersKeepTheirYear)
@@ -770,24 +769,40 @@ TEST(DrawFileParser, DividendCells)
         DividendNote note;
     };
     const Case cases[] = {
-        { "8000000", 8000000, DividendNote::Given },
-        { "8,000,000", 8000000, DividendNote::Given },
-        { "$8,000,000", 8000000, DividendNote::Given },
-        { "HK$ 8,000,000", 8000000, DividendNote::Given },
-        { "5,432,100.00", 5432100, DividendNote::Given },
-        { "640元", 640, DividendNote::Given },
-        { "2147483647", 2147483647, DividendNote::Given },
+        { "8000000", 8'000'000_units, DividendNote::Given },
+        { "8,000,000", 8'000'000_units, DividendNote::Given },
+        { "$8,000,000", 8'000'000_units, DividendNote::Given },
+        { "HK$ 8,000,000", 8'000'000_units, DividendNote::Given },
+        { "  8,000,000  ", 8'000'000_units, DividendNote::Given },
+        { "5,432,100.00", 5'432'100_units, DividendNote::Given },
+        { "640元", 640_units, DividendNote::Given },
+        { "2147483647", 2'147'483'647_units, DividendNote::Given },
+        // Published dividends carry halves and odd cents: kept exactly.
+        { "319,882.5", 31'988'250_cents, DividendNote::Given },
+        { "61,210.50", 6'121'050_cents, DividendNote::Given },
+        { "$1,234.05", 123'405_cents, DividendNote::Given },
+        { "12.5", 1'250_cents, DividendNote::Given },
+        { "0.01", 1_cents, DividendNote::Given },
+        { "2,147,483,647.00", 2'147'483'647_units, DividendNote::Given },
         { "", std::nullopt, DividendNote::NobodyWon },
         { "0", std::nullopt, DividendNote::NobodyWon },
         { "$0.00", std::nullopt, DividendNote::NobodyWon },
         { "-", std::nullopt, DividendNote::NobodyWon },
-        { "61,210.50", std::nullopt, DividendNote::NotWhole },
-        { "12.5", std::nullopt, DividendNote::NotWhole },
+        // A fraction of a cent, another grouping, a sign, words, full-width
+        // digits and what is too large are no dividend the register keeps.
+        { "1,234.567", std::nullopt, DividendNote::NotWhole },
+        { "12.500", std::nullopt, DividendNote::NotWhole },
+        { "12.", std::nullopt, DividendNote::NotWhole },
+        { "1.2.3", std::nullopt, DividendNote::NotWhole },
         { "8,00,000", std::nullopt, DividendNote::NotWhole },
         { "1,0000", std::nullopt, DividendNote::NotWhole },
+        { "8 000 000", std::nullopt, DividendNote::NotWhole },
         { "n/a", std::nullopt, DividendNote::NotWhole },
         { "-5", std::nullopt, DividendNote::NotWhole },
+        { "-0.5", std::nullopt, DividendNote::NotWhole },
+        { "１２３", std::nullopt, DividendNote::NotWhole },
         { "2147483648", std::nullopt, DividendNote::NotWhole },
+        { "2,147,483,647.01", std::nullopt, DividendNote::NotWhole },
         { "99999999999999999999999", std::nullopt, DividendNote::NotWhole },
     };
     for (const Case& c : cases) {
@@ -818,12 +833,14 @@ TEST(DrawFileParser, PositionalLinesMayEndInSevenDividends)
               (std::vector<Award> {
                   withDetails(numbered(1), QDate(2024, 1, 2), { 100, 200, 300, 400, 500, 600, 700 }),
                   withDetails(numbered(2), QDate(), { 8000, {}, {}, {}, {}, {}, {} }),
-                  withDetails(numbered(3), QDate(2024, 1, 4), {}), numbered(4) }));
+                  withDividends(dated(numbered(3), QDate(2024, 1, 4)),
+                                { std::nullopt, {}, 1'250_cents, {}, {}, {}, {} }),
+                  numbered(4) }));
     using N = DividendNote;
     ASSERT_EQ(file.draws.size(), 4u);
     EXPECT_EQ(file.draws[1].dividendNotes[1], N::NobodyWon);
     EXPECT_EQ(file.draws[2].dividendNotes,
-              (std::array<N, kDividendClasses> { N::NobodyWon, N::NobodyWon, N::NotWhole, N::NobodyWon,
+              (std::array<N, kDividendClasses> { N::NobodyWon, N::NobodyWon, N::Given, N::NobodyWon,
                                                  N::NobodyWon, N::NobodyWon, N::NobodyWon }));
     EXPECT_EQ(file.draws[3].dividendNotes[0], N::NotGiven);
     std::vector<std::pair<int, int>> faults;
@@ -846,8 +863,9 @@ TEST(DrawFileParser, APublicResultsTableIsReadByItsColumnNames)
               (std::vector<Award> {
                   withDetails(draw(26012, 3, 12, 25, 33, 41, 44, 7), QDate(2026, 2, 14),
                               { std::nullopt, 1234560, 52800, 9600, 640, 320, 40 }),
-                  withDetails(draw(26011, 1, 9, 17, 28, 36, 50, 22), QDate(2026, 2, 12),
-                              { 8000000, {}, {}, 9600, 640, 320, 40 }),
+                  withDividends(
+                      dated(draw(26011, 1, 9, 17, 28, 36, 50, 22), QDate(2026, 2, 12)),
+                      { 8'000'000_units, {}, 6'121'050_cents, 9'600_units, 640_units, 320_units, 40_units }),
                   withDetails(draw(25150, 5, 14, 23, 32, 40, 49, 1), QDate(2025, 12, 31),
                               { 12345670, 987650, 65430, 9600, 640, 320, 40 }),
                   withDetails(draw(8003, 2, 11, 19, 27, 38, 45, 6), QDate(2008, 1, 10),
@@ -859,7 +877,7 @@ TEST(DrawFileParser, APublicResultsTableIsReadByItsColumnNames)
     EXPECT_EQ(lines, (std::vector<int> { 2, 3, 5, 6 }));
     EXPECT_EQ(file.draws[0].dividendNotes[0], DividendNote::NobodyWon);
     EXPECT_EQ(file.draws[1].dividendNotes[1], DividendNote::NobodyWon);
-    EXPECT_EQ(file.draws[1].dividendNotes[2], DividendNote::NotWhole);
+    EXPECT_EQ(file.draws[1].dividendNotes[2], DividendNote::Given) << "61,210.50 is kept to the cent";
 }
 
 TEST(DrawFileParser, CaptionsInChineseAndColumnsInAnyOrder)
@@ -908,7 +926,7 @@ TEST(DrawImportPlanYears, PlainNumbersDatesAndWhatIsFilledIn)
         withDetails(draw(3, 6, 13, 20, 27, 34, 41, 48), QDate(2024, 1, 6), {}), // dated
     });
     DrawFile file;
-    auto line = [&file](Award a, QDate date, const Dividends& g) {
+    auto line = [&file](Award a, QDate date, const DividendUnits& g) {
         FileDraw d { static_cast<int>(file.draws.size()) + 1, withDetails(a, date, g), date, {} };
         for (std::size_t k = 0; k < kDividendClasses; ++k)
             d.dividendNotes[k] = g[k] ? DividendNote::Given : DividendNote::NobodyWon;
@@ -948,10 +966,29 @@ TEST(DrawImportPlanYears, PlainNumbersDatesAndWhatIsFilledIn)
         drawImportQuestion(plan),
         QStringLiteral(
             "共 5 期: 新增 1 期, 更新 2 期 (補上日期或派彩), 已存在 1 期 (略過), 衝突 1 期, 錯誤 0 行. "
-            "派彩未知 17 項: 無人中獎 17 項, 不是整數 0 項.\n"
+            "派彩未知 17 項: 無人中獎 17 項, 無法讀取 0 項.\n"
             "第 4 行: 第 24099 期 1, 2, 3, 4, 5, 6 -- 7 與同日已存的第 2 期 5, 12, 19, 26, 33, 40 -- 47 "
             "不同 (不匯入)\n"
             "匯入嗎?"));
+}
+
+// A line's dividends as a results file may write them: kept to the cent,
+// or counted among the unknown ones the question names.
+TEST(DrawImportPlanCents, DecimalsAreKeptAndWhatCannotBeReadIsCountedUnknown)
+{
+    const DrawFile file =
+        parseDrawFile("1,2024-01-02,1,2,3,4,5,6,7,\"319,882.5\",1234.05,1.234,-5,１２３,n/a,0\n");
+    ASSERT_EQ(file.draws.size(), 1u);
+    const DrawImportPlan plan = planDrawImport(file, {});
+    ASSERT_EQ(plan.toAdd.size(), 1u);
+    EXPECT_EQ(plan.toAdd.front().draw,
+              withDividends(dated(draw(1, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 1, 2)),
+                            { 31'988'250_cents, 123'405_cents, {}, {}, {}, {}, {} }));
+    EXPECT_EQ(plan.unknownDividends.nobodyWon, 1);
+    EXPECT_EQ(plan.unknownDividends.notWhole, 4);
+    EXPECT_TRUE(
+        drawImportQuestion(plan).contains(QStringLiteral("派彩未知 5 項: 無人中獎 1 項, 無法讀取 4 項.")))
+        << drawImportQuestion(plan).toStdString();
 }
 
 TEST_F(DrawImportStore, UpdatesGoInTheSameTransactionAsTheNewDraws)
@@ -995,8 +1032,9 @@ std::vector<Award> yearsDraws(bool plain2024)
                     { std::nullopt, {}, 41000, 3000, 640, 320, 40 }),
         withDetails(draw(base + 1, 4, 11, 18, 25, 32, 39, 46), QDate(2024, 1, 2),
                     { 12000000, 800000, 39000, 2900, 640, 320, 40 }),
-        withDetails(draw(base + 2, 5, 12, 19, 26, 33, 40, 47), QDate(2024, 1, 4),
-                    { std::nullopt, 650000, {}, 3300, 640, 320, 40 }),
+        withDividends(
+            dated(draw(base + 2, 5, 12, 19, 26, 33, 40, 47), QDate(2024, 1, 4)),
+            { std::nullopt, 650'000_units, 4'100'050_cents, 3'300_units, 640_units, 320_units, 40_units }),
         withDetails(draw(base + 3, 6, 13, 20, 27, 34, 41, 48), QDate(2024, 1, 6),
                     { std::nullopt, {}, 36000, 2800, 640, 320, 40 }),
     };
@@ -1009,7 +1047,7 @@ TEST_F(DrawImportFlow, DrawsOfTwoYearsImportInOrderAndAgainAddNothing)
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("years_2023_2024.csv")), 6);
     EXPECT_EQ(question,
               QStringLiteral("共 6 期: 新增 6 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
-                             "派彩未知 8 項: 無人中獎 7 項, 不是整數 1 項. 匯入嗎?"));
+                             "派彩未知 7 項: 無人中獎 7 項, 無法讀取 0 項. 匯入嗎?"));
     EXPECT_EQ(stored(), yearsDraws(false));
 
     answerYesNo(Qt::Key_Return, &question);
@@ -1045,7 +1083,7 @@ TEST_F(DrawImportFlow, ARegisterTypedWithPlainNumbersTakesTheYearsLinesAsItsOwn)
     EXPECT_EQ(question,
               QStringLiteral(
                   "共 6 期: 新增 3 期, 更新 3 期 (補上日期或派彩), 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
-                  "派彩未知 8 項: 無人中獎 7 項, 不是整數 1 項. 匯入嗎?"));
+                  "派彩未知 7 項: 無人中獎 7 項, 無法讀取 0 項. 匯入嗎?"));
     std::vector<Award> expected = yearsDraws(true);
     // Draw 2 keeps its numbers in the order they were typed.
     const Award typed = draw(2, 40, 33, 26, 19, 12, 5, 47);
@@ -1062,16 +1100,17 @@ TEST_F(DrawImportFlow, APublicResultsTableFillsTheRegisterInDrawOrder)
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("public_table.csv")), 4);
     EXPECT_EQ(question,
               QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
-                             "派彩未知 3 項: 無人中獎 2 項, 不是整數 1 項. 匯入嗎?"));
+                             "派彩未知 2 項: 無人中獎 2 項, 無法讀取 0 項. 匯入嗎?"));
     const std::vector<Award> all = stored();
     std::vector<int> numbers;
     for (const Award& a : all)
         numbers.push_back(a.no);
     EXPECT_EQ(numbers, (std::vector<int> { 8003, 25150, 26011, 26012 }));
     ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all[2],
-              withDetails(draw(26011, 1, 9, 17, 28, 36, 50, 22), QDate(2026, 2, 12),
-                          { 8000000, {}, {}, 9600, 640, 320, 40 }));
+    EXPECT_EQ(
+        all[2],
+        withDividends(dated(draw(26011, 1, 9, 17, 28, 36, 50, 22), QDate(2026, 2, 12)),
+                      { 8'000'000_units, {}, 6'121'050_cents, 9'600_units, 640_units, 320_units, 40_units }));
     EXPECT_EQ(drawDateOf(all[0].drawDate), QDate(2008, 1, 10));
 }
 

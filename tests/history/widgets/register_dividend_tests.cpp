@@ -116,7 +116,8 @@ TEST_F(DividendTest, TypedDividendsShowInTheGridAndSurviveARestart)
                                 "", "", "1,280", "", "40" }));
         EXPECT_EQ(
             form.drawModel()->index(1, AwardListModel::FirstDividendColumn).data(AwardListModel::ValueRole),
-            QVariant(12345678));
+            QVariant::fromValue<qint64>(1'234'567'800))
+            << "in cents";
         EXPECT_FALSE(form.drawModel()
                          ->index(1, AwardListModel::FirstDividendColumn + 1)
                          .data(AwardListModel::ValueRole)
@@ -146,10 +147,19 @@ TEST_F(DividendTest, TypedDividendsShowInTheGridAndSurviveARestart)
     TAnalysisForm form(reopened, nullptr);
     EXPECT_EQ(rowTexts(form, 1), QStringList({ "", "12,345,678", "", "", "0", "1,280", "", "" }));
     Award expected = draw(2, 11, 12, 13, 14, 15, 16, 17);
-    expected.g6 = 12345678;
-    expected.g45 = 0;
-    expected.g4 = 1280;
+    expected.g6 = 12'345'678_units;
+    expected.g45 = 0_units;
+    expected.g4 = 1'280_units;
     EXPECT_EQ(form.drawModel()->drawAt(1).award, expected);
+}
+
+// A table row's name as gtest takes it: words joined by "_".
+std::string testName(const char* words)
+{
+    std::string name;
+    for (const char* p = words; *p; ++p)
+        name += *p == ' ' ? '_' : *p;
+    return name;
 }
 
 struct BadDividend {
@@ -160,12 +170,22 @@ struct BadDividend {
 };
 
 const BadDividend kBadDividends[] = {
-    { "decimal point", PrizeClass::Five, "1.5", "5個字的每注派彩「1.5」不是整數." },
-    { "letters", PrizeClass::ThreeSpecial, "12a", "3.5個字的每注派彩「12a」不是整數." },
+    { "letters", PrizeClass::ThreeSpecial, "12a", "3.5個字的每注派彩「12a」不是金額." },
+    { "words", PrizeClass::Five, "未知", "5個字的每注派彩「未知」不是金額." },
     { "beyond 32 bits", PrizeClass::Six, "3,000,000,000",
       "6個字的每注派彩「3,000,000,000」太大, 上限為 2,147,483,647." },
-    { "commas only", PrizeClass::Four, ",", "4個字的每注派彩「,」不是整數." },
+    { "a cent beyond the largest", PrizeClass::Six, "2,147,483,647.01",
+      "6個字的每注派彩「2,147,483,647.01」太大, 上限為 2,147,483,647." },
+    { "commas only", PrizeClass::Four, ",", "4個字的每注派彩「,」不是金額." },
     { "negative", PrizeClass::FourSpecial, "-40", "4.5個字的每注派彩「-40」不能是負數." },
+    { "negative with decimals", PrizeClass::FourSpecial, "-0.5", "4.5個字的每注派彩「-0.5」不能是負數." },
+    { "three decimals", PrizeClass::Five, "1,234.567", "5個字的每注派彩「1,234.567」的小數多於兩位." },
+    { "three decimals ending in 0", PrizeClass::Five, "12.500", "5個字的每注派彩「12.500」的小數多於兩位." },
+    { "two points", PrizeClass::Five, "1.2.3", "5個字的每注派彩「1.2.3」不是金額." },
+    { "a point and no decimals", PrizeClass::Five, "12.", "5個字的每注派彩「12.」不是金額." },
+    { "spaces inside", PrizeClass::Four, "8 000 000", "4個字的每注派彩「8 000 000」不是金額." },
+    { "full width digits", PrizeClass::FiveSpecial, "１２３",
+      "5.5個字的每注派彩「１２３」含全形字, 請以半形數字輸入." },
 };
 
 void PrintTo(const BadDividend& c, std::ostream* os)
@@ -203,12 +223,63 @@ TEST_P(DividendRefusal, KeepsTheDialogOpenWithTheFocusOnTheBox)
     EXPECT_EQ(stored(), std::vector<Award>({ draw(5, 1, 2, 3, 4, 5, 6, 7) }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, DividendRefusal, ::testing::ValuesIn(kBadDividends), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p)
-        name += *p == ' ' ? '_' : *p;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Boxes, DividendRefusal, ::testing::ValuesIn(kBadDividends),
+                         [](const auto& info) { return testName(info.param.name); });
+
+// What a box may hold: kept to the cent, shown with the decimals it has,
+// in the box once Enter is pressed and in the grid.
+struct GoodDividend {
+    const char* name;
+    const char* typed;
+    Cents stored;
+    const char* shown;
+};
+
+const GoodDividend kGoodDividends[] = {
+    { "whole", "8000000", 8'000'000_units, "8,000,000" },
+    { "with commas", "8,000,000", 8'000'000_units, "8,000,000" },
+    { "commas anywhere", "80,00,000", 8'000'000_units, "8,000,000" },
+    { "one decimal", "319882.5", 31'988'250_cents, "319,882.5" },
+    { "two decimals", "1,234.05", 123'405_cents, "1,234.05" },
+    { "a trailing 0 decimal", "12.50", 1'250_cents, "12.5" },
+    { "zero decimals", "640.00", 640_units, "640" },
+    { "below one", "0.3", 30_cents, "0.3" },
+    { "spaces around", "  640  ", 640_units, "640" },
+    { "the largest", "2,147,483,647", 2'147'483'647_units, "2,147,483,647" },
+};
+
+void PrintTo(const GoodDividend& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DividendKept : public DividendTest, public ::testing::WithParamInterface<GoodDividend> { };
+
+TEST_P(DividendKept, ExactlyAndShownWithItsDecimals)
+{
+    const GoodDividend& c = GetParam();
+    store({ draw(5, 1, 2, 3, 4, 5, 6, 7) });
+    TAnalysisForm form(db, nullptr);
+    form.show();
+    selectRow(form, 0);
+    typeDividends(form, [&](TDividendForm& d) {
+        QLineEdit* box = d.dividendBox(PrizeClass::FiveSpecial);
+        box->setFocus();
+        box->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+        QTest::mouseClick(child<QPushButton>(&d, "okButton"), Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    });
+    Award expected = draw(5, 1, 2, 3, 4, 5, 6, 7);
+    expected.g55 = c.stored;
+    EXPECT_EQ(stored(), std::vector<Award>({ expected }));
+    EXPECT_EQ(form.drawModel()->index(0, AwardListModel::FirstDividendColumn + 1).data().toString(),
+              QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, DividendKept, ::testing::ValuesIn(kGoodDividends),
+                         [](const auto& info) { return testName(info.param.name); });
 
 // The date box's own earliest date is 14 September 1752: an earlier known
 // date was shown as that day and stored so by "確定". One before the year
@@ -299,7 +370,8 @@ Award withDateAndDividends(Award a, DateTime date, AwardDividends d)
 const DateTime kCheckDate = at(2024, 1, 4);
 const std::array<const char*, kClasses> kTyped { "8,000,000", "0", "", "9,600", "640", "320", "40" };
 // 0 and empty in the check window are both unknown.
-const AwardDividends kStoredDividends { 8000000, std::nullopt, std::nullopt, 9600, 640, 320, 40 };
+const AwardDividends kStoredDividends { 8'000'000_units, std::nullopt, std::nullopt, 9'600_units,
+                                        640_units,       320_units,    40_units };
 const std::array<const char*, kClasses> kNothingTyped { "0", "0", "0", "0", "0", "0", "0" };
 const Draw kDraw { { 3, 12, 20, 33, 41, 45 }, 7 };
 // A draw stored with its date and kStoredDividends, checked on another day.
@@ -362,7 +434,8 @@ const StoreCase kStoreCases[] = {
       kSomeChangedQuestion,
       "第 24002 期已知的日期及派彩沒有更改, 未知的已填上.",
       { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), at(2023, 12, 31),
-                             { 8000000, 1200000, std::nullopt, 9600, 640, 320, 40 }) } },
+                             { 8'000'000_units, 1'200'000_units, std::nullopt, 9'600_units, 640_units, 320_units,
+                               40_units }) } },
     { "other known values answered yes are replaced",
       { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), at(2023, 12, 31), kStoredDividends) },
       "24002",
@@ -372,7 +445,8 @@ const StoreCase kStoreCases[] = {
       kSomeChangedQuestion,
       "第 24002 期的日期及派彩已更新.",
       { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate,
-                             { std::nullopt, 1200000, std::nullopt, 9600, 640, 320, 100 }) } },
+                             { std::nullopt, 1'200'000_units, std::nullopt, 9'600_units, 640_units, 320_units,
+                               100_units }) } },
     { "the same day and dividends ask nothing and keep the stored time",
       { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate - 3600, kStoredDividends) },
       "24002",
@@ -531,12 +605,8 @@ TEST_P(StoreDraw, FromTheCheckWindow)
     EXPECT_TRUE(form.isVisible()) << "the check window stays open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoreDraw, ::testing::ValuesIn(kStoreCases), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p)
-        name += *p == ' ' ? '_' : *p;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, StoreDraw, ::testing::ValuesIn(kStoreCases),
+                         [](const auto& info) { return testName(info.param.name); });
 
 // The way a player gets there: the main window's "核對" hands its draw
 // number and date to the check window; a bet list need not exist.

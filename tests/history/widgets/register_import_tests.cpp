@@ -182,7 +182,7 @@ TEST_F(RegisterImport, APublicResultsTableIsListedInDrawOrderWithItsDividends)
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
     EXPECT_EQ(question,
               QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
-                             "派彩未知 3 項: 無人中獎 2 項, 不是整數 1 項. 匯入嗎?"));
+                             "派彩未知 2 項: 無人中獎 2 項, 無法讀取 0 項. 匯入嗎?"));
     EXPECT_EQ(labels(form),
               (QStringList { QStringLiteral("第 8003 期"), QStringLiteral("第 25150 期"),
                              QStringLiteral("第 26011 期"), QStringLiteral("第 26012 期") }));
@@ -190,8 +190,9 @@ TEST_F(RegisterImport, APublicResultsTableIsListedInDrawOrderWithItsDividends)
     const std::vector<Award> stored = AwardTable(db).loadAll();
     ASSERT_EQ(stored.size(), 4u);
     EXPECT_EQ(stored[3].g6, std::nullopt); // nobody won
-    EXPECT_EQ(stored[3].g55, 1234560);
-    EXPECT_EQ(stored[0].g6, 5432100);
+    EXPECT_EQ(stored[3].g55, 1'234'560_units);
+    EXPECT_EQ(stored[0].g6, 5'432'100_units);
+    EXPECT_EQ(stored[2].g5, 6'121'050_cents) << "61,210.50 kept to the cent";
 
     bool opened = false;
     answerNextModal([&](QWidget* dialog) {

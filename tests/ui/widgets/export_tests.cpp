@@ -498,14 +498,15 @@ TEST_F(SaveButtonTest, TheRegisterSavesItsDrawsAndReportsWithANotice)
 {
     orvelDatabase db;
     ASSERT_TRUE(db.open("Pelorin"));
-    // Draw 12 with its date and some dividends (one in the millions, whose
-    // commas the file drops), draw 3 with neither: unknown is an empty field.
+    // Draw 12 with its date and some dividends (one in the millions with a
+    // half, whose commas the file drops), draw 3 with neither: unknown is an
+    // empty field.
     Award twelve = draw(12, 1, 2, 3, 4, 5, 6, 7);
     const QDate date(2024, 3, 5);
     twelve.drawDate = QDateTime(date, QTime(21, 30)).toSecsSinceEpoch();
-    twelve.g6 = 12'345'678;
-    twelve.g45 = 0;
-    twelve.g3 = 40;
+    twelve.g6 = 1'234'567'850_cents;
+    twelve.g45 = 0_units;
+    twelve.g3 = 4'005_cents;
     insert(db, twelve);
     insert(db, draw(3, 10, 20, 30, 40, 45, 49, 50));
     db.commit();
@@ -520,7 +521,7 @@ TEST_F(SaveButtonTest, TheRegisterSavesItsDrawsAndReportsWithANotice)
                                             "日期,6個字,5.5個字,5個字,4.5個字,4個字,3.5個字,3個字\r\n"
                                             "第 3 期,10,20,30,40,45,49,50,,,,,,,,\r\n"
                                             "第 12 期,1,2,3,4,5,6,7,")
-        + QLocale().toString(date, QLocale::ShortFormat) + QStringLiteral(",12345678,,,0,,,40\r\n");
+        + QLocale().toString(date, QLocale::ShortFormat) + QStringLiteral(",12345678.5,,,0,,,40.05\r\n");
     EXPECT_EQ(readAll(file), big5(expected));
     EXPECT_TRUE(opened.isEmpty());
 }
