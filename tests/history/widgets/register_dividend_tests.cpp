@@ -12,6 +12,7 @@
 #include "TDividendForm.h"
 #include "TResultForm.h"
 #include "TestSupport.h"
+#include "TextEntry.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
@@ -20,12 +21,14 @@
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -210,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, DividendRefusal, ::testing::ValuesIn(kBadDividen
     return name;
 });
 
-TEST_F(DividendTest, TheBoxesTakeDigitsAndCommasOnlyAndShowTheAmountFormat)
+TEST_F(DividendTest, TheBoxesShowTheAmountFormat)
 {
     TDividendForm d(draw(5, 1, 2, 3, 4, 5, 6, 7), nullptr);
     d.show();
@@ -218,8 +221,7 @@ TEST_F(DividendTest, TheBoxesTakeDigitsAndCommasOnlyAndShowTheAmountFormat)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     QLineEdit* six = d.dividendBox(PrizeClass::Six);
     six->setFocus();
-    QTest::keyClicks(six, QStringLiteral("1.5a-2,0003"));
-    EXPECT_EQ(six->text(), "152,0003");
+    QTest::keyClicks(six, QStringLiteral("152,0003"));
     QTest::keyClick(six, Qt::Key_Return);
     EXPECT_EQ(six->text(), "1,520,003");
     // Leaving the box shows the format too; an empty box stays unknown.
@@ -234,6 +236,110 @@ TEST_F(DividendTest, TheBoxesTakeDigitsAndCommasOnlyAndShowTheAmountFormat)
     EXPECT_LE(six->fontMetrics().horizontalAdvance(six->text()), six->width() - 8);
     EXPECT_EQ(six->font().pixelSize(), 16) << "shown at the dialog's size, not shrunk";
 }
+
+// A dividend as it reaches the box of class 6: whatever arrives stays in
+// the box, full-width digits and signs as their plain forms; it is judged
+// on leaving the box and at Enter, then either stored exactly (what the
+// register shows of it) or refused in its words, the box as it was.
+struct RegisterEntry {
+    const char* name;
+    TextEntry how;
+    const char* entered;
+    const char* shown; // the box once it came in
+    const char* stored; // the stored dividend as shown; nullptr when refused
+    const char* refusal;
+};
+
+const RegisterEntry kRegisterEntries[] = {
+    { "whole typed", TextEntry::Typed, "12345678", "12345678", "12,345,678", "" },
+    { "separators pasted", TextEntry::Pasted, "1,280", "1,280", "1,280", "" },
+    { "full width from the input method", TextEntry::InputMethod, "１２３", "123", "123", "" },
+    { "blanks typed are unknown", TextEntry::Typed, "   ", "   ", "", "" },
+    { "negative typed", TextEntry::Typed, "-5", "-5", nullptr, "6個字的每注派彩「-5」不能是負數." },
+    { "negative pasted", TextEntry::Pasted, "-1,000", "-1,000", nullptr,
+      "6個字的每注派彩「-1,000」不能是負數." },
+    { "words from the input method", TextEntry::InputMethod, "一千", "一千", nullptr,
+      "6個字的每注派彩「一千」不是整數." },
+    { "letters typed", TextEntry::Typed, "12a", "12a", nullptr, "6個字的每注派彩「12a」不是整數." },
+};
+
+// Register dividends are whole amounts so far, so these are refused as
+// below; never are their digits run together (1.5 stored as 15). Once the
+// register keeps cents, the first three are stored with two decimals
+// ("1.50", "319,882.50", "2,500.50") and the last is still refused.
+const RegisterEntry kRegisterDecimals[] = {
+    { "one decimal typed", TextEntry::Typed, "1.5", "1.5", nullptr, "6個字的每注派彩「1.5」不是整數." },
+    { "one decimal pasted", TextEntry::Pasted, "319,882.5", "319,882.5", nullptr,
+      "6個字的每注派彩「319,882.5」不是整數." },
+    { "two decimals from the input method", TextEntry::InputMethod, "２，５００．５０", "2,500.50", nullptr,
+      "6個字的每注派彩「2,500.50」不是整數." },
+    { "three decimals typed", TextEntry::Typed, "1.234", "1.234", nullptr,
+      "6個字的每注派彩「1.234」不是整數." },
+};
+
+void PrintTo(const RegisterEntry& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RegisterBoxEntry : public DividendTest, public ::testing::WithParamInterface<RegisterEntry> { };
+
+TEST_P(RegisterBoxEntry, IsStoredExactlyOrRefusedAsItStands)
+{
+    const RegisterEntry& c = GetParam();
+    TDividendForm d(draw(5, 1, 2, 3, 4, 5, 6, 7), nullptr);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QLineEdit* six = d.dividendBox(PrizeClass::Six);
+    QLineEdit* fiveSpecial = d.dividendBox(PrizeClass::FiveSpecial);
+    // The reason under the boxes, empty while none is shown.
+    const auto shownNote = [&d] {
+        const auto* note = d.findChild<QLabel*>(QStringLiteral("dividendNote"));
+        return note && !note->isHidden() ? note->text() : QString();
+    };
+    const QString shown = QString::fromUtf8(c.shown);
+
+    enterText(six, c.how, QString::fromUtf8(c.entered));
+    EXPECT_EQ(six->text(), shown) << "nothing that came in is dropped";
+
+    // Leaving the box judges it without a notice.
+    fiveSpecial->setFocus();
+    EXPECT_EQ(six->text(), c.stored ? QString::fromUtf8(c.stored) : shown);
+    EXPECT_EQ(shownNote(), QString::fromUtf8(c.refusal));
+
+    // Enter names a refused box in a notice and keeps the focus there.
+    six->setFocus();
+    ShownWindows windows(2000);
+    QString message;
+    std::shared_ptr<bool> seen;
+    if (!c.stored)
+        seen = answerYesNo(Qt::Key_Return, &message);
+    QTest::keyClick(six, Qt::Key_Return);
+    if (c.stored) {
+        EXPECT_TRUE(windows.windows().empty()) << windows.describe();
+        EXPECT_EQ(d.focusWidget(), fiveSpecial);
+        QTest::mouseClick(child<QPushButton>(&d, "okButton"), Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(dividendText(d.editedDraw().g6), QString::fromUtf8(c.stored));
+    } else {
+        EXPECT_TRUE(*seen);
+        EXPECT_EQ(message, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(six->text(), shown);
+        EXPECT_EQ(d.focusWidget(), six);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.editedDraw().g6, std::nullopt);
+    }
+}
+
+const auto kEntryName = [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += *p == ' ' ? '_' : *p;
+    return name;
+};
+INSTANTIATE_TEST_SUITE_P(Entries, RegisterBoxEntry, ::testing::ValuesIn(kRegisterEntries), kEntryName);
+INSTANTIATE_TEST_SUITE_P(Decimals, RegisterBoxEntry, ::testing::ValuesIn(kRegisterDecimals), kEntryName);
 
 TEST_F(DividendTest, WithoutASelectionTheButtonSaysSoAndCancelStoresNothing)
 {
