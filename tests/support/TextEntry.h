@@ -2,12 +2,16 @@
 #pragma once
 // The ways a text reaches an edit box: typed key by key, pasted from the
 // clipboard, or committed by an input method (as Chinese and full-width
-// characters arrive).
+// characters arrive); and what the window then says of it.
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+
+#include <memory>
 
 enum class TextEntry { Typed, Pasted, InputMethod };
 
@@ -40,4 +44,27 @@ inline void enterText(QLineEdit* box, TextEntry how, const QString& text)
         break;
     }
     }
+}
+
+// Presses Enter in `box` of the active window. With `notice` given, a
+// notice must come: it is answered and its words put there; without, no
+// window may come at all.
+inline ::testing::AssertionResult pressEnterIn(QLineEdit* box, QString* notice)
+{
+    ShownWindows windows(2000);
+    std::shared_ptr<bool> seen;
+    if (notice)
+        seen = answerYesNo(Qt::Key_Return, notice);
+    QTest::keyClick(box, Qt::Key_Return);
+    if (notice ? *seen : windows.windows().empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+        << (notice ? "no notice came: " : "a window came: ") << windows.describe();
+}
+
+// The reason shown under a window's dividend boxes, empty while none is.
+inline QString shownDividendNote(const QWidget& window)
+{
+    const auto* note = window.findChild<QLabel*>(QStringLiteral("dividendNote"));
+    return note && !note->isHidden() ? note->text() : QString();
 }

@@ -27,7 +27,6 @@
 #include <QTest>
 
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
@@ -568,15 +567,7 @@ void PrintTo(const DividendEntry& c, std::ostream* os)
     *os << c.name;
 }
 
-class DividendBoxEntry : public ResultFormTest, public ::testing::WithParamInterface<DividendEntry> {
-protected:
-    // The reason under the dividend boxes, empty while none is shown.
-    static QString shownNote(QWidget& form)
-    {
-        const auto* note = form.findChild<QLabel*>(QStringLiteral("dividendNote"));
-        return note && !note->isHidden() ? note->text() : QString();
-    }
-};
+class DividendBoxEntry : public ResultFormTest, public ::testing::WithParamInterface<DividendEntry> { };
 
 TEST_P(DividendBoxEntry, IsReadExactlyOrRefusedAsItStands)
 {
@@ -592,43 +583,37 @@ TEST_P(DividendBoxEntry, IsReadExactlyOrRefusedAsItStands)
 
     enterText(g6, c.how, QString::fromUtf8(c.entered));
     EXPECT_EQ(g6->text(), shown) << "nothing that came in is dropped";
-    EXPECT_EQ(shownNote(form), "");
+    EXPECT_EQ(shownDividendNote(form), "");
 
     // Leaving the box judges it without a notice: the amount format, or
     // the reason under the boxes and the text as it stands.
     child<QLineEdit>(&form, "g55")->setFocus();
     EXPECT_EQ(g6->text(), c.read ? QString::fromUtf8(c.read) : shown);
-    EXPECT_EQ(shownNote(form), c.read ? QString() : refusal);
+    EXPECT_EQ(shownDividendNote(form), c.read ? QString() : refusal);
     EXPECT_EQ(text(&form, "a6"), "0") << "leaving a box prices nothing";
 
     // Enter reads it or names it in the notice and keeps the focus there.
     g6->setFocus();
-    ShownWindows windows(2000);
     QString message;
-    std::shared_ptr<bool> seen;
-    if (!c.read)
-        seen = answerYesNo(Qt::Key_Return, &message);
-    pressEnter(&form, "g6");
+    EXPECT_TRUE(pressEnterIn(g6, c.read ? nullptr : &message));
     if (c.read) {
-        EXPECT_TRUE(windows.windows().empty()) << windows.describe();
         EXPECT_EQ(g6->text(), QString::fromUtf8(c.read));
         EXPECT_EQ(text(&form, "a6"), QString::fromUtf8(c.read));
         EXPECT_EQ(form.focusWidget(), child<QWidget>(&form, "g55"));
     } else {
-        EXPECT_TRUE(*seen);
         EXPECT_EQ(message, refusal);
         EXPECT_EQ(g6->text(), shown);
         EXPECT_EQ(text(&form, "a6"), "0");
         EXPECT_EQ(text(&form, "totalAmount"), "0");
         EXPECT_EQ(form.focusWidget(), g6);
-        EXPECT_EQ(shownNote(form), refusal);
+        EXPECT_EQ(shownDividendNote(form), refusal);
     }
 
     // Mended, the reason goes.
     enterText(g6, TextEntry::Typed, QStringLiteral("7"));
     pressEnter(&form, "g6");
     EXPECT_EQ(text(&form, "a6"), "7");
-    EXPECT_EQ(shownNote(form), "");
+    EXPECT_EQ(shownDividendNote(form), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, DividendBoxEntry, ::testing::ValuesIn(kDividendEntries),

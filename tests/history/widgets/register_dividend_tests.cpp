@@ -28,7 +28,6 @@
 #include <QTableView>
 #include <QTest>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -293,11 +292,6 @@ TEST_P(RegisterBoxEntry, IsStoredExactlyOrRefusedAsItStands)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     QLineEdit* six = d.dividendBox(PrizeClass::Six);
     QLineEdit* fiveSpecial = d.dividendBox(PrizeClass::FiveSpecial);
-    // The reason under the boxes, empty while none is shown.
-    const auto shownNote = [&d] {
-        const auto* note = d.findChild<QLabel*>(QStringLiteral("dividendNote"));
-        return note && !note->isHidden() ? note->text() : QString();
-    };
     const QString shown = QString::fromUtf8(c.shown);
 
     enterText(six, c.how, QString::fromUtf8(c.entered));
@@ -306,24 +300,18 @@ TEST_P(RegisterBoxEntry, IsStoredExactlyOrRefusedAsItStands)
     // Leaving the box judges it without a notice.
     fiveSpecial->setFocus();
     EXPECT_EQ(six->text(), c.stored ? QString::fromUtf8(c.stored) : shown);
-    EXPECT_EQ(shownNote(), QString::fromUtf8(c.refusal));
+    EXPECT_EQ(shownDividendNote(d), QString::fromUtf8(c.refusal));
 
     // Enter names a refused box in a notice and keeps the focus there.
     six->setFocus();
-    ShownWindows windows(2000);
     QString message;
-    std::shared_ptr<bool> seen;
-    if (!c.stored)
-        seen = answerYesNo(Qt::Key_Return, &message);
-    QTest::keyClick(six, Qt::Key_Return);
+    EXPECT_TRUE(pressEnterIn(six, c.stored ? nullptr : &message));
     if (c.stored) {
-        EXPECT_TRUE(windows.windows().empty()) << windows.describe();
         EXPECT_EQ(d.focusWidget(), fiveSpecial);
         QTest::mouseClick(child<QPushButton>(&d, "okButton"), Qt::LeftButton);
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(dividendText(d.editedDraw().g6), QString::fromUtf8(c.stored));
     } else {
-        EXPECT_TRUE(*seen);
         EXPECT_EQ(message, QString::fromUtf8(c.refusal));
         EXPECT_EQ(six->text(), shown);
         EXPECT_EQ(d.focusWidget(), six);
