@@ -257,6 +257,9 @@ QWidget* TResultForm::buildPrizePanel()
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         if (b > 0)
             row->addSpacing(8);
+        // At the top, so that the other block stays put when the note
+        // under the first one shows.
+        blocks[b]->setAlignment(Qt::AlignTop);
         row->addLayout(blocks[b]);
     }
     row->addStretch(1);
