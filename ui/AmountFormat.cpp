@@ -164,6 +164,25 @@ bool isAmountInput(const QString& text)
     return true;
 }
 
+QString halfWidthAmountInput(const QString& text)
+{
+    // The full-width forms sit at their ASCII code plus 0xFEE0. Letters are
+    // left full-width on purpose: they are no amount either way, and the
+    // refusal then names them as the user typed them.
+    constexpr char16_t kFullWidthOffset = 0xFEE0;
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u < kFullWidthOffset + u'+' || u > kFullWidthOffset + u'9')
+            continue;
+        const auto ascii = static_cast<char16_t>(u - kFullWidthOffset);
+        if ((ascii >= u'0' && ascii <= u'9') || ascii == u',' || ascii == u'.' || ascii == u'-'
+            || ascii == u'+')
+            c = QChar(ascii);
+    }
+    return out;
+}
+
 QString regroupAmount(const QString& text)
 {
     if (text.isEmpty())

@@ -44,8 +44,14 @@ struct CentsText {
     std::optional<CentsTextFault> fault;
 };
 CentsText ParseCents(QStringView text, CommaRule commas, std::int64_t mostCents);
-// What an amount box takes as typed: digits and commas only (or nothing).
+// Digits and commas only (or nothing): an amount written the way the boxes
+// show a whole one, with no sign, point or other character.
 bool isAmountInput(const QString& text);
+// `text` with the full-width digits, comma, point, minus and plus that a
+// Chinese input method types in its full-width mode ("１２，３４５") as the
+// plain characters of the same meaning ("12,345"); every other character
+// is kept as it is, so the length and every position stay the same.
+QString halfWidthAmountInput(const QString& text);
 // The box's text as the amount format shows it ("1234567" -> "1,234,567");
 // empty when the text is not a 32-bit amount (it is then left as typed).
 QString regroupAmount(const QString& text);

@@ -5,6 +5,7 @@
 #include "GuardedConnect.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QValidator>
@@ -17,15 +18,18 @@ constexpr int kLineEditMargin = 2;
 // Below this the digits are no longer told apart.
 constexpr qreal kSmallestPixels = 5;
 
-// Digits and commas only; the value itself (too large, for one) is judged
-// where the box is read, so the user sees what was typed and why it is
-// refused.
-class AmountValidator : public QValidator {
+// Every character gets in, typed, pasted or from an input method: a point
+// or a minus sign dropped on the way would run the digits together into
+// another amount ("1.5" into 15). Only full-width digits and signs are
+// written as their plain forms, which keeps their meaning; the value itself
+// is judged where the box is read, with the text shown as it came.
+class AmountInput : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        return isAmountInput(input) ? Acceptable : Invalid;
+        input = halfWidthAmountInput(input);
+        return Acceptable;
     }
 };
 
@@ -40,10 +44,9 @@ FocusColourEdit::FocusColourEdit(const QString& text, const QColor& background, 
     connectGuarded(this, &QLineEdit::textChanged, this, &FocusColourEdit::fitText);
 }
 
-void FocusColourEdit::takeAmountsOnly()
+void FocusColourEdit::takeTypedAmounts()
 {
-    m_amountsOnly = true;
-    setValidator(new AmountValidator(this));
+    setValidator(new AmountInput(this));
 }
 
 void FocusColourEdit::regroup()
@@ -62,9 +65,12 @@ void FocusColourEdit::focusInEvent(QFocusEvent* event)
 void FocusColourEdit::focusOutEvent(QFocusEvent* event)
 {
     setBase(m_background);
-    if (m_amountsOnly && !isReadOnly())
-        regroup();
     QLineEdit::focusOutEvent(event);
+    // A dialog coming up or another window taken is no leaving of the box:
+    // the user comes back to it as it was.
+    const Qt::FocusReason reason = event->reason();
+    if (!isReadOnly() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        emit left();
 }
 
 void FocusColourEdit::resizeEvent(QResizeEvent* event)

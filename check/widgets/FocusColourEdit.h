@@ -25,14 +25,21 @@ public:
 
     QColor background() const { return m_background; }
 
-    // Makes it a box for amounts typed by the user: only digits and commas
-    // get in (typed or pasted), and on leaving the box, or on regroup(), a
-    // valid amount is shown again in the amount format ("1234" -> "1,234").
-    void takeAmountsOnly();
+    // Makes it a box for amounts typed by the user: whatever is typed,
+    // pasted or given by an input method goes in, full-width digits and
+    // signs as their plain forms; the window judges the text at Enter and
+    // when left(). regroup() shows a valid whole amount again in the amount
+    // format ("1234" -> "1,234").
+    void takeTypedAmounts();
     void regroup();
 
     // The width the text has for itself inside the frame and margins.
     int textRoom() const;
+
+signals:
+    // The text is to be looked at: the focus went from the box to another
+    // control of the window (not to a dialog or another window).
+    void left();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -45,7 +52,6 @@ private:
     void fitText();
 
     QColor m_background;
-    bool m_amountsOnly = false;
     // The box's own font while the text is drawn smaller; set only then.
     QFont m_ownFont;
     bool m_shrunk = false;

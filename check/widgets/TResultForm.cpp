@@ -8,6 +8,7 @@
 #include "BusyCursor.h"
 #include "CheckGridDelegate.h"
 #include "DividendError.h"
+#include "DividendReasonLine.h"
 #include "DrawBoxes.h"
 #include "DrawStore.h"
 #include "ErrorDisplay.h"
@@ -133,8 +134,10 @@ void TResultForm::buildLayout()
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    for (FocusColourEdit* box : m_dividends)
-        box->installEventFilter(this);
+    for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
+        m_dividends[i]->installEventFilter(this);
+        connectGuarded(m_dividends[i], &FocusColourEdit::left, this, [this, i] { dividendLeft(i); });
+    }
     connectGuarded(m_awardTotal, &QComboBox::currentIndexChanged, this, &TResultForm::awardTotalChange);
     connectResultButtons(this, m_buttons);
     connectGuarded(m_storeDrawButton, &QPushButton::clicked, this, &TResultForm::storeDrawButtonClick);
@@ -218,7 +221,7 @@ QWidget* TResultForm::buildPrizePanel()
                         r, 0);
         m_counts[i] = makePrizeBox(panel, QStringLiteral("c") + key(c), kYellow, true, 55);
         m_dividends[i] = makePrizeBox(panel, QStringLiteral("g") + key(c), Qt::white, false, 90);
-        m_dividends[i]->takeAmountsOnly();
+        m_dividends[i]->takeTypedAmounts();
         // The boxes keep the designed widths, which everyday amounts fit; a
         // larger one is drawn smaller until it fits whole (FocusColourEdit).
         m_amounts[i] = makePrizeBox(panel, QStringLiteral("a") + key(c), kYellow, true, 100);
@@ -267,10 +270,18 @@ QWidget* TResultForm::buildPrizePanel()
     bold.setBold(true);
     m_totalAmount->setFont(bold);
     totalBlock->addWidget(m_totalAmount, lastRow + 1, 3);
+    // Under the first block's boxes, where the total row is beside it: the
+    // reason a dividend box left behind is refused, shown only while there
+    // is one.
+    m_note = new DividendReasonLine(panel);
+    blocks.front()->addWidget(m_note, blocks.front()->rowCount(), 0, 1, 4);
 
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         if (b > 0)
             row->addSpacing(8);
+        // At the top, so that the other block stays put when the note
+        // under the first one shows.
+        blocks[b]->setAlignment(Qt::AlignTop);
         row->addLayout(blocks[b]);
     }
     row->addStretch(1);
@@ -362,8 +373,7 @@ void TResultForm::recalculate()
     std::exception_ptr failure;
     try {
         for (; read < kPrizeClassCount; ++read)
-            dividends[read] =
-                readDividend(kPrizeClasses[read], *m_dividends[read], DividendError::When::Recalculating);
+            dividends[read] = readDividendBox(read);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -377,6 +387,29 @@ void TResultForm::recalculate()
     if (failure)
         std::rethrow_exception(failure);
     m_totalAmount->setText(FormatWholeAmount(pricing.total));
+}
+
+std::int32_t TResultForm::readDividendBox(std::size_t i)
+{
+    try {
+        const std::int32_t dividend =
+            readDividend(kPrizeClasses.at(i), *m_dividends.at(i), DividendError::When::Recalculating);
+        m_note->setReason(i, {});
+        return dividend;
+    } catch (const DividendError& e) {
+        m_note->setReason(i, QString::fromUtf8(e.what()));
+        throw;
+    }
+}
+
+void TResultForm::dividendLeft(std::size_t i)
+{
+    try {
+        (void)readDividendBox(i);
+    } catch (const DividendError&) {
+        return; // the note says why; the text stays as typed to be mended
+    }
+    m_dividends[i]->regroup();
 }
 
 bool TResultForm::recalculateOrPointAtDividend()
@@ -411,7 +444,7 @@ void TResultForm::done(int result)
 {
     for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
         try {
-            (void)readDividend(kPrizeClasses[i], *m_dividends[i], DividendError::When::Recalculating);
+            (void)readDividendBox(i);
         } catch (const DividendError& e) {
             pointAtDividend(e);
             return;
@@ -459,13 +492,24 @@ bool TResultForm::g6KeyPress(QLineEdit* box, QKeyEvent* event)
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
     // The amount as typed is shown again with its commas; one that is no
-    // 32-bit amount stops here with the notice shown, and the focus goes to
-    // the box to correct.
+    // 32-bit whole amount stops here with the notice shown, and the focus
+    // goes to the box to correct.
     runGuarded(this, {}, [this, box] {
-        if (auto* amountBox = qobject_cast<FocusColourEdit*>(box))
-            amountBox->regroup();
-        if (recalculateOrPointAtDividend())
-            focusNextChild();
+        const auto found = std::find(m_dividends.begin(), m_dividends.end(), box);
+        if (found == m_dividends.end())
+            return;
+        (*found)->regroup();
+        if (!recalculateOrPointAtDividend())
+            return;
+        // With no bet stored nothing was priced, so nothing was read: the
+        // box is judged on its own.
+        try {
+            (void)readDividendBox(static_cast<std::size_t>(found - m_dividends.begin()));
+        } catch (const DividendError& e) {
+            pointAtDividend(e);
+            return;
+        }
+        focusNextChild();
     });
     return true;
 }
@@ -499,8 +543,7 @@ void TResultForm::storeDrawButtonClick()
     checked.draw = *m_checkedDraw;
     for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
         try {
-            checked.dividends[i] =
-                readDividend(kPrizeClasses[i], *m_dividends[i], DividendError::When::Recalculating);
+            checked.dividends[i] = readDividendBox(i);
         } catch (const DividendError& e) {
             refuseAt(m_dividends[i], QString::fromUtf8(e.what()));
             return;

@@ -24,6 +24,7 @@
 
 class CheckGridDelegate;
 class DividendError;
+class DividendReasonLine;
 class FocusColourEdit;
 struct GridSheet;
 struct PrintTable;
@@ -66,9 +67,10 @@ public:
     // replaces other numbers stored under the same draw number, or a date
     // or dividend the register already knows.
     void storeDrawButtonClick();
-    // Enter in a dividend box: swallowed, recalculates and moves the focus
-    // on. Returns whether the key was handled; all other keys go on into
-    // the box.
+    // Enter in a dividend box: swallowed; a box that holds no dividend is
+    // named in a notice and keeps the focus, otherwise it recalculates and
+    // moves the focus on. Returns whether the key was handled; all other
+    // keys go on into the box.
     bool g6KeyPress(QLineEdit* box, QKeyEvent* event);
 
     // However the window is closed ("關閉", Esc, the close box), every
@@ -103,6 +105,14 @@ private:
     template <class DrawSource>
     std::optional<PrizeCounts> fillGrid(DrawSource&& drawSource);
     int threshold() const;
+    // Dividend box `i` (class order) through readDividend, the one reading
+    // of the boxes: the reason it is refused is put on the note under the
+    // boxes, and taken off once it reads. Throws the DividendError.
+    std::int32_t readDividendBox(std::size_t i);
+    // Leaving a dividend box: a dividend is shown again in the amount
+    // format, a text that is none stays as typed with its reason on the
+    // note.
+    void dividendLeft(std::size_t i);
     // recalculate(), with a bad dividend shown in a notice and the focus put
     // on its box. Returns whether every dividend was read.
     bool recalculateOrPointAtDividend();
@@ -128,6 +138,7 @@ private:
     std::array<FocusColourEdit*, kPrizeClassCount> m_dividends {};
     std::array<FocusColourEdit*, kPrizeClassCount> m_amounts {};
     FocusColourEdit* m_totalAmount = nullptr;
+    DividendReasonLine* m_note = nullptr;
     ResultButtons m_buttons;
     QPushButton* m_storeDrawButton = nullptr;
     // The draw last given to checkDraw, kept even when no bet is stored (the

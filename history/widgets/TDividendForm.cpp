@@ -4,6 +4,7 @@
 #include "AwardDividends.h"
 #include "AwardListModel.h"
 #include "DividendError.h"
+#include "DividendReasonLine.h"
 #include "FocusColourEdit.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
@@ -80,16 +81,23 @@ TDividendForm::TDividendForm(const Award& draw, QWidget* owner)
         // yellow while it has the focus.
         auto* box = new FocusColourEdit(dividendText(dividends[i]), Qt::white, this);
         box->setObjectName(QStringLiteral("g") + QString::number(prizeClassKey(c)));
-        // Digits and commas only; wide enough for the largest dividend.
-        box->takeAmountsOnly();
+        // Takes whatever is typed; wide enough for the largest dividend.
+        box->takeTypedAmounts();
         box->setFixedWidth(std::max(120, lineEditWidthToShow(*box, FormatCents(kMaxDividend.count() - 1))));
         box->installEventFilter(this);
+        connectGuarded(box, &FocusColourEdit::left, this, [this, i] {
+            const BoxReading reading = readBox(i);
+            if (reading.refusal.isEmpty())
+                m_dividends[i]->setText(dividendText(reading.value));
+        });
         grid->addWidget(box, row, 1);
         m_dividends[i] = box;
     }
     grid->addWidget(makeFormLabel(this, QStringLiteral("空白 = 未知")),
                     static_cast<int>(kPrizeClassCount) + 1, 1);
     column->addLayout(grid);
+    m_note = new DividendReasonLine(this);
+    column->addWidget(m_note);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -123,15 +131,23 @@ void TDividendForm::refuse(FocusColourEdit* box, const QString& message)
     box->selectAll();
 }
 
+TDividendForm::BoxReading TDividendForm::readBox(std::size_t i)
+{
+    const PrizeClass c = kPrizeClasses.at(i);
+    const QString text = m_dividends.at(i)->text();
+    const OptionalDividendReading reading = readOptionalDividend(text);
+    const QString refusal = reading.problem ? registerDividendProblemText(c, text, *reading.problem) : QString();
+    m_note->setReason(i, refusal);
+    return { reading.value, refusal };
+}
+
 void TDividendForm::okButtonClick()
 {
     AwardDividends typed;
     for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
-        const PrizeClass c = kPrizeClasses[i];
-        const QString text = m_dividends[i]->text();
-        const OptionalDividendReading reading = readOptionalDividend(text);
-        if (reading.problem) {
-            refuse(m_dividends[i], registerDividendProblemText(c, text, *reading.problem));
+        const BoxReading reading = readBox(i);
+        if (!reading.refusal.isEmpty()) {
+            refuse(m_dividends[i], reading.refusal);
             return;
         }
         typed[i] = reading.value;
@@ -146,16 +162,23 @@ bool TDividendForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        for (FocusColourEdit* box : m_dividends) {
+        for (std::size_t i = 0; i < kPrizeClassCount; ++i) {
+            FocusColourEdit* box = m_dividends[i];
             if (watched != box || !enter)
                 continue;
-            // As in the check window: Enter never closes, it moves on (from
-            // the last box to "確定"), and a valid amount is shown again in
-            // the amount format.
-            const OptionalDividendReading reading = readOptionalDividend(box->text());
-            if (!reading.problem)
+            // As in the check window: Enter never closes; a box that holds
+            // no dividend is named and keeps the focus, a dividend is shown
+            // again in the amount format and the focus moves on (from the
+            // last box to "確定").
+            runGuarded(this, {}, [this, i, box] {
+                const BoxReading reading = readBox(i);
+                if (!reading.refusal.isEmpty()) {
+                    refuse(box, reading.refusal);
+                    return;
+                }
                 box->setText(dividendText(reading.value));
-            focusNextChild();
+                focusNextChild();
+            });
             return true;
         }
     }

@@ -9,6 +9,7 @@
 #include "TMarkSixForm.h"
 #include "TResultForm.h"
 #include "TestSupport.h"
+#include "TextEntry.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
@@ -17,7 +18,6 @@
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -396,18 +396,6 @@ TEST_F(ResultFormTest, EnterRecalculatesAndWalksTheDividendBoxes)
     }
     EXPECT_EQ(child<QLineEdit>(&form, "g6")->palette().color(QPalette::Base), QColor(Qt::white));
 
-    // Digits and commas get in, nothing else, typed or pasted.
-    typeInto(&form, "g3", QStringLiteral("1.5a,-2"));
-    EXPECT_EQ(text(&form, "g3"), "15,2");
-    // Chinese arrives through the input method.
-    QInputMethodEvent chinese;
-    chinese.setCommitString(QStringLiteral("萬"));
-    QApplication::sendEvent(child<QLineEdit>(&form, "g3"), &chinese);
-    EXPECT_EQ(text(&form, "g3"), "15,2");
-    child<QLineEdit>(&form, "g3")->selectAll();
-    child<QLineEdit>(&form, "g3")->insert(QStringLiteral("1.5萬"));
-    EXPECT_EQ(text(&form, "g3"), "15,2") << "a paste with other characters is refused whole";
-
     // Typed without commas, shown with them after Enter and on leaving.
     typeInto(&form, "g3", "1234567");
     pressEnter(&form, "g3");
@@ -542,6 +530,100 @@ TEST_F(ResultFormTest, BadDividendStopsAtItsClassAndKeepsTheRest)
     EXPECT_EQ(form.focusWidget(), child<QWidget>(&form, "g5"));
 }
 
+// A dividend as it reaches the box of class 6 (one bet of the fixture is
+// in it, so its amount is the dividend read): whatever arrives stays in the
+// box, full-width digits and signs as their plain forms; it is judged on
+// leaving the box and at Enter, and either read exactly or refused with
+// its reason, the box as it was.
+struct DividendEntry {
+    const char* name;
+    TextEntry how;
+    const char* entered;
+    const char* shown; // the box once it came in
+    const char* read; // the box and the amount after Enter; nullptr when refused
+};
+
+const DividendEntry kDividendEntries[] = {
+    { "whole typed", TextEntry::Typed, "2500", "2500", "2,500" },
+    { "separators pasted", TextEntry::Pasted, "1,000,000", "1,000,000", "1,000,000" },
+    { "leading blanks pasted", TextEntry::Pasted, "  500", "  500", "500" },
+    { "negative typed", TextEntry::Typed, "-5", "-5", "-5" },
+    { "full width from the input method", TextEntry::InputMethod, "１２３", "123", "123" },
+    { "full width typed", TextEntry::Typed, "１，２３４", "1,234", "1,234" },
+    { "one decimal typed", TextEntry::Typed, "1.5", "1.5", nullptr },
+    { "two decimals typed", TextEntry::Typed, "2,500.50", "2,500.50", nullptr },
+    { "two decimals pasted", TextEntry::Pasted, "319,882.50", "319,882.50", nullptr },
+    { "three decimals pasted", TextEntry::Pasted, "1.234", "1.234", nullptr },
+    { "full width point from the input method", TextEntry::InputMethod, "２．５", "2.5", nullptr },
+    { "negative with a decimal typed", TextEntry::Typed, "-0.5", "-0.5", nullptr },
+    { "words from the input method", TextEntry::InputMethod, "一千", "一千", nullptr },
+    { "ten thousands from the input method", TextEntry::InputMethod, "1.5萬", "1.5萬", nullptr },
+    { "letters typed", TextEntry::Typed, "12a", "12a", nullptr },
+    { "inner blank typed", TextEntry::Typed, "1 000", "1 000", nullptr },
+};
+
+void PrintTo(const DividendEntry& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DividendBoxEntry : public ResultFormTest, public ::testing::WithParamInterface<DividendEntry> { };
+
+TEST_P(DividendBoxEntry, IsReadExactlyOrRefusedAsItStands)
+{
+    const DividendEntry& c = GetParam();
+    storeFixture();
+    TResultForm form(db, nullptr);
+    form.checkDraw(kDraw);
+    form.recalculate();
+    showActive(form);
+    auto* g6 = child<QLineEdit>(&form, "g6");
+    const QString shown = QString::fromUtf8(c.shown);
+    const QString refusal = QStringLiteral("6個字的每注派彩「%1」不是整數.").arg(shown);
+
+    enterText(g6, c.how, QString::fromUtf8(c.entered));
+    EXPECT_EQ(g6->text(), shown) << "nothing that came in is dropped";
+    EXPECT_EQ(shownDividendNote(form), "");
+
+    // Leaving the box judges it without a notice: the amount format, or
+    // the reason under the boxes and the text as it stands.
+    child<QLineEdit>(&form, "g55")->setFocus();
+    EXPECT_EQ(g6->text(), c.read ? QString::fromUtf8(c.read) : shown);
+    EXPECT_EQ(shownDividendNote(form), c.read ? QString() : refusal);
+    EXPECT_EQ(text(&form, "a6"), "0") << "leaving a box prices nothing";
+
+    // Enter reads it or names it in the notice and keeps the focus there.
+    g6->setFocus();
+    QString message;
+    EXPECT_TRUE(pressEnterIn(g6, c.read ? nullptr : &message));
+    if (c.read) {
+        EXPECT_EQ(g6->text(), QString::fromUtf8(c.read));
+        EXPECT_EQ(text(&form, "a6"), QString::fromUtf8(c.read));
+        EXPECT_EQ(form.focusWidget(), child<QWidget>(&form, "g55"));
+    } else {
+        EXPECT_EQ(message, refusal);
+        EXPECT_EQ(g6->text(), shown);
+        EXPECT_EQ(text(&form, "a6"), "0");
+        EXPECT_EQ(text(&form, "totalAmount"), "0");
+        EXPECT_EQ(form.focusWidget(), g6);
+        EXPECT_EQ(shownDividendNote(form), refusal);
+    }
+
+    // Mended, the reason goes.
+    enterText(g6, TextEntry::Typed, QStringLiteral("7"));
+    pressEnter(&form, "g6");
+    EXPECT_EQ(text(&form, "a6"), "7");
+    EXPECT_EQ(shownDividendNote(form), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, DividendBoxEntry, ::testing::ValuesIn(kDividendEntries),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += *p == ' ' ? '_' : *p;
+                             return name;
+                         });
+
 TEST_F(ResultFormTest, DrawWithMissingNumbersChecksZerosAsNoHit)
 {
     storeFixture();
@@ -663,6 +745,48 @@ TEST_F(DrawCheckRunTest, BadDividendAtCloseKeepsTheWindowOpenOnThatBox)
         EXPECT_EQ(c.g3, 300);
         ++round;
     }
+}
+
+// The point reaches the box, so a dividend with cents is refused at close
+// in the class's words and never stored with its digits run together; the
+// next check offers what was stored once mended.
+TEST_F(DrawCheckRunTest, ADividendWithCentsIsRefusedAtCloseNotRunTogether)
+{
+    storeFixture();
+    setDividends(100, 200, 300);
+    QString message, kept;
+    bool stillOpen = false;
+    bool focused = false;
+    answerModalChain({
+        [&](QWidget* w) {
+            typeInto(w, "g5", "2,500.50");
+            QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
+            stillOpen = w->isVisible();
+            focused = w->focusWidget() == child<QWidget>(w, "g5");
+            kept = text(w, "g5");
+            typeInto(w, "g5", "2,500");
+            QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
+        },
+        [&](QWidget* notice) {
+            if (auto* msg = notice->findChild<QLabel*>(QStringLiteral("msg")))
+                message = msg->text();
+            QTest::keyClick(notice, Qt::Key_Escape);
+        },
+    });
+    runDrawCheck(db, nullptr, kDraw, QDateTime::currentDateTime(), "1");
+    EXPECT_EQ(message, QStringLiteral("5個字的每注派彩「2,500.50」不是整數."));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(kept, "2,500.50");
+    EXPECT_EQ(config().g5, 2500);
+
+    QString offered;
+    answerNextModal([&](QWidget* w) {
+        offered = text(w, "g5");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    runDrawCheck(db, nullptr, kDraw, QDateTime::currentDateTime(), "1");
+    EXPECT_EQ(offered, "2,500");
 }
 
 TEST_F(DrawCheckRunTest, NoBetsShowsTheWindowUntouched)

@@ -12,6 +12,7 @@
 #include "TDividendForm.h"
 #include "TResultForm.h"
 #include "TestSupport.h"
+#include "TextEntry.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
@@ -20,6 +21,7 @@
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -184,8 +186,6 @@ const BadDividend kBadDividends[] = {
     { "two points", PrizeClass::Five, "1.2.3", "5個字的每注派彩「1.2.3」不是金額." },
     { "a point and no decimals", PrizeClass::Five, "12.", "5個字的每注派彩「12.」不是金額." },
     { "spaces inside", PrizeClass::Four, "8 000 000", "4個字的每注派彩「8 000 000」不是金額." },
-    { "full width digits", PrizeClass::FiveSpecial, "１２３",
-      "5.5個字的每注派彩「１２３」含全形字, 請以半形數字輸入." },
 };
 
 void PrintTo(const BadDividend& c, std::ostream* os)
@@ -301,7 +301,7 @@ TEST(DividendDate, AnEarlyKnownDateIsShownAndGivenBackAsItIs)
     }
 }
 
-TEST_F(DividendTest, TheBoxesTakeDigitsAndCommasOnlyAndShowTheAmountFormat)
+TEST_F(DividendTest, TheBoxesShowTheAmountFormat)
 {
     TDividendForm d(draw(5, 1, 2, 3, 4, 5, 6, 7), nullptr);
     d.show();
@@ -309,8 +309,7 @@ TEST_F(DividendTest, TheBoxesTakeDigitsAndCommasOnlyAndShowTheAmountFormat)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     QLineEdit* six = d.dividendBox(PrizeClass::Six);
     six->setFocus();
-    QTest::keyClicks(six, QStringLiteral("1.5a-2,0003"));
-    EXPECT_EQ(six->text(), "152,0003");
+    QTest::keyClicks(six, QStringLiteral("152,0003"));
     QTest::keyClick(six, Qt::Key_Return);
     EXPECT_EQ(six->text(), "1,520,003");
     // Leaving the box shows the format too; an empty box stays unknown.
@@ -325,6 +324,96 @@ TEST_F(DividendTest, TheBoxesTakeDigitsAndCommasOnlyAndShowTheAmountFormat)
     EXPECT_LE(six->fontMetrics().horizontalAdvance(six->text()), six->width() - 8);
     EXPECT_EQ(six->font().pixelSize(), 16) << "shown at the dialog's size, not shrunk";
 }
+
+// A dividend as it reaches the box of class 6: whatever arrives stays in
+// the box, full-width digits and signs as their plain forms; it is judged
+// on leaving the box and at Enter, then either stored exactly (what the
+// register shows of it) or refused in its words, the box as it was.
+struct RegisterEntry {
+    const char* name;
+    TextEntry how;
+    const char* entered;
+    const char* shown; // the box once it came in
+    const char* stored; // the stored dividend as shown; nullptr when refused
+    const char* refusal;
+};
+
+const RegisterEntry kRegisterEntries[] = {
+    { "whole typed", TextEntry::Typed, "12345678", "12345678", "12,345,678", "" },
+    { "separators pasted", TextEntry::Pasted, "1,280", "1,280", "1,280", "" },
+    { "full width from the input method", TextEntry::InputMethod, "１２３", "123", "123", "" },
+    { "blanks typed are unknown", TextEntry::Typed, "   ", "   ", "", "" },
+    { "negative typed", TextEntry::Typed, "-5", "-5", nullptr, "6個字的每注派彩「-5」不能是負數." },
+    { "negative pasted", TextEntry::Pasted, "-1,000", "-1,000", nullptr,
+      "6個字的每注派彩「-1,000」不能是負數." },
+    { "words from the input method", TextEntry::InputMethod, "一千", "一千", nullptr,
+      "6個字的每注派彩「一千」不是金額." },
+    { "letters typed", TextEntry::Typed, "12a", "12a", nullptr, "6個字的每注派彩「12a」不是金額." },
+};
+
+// The register keeps cents: one or two decimals are stored exactly and
+// shown with the decimals they have; never are their digits run together
+// (1.5 stored as 15). A third decimal is refused.
+const RegisterEntry kRegisterDecimals[] = {
+    { "one decimal typed", TextEntry::Typed, "1.5", "1.5", "1.5", "" },
+    { "one decimal pasted", TextEntry::Pasted, "319,882.5", "319,882.5", "319,882.5", "" },
+    { "two decimals from the input method", TextEntry::InputMethod, "２，５００．０５", "2,500.05", "2,500.05", "" },
+    { "three decimals typed", TextEntry::Typed, "1.234", "1.234", nullptr,
+      "6個字的每注派彩「1.234」的小數多於兩位." },
+};
+
+void PrintTo(const RegisterEntry& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RegisterBoxEntry : public DividendTest, public ::testing::WithParamInterface<RegisterEntry> { };
+
+TEST_P(RegisterBoxEntry, IsStoredExactlyOrRefusedAsItStands)
+{
+    const RegisterEntry& c = GetParam();
+    TDividendForm d(draw(5, 1, 2, 3, 4, 5, 6, 7), nullptr);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QLineEdit* six = d.dividendBox(PrizeClass::Six);
+    QLineEdit* fiveSpecial = d.dividendBox(PrizeClass::FiveSpecial);
+    const QString shown = QString::fromUtf8(c.shown);
+
+    enterText(six, c.how, QString::fromUtf8(c.entered));
+    EXPECT_EQ(six->text(), shown) << "nothing that came in is dropped";
+
+    // Leaving the box judges it without a notice.
+    fiveSpecial->setFocus();
+    EXPECT_EQ(six->text(), c.stored ? QString::fromUtf8(c.stored) : shown);
+    EXPECT_EQ(shownDividendNote(d), QString::fromUtf8(c.refusal));
+
+    // Enter names a refused box in a notice and keeps the focus there.
+    six->setFocus();
+    QString message;
+    EXPECT_TRUE(pressEnterIn(six, c.stored ? nullptr : &message));
+    if (c.stored) {
+        EXPECT_EQ(d.focusWidget(), fiveSpecial);
+        QTest::mouseClick(child<QPushButton>(&d, "okButton"), Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(dividendText(d.editedDraw().g6), QString::fromUtf8(c.stored));
+    } else {
+        EXPECT_EQ(message, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(six->text(), shown);
+        EXPECT_EQ(d.focusWidget(), six);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.editedDraw().g6, std::nullopt);
+    }
+}
+
+const auto kEntryName = [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += *p == ' ' ? '_' : *p;
+    return name;
+};
+INSTANTIATE_TEST_SUITE_P(Entries, RegisterBoxEntry, ::testing::ValuesIn(kRegisterEntries), kEntryName);
+INSTANTIATE_TEST_SUITE_P(Decimals, RegisterBoxEntry, ::testing::ValuesIn(kRegisterDecimals), kEntryName);
 
 TEST_F(DividendTest, WithoutASelectionTheButtonSaysSoAndCancelStoresNothing)
 {

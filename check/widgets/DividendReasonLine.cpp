@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DividendReasonLine.h"
+
+#include <QPalette>
+
+#include <algorithm>
+
+DividendReasonLine::DividendReasonLine(QWidget* parent)
+    : QLabel(parent)
+{
+    setObjectName(QStringLiteral("dividendNote"));
+    setWordWrap(true);
+    // The boxes set the width; the line wraps within it.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    setPalette(p);
+    hide();
+}
+
+void DividendReasonLine::setReason(std::size_t slot, const QString& reason)
+{
+    m_reasons.at(slot) = reason;
+    showFirst();
+}
+
+void DividendReasonLine::clearReasons()
+{
+    m_reasons.fill(QString());
+    showFirst();
+}
+
+void DividendReasonLine::showFirst()
+{
+    const auto first = std::find_if(m_reasons.begin(), m_reasons.end(),
+                                    [](const QString& reason) { return !reason.isEmpty(); });
+    if (first == m_reasons.end()) {
+        clear();
+        hide();
+        return;
+    }
+    setText(*first);
+    show();
+}
