@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -98,6 +99,10 @@ std::string describeWindow(const QWidget* w)
     return out;
 }
 
+// Counts the starts and ends of tests (the guards' listener): an answer of a
+// test that ended, the same test again under --gtest_repeat included, stops.
+std::uint64_t g_testSerial = 0;
+
 struct PendingAnswer {
     std::vector<QPointer<QWidget>> before;
     std::function<void(QWidget*)> act;
@@ -105,12 +110,12 @@ struct PendingAnswer {
     QDeadlineTimer deadline;
     int timeoutMs;
     // An answer arranged by a test that has ended no longer looks.
-    const ::testing::TestInfo* test;
+    std::uint64_t test;
 };
 
 void poll(const std::shared_ptr<PendingAnswer>& answer)
 {
-    if (::testing::UnitTest::GetInstance()->current_test_info() != answer->test)
+    if (g_testSerial != answer->test)
         return;
     if (QWidget* modal = newModal(answer->before)) {
         *answer->seen = true;
@@ -218,6 +223,7 @@ public:
     void OnTestStart(const ::testing::TestInfo& info) override
     {
         const std::lock_guard lock(m_mutex);
+        ++g_testSerial;
         m_test = std::string(info.test_suite_name()) + "." + info.name();
         m_due = std::chrono::steady_clock::now() + m_limit;
         ++m_serial;
@@ -226,6 +232,7 @@ public:
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        ++g_testSerial;
         const std::lock_guard lock(m_mutex);
         m_running = false;
         m_changed.notify_all();
@@ -435,9 +442,9 @@ std::string ShownWindows::describe() const
 
 std::shared_ptr<bool> answerNextModal(std::function<void(QWidget*)> act, int timeoutMs)
 {
-    auto answer = std::make_shared<PendingAnswer>(PendingAnswer {
-        openModals(), std::move(act), std::make_shared<bool>(false), QDeadlineTimer(timeoutMs), timeoutMs,
-        ::testing::UnitTest::GetInstance()->current_test_info() });
+    auto answer = std::make_shared<PendingAnswer>(
+        PendingAnswer { openModals(), std::move(act), std::make_shared<bool>(false),
+                        QDeadlineTimer(timeoutMs), timeoutMs, g_testSerial });
     QTimer::singleShot(0, [answer] { poll(answer); });
     return answer->seen;
 }

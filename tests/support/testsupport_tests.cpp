@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -90,20 +91,64 @@ TEST(AnswerHelpers, AQuestionNoAnswerTookFailsTheTestAndIsCancelled)
     EXPECT_NE(said[1].find("刪除第 1 注?"), std::string::npos) << said[1];
 }
 
-// Run only by the next test, in a program of their own with a short time
-// limit: one stuck in a question's loop, one stuck outside any event loop.
-TEST(StuckTest, DISABLED_InAQuestion)
+// Run only by the tests below, each in a program of its own: one stuck in a
+// question's loop, one stuck outside any event loop (both with a short time
+// limit), and one that leaves an answer arranged for a question that never
+// came (run twice over).
+TEST(RunAlone, DISABLED_StuckInAQuestion)
 {
     ActiveOwner owner;
     EXPECT_FALSE(YesNoBox(QStringLiteral("刪除第 1 注?"), &owner.window));
 }
 
-TEST(StuckTest, DISABLED_WithoutEvents)
+TEST(RunAlone, DISABLED_StuckWithoutEvents)
 {
     QElapsedTimer slept;
     slept.start();
     while (slept.elapsed() < 120000)
         QThread::msleep(50);
+}
+
+TEST(RunAlone, DISABLED_LeavesAnAnswerArranged)
+{
+    ActiveOwner owner;
+    // Nothing of this test answers the question: it is cancelled here.
+    QTimer::singleShot(300, [] {
+        if (auto* question = qobject_cast<TYesNoForm*>(QApplication::activeModalWidget()))
+            question->reject();
+    });
+    EXPECT_FALSE(YesNoBox(QStringLiteral("刪除第 1 注?"), &owner.window)) << "answered by an earlier test";
+    (void)answerYesNo(Qt::Key_Y);
+}
+
+struct Alone {
+    std::string out;
+    bool finished = false;
+    int exitCode = -1;
+};
+
+Alone runAlone(const char* test, const QStringList& more = {})
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PELORIN_TEST_LIMIT_S"), QStringLiteral("2"));
+    // The modal guard out of the way: the time limit is what is shown.
+    env.insert(QStringLiteral("PELORIN_TEST_MODAL_LIMIT_MS"), QStringLiteral("600000"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              QStringList { QStringLiteral("--gtest_also_run_disabled_tests"),
+                            QStringLiteral("--gtest_filter=RunAlone.DISABLED_%1").arg(QLatin1String(test)) }
+                  + more);
+    Alone result;
+    result.finished = run.waitForFinished(3 * kTestWaitMs);
+    if (!result.finished) {
+        run.kill();
+        run.waitForFinished(kTestWaitMs);
+    }
+    result.out = run.readAll().toStdString();
+    result.exitCode = run.exitCode();
+    return result;
 }
 
 TEST(AnswerHelpers, ATestOverItsTimeFailsWithItsWindowsOrEndsTheProgramNamingIt)
@@ -112,32 +157,26 @@ TEST(AnswerHelpers, ATestOverItsTimeFailsWithItsWindowsOrEndsTheProgramNamingIt)
         const char* test;
         const char* said;
     };
-    for (const Case c : { Case { "InAQuestion", "the test is still running after 2 s; closing its windows" },
-                          Case { "WithoutEvents", "StuckTest.DISABLED_WithoutEvents is still running" } }) {
+    for (const Case c :
+         { Case { "StuckInAQuestion", "the test is still running after 2 s; closing its windows" },
+           Case { "StuckWithoutEvents", "RunAlone.DISABLED_StuckWithoutEvents is still running" } }) {
         SCOPED_TRACE(c.test);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PELORIN_TEST_LIMIT_S"), QStringLiteral("2"));
-        // The modal guard out of the way: the time limit is what is shown.
-        env.insert(QStringLiteral("PELORIN_TEST_MODAL_LIMIT_MS"), QStringLiteral("600000"));
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QCoreApplication::applicationFilePath(),
-                  { QStringLiteral("--gtest_also_run_disabled_tests"),
-                    QStringLiteral("--gtest_filter=StuckTest.DISABLED_%1").arg(QLatin1String(c.test)) });
-        const bool finished = run.waitForFinished(3 * kTestWaitMs);
-        if (!finished) {
-            run.kill();
-            run.waitForFinished(kTestWaitMs);
-        }
-        const std::string out = run.readAll().toStdString();
-        ASSERT_TRUE(finished) << out;
-        EXPECT_NE(run.exitCode(), 0) << out;
-        EXPECT_NE(out.find(c.said), std::string::npos) << out;
-        if (std::string(c.test) == "InAQuestion") {
-            EXPECT_NE(out.find("TYesNoForm, modal, saying \"刪除第 1 注?\""), std::string::npos) << out;
+        const Alone run = runAlone(c.test);
+        ASSERT_TRUE(run.finished) << run.out;
+        EXPECT_NE(run.exitCode, 0) << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+        if (std::string(c.test) == "StuckInAQuestion") {
+            EXPECT_NE(run.out.find("TYesNoForm, modal, saying \"刪除第 1 注?\""), std::string::npos)
+                << run.out;
         }
     }
+}
+
+TEST(AnswerHelpers, AnAnswerLeftOverDoesNotAnswerTheNextTestsQuestion)
+{
+    const Alone run = runAlone("LeavesAnAnswerArranged", { QStringLiteral("--gtest_repeat=2") });
+    ASSERT_TRUE(run.finished) << run.out;
+    EXPECT_EQ(run.exitCode, 0) << run.out;
 }
 
 } // namespace
