@@ -341,7 +341,7 @@ TEST_F(LegacyStartupTest, FirstStartShowsTheConvertedBetsAndSaysWhereTheOldFileI
         auto came = answerYesNo(Qt::Key_Return, &notice);
         form.show();
         ASSERT_FALSE(form.openFailed());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return *came; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *came; }, kTestWaitMs));
         ASSERT_EQ(form.betModel()->betCount(), 5);
         EXPECT_EQ(form.betModel()->betAt(0).bet, (MarkRecord { 1, 2, 3, 4, 5, 6 }));
         EXPECT_EQ(form.betModel()->betAt(4).bet, (MarkRecord { 5, 15, 25, 33, 40, 48 }));

@@ -395,7 +395,7 @@ TEST_F(MainWindowTest, ShortcutsPressTheirButtons)
     TMarkSixForm form(db);
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(makeActiveWindow(&form));
     auto* grid = child<QTableView>(&form, "markGrid");
     grid->setFocus();
     const auto press = [&form, grid](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -429,7 +429,7 @@ TEST_F(MainWindowTest, ShortcutsPressTheirButtons)
     // date box it is the box's own key too.
     auto unwanted = answerYesNo(Qt::Key_Y);
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(makeActiveWindow(&form));
     child<QDateTimeEdit>(&form, "resultDate")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     auto* no = child<QLineEdit>(&form, "no");
@@ -450,7 +450,7 @@ TEST_F(MainWindowTest, TabFollowsTheControlsLeftToRightTopToBottom)
     TMarkSixForm form(db);
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(makeActiveWindow(&form));
     child<QWidget>(&form, "resultDate")->setFocus();
     QStringList walked;
     for (int i = 0; i < 16 && walked.size() < 12; ++i) {

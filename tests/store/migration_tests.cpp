@@ -357,7 +357,7 @@ TEST_F(Migration, TheStartShowsTheBetsAndOneNoticeOfWhatChangedAndWhereTheCopyIs
         auto came = answerYesNo(Qt::Key_Return, &notice);
         form.show();
         ASSERT_FALSE(form.openFailed());
-        EXPECT_EQ(QTest::qWaitFor([&] { return *came; }, start == 0 ? 5000 : 300), start == 0);
+        EXPECT_EQ(QTest::qWaitFor([&] { return *came; }, start == 0 ? kTestWaitMs : 300), start == 0);
         ASSERT_EQ(form.betModel()->betCount(), 5);
         EXPECT_EQ(form.betModel()->betAt(1).bet, (MarkRecord { 3, 9, 17, 25, 31, 40 }));
         if (start == 0) {

@@ -7,38 +7,356 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "TYesNoForm.h"
+
 #include <QDialog>
+#include <QKeySequence>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <random>
+#include <thread>
 
 namespace {
 
 const char* const kAnsweredProperty = "pelorinTestAnswered";
+// Set while an answer's act works on the window: the modal guard leaves it.
+const char* const kActingProperty = "pelorinTestActing";
 
-void poll(QPointer<QWidget> before, std::function<void(QWidget*)> act, std::shared_ptr<bool> seen, int left)
+bool isOpenModal(const QWidget* w)
 {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != before && modal->isVisible()) {
-        *seen = true;
-        // Tells a ShownWindows watch the test answers this one itself.
-        modal->setProperty(kAnsweredProperty, true);
-        // Keys reach a window's shortcuts only while it is the active one.
-        modal->activateWindow();
-        (void)QTest::qWaitForWindowActive(modal, 1000);
-        act(modal);
-        return;
-    }
-    if (left <= 0) {
-        ADD_FAILURE() << "no modal dialog appeared";
-        return;
-    }
-    QTimer::singleShot(10, [=] { poll(before, act, seen, left - 10); });
+    return w && w->isWindow() && w->isVisible() && w->isModal();
 }
 
+// The modal windows open now: an answer takes only a window opened after it
+// was arranged, so a dialog already open (the one a chain's earlier answer
+// works on) is not taken again, while the same dialog shown again is new.
+std::vector<QPointer<QWidget>> openModals()
+{
+    std::vector<QPointer<QWidget>> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (isOpenModal(w))
+            out.emplace_back(w);
+    }
+    return out;
+}
+
+QWidget* newModal(const std::vector<QPointer<QWidget>>& before)
+{
+    const auto isNew = [&before](QWidget* w) {
+        return isOpenModal(w) && std::find(before.begin(), before.end(), w) == before.end();
+    };
+    if (QWidget* top = QApplication::activeModalWidget(); isNew(top))
+        return top;
+    // The platform's modal stack aside, a new modal window is a visible
+    // top-level window all the same.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (isNew(w))
+            return w;
+    }
+    return nullptr;
+}
+
+bool waitUntilActive(QWidget* window, int timeoutMs)
+{
+    QPointer<QWidget> top = window->window();
+    if (QApplication::activeWindow() == top)
+        return true;
+    top->activateWindow();
+    return QTest::qWaitFor([&top] { return !top || QApplication::activeWindow() == top; }, timeoutMs) && top;
+}
+
+// A question's or notice's words: its "msg" label, not one of a dialog
+// the window owns.
+QString messageOf(const QWidget* w)
+{
+    for (const QLabel* msg : w->findChildren<QLabel*>(QStringLiteral("msg"))) {
+        if (msg->window() == w)
+            return msg->text();
+    }
+    return {};
+}
+
+std::string describeWindow(const QWidget* w)
+{
+    std::string out = w->metaObject()->className();
+    if (!w->objectName().isEmpty() && w->objectName() != QLatin1String(w->metaObject()->className()))
+        out += " \"" + w->objectName().toStdString() + "\"";
+    out += w->isModal() ? ", modal" : ", not modal";
+    if (const QString words = messageOf(w); !words.isEmpty())
+        out += ", saying \"" + words.toStdString() + "\"";
+    if (QApplication::activeWindow() == w)
+        out += ", active";
+    return out;
+}
+
+// Counts the starts and ends of tests (the guards' listener): an answer of a
+// test that ended, the same test again under --gtest_repeat included, stops.
+std::uint64_t g_testSerial = 0;
+
+struct PendingAnswer {
+    std::vector<QPointer<QWidget>> before;
+    std::function<void(QWidget*)> act;
+    std::shared_ptr<bool> seen;
+    QDeadlineTimer deadline;
+    int timeoutMs;
+    // An answer arranged by a test that has ended no longer looks.
+    std::uint64_t test;
+};
+
+void poll(const std::shared_ptr<PendingAnswer>& answer)
+{
+    if (g_testSerial != answer->test)
+        return;
+    if (QWidget* modal = newModal(answer->before)) {
+        *answer->seen = true;
+        // Tells a ShownWindows watch the test answers this one itself.
+        modal->setProperty(kAnsweredProperty, true);
+        modal->setProperty(kActingProperty, true);
+        QPointer<QWidget> taken(modal);
+        // Keys reach a window's shortcuts only while it is the active one,
+        // and the platform activates a new window from its queue: on a busy
+        // machine this look can come first. A window that never becomes
+        // active may still be answered by clicks; a key answer that did
+        // not take says so itself.
+        (void)waitUntilActive(modal, kTestWaitMs);
+        if (taken)
+            answer->act(taken);
+        if (taken)
+            taken->setProperty(kActingProperty, false);
+        return;
+    }
+    if (answer->deadline.hasExpired()) {
+        ADD_FAILURE() << "no modal dialog appeared within " << answer->timeoutMs << " ms\n"
+                      << describeOpenWindows();
+        return;
+    }
+    QTimer::singleShot(10, [answer] { poll(answer); });
+}
+
+// Rejecting ends a dialog's exec() as its Esc key would.
+void closeWindow(QWidget* w)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(w))
+        dialog->reject();
+    else
+        w->close();
+}
+
+int positiveEnv(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+int g_modalLimitMs = 30000;
+
+class ModalGuard : public QObject {
+public:
+    ModalGuard()
+        : QObject(qApp)
+    {
+        auto* timer = new QTimer(this);
+        timer->setInterval(50);
+        connect(timer, &QTimer::timeout, this, &ModalGuard::check);
+        timer->start();
+    }
+
+private:
+    struct Seen {
+        QPointer<QWidget> window;
+        QDeadlineTimer deadline;
+    };
+
+    void check()
+    {
+        std::erase_if(m_seen, [](const Seen& s) { return !isOpenModal(s.window); });
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!isOpenModal(w) || qobject_cast<QProgressDialog*>(w))
+                continue;
+            auto it =
+                std::find_if(m_seen.begin(), m_seen.end(), [w](const Seen& s) { return s.window == w; });
+            if (it == m_seen.end()) {
+                m_seen.push_back({ w, QDeadlineTimer(g_modalLimitMs) });
+                continue;
+            }
+            if (w->property(kActingProperty).toBool()) {
+                it->deadline = QDeadlineTimer(g_modalLimitMs);
+                continue;
+            }
+            if (!it->deadline.hasExpired())
+                continue;
+            it->deadline = QDeadlineTimer(g_modalLimitMs);
+            ADD_FAILURE() << "a modal window stayed open " << g_modalLimitMs
+                          << " ms with nothing answering it, and is closed now: " << describeWindow(w) << "\n"
+                          << describeOpenWindows();
+            closeWindow(w);
+        }
+    }
+
+    std::vector<Seen> m_seen;
+};
+
+// Watches each test's time from a thread of its own, since a test stuck
+// outside any event loop runs no timer.
+class TestTimeLimit : public ::testing::EmptyTestEventListener {
+public:
+    explicit TestTimeLimit(int seconds)
+        : m_limit(seconds)
+        , m_thread([this] { watch(); })
+    {
+    }
+    ~TestTimeLimit() override { stop(); }
+    TestTimeLimit(const TestTimeLimit&) = delete;
+    TestTimeLimit& operator=(const TestTimeLimit&) = delete;
+
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        const std::lock_guard lock(m_mutex);
+        ++g_testSerial;
+        m_test = std::string(info.test_suite_name()) + "." + info.name();
+        m_due = std::chrono::steady_clock::now() + m_limit;
+        ++m_serial;
+        m_running = true;
+        m_changed.notify_all();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        ++g_testSerial;
+        const std::lock_guard lock(m_mutex);
+        m_running = false;
+        m_changed.notify_all();
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest&) override { stop(); }
+
+private:
+    void stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_quit = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    bool stillRunning(std::uint64_t serial) const { return !m_quit && m_running && m_serial == serial; }
+
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_quit) {
+            if (!m_running) {
+                m_changed.wait(lock);
+                continue;
+            }
+            const std::uint64_t serial = m_serial;
+            if (m_changed.wait_until(lock, m_due, [&] { return !stillRunning(serial); }))
+                continue;
+            // Over its time: the test's own thread fails it and closes every
+            // modal window, which ends the exec() it may be stuck in.
+            const int limit = static_cast<int>(m_limit.count());
+            QMetaObject::invokeMethod(
+                qApp,
+                [limit] {
+                    ADD_FAILURE() << "the test is still running after " << limit
+                                  << " s; closing its windows\n"
+                                  << describeOpenWindows();
+                    for (QWidget* w : QApplication::topLevelWidgets()) {
+                        if (isOpenModal(w))
+                            closeWindow(w);
+                    }
+                    // A menu's own loop ends when it closes.
+                    for (int i = 0; i < 16 && QApplication::activePopupWidget(); ++i)
+                        QApplication::activePopupWidget()->close();
+                },
+                Qt::QueuedConnection);
+            const std::chrono::seconds grace = std::min(kGrace, m_limit);
+            if (m_changed.wait_for(lock, grace, [&] { return !stillRunning(serial); }))
+                continue;
+            std::fprintf(stderr,
+                         "\n%s is still running %d s after its limit of %d s, its thread taking no events; "
+                         "ending the test program\n",
+                         m_test.c_str(), static_cast<int>(grace.count()), limit);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    }
+
+    static constexpr std::chrono::seconds kGrace { 20 };
+    const std::chrono::seconds m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_test;
+    std::chrono::steady_clock::time_point m_due;
+    std::uint64_t m_serial = 0;
+    bool m_running = false;
+    bool m_quit = false;
+    std::thread m_thread; // last: it starts watching once the rest is made
+};
+
 } // namespace
+
+std::string describeOpenWindows()
+{
+    std::string out = "open windows:";
+    int count = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip)
+            continue;
+        out += "\n  " + describeWindow(w);
+        ++count;
+    }
+    if (count == 0)
+        out += " none";
+    return out;
+}
+
+bool makeActiveWindow(QWidget* window, int timeoutMs)
+{
+    if (waitUntilActive(window, timeoutMs))
+        return true;
+    const QWidget* active = QApplication::activeWindow();
+    ADD_FAILURE() << describeWindow(window->window()) << " did not become the active window within "
+                  << timeoutMs << " ms; active: " << (active ? describeWindow(active) : std::string("none"))
+                  << "\n"
+                  << describeOpenWindows();
+    return false;
+}
+
+void installTestGuards()
+{
+    g_modalLimitMs = positiveEnv("PELORIN_TEST_MODAL_LIMIT_MS", g_modalLimitMs);
+    new ModalGuard;
+    // Below CTest's time-out of 300 s, so the test's own words come first.
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new TestTimeLimit(positiveEnv("PELORIN_TEST_LIMIT_S", 240)));
+}
+
+ModalLimit::ModalLimit(int ms)
+    : m_previous(g_modalLimitMs)
+{
+    g_modalLimitMs = ms;
+}
+
+ModalLimit::~ModalLimit()
+{
+    g_modalLimitMs = m_previous;
+}
 
 ShownWindows::ShownWindows(int graceMs)
     : m_graceMs(graceMs)
@@ -68,8 +386,7 @@ bool ShownWindows::eventFilter(QObject* watched, QEvent* event)
     Window seen;
     seen.className = QString::fromLatin1(w->metaObject()->className());
     seen.objectName = w->objectName();
-    if (auto* msg = w->findChild<QLabel*>(QStringLiteral("msg")))
-        seen.message = msg->text();
+    seen.message = messageOf(w);
     seen.modal = w->isModal();
     m_windows.push_back(seen);
     if (seen.modal) {
@@ -93,11 +410,7 @@ void ShownWindows::check()
         }
         m_windows[it->index].unanswered = true;
         it = m_pending.erase(it);
-        // Rejecting ends the dialog's exec() as its Escape key would.
-        if (auto* dialog = qobject_cast<QDialog*>(w))
-            dialog->reject();
-        else
-            w->close();
+        closeWindow(w);
     }
     if (m_pending.empty())
         m_timer->stop();
@@ -129,20 +442,31 @@ std::string ShownWindows::describe() const
 
 std::shared_ptr<bool> answerNextModal(std::function<void(QWidget*)> act, int timeoutMs)
 {
-    auto seen = std::make_shared<bool>(false);
-    QPointer<QWidget> before = QApplication::activeModalWidget();
-    QTimer::singleShot(0, [=] { poll(before, act, seen, timeoutMs); });
-    return seen;
+    auto answer = std::make_shared<PendingAnswer>(
+        PendingAnswer { openModals(), std::move(act), std::make_shared<bool>(false),
+                        QDeadlineTimer(timeoutMs), timeoutMs, g_testSerial });
+    QTimer::singleShot(0, [answer] { poll(answer); });
+    return answer->seen;
 }
 
 std::shared_ptr<bool> answerYesNo(int key, QString* message)
 {
     return answerNextModal([key, message](QWidget* dialog) {
-        if (message) {
-            if (auto* msg = dialog->findChild<QLabel*>(QStringLiteral("msg")))
-                *message = msg->text();
-        }
+        QString words;
+        if (auto* msg = dialog->findChild<QLabel*>(QStringLiteral("msg")))
+            words = msg->text();
+        if (message)
+            *message = words;
+        QPointer<QWidget> asked(dialog);
         QTest::keyClick(dialog, static_cast<Qt::Key>(key));
+        // Every key a question takes closes it at once.
+        if (auto* question = qobject_cast<TYesNoForm*>(asked.data()); question && question->isVisible()) {
+            ADD_FAILURE() << "the key " << QKeySequence(key).toString().toStdString()
+                          << " did not answer the question \"" << words.toStdString()
+                          << "\", which is cancelled now\n"
+                          << describeOpenWindows();
+            question->reject();
+        }
     });
 }
 
@@ -168,7 +492,10 @@ QString firstModalOf(const std::function<void()>& act)
             seen = msg->text();
         else
             seen = QString::fromLatin1(dialog->metaObject()->className());
+        QPointer<QWidget> shown(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
+        if (shown && shown->isVisible())
+            closeWindow(shown);
     });
     act();
     EXPECT_TRUE(*came);
@@ -178,9 +505,8 @@ QString firstModalOf(const std::function<void()>& act)
 std::function<void()> keyInActiveWindow(QWidget* window, QWidget* target, int key, Qt::KeyboardModifiers mods)
 {
     return [window, target, key, mods] {
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+        if (makeActiveWindow(window))
+            QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
     };
 }
 

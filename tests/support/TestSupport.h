@@ -24,12 +24,23 @@
 #include <string>
 #include <vector>
 
+// How long a helper here waits for a modal, a window or its activation
+// before it fails the test with what it saw. Generous: a sanitized build
+// beside as many busy processes as cores runs many times slower than a
+// quiet machine, and a wait ends as soon as what it waits for came.
+constexpr int kTestWaitMs = 20000;
+
 // Waits (up to the timeout) for a new modal dialog on top of the current one
-// and hands it to `act`. The returned flag tells whether it ever came.
-std::shared_ptr<bool> answerNextModal(std::function<void(QWidget*)> act, int timeoutMs = 5000);
+// and hands it to `act`, once the dialog is the active window (so keys reach
+// its shortcuts). The returned flag tells whether it ever came. A dialog
+// that opens after the wait gave up is left to the modal guard. Being
+// active, the dialog's focus widget has the focus: QFileDialog::selectFile()
+// then leaves the name box as it is, so type the name into "fileNameEdit".
+std::shared_ptr<bool> answerNextModal(std::function<void(QWidget*)> act, int timeoutMs = kTestWaitMs);
 
 // Answers a TYesNoForm by the key given (Qt::Key_Y, Qt::Key_Escape, ...),
-// after recording its message.
+// after recording its message. A question the key left open fails the test
+// and is closed (cancelled), so the click that asked it returns.
 std::shared_ptr<bool> answerYesNo(int key, QString* message = nullptr);
 
 // Answers a chain of dialogs in order: each one waits for the one before.
@@ -89,8 +100,43 @@ private:
 // An action typing `key` into `target` with `window` made the active window
 // first: keys reach a window's shortcuts only while it is active, and the
 // offscreen platform does not hand activation back after a dialog closes.
+// If the window does not become active the test fails and no key is sent.
 std::function<void()> keyInActiveWindow(QWidget* window, QWidget* target, int key,
                                         Qt::KeyboardModifiers mods = Qt::NoModifier);
+
+// Makes `window`'s top-level window the application's active window, the
+// one whose shortcuts keys reach, and waits until it is. On failure the test
+// fails naming what was active and what was open, and false is returned.
+// QTest::qWaitForWindowActive does not do for a dialog: it counts a dialog
+// active as soon as the window that owns it is, before the activation the
+// platform queued for the dialog arrived.
+bool makeActiveWindow(QWidget* window, int timeoutMs = kTestWaitMs);
+
+// Every visible window now (class, name, modality, words, active), one a
+// line, for failure messages.
+std::string describeOpenWindows();
+
+// The last resort against a test that would wait forever, installed by the
+// widget test main. A modal window (a progress dialog aside: work, not a
+// question) that stays open 30 s while no answer helper works on it is
+// closed (rejected, as its Esc would) and fails the running test with what
+// it was, so a question no helper answered cannot block a click for good. A
+// test still running after 240 s fails with the open windows, which are
+// closed, and if its thread takes no events even then, the program ends
+// with a message naming the test, before CTest's time-out of 300 s.
+// PELORIN_TEST_MODAL_LIMIT_MS and PELORIN_TEST_LIMIT_S set other limits.
+void installTestGuards();
+// Sets the modal limit while alive (a test of the guard itself).
+class ModalLimit {
+public:
+    explicit ModalLimit(int ms);
+    ~ModalLimit();
+    ModalLimit(const ModalLimit&) = delete;
+    ModalLimit& operator=(const ModalLimit&) = delete;
+
+private:
+    int m_previous;
+};
 
 // What the folder's database holds, read as another program would (a plain
 // read-only SQLite connection): the program under test keeps the folder's

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LatinText.h"
 #include "PelorinApplication.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,5 +40,8 @@ int main(int argc, char** argv)
     PelorinApplication app(argc, argv);
     watchForLatinText();
     ::testing::UnitTest::GetInstance()->listeners().Append(new LatinTextListener);
+    // No test waits for good: a question nobody answers is closed, a test
+    // over its time fails (TestSupport.h).
+    installTestGuards();
     return RUN_ALL_TESTS();
 }

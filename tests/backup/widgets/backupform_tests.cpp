@@ -261,7 +261,7 @@ TEST_F(BackupFormTest, HelpOpensThePagesBesideTheDatabaseOrElseTheBuiltInTopicOn
         TBackupForm form(db, nullptr);
         form.show();
         form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form)); // F1 is the window's shortcut
+        ASSERT_TRUE(makeActiveWindow(&form)); // F1 is the window's shortcut
         QTest::keyClick(&form, Qt::Key_F1);
         EXPECT_EQ(topics, std::vector<int> { kBackupHelpTopic }) << "no page is installed: the built-in help";
         EXPECT_TRUE(opened.isEmpty());
@@ -309,7 +309,7 @@ TEST_P(BackupFormHelpPages, OpensItsOwnPagesInOrderOrElseTheTopicOnBackups)
         form.show();
         if (c.byKey) {
             form.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&form)); // F1 is the window's shortcut
+            ASSERT_TRUE(makeActiveWindow(&form)); // F1 is the window's shortcut
             QTest::keyClick(child<QLineEdit>(&form, "path"), Qt::Key_F1);
         } else {
             QTest::mouseClick(child<QPushButton>(&form, "helpButton"), Qt::LeftButton);
@@ -1116,8 +1116,8 @@ TEST_P(BackupFormCutRescue, TheNextStartFinishesOrUndoesItAndSaysSo)
         answers.push_back(pressKey(Qt::Key_Return, &messages)); // the damaged file is refused again
     answerModalChain(answers);
     window.show();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return messages.size() == static_cast<qsizetype>(answers.size()); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return messages.size() == static_cast<qsizetype>(answers.size()); },
+                                kTestWaitMs));
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("上次的修復在完成前中斷")))
         << messages[0].toStdString();

@@ -106,7 +106,7 @@ protected:
     {
         w.show();
         w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(makeActiveWindow(&w));
     }
     static void typeInto(QWidget* form, const char* name, const QString& typed)
     {

@@ -525,7 +525,7 @@ TEST_F(RegisterTest, ShortcutsPressTheirButtons)
     TAnalysisForm form(db, nullptr);
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(makeActiveWindow(&form));
     selectRows(form, 1, 1);
     QTableView* grid = form.markGrid();
     grid->setFocus();
@@ -560,7 +560,7 @@ TEST_F(RegisterTest, TabWalksTheGridThenTheBarLeftToRight)
     TAnalysisForm form(db, nullptr);
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(makeActiveWindow(&form));
     form.markGrid()->setFocus();
     QStringList walked;
     for (int i = 0; i < 14; ++i) {

@@ -306,7 +306,7 @@ TEST_F(DividendTest, TheBoxesShowTheAmountFormat)
     TDividendForm d(draw(5, 1, 2, 3, 4, 5, 6, 7), nullptr);
     d.show();
     d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(makeActiveWindow(&d));
     QLineEdit* six = d.dividendBox(PrizeClass::Six);
     six->setFocus();
     QTest::keyClicks(six, QStringLiteral("152,0003"));

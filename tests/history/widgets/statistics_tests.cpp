@@ -16,6 +16,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPdfWriter>
 #include <QPrinterInfo>
@@ -336,7 +337,9 @@ TEST_F(StatisticsWindow, SavesTheChartAsPngThroughItsButton)
         [&path](QWidget* dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog);
             ASSERT_TRUE(files);
-            files->selectFile(path);
+            // Typed, as a user would: selectFile() leaves the name box alone
+            // while it has the focus, as it does once the dialog is active.
+            child<QLineEdit>(files, "fileNameEdit")->setText(path);
             static_cast<QDialog*>(files)->accept();
         },
         [&notice](QWidget* dialog) {
@@ -395,7 +398,9 @@ TEST_F(StatisticsWindow, WithoutAPrinterThePrintButtonOffersAPdf)
             auto* files = qobject_cast<QFileDialog*>(dialog);
             ASSERT_TRUE(files);
             EXPECT_EQ(files->objectName(), QStringLiteral("pdfDialog"));
-            files->selectFile(path);
+            // Typed, as a user would: selectFile() leaves the name box alone
+            // while it has the focus, as it does once the dialog is active.
+            child<QLineEdit>(files, "fileNameEdit")->setText(path);
             static_cast<QDialog*>(files)->accept();
         },
         [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); },

@@ -160,9 +160,11 @@ TEST_P(FolderChooserEnd, EndsWithTheResultOfItsKeyOrButton)
 {
     TFolderSelectForm form(nullptr);
     QTimer::singleShot(0, &form, [&form] {
-        form.activateWindow();
-        (void)QTest::qWaitForWindowActive(&form, 1000);
-        GetParam().act(form);
+        // The keys are the dialog's shortcuts: they need it active.
+        if (makeActiveWindow(&form))
+            GetParam().act(form);
+        else
+            form.done(-1);
     });
     EXPECT_EQ(form.exec(), GetParam().result);
 }
