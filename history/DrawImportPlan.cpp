@@ -138,6 +138,7 @@ DrawImportPlan planDrawImport(const DrawFile& file, std::span<const StoredAward>
 {
     DrawImportPlan plan;
     plan.errors = file.errors;
+    plan.errorsLeftOut = file.errorsLeftOut;
     plan.storedBefore = stored.size();
     Planner planner(plan, stored);
 

@@ -71,7 +71,8 @@ struct DrawImportPlan {
     int existing = 0; // file draws already stored as they are (skipped)
     int duplicates = 0; // copies of an earlier line of the file
     std::vector<DrawConflict> conflicts; // in line order
-    std::vector<DrawLineError> errors;
+    std::vector<DrawLineError> errors; // the first ones, see DrawFile
+    std::size_t errorsLeftOut = 0;
     UnknownDividends unknownDividends;
     std::size_t storedBefore = 0; // draws in the register when planned
 
@@ -81,6 +82,7 @@ struct DrawImportPlan {
         return static_cast<int>(toAdd.size()) + updated + existing + duplicates
             + static_cast<int>(conflicts.size());
     }
+    std::size_t errorCount() const { return errors.size() + errorsLeftOut; }
     std::vector<Award> drawsToAdd() const;
     // Whether importing would write anything.
     bool writesSomething() const { return !toAdd.empty() || !toUpdate.empty(); }
