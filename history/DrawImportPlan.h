@@ -4,10 +4,16 @@
 // before anything is written, so the user can be asked once with the whole
 // picture.
 //
-// A line identical to an earlier line of the same file (same draw, see
-// sameDraw) is a duplicate: the file names that draw once, and the copies
-// are counted apart and skipped. Every other draw of the file is compared
-// with the register as it stood before the import:
+// The file's lines are first compared with each other, by the rules below
+// for a draw of the register: a line that gives a draw of an earlier line
+// (the same number and numbers; or, its number not given before, the same
+// date and numbers, or the same numbers and number within the year) is a
+// duplicate: the file names that draw once, the copies are counted apart,
+// and what a copy adds (a date, dividends) completes the draw. A copy that
+// gives another date or dividend than the earlier line makes both lines a
+// conflict, as do two lines of one date with different numbers. Every other
+// draw of the file is compared with the register as it stood before the
+// import:
 //  - existing: a stored draw with its number has the same six main numbers
 //    (in any order, since the register keeps them as they were picked) and
 //    the same special number; it is skipped;
@@ -40,8 +46,12 @@
 #include "Records.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
+
+// What two draws of one number disagree on.
+enum class DrawConflictField : std::uint8_t { Numbers, Date, Dividend };
 
 struct DrawConflict {
     int line = 0;
@@ -52,6 +62,8 @@ struct DrawConflict {
     Award stored;
     int otherLine = 0;
     bool sameDate = false;
+    DrawConflictField field = DrawConflictField::Numbers;
+    std::size_t dividendClass = 0; // Dividend: the class, in class order
 };
 
 // Why dividends stay unknown in what the import writes, counted per class

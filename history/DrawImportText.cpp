@@ -24,6 +24,42 @@ QString shortened(const QString& text)
     return text.size() <= kMax ? text : text.left(kMax) + QStringLiteral("…");
 }
 
+QString dateText(const Award& a)
+{
+    return drawDateOf(a.drawDate).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString drawConflictText(const DrawConflict& c)
+{
+    if (c.field == DrawConflictField::Date)
+        return QStringLiteral("第 %1 行: 第 %2 期的日期 %3 與第 %4 行的 %5 不同 (不匯入)")
+            .arg(c.line)
+            .arg(c.fromFile.no)
+            .arg(dateText(c.fromFile))
+            .arg(c.otherLine)
+            .arg(dateText(c.stored));
+    if (c.field == DrawConflictField::Dividend) {
+        const PrizeClassRow& row = kPrizeClassTable[c.dividendClass];
+        const Dividend Award::*g = kAwardDividendFields[c.dividendClass];
+        return QStringLiteral("第 %1 行: 第 %2 期的%3派彩 %4 與第 %5 行的 %6 不同 (不匯入)")
+            .arg(c.line)
+            .arg(c.fromFile.no)
+            .arg(QString::fromUtf8(row.prizeName.data(), static_cast<qsizetype>(row.prizeName.size())),
+                 dividendText(c.fromFile.*g))
+            .arg(c.otherLine)
+            .arg(dividendText(c.stored.*g));
+    }
+    const QString other = c.otherLine > 0
+        ? (c.sameDate ? QStringLiteral("第 %1 行同日的第 %2 期").arg(c.otherLine).arg(c.stored.no)
+                      : QStringLiteral("第 %1 行的").arg(c.otherLine))
+        : c.sameDate ? QStringLiteral("同日已存的第 %1 期").arg(c.stored.no)
+                     : QStringLiteral("已存的");
+    return QStringLiteral("第 %1 行: 第 %2 期 %3 與%4 %5 不同 (不匯入)")
+        .arg(c.line)
+        .arg(c.fromFile.no)
+        .arg(drawNumbersText(c.fromFile), other, drawNumbersText(c.stored));
+}
+
 } // namespace
 
 QString drawLineErrorText(const DrawLineError& e)
@@ -142,14 +178,7 @@ QString drawImportQuestion(const DrawImportPlan& plan)
         text += QStringLiteral("\n(另有 %1 行錯誤)").arg(count(errors - kListedLineErrors));
     const qsizetype conflicts = static_cast<qsizetype>(plan.conflicts.size());
     for (qsizetype i = 0; i < conflicts && i < kListedConflicts; ++i) {
-        const DrawConflict& c = plan.conflicts[static_cast<std::size_t>(i)];
-        const QString other = c.otherLine > 0 ? QStringLiteral("第 %1 行的").arg(c.otherLine)
-            : c.sameDate                      ? QStringLiteral("同日已存的第 %1 期").arg(c.stored.no)
-                                              : QStringLiteral("已存的");
-        text += QStringLiteral("\n第 %1 行: 第 %2 期 %3 與%4 %5 不同 (不匯入)")
-                    .arg(c.line)
-                    .arg(c.fromFile.no)
-                    .arg(drawNumbersText(c.fromFile), other, drawNumbersText(c.stored));
+        text += QLatin1Char('\n') + drawConflictText(plan.conflicts[static_cast<std::size_t>(i)]);
     }
     if (conflicts > kListedConflicts)
         text += QStringLiteral("\n(另有 %1 期衝突)").arg(count(conflicts - kListedConflicts));

@@ -1156,6 +1156,53 @@ TEST(DrawImportPlanYears, PlainNumbersDatesAndWhatIsFilledIn)
             "匯入嗎?"));
 }
 
+// The same draw twice in a file: the line with more completes the draw,
+// lines that say otherwise are conflicts, and the file's own lines follow
+// the register's rules of years and days.
+TEST(DrawImportPlanInFile, CopiesCompleteADrawAndDisagreementsAreConflicts)
+{
+    const DrawFile file = parseDrawFile("500,,1,2,3,4,5,6,7\n"
+                                        "500,2024-01-02,1,2,3,4,5,6,7,100,200,300,400,500,600,700\n"
+                                        "501,2024-01-04,8,9,10,11,12,13,14,100\n"
+                                        "501,2024-01-05,8,9,10,11,12,13,14\n"
+                                        "502,2024-01-06,15,16,17,18,19,20,21,100\n"
+                                        "502,,15,16,17,18,19,20,21,200\n"
+                                        "3,2024-01-08,22,23,24,25,26,27,28\n"
+                                        "24003,,22,23,24,25,26,27,28\n"
+                                        "600,2024-01-10,29,30,31,32,33,34,35\n"
+                                        "601,2024-01-10,36,37,38,39,40,41,42\n");
+    ASSERT_TRUE(file.errors.empty()) << drawLineErrorText(file.errors.front()).toStdString();
+    // The register holds draw 500 without its date and dividends.
+    const DrawImportPlan plan = planDrawImport(file, storedWithIds({ draw(500, 1, 2, 3, 4, 5, 6, 7) }));
+
+    EXPECT_EQ(plan.toUpdate,
+              (std::vector<StoredAward> { { 1,
+                                            withDetails(draw(500, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 1, 2),
+                                                        { 100, 200, 300, 400, 500, 600, 700 }) } }));
+    std::vector<std::pair<int, int>> added;
+    for (const FileDraw& d : plan.toAdd)
+        added.emplace_back(d.line, d.draw.no);
+    EXPECT_EQ(added, (std::vector<std::pair<int, int>> { { 3, 501 }, { 5, 502 }, { 7, 3 }, { 9, 600 } }));
+    // The earlier line stands.
+    EXPECT_EQ(plan.toAdd[0].date, QDate(2024, 1, 4));
+    EXPECT_EQ(plan.toAdd[1].draw.g6, Dividend(100));
+    EXPECT_EQ(plan.duplicates, 2);
+    EXPECT_EQ(plan.drawCount(), 10);
+    const QString question = drawImportQuestion(plan);
+    EXPECT_EQ(
+        question.split(QLatin1Char('\n')),
+        (QStringList {
+            QStringLiteral("共 10 期: 新增 4 期, 更新 1 期 (補上日期或派彩), 已存在 0 期 (略過), 重複 2 期 "
+                           "(略過), 衝突 3 期, 錯誤 0 行. 派彩未知 12 項: 無人中獎 12 項, 不是整數 0 項."),
+            QStringLiteral("第 4 行: 第 501 期的日期 2024-01-05 與第 3 行的 2024-01-04 不同 (不匯入)"),
+            QStringLiteral("第 6 行: 第 502 期的頭獎派彩 200 與第 5 行的 100 不同 (不匯入)"),
+            QStringLiteral("第 10 行: 第 601 期 36, 37, 38, 39, 40, 41 -- 42 與第 9 行同日的第 600 期 29, "
+                           "30, 31, 32, 33, 34 -- 35 不同 (不匯入)"),
+            QStringLiteral("匯入嗎?"),
+        }))
+        << question.toStdString();
+}
+
 TEST_F(DrawImportStore, UpdatesGoInTheSameTransactionAsTheNewDraws)
 {
     insert(db, draw(1, 1, 2, 3, 4, 5, 6, 7));
