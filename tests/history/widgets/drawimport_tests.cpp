@@ -716,15 +716,19 @@ TEST_F(DrawImportFlow, ReadingAFileKeepsTheWindowAnsweringAndCancelWritesNothing
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    // The reading waits here until the test lets it go (or ten seconds pass,
-    // so that a reading on the window's own thread fails the test, not hangs it).
+    // The reading waits here until the test lets it go (or five seconds in
+    // all pass, so that a reading on the window's own thread fails the test,
+    // not hangs it).
     std::atomic<bool> release = false;
     std::atomic<int> held = 0;
-    const auto hold = [&release, &held] {
+    std::atomic<bool> holding = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto hold = [&release, &held, &holding, until] {
         ++held;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        holding = true;
         while (!release && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        holding = false;
     };
 
     int ticks = 0; // the window's event loop at work while the reading is held
@@ -735,9 +739,10 @@ TEST_F(DrawImportFlow, ReadingAFileKeepsTheWindowAnsweringAndCancelWritesNothing
     std::shared_ptr<bool> noticeShown;
     QTimer watch;
     watch.setInterval(10);
-    const QDeadlineTimer giveUp(8000);
+    const QDeadlineTimer giveUp(7000);
     QObject::connect(&watch, &QTimer::timeout, &window, [&] {
-        ++ticks;
+        if (holding)
+            ++ticks;
         auto* progress = window.findChild<QProgressDialog*>(QStringLiteral("importReadProgress"));
         if (progress && progress->isVisible() && ++ticksWithDialog == 10) {
             // The loop went on with the dialog up; now cancel.
@@ -750,8 +755,10 @@ TEST_F(DrawImportFlow, ReadingAFileKeepsTheWindowAnsweringAndCancelWritesNothing
             release = true;
             watch.stop();
         } else if (giveUp.hasExpired()) {
+            // No dialog came: let the import end, saying no to what it asks.
             release = true;
-            watch.stop();
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != progress)
+                QTest::keyClick(modal, Qt::Key_Escape);
         }
     });
     watch.start();
@@ -761,7 +768,7 @@ TEST_F(DrawImportFlow, ReadingAFileKeepsTheWindowAnsweringAndCancelWritesNothing
 
     EXPECT_GT(held.load(), 0);
     EXPECT_TRUE(sawDialog) << "no progress dialog while the reading was held; the window's loop ran " << ticks
-                           << " times";
+                           << " times meanwhile";
     EXPECT_GE(ticks, 10);
     EXPECT_EQ(cancelText, QStringLiteral("取消"));
     EXPECT_EQ(written, 0);
@@ -1062,23 +1069,25 @@ TEST(DrawFileParser, ACaptionIsReadByItsNamesOrRefusesTheFile)
 }
 
 // Each line is read in its own encoding: a stray Latin-1 byte in a UTF-8 file
-// spoils at most the field it stands in, never the caption; UTF-16 with its
-// byte-order mark is read, either end first.
+// spoils at most the field it stands in, never the caption (read as Big5,
+// the caption was not understood and the special number, first here, was
+// stored as a winning number); UTF-16 with its byte-order mark is read,
+// either end first.
 TEST(DrawFileParser, OneBadByteSpoilsItsLineNotTheFilesEncoding)
 {
     const QString text =
-        QStringLiteral("期數,日期,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼,備註\r\n"
-                       "101,2024-01-02,1,2,3,4,5,6,7,頭獎無人中\r\n"
-                       "102,2024-01-04,8,9,10,11,12,13,14,\r\n"
-                       "103,2024-01-06,15,16,17,18,19,20,21,\r\n");
+        QStringLiteral("期數,日期,特別號碼,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,備註\r\n"
+                       "101,2024-01-02,7,1,2,3,4,5,6,頭獎無人中\r\n"
+                       "102,2024-01-04,14,8,9,10,11,12,13,\r\n"
+                       "103,2024-01-06,21,15,16,17,18,19,20,\r\n");
     const std::vector<Award> all { dated(draw(101, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 1, 2)),
                                    dated(draw(102, 8, 9, 10, 11, 12, 13, 14), QDate(2024, 1, 4)),
                                    dated(draw(103, 15, 16, 17, 18, 19, 20, 21), QDate(2024, 1, 6)) };
 
     // "Café" in Latin-1 in the remark of line 3, and after the number of line 4.
     QByteArray stray = text.toUtf8();
-    stray.replace("14,\r\n", "14,Caf\xE9\r\n");
-    stray.replace("21,\r\n", "21\xE9,\r\n");
+    stray.replace("13,\r\n", "13,Caf\xE9\r\n");
+    stray.replace("20,\r\n", "20\xE9,\r\n");
     const DrawFile utf8 = parseDrawFile(stray);
     EXPECT_EQ(utf8.encoding, DrawFileEncoding::Utf8);
     EXPECT_EQ(utf8.layout, DrawColumnLayout::NamedColumns);
@@ -1086,6 +1095,7 @@ TEST(DrawFileParser, OneBadByteSpoilsItsLineNotTheFilesEncoding)
     ASSERT_EQ(utf8.errors.size(), 1u);
     EXPECT_EQ(utf8.errors.front().line, 4);
     EXPECT_EQ(utf8.errors.front().fault, DrawLineFault::NumberNotWhole);
+    EXPECT_EQ(utf8.errors.front().detail, 6);
 
     for (const auto& [encoding, converter] :
          { std::pair { DrawFileEncoding::Utf16LE, QStringConverter::Utf16LE },
