@@ -22,29 +22,23 @@ DrawFileReadFailure failureOf(DrawFileReadFault fault, int error = 0)
 
 } // namespace
 
-DrawFileReader::DrawFileReader(int fd, qint64 size, qint64 limit)
-    : m_fd(fd)
-    , m_size(size)
-    , m_limit(limit)
-{
-}
-
 DrawFileReader::~DrawFileReader()
 {
-    ::close(m_fd);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
-DrawFileReader::Opened DrawFileReader::open(const QString& path, qint64 limit)
+std::optional<DrawFileReadFailure> DrawFileReader::open(const QString& path, qint64 limit)
 {
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
     // writer, before any check could refuse it.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return { nullptr, failureOf(DrawFileReadFault::CannotOpen, errno) };
+        return failureOf(DrawFileReadFault::CannotOpen, errno);
     auto failed = [fd](DrawFileReadFault fault, int error = 0) {
         ::close(fd);
-        return Opened { nullptr, failureOf(fault, error) };
+        return failureOf(fault, error);
     };
     struct stat st { };
     if (::fstat(fd, &st) != 0)
@@ -58,12 +52,19 @@ DrawFileReader::Opened DrawFileReader::open(const QString& path, qint64 limit)
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
         return failed(DrawFileReadFault::CannotRead, errno);
-    return { std::unique_ptr<DrawFileReader>(new DrawFileReader(fd, st.st_size, limit)), std::nullopt };
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_size = st.st_size;
+    m_limit = limit;
+    m_done = 0;
+    m_failure.reset();
+    return std::nullopt;
 }
 
 qint64 DrawFileReader::read(char* to, qint64 most)
 {
-    if (m_failure)
+    if (m_failure || m_fd < 0)
         return -1;
     // The size is only a hint (the file may change meanwhile); the limit
     // bounds the read: one byte more than allowed tells it is too large.
@@ -99,10 +100,9 @@ bool DrawFileReader::rewind()
 
 DrawFileBytes readDrawFileBytes(const QString& path, qint64 limit)
 {
-    DrawFileReader::Opened opened = DrawFileReader::open(path, limit);
-    if (!opened.reader)
-        return { {}, opened.failure };
-    DrawFileReader& reader = *opened.reader;
+    DrawFileReader reader;
+    if (const auto failure = reader.open(path, limit))
+        return { {}, failure };
     QByteArray bytes(static_cast<qsizetype>(std::min(reader.size() + 1, limit + 1)), Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {

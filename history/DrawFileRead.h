@@ -15,7 +15,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 // Files above this size are refused: no results file comes near it, and
@@ -39,14 +38,13 @@ struct DrawFileReadFailure {
 // the limit, answers -1 and leaves the reason in failure().
 class DrawFileReader final : public DrawFileSource {
 public:
-    struct Opened {
-        std::unique_ptr<DrawFileReader> reader; // null on failure
-        std::optional<DrawFileReadFailure> failure;
-    };
-    static Opened open(const QString& path, qint64 limit = kMaxDrawFileBytes);
+    DrawFileReader() = default;
     ~DrawFileReader() override;
     DrawFileReader(const DrawFileReader&) = delete;
     DrawFileReader& operator=(const DrawFileReader&) = delete;
+
+    // Opens `path` for reading; the failure when it cannot be read at all.
+    std::optional<DrawFileReadFailure> open(const QString& path, qint64 limit = kMaxDrawFileBytes);
 
     qint64 size() const override { return m_size; }
     qint64 read(char* to, qint64 most) override;
@@ -54,11 +52,9 @@ public:
     const std::optional<DrawFileReadFailure>& failure() const { return m_failure; }
 
 private:
-    DrawFileReader(int fd, qint64 size, qint64 limit);
-
-    int m_fd;
-    qint64 m_size;
-    qint64 m_limit;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    qint64 m_limit = 0;
     qint64 m_done = 0;
     std::optional<DrawFileReadFailure> m_failure;
 };

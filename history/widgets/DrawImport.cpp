@@ -172,22 +172,22 @@ int importDrawsFromChosenFile(QWidget* owner, orvelDatabase& db)
 int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path,
                    const std::function<void()>& eachPiece)
 {
-    DrawFileReader::Opened opened = DrawFileReader::open(path);
-    if (!opened.reader) {
-        showReadFailure(owner, path, *opened.failure);
+    DrawFileReader reader;
+    if (const auto failure = reader.open(path)) {
+        showReadFailure(owner, path, *failure);
         return 0;
     }
     Reading reading;
     {
         BusyCursor busy;
-        if (!readOffTheWindow(owner, *opened.reader, AwardTable(db).loadByNo(), eachPiece, reading)) {
+        if (!readOffTheWindow(owner, reader, AwardTable(db).loadByNo(), eachPiece, reading)) {
             InfoBox(QStringLiteral("已取消匯入, 沒有寫入任何一期."), owner);
             return 0;
         }
     }
     const DrawFile& file = reading.file;
-    if (file.sourceFailed && opened.reader->failure()) {
-        showReadFailure(owner, path, *opened.reader->failure());
+    if (file.sourceFailed && reader.failure()) {
+        showReadFailure(owner, path, *reader.failure());
         return 0;
     }
     if (file.captionFault) {
