@@ -10,10 +10,11 @@
 // date and numbers, or the same numbers and number within the year) is a
 // duplicate: the file names that draw once, the copies are counted apart,
 // and what a copy adds (a date, dividends) completes the draw. A copy that
-// gives another date or dividend than the earlier line makes both lines a
-// conflict, as do two lines of one date with different numbers. Every other
-// draw of the file is compared with the register as it stood before the
-// import:
+// gives another date or dividend than the earlier line is a conflict (the
+// earlier line stands, and the question says so), and so is a line of a
+// day that an earlier line of the file took with other numbers. Every
+// other draw of the file is compared with the register as it stood before
+// the import:
 //  - existing: a stored draw with its number has the same six main numbers
 //    (in any order, since the register keeps them as they were picked) and
 //    the same special number; it is skipped;
