@@ -155,7 +155,7 @@ QString drawCaptionFaultText(const DrawCaptionFault& fault)
 
 QString drawFileTooManyDrawsText()
 {
-    return QStringLiteral("檔案中的開獎資料超過過往中獎號碼的上限 %1 期. 沒有匯入任何一期.")
+    return QStringLiteral("開獎資料超過過往中獎號碼的上限 %1 期. 沒有匯入任何一期.")
         .arg(count(static_cast<qsizetype>(kMaxRegisterDraws)));
 }
 

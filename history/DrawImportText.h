@@ -25,7 +25,8 @@ QString drawImportCounts(const DrawImportPlan& plan);
 // 沒有匯入任何一期."
 QString drawCaptionFaultText(const DrawCaptionFault& fault);
 
-// A file of more draws than the register can hold at all.
+// A file of more draws than the register can hold at all: "開獎資料超過過往中獎號碼的上限
+// 100,000 期. 沒有匯入任何一期.", after the file's name.
 QString drawFileTooManyDrawsText();
 
 // "匯入 12 期後過往中獎號碼將有 100,005 期, 超過上限 100,000 期. 沒有匯入任何一期."

@@ -195,7 +195,7 @@ int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path,
         return 0;
     }
     if (file.tooManyDraws) {
-        InfoBox(QStringLiteral("檔案 %1: %2").arg(path, drawFileTooManyDrawsText()), owner);
+        InfoBox(QStringLiteral("檔案 %1 中的%2").arg(path, drawFileTooManyDrawsText()), owner);
         return 0;
     }
     const DrawImportPlan& plan = reading.plan;

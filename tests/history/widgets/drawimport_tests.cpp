@@ -692,9 +692,9 @@ TEST_F(DrawImportFlow, AFileOfMoreDrawsThanTheRegisterHoldsIsRefused)
     QString notice;
     answerYesNo(Qt::Key_Y, &notice);
     EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 0);
-    EXPECT_EQ(notice,
-              QStringLiteral(
-                  "檔案 draws.csv: 檔案中的開獎資料超過過往中獎號碼的上限 100,000 期. 沒有匯入任何一期."));
+    EXPECT_EQ(
+        notice,
+        QStringLiteral("檔案 draws.csv 中的開獎資料超過過往中獎號碼的上限 100,000 期. 沒有匯入任何一期."));
     EXPECT_TRUE(stored().empty());
 }
 
