@@ -34,6 +34,7 @@ constexpr std::array<qsizetype, N> noColumns()
 // ------------------------------------------------------------- lines
 
 constexpr qint64 kChunkBytes = 1 << 20;
+constexpr qint64 kSmallestChunkBytes = 4096;
 
 bool isAscii(QByteArrayView bytes)
 {
@@ -125,8 +126,12 @@ private:
             m_scan -= m_at;
             m_at = 0;
         }
-        QByteArray piece(static_cast<qsizetype>(kChunkBytes), Qt::Uninitialized);
-        const qint64 n = m_source.read(piece.data(), kChunkBytes);
+        // A small file is read in one small piece (the size is a hint only:
+        // whatever it says, the pieces go on until the end).
+        const qint64 want =
+            std::clamp<qint64>(m_source.size() - m_read + 1, kSmallestChunkBytes, kChunkBytes);
+        QByteArray piece(static_cast<qsizetype>(want), Qt::Uninitialized);
+        const qint64 n = m_source.read(piece.data(), want);
         if (n < 0) {
             m_failed = m_stopped = true;
             return false;
