@@ -477,7 +477,17 @@ TEST_F(DrawImportStore, AbandonedOrFailedBatchLeavesNothingButWhatWasThere)
 
 // ------------------------------------------------------------- the whole import
 
-class DrawImportFlow : public DrawImportStore { };
+class DrawImportFlow : public DrawImportStore {
+protected:
+    // "draws.csv" in the test's folder, holding `bytes`.
+    static QString drawFile(const QByteArray& bytes)
+    {
+        QFile file(QStringLiteral("draws.csv"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return file.fileName();
+    }
+};
 
 // The register's own file, a draw number it holds twice with different
 // numbers included: into an empty register, that number cannot be told.
@@ -663,13 +673,10 @@ TEST_F(DrawImportFlow, AFileThatCannotBeReadOrHoldsNoDrawIsSaidSo)
 // number became the draw number and the question offered to import it.
 TEST_F(DrawImportFlow, ACaptionNotUnderstoodRefusesTheFileNamingWhatItCouldNotRead)
 {
-    QFile file(QStringLiteral("draws.csv"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Zusatzzahl,Ziehung,Z1,Z2,Z3,Z4,Z5,Z6\n7,101,1,2,3,4,5,6\n");
-    file.close();
+    const QString path = drawFile("Zusatzzahl,Ziehung,Z1,Z2,Z3,Z4,Z5,Z6\n7,101,1,2,3,4,5,6\n");
     QString notice;
     const auto shown = answerYesNo(Qt::Key_Y, &notice);
-    EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 0);
+    EXPECT_EQ(importDrawFile(nullptr, db, path), 0);
     EXPECT_TRUE(*shown);
     EXPECT_EQ(notice,
               QStringLiteral("檔案 draws.csv 第 1 行的欄名看不懂: 找不到期數、第 1 個號碼、特別號碼的欄位; "
@@ -685,13 +692,10 @@ TEST_F(DrawImportFlow, AFileOfMoreDrawsThanTheRegisterHoldsIsRefused)
     QByteArray bytes;
     for (std::size_t i = 1; i <= kMaxRegisterDraws + 1; ++i)
         bytes += QByteArray::number(static_cast<qulonglong>(i)) + ",1,2,3,4,5,6,7\n";
-    QFile file(QStringLiteral("draws.csv"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const QString path = drawFile(bytes);
     QString notice;
     answerYesNo(Qt::Key_Y, &notice);
-    EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("draws.csv")), 0);
+    EXPECT_EQ(importDrawFile(nullptr, db, path), 0);
     EXPECT_EQ(
         notice,
         QStringLiteral("檔案 draws.csv 中的開獎資料超過過往中獎號碼的上限 100,000 期. 沒有匯入任何一期."));
@@ -706,10 +710,7 @@ TEST_F(DrawImportFlow, ReadingAFileKeepsTheWindowAnsweringAndCancelWritesNothing
     insert(db, draw(1, 1, 2, 3, 4, 5, 6, 7));
     db.commit();
     const auto before = stored();
-    QFile file(QStringLiteral("draws.csv"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("2,8,9,10,11,12,13,14\n3,15,16,17,18,19,20,21\n");
-    file.close();
+    const QString path = drawFile("2,8,9,10,11,12,13,14\n3,15,16,17,18,19,20,21\n");
 
     QWidget window;
     window.resize(400, 300);
@@ -762,7 +763,7 @@ TEST_F(DrawImportFlow, ReadingAFileKeepsTheWindowAnsweringAndCancelWritesNothing
         }
     });
     watch.start();
-    const int written = importDrawFile(&window, db, QStringLiteral("draws.csv"), hold);
+    const int written = importDrawFile(&window, db, path, hold);
     watch.stop();
     release = true;
 
