@@ -31,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((a.drawDate == kNoDateTime) != !d.date.isValid())
             throw std::logic_error("the draw's date and its stamp disagree");
     }
+    // A caption not understood refuses the file before any line is read.
+    if (file.captionFault && (!file.draws.empty() || !file.errors.empty()))
+        throw std::logic_error("lines read after a caption that was not understood");
+    if (file.errors.size() > kKeptLineErrors)
+        throw std::logic_error("more line faults kept than the bound");
     int previous = 0;
     for (const DrawLineError& e : file.errors) {
         if (e.line < previous)

@@ -12,6 +12,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
@@ -31,36 +32,174 @@ constexpr std::array<qsizetype, N> noColumns()
     return columns;
 }
 
-QString decode(const QByteArray& bytes, DrawFileEncoding& encoding)
+// ------------------------------------------------------------- lines
+
+constexpr qint64 kChunkBytes = 1 << 20;
+constexpr qint64 kSmallestChunkBytes = 4096;
+
+bool isAscii(QByteArrayView bytes)
 {
-    static const QByteArray bom("\xEF\xBB\xBF", 3);
-    if (bytes.startsWith(bom)) {
-        encoding = DrawFileEncoding::Utf8WithBom;
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        return utf8.decode(bytes.mid(bom.size()));
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        encoding = DrawFileEncoding::Utf8;
-        return text;
-    }
-    encoding = DrawFileEncoding::Big5;
-    // ICU knows the Windows code page by either name depending on its build.
-    for (const char* name : { "cp950", "Big5" }) {
-        QStringDecoder big5(name);
-        if (big5.isValid())
-            return big5.decode(bytes);
-    }
-    // No Big5 table at all: the ASCII digits and separators still read.
-    return QString::fromLatin1(bytes);
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-QStringList splitLines(const QString& text)
-{
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    return text.split(lineEnd);
-}
+// The lines of a source, a piece of it at a time: a line ends at CR LF, LF
+// or CR, and the text after the last line end is a line too (perhaps empty),
+// as an editor counts them. A byte-order mark at the start says the
+// encoding; UTF-16 is turned into UTF-8 as it is read, so that every line
+// after this is bytes of UTF-8 or Big5.
+class LineReader {
+public:
+    LineReader(DrawFileSource& source, std::function<bool(qint64)> consumed)
+        : m_source(source)
+        , m_consumed(std::move(consumed))
+    {
+        fill();
+        static const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
+        if (m_buffer.startsWith(utf8Bom)) {
+            m_encoding = DrawFileEncoding::Utf8WithBom;
+            m_at = utf8Bom.size();
+        } else if (m_buffer.startsWith("\xFF\xFE") || m_buffer.startsWith("\xFE\xFF")) {
+            const bool little = m_buffer.startsWith("\xFF\xFE");
+            m_encoding = little ? DrawFileEncoding::Utf16LE : DrawFileEncoding::Utf16BE;
+            // Stateful: a character may be split between two pieces.
+            m_utf16.emplace(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+            const QByteArray raw = m_buffer.mid(2);
+            m_buffer = QString(m_utf16->decode(raw)).toUtf8();
+        }
+    }
+
+    // The encoding its byte-order mark names, Utf8 when there is none.
+    DrawFileEncoding encoding() const { return m_encoding; }
+    bool hasByteOrderMark() const { return m_encoding != DrawFileEncoding::Utf8; }
+    bool stopped() const { return m_stopped; }
+    bool failed() const { return m_failed; }
+
+    // The next line without its line end; false after the last one.
+    bool next(QByteArray& line)
+    {
+        for (;;) {
+            const qsizetype end = findLineEnd();
+            if (end >= 0) {
+                if (m_buffer[end] == '\r' && end + 1 == m_buffer.size() && !m_end && !m_stopped) {
+                    // A CR at the end of the piece: an LF may follow in the next one.
+                    fill();
+                    continue;
+                }
+                line = m_buffer.mid(m_at, end - m_at);
+                m_at = end + 1;
+                if (m_buffer[end] == '\r' && m_at < m_buffer.size() && m_buffer[m_at] == '\n')
+                    ++m_at;
+                m_scan = m_at;
+                return true;
+            }
+            if (m_end || m_stopped) {
+                if (m_lastGiven || m_stopped)
+                    return false;
+                m_lastGiven = true;
+                line = m_buffer.mid(m_at);
+                m_at = m_scan = m_buffer.size();
+                return true;
+            }
+            fill();
+        }
+    }
+
+private:
+    qsizetype findLineEnd()
+    {
+        for (qsizetype i = m_scan; i < m_buffer.size(); ++i) {
+            const char c = m_buffer[i];
+            if (c == '\n' || c == '\r')
+                return i;
+        }
+        m_scan = m_buffer.size();
+        return -1;
+    }
+
+    // Reads the next piece; false when there was none.
+    bool fill()
+    {
+        if (m_end || m_stopped)
+            return false;
+        if (m_at > 0) {
+            m_buffer.remove(0, m_at);
+            m_scan -= m_at;
+            m_at = 0;
+        }
+        // A small file is read in one small piece (the size is a hint only:
+        // whatever it says, the pieces go on until the end).
+        const qint64 want =
+            std::clamp<qint64>(m_source.size() - m_read + 1, kSmallestChunkBytes, kChunkBytes);
+        QByteArray piece(static_cast<qsizetype>(want), Qt::Uninitialized);
+        const qint64 n = m_source.read(piece.data(), want);
+        if (n < 0) {
+            m_failed = m_stopped = true;
+            return false;
+        }
+        piece.resize(static_cast<qsizetype>(n));
+        m_read += n;
+        if (n == 0)
+            m_end = true;
+        if (m_utf16)
+            m_buffer += QString(m_utf16->decode(piece)).toUtf8();
+        else
+            m_buffer += piece;
+        if (m_consumed && !m_consumed(m_read))
+            m_stopped = true;
+        return n > 0;
+    }
+
+    DrawFileSource& m_source;
+    std::function<bool(qint64)> m_consumed;
+    std::optional<QStringDecoder> m_utf16;
+    DrawFileEncoding m_encoding = DrawFileEncoding::Utf8;
+    QByteArray m_buffer;
+    qsizetype m_at = 0; // the start of the next line
+    qsizetype m_scan = 0; // where the search for its end goes on
+    qint64 m_read = 0;
+    bool m_end = false;
+    bool m_lastGiven = false;
+    bool m_stopped = false;
+    bool m_failed = false;
+};
+
+// Turns each line into UTF-8 as the file's encoding says (see the header).
+class LineDecoder {
+public:
+    explicit LineDecoder(bool big5Throughout)
+        : m_big5Throughout(big5Throughout)
+    {
+        // ICU knows the Windows code page by either name depending on its build.
+        for (const char* name : { "cp950", "Big5" }) {
+            m_big5.emplace(name, QStringDecoder::Flag::Stateless);
+            if (m_big5->isValid())
+                break;
+            m_big5.reset();
+        }
+    }
+
+    QByteArray operator()(const QByteArray& line)
+    {
+        if (isAscii(line))
+            return line;
+        if (!m_big5Throughout && QByteArrayView(line).isValidUtf8()) {
+            // A byte-order mark inside the text (two exported files joined
+            // into one) is no part of any field; left in, it would make "5"
+            // not a number while the message shows a plain 5.
+            static const QByteArray bom("\xEF\xBB\xBF", 3);
+            return line.contains(bom) ? QByteArray(line).replace(bom, QByteArray()) : line;
+        }
+        // No Big5 table at all: the ASCII digits and separators still read.
+        if (!m_big5)
+            return QString::fromLatin1(line).toUtf8();
+        return QString(m_big5->decode(line)).toUtf8();
+    }
+
+private:
+    bool m_big5Throughout;
+    std::optional<QStringDecoder> m_big5;
+};
 
 // The separator outside quotes: "44,46" in a tab-separated line is no vote
 // for the comma.
@@ -220,11 +359,10 @@ private:
 
 // Whether libcsv starts a record at this line: anything but blanks does
 // (a line of spaces and tabs alone is skipped as blank).
-bool startsRecord(const QString& line, QChar separator)
+bool startsRecord(QByteArrayView line, char separator)
 {
-    return std::any_of(line.begin(), line.end(), [separator](QChar c) {
-        return c == separator || (c != QLatin1Char(' ') && c != QLatin1Char('\t'));
-    });
+    return std::any_of(line.begin(), line.end(),
+                       [separator](char c) { return c == separator || (c != ' ' && c != '\t'); });
 }
 
 // ------------------------------------------------------------- named columns
@@ -253,6 +391,7 @@ NamedRole roleOf(const QString& name)
 {
     static const QStringList draws { QStringLiteral("期數"),       QStringLiteral("期號"),
                                      QStringLiteral("期別"),       QStringLiteral("期次"),
+                                     QStringLiteral("期"),         QStringLiteral("no"),
                                      QStringLiteral("draw"),       QStringLiteral("drawno"),
                                      QStringLiteral("drawnumber"), QStringLiteral("drawnum") };
     static const QStringList dates { QStringLiteral("日期"), QStringLiteral("開獎日期"),
@@ -262,7 +401,7 @@ NamedRole roleOf(const QString& name)
                                         QStringLiteral("特別碼"),   QStringLiteral("extranumber"),
                                         QStringLiteral("extra"),    QStringLiteral("specialnumber"),
                                         QStringLiteral("special"),  QStringLiteral("bonusnumber"),
-                                        QStringLiteral("bonus") };
+                                        QStringLiteral("bonus"),    QStringLiteral("s") };
     static const QStringList firstNumber { QStringLiteral("winningnumber"), QStringLiteral("winningnumbers"),
                                            QStringLiteral("中獎號碼"), QStringLiteral("號碼") };
     if (draws.contains(name))
@@ -273,11 +412,20 @@ NamedRole roleOf(const QString& name)
         return { Role::Special, 0 };
     if (firstNumber.contains(name))
         return { Role::Number, 1 };
+    // Counted in digits or in Chinese numerals ("第一個", "第一").
+    static const char* const numerals[] = { "一", "二", "三", "四", "五", "六" };
+    static_assert(std::size(numerals) == kBetSize);
     for (int k = 1; k <= kBetSize; ++k) {
         const QString n = QString::number(k);
-        for (const char* form : { "winningnumber%1", "winningno%1", "number%1", "no%1", "n%1", "ball%1",
-                                  "第%1個", "號碼%1", "中獎號碼%1", "第%1個號碼", "第%1個中獎號碼" }) {
+        for (const char* form :
+             { "winningnumber%1", "winningno%1", "number%1", "no%1", "n%1", "ball%1", "第%1個", "號碼%1",
+               "獎號%1", "中獎號碼%1", "第%1個號碼", "第%1個中獎號碼" }) {
             if (name == QString::fromUtf8(form).arg(n))
+                return { Role::Number, k };
+        }
+        const QString numeral = QString::fromUtf8(numerals[k - 1]);
+        for (const char* form : { "第%1", "第%1個", "第%1個號碼", "號碼%1" }) {
+            if (name == QString::fromUtf8(form).arg(numeral))
                 return { Role::Number, k };
         }
     }
@@ -323,13 +471,15 @@ struct ColumnMap {
 
 // The columns a caption names, when it names the draw, the first winning
 // number and the special number, and the seven numbers fall in seven
-// different columns.
-std::optional<ColumnMap> mapColumns(const Record& caption)
+// different columns; else what it lacks in `fault`.
+std::optional<ColumnMap> mapColumns(const Record& caption, DrawCaptionFault& fault)
 {
     ColumnMap m;
     std::array<qsizetype, kBetSize> named = noColumns<kBetSize>();
     for (qsizetype i = 0; i < static_cast<qsizetype>(caption.fields.size()); ++i) {
         const NamedRole r = roleOf(normalizedName(caption[i]));
+        if (r.role == Role::None && !caption[i].isEmpty() && fault.unknown.size() < kListedUnknownCells)
+            fault.unknown.push_back(caption[i]);
         auto take = [i](qsizetype& slot) {
             if (slot < 0)
                 slot = i;
@@ -354,7 +504,13 @@ std::optional<ColumnMap> mapColumns(const Record& caption)
             break;
         }
     }
-    if (m.draw < 0 || named[0] < 0 || m.special < 0)
+    if (m.draw < 0)
+        fault.missing.push_back(CaptionColumn::DrawNumber);
+    if (named[0] < 0)
+        fault.missing.push_back(CaptionColumn::FirstNumber);
+    if (m.special < 0)
+        fault.missing.push_back(CaptionColumn::Special);
+    if (!fault.missing.empty())
         return std::nullopt;
     // "Winning Number 1,2,3,4,5,6": the numbers not named follow the first.
     for (std::size_t k = 0; k < m.numbers.size(); ++k)
@@ -364,8 +520,10 @@ std::optional<ColumnMap> mapColumns(const Record& caption)
     std::vector<qsizetype> all = seven;
     all.push_back(m.draw);
     std::sort(all.begin(), all.end());
-    if (std::adjacent_find(all.begin(), all.end()) != all.end())
+    if (std::adjacent_find(all.begin(), all.end()) != all.end()) {
+        fault.overlapping = true;
         return std::nullopt;
+    }
     m.lastRequired = *std::max_element(all.begin(), all.end());
     m.lastUsed = std::max(m.lastRequired, m.date);
     for (qsizetype d : m.dividends) {
@@ -498,17 +656,23 @@ LineResult parseNamed(const Record& r, const ColumnMap& m, int line, const QStri
 
 // The text a FieldCount fault shows: the record's lines, trimmed, kept short
 // (a record of a never-closed quote may run to the end of the file).
-QString recordText(const QStringList& lines, qsizetype first, qsizetype last)
+QString recordText(const std::vector<QByteArray>& lines, std::size_t first, std::size_t last)
 {
     constexpr qsizetype kMostChars = 200;
     QString text;
-    for (qsizetype i = first; i <= last && text.size() < kMostChars; ++i) {
+    for (std::size_t i = first; i <= last && text.size() < kMostChars; ++i) {
         if (i > first)
             text += QLatin1Char('\n');
-        text += lines[i].left(kMostChars);
+        // A few bytes more than characters shown, so that the last
+        // character is not cut in two.
+        text += QString::fromUtf8(lines[i].left(kMostChars * 4)).left(kMostChars);
     }
     return text.left(kMostChars).trimmed();
 }
+
+// A record whose quote stays open for this many lines is taken as a stray
+// quote on its first line, so that one cannot hold the rest of the file.
+constexpr std::size_t kMostRecordLines = 1000;
 
 } // namespace
 
@@ -593,40 +757,106 @@ QDate drawDateOf(DateTime stamp, const QTimeZone& zone)
     return QDateTime::fromSecsSinceEpoch(stamp, zone).date();
 }
 
+qint64 DrawBytesSource::read(char* to, qint64 most)
+{
+    const qint64 n = std::min<qint64>(most, m_bytes.size() - m_at);
+    std::copy_n(m_bytes.constData() + m_at, n, to);
+    m_at += n;
+    return n;
+}
+
 DrawFile parseDrawFile(const QByteArray& bytes)
 {
-    DrawFile file;
-    QString text = decode(bytes, file.encoding);
-    // A byte-order mark inside the text (two exported files joined into
-    // one) is no part of any field; left in, it would make "5" not a number
-    // while the message shows a plain 5.
-    text.remove(QChar(0xFEFF));
-    const QStringList lines = splitLines(text);
+    DrawBytesSource source(bytes);
+    return parseDrawFile(source);
+}
 
-    const auto firstLine =
-        std::find_if(lines.begin(), lines.end(), [](const QString& l) { return !l.trimmed().isEmpty(); });
-    if (firstLine == lines.end())
+DrawFile parseDrawFile(DrawFileSource& source, const DrawFileParseControl& control)
+{
+    DrawFile file;
+    const qint64 size = std::max<qint64>(source.size(), 0);
+    qint64 total = size;
+    qint64 before = 0; // bytes gone through in an earlier reading
+    auto consumed = [&](qint64 done) {
+        return !control.progress || control.progress(before + std::min(done, size), total);
+    };
+    auto stoppedBy = [&file](const LineReader& r) {
+        file.sourceFailed = r.failed();
+        file.abandoned = r.stopped() && !r.failed();
+        return r.stopped();
+    };
+
+    // Without a byte-order mark, a first reading weighs the lines that are
+    // valid UTF-8 against those that are not.
+    bool big5Throughout = false;
+    {
+        total = 2 * size;
+        LineReader scan(source, consumed);
+        file.encoding = scan.encoding();
+        if (scan.hasByteOrderMark()) {
+            total = size;
+        } else {
+            std::size_t utf8 = 0, other = 0;
+            QByteArray line;
+            while (scan.next(line)) {
+                if (isAscii(line))
+                    continue;
+                if (QByteArrayView(line).isValidUtf8())
+                    ++utf8;
+                else
+                    ++other;
+            }
+            if (stoppedBy(scan))
+                return file;
+            big5Throughout = other > utf8;
+            if (big5Throughout)
+                file.encoding = DrawFileEncoding::Big5;
+            before = size;
+            if (!source.rewind()) {
+                file.sourceFailed = true;
+                return file;
+            }
+        }
+    }
+    if (file.encoding != DrawFileEncoding::Utf8 && file.encoding != DrawFileEncoding::Big5
+        && !source.rewind()) {
+        file.sourceFailed = true;
         return file;
-    file.separator = pickSeparator(*firstLine);
+    }
+    LineReader lines(source, consumed);
+    LineDecoder decode(big5Throughout);
 
     // A caption has a column per field; a public table has some thirty.
     constexpr qsizetype kMostCaptionFields = 256;
     std::optional<ColumnMap> named;
     bool first = true;
+    bool stop = false;
     Record record;
     record.reset(kMostCaptionFields);
+    // The lines of the record in progress (one, unless a quote spans lines),
+    // in UTF-8; `start` is the number of the first, counted from 0.
+    std::vector<QByteArray> held;
+    qsizetype start = -1;
 
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    auto lineOf = [&](const Record& r, qsizetype start, qsizetype end) {
-        const QString raw = recordText(lines, start, end);
-        const int lineNo = static_cast<int>(std::min<qsizetype>(start + 1, std::numeric_limits<int>::max()));
+    auto lineOf = [&](const Record& r, std::size_t from, std::size_t to) {
+        const QString raw = recordText(held, from, to);
+        const qsizetype at = start + static_cast<qsizetype>(from);
+        const int lineNo = static_cast<int>(std::min<qsizetype>(at + 1, std::numeric_limits<int>::max()));
         return named ? parseNamed(r, *named, lineNo, raw, zone) : parsePositional(r, lineNo, raw, zone);
     };
-    auto take = [&file](LineResult r) {
-        if (r.draw)
+    auto take = [&](LineResult r) {
+        if (r.draw) {
             file.draws.push_back(*r.draw);
-        else
+            if (file.draws.size() > control.mostDraws) {
+                file.tooManyDraws = true;
+                stop = true;
+            }
+        } else if (file.errors.size() < kKeptLineErrors) {
             file.errors.push_back(std::move(*r.error));
+        } else {
+            ++file.errorsLeftOut;
+        }
     };
     auto keepFields = [&named] { return named ? named->lastUsed + 1 : kMostFields; };
 
@@ -634,60 +864,86 @@ DrawFile parseDrawFile(const QByteArray& bytes)
     // line. When it is no draw, it is read again a line at a time, each line
     // as if its quote closed at its end, so one stray quote cannot swallow
     // every draw after it.
-    auto lineByLine = [&](qsizetype start, qsizetype end) {
-        for (qsizetype i = start; i <= end; ++i) {
-            if (!startsRecord(lines[i], file.separator))
+    auto lineByLine = [&] {
+        const char separator = file.separator.toLatin1();
+        for (std::size_t i = 0; i < held.size() && !stop; ++i) {
+            if (!startsRecord(held[i], separator))
                 continue;
-            RecordReader one(file.separator.toLatin1());
+            RecordReader one(separator);
             Record r;
             r.reset(keepFields());
-            one.feed(lines[i].toUtf8(), r);
+            one.feed(held[i], r);
             one.finish(r);
             if (r.count > 0)
                 take(lineOf(r, i, i));
         }
     };
 
-    auto complete = [&](qsizetype start, qsizetype end) {
+    auto complete = [&] {
         if (record.count == 0)
             return; // separators only
         if (first) {
             first = false;
             if (!hasDigit(record[0])) {
                 file.hasHeader = true;
-                named = mapColumns(record);
-                if (named)
+                DrawCaptionFault fault;
+                fault.line =
+                    static_cast<int>(std::min<qsizetype>(start + 1, std::numeric_limits<int>::max()));
+                named = mapColumns(record, fault);
+                if (named) {
                     file.layout = DrawColumnLayout::NamedColumns;
+                } else {
+                    file.captionFault = std::move(fault);
+                    stop = true;
+                }
                 return;
             }
         }
-        LineResult r = lineOf(record, start, end);
-        if (r.error && end > start) {
-            lineByLine(start, end);
+        LineResult r = lineOf(record, 0, held.size() - 1);
+        if (r.error && held.size() > 1) {
+            lineByLine();
             return;
         }
         take(std::move(r));
     };
 
-    RecordReader reader(file.separator.toLatin1());
-    qsizetype start = -1; // the line the record in progress began on
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
+    std::optional<RecordReader> reader;
+    QByteArray raw;
+    for (qsizetype i = 0; !stop && lines.next(raw); ++i) {
+        QByteArray line = decode(raw);
+        if (!reader) {
+            // The separator is the first non-blank line's.
+            if (QString::fromUtf8(line).trimmed().isEmpty())
+                continue;
+            file.separator = pickSeparator(QString::fromUtf8(line));
+            reader.emplace(file.separator.toLatin1());
+        }
         if (start < 0) {
-            if (!startsRecord(line, file.separator))
+            if (!startsRecord(line, file.separator.toLatin1()))
                 continue;
             start = i;
         }
-        QByteArray utf8 = line.toUtf8();
-        if (i + 1 < lines.size())
-            utf8 += '\n';
-        if (reader.feed(utf8, record)) {
-            complete(start, i);
-            record.reset(keepFields());
-            start = -1;
+        held.push_back(line);
+        QByteArray& fed = held.back();
+        // Every line but the last ended with a line end, and libcsv is told so.
+        fed += '\n';
+        const bool ended = reader->feed(fed, record);
+        fed.chop(1);
+        if (ended) {
+            complete();
+        } else if (held.size() >= kMostRecordLines) {
+            lineByLine();
+            reader.emplace(file.separator.toLatin1());
+        } else {
+            continue;
         }
+        record.reset(keepFields());
+        held.clear();
+        start = -1;
     }
-    if (reader.finish(record) && start >= 0)
-        complete(start, lines.size() - 1);
+    if (stop || stoppedBy(lines))
+        return file;
+    if (reader && reader->finish(record) && start >= 0)
+        complete();
     return file;
 }

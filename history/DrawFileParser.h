@@ -3,10 +3,15 @@
 // Reads a file of past draws, whatever its layout, into draws and line
 // faults. The layout is found from the content, never from the file name:
 //
-//  - Encoding: UTF-8 when the bytes start with its byte-order mark or are
-//    valid UTF-8 throughout, else Big5 (code page 950). The register saves
-//    in Big5; results published on the web are usually UTF-8. A byte-order
-//    mark further in (files joined into one) is ignored.
+//  - Encoding: UTF-16 (little or big end first) when the bytes start with
+//    its byte-order mark, as a spreadsheet's "Unicode text" does. Otherwise
+//    each line is judged on its own, so that one stray byte spoils its own
+//    line only: a line that is valid UTF-8 reads as UTF-8 and any other
+//    line as Big5 (code page 950). Only when the lines that are not valid
+//    UTF-8 outnumber those with non-ASCII text that are, the file is Big5
+//    throughout (a Big5 line can be valid UTF-8 by chance). The register
+//    saves in Big5; results published on the web are usually UTF-8. A
+//    byte-order mark further in (files joined into one) is ignored.
 //  - Separator: whichever of tab, ';' and ',' occurs most often outside
 //    double quotes in the first non-blank line (',' on a tie), then used
 //    for every line.
@@ -17,19 +22,21 @@
 //  - Header: the first non-blank line is a caption line when its first
 //    field holds no digit ("期數", "Draw", ...). A draw line always starts
 //    with a draw number, so a bad first line is still reported as bad.
-//  - Named columns: when the caption names the draw number, the first of
-//    the six winning numbers and the special number (Chinese or English,
-//    see DrawFileParser.cpp for the names), every line is read by those
-//    names, together with the date and the seven dividends when named, and
-//    any other column (weekday, statistics, winners, turnover) is ignored.
-//    A caption that names only the first winning number takes the five
-//    columns after it as the other five ("Winning Number 1,2,3,4,5,6").
-//  - Otherwise (no caption, or one whose names are not known) a line holds
-//    a draw number, optionally a date (yyyy-mm-dd, yyyy/mm/dd or
-//    dd/mm/yyyy), six numbers, the special number, and optionally the seven
-//    dividends in the order of the prize classes (6, 5 + special, 5,
-//    4 + special, 4, 3 + special, 3). The second field is the date when it
-//    is not a plain whole number.
+//  - Named columns: a caption must name the draw number, the first of the
+//    six winning numbers and the special number (Chinese or English, see
+//    DrawFileParser.cpp for the names); every line is then read by those
+//    names, in whatever order the columns come, together with the date and
+//    the seven dividends when named, and any other column (weekday,
+//    statistics, winners, turnover) is ignored. A caption that names only
+//    the first winning number takes the five columns after it as the other
+//    five ("Winning Number 1,2,3,4,5,6"). A caption that does not name all
+//    three is not understood and nothing of the file is read (captionFault):
+//    reading its lines by position would store the wrong numbers.
+//  - Without a caption a line holds a draw number, optionally a date
+//    (yyyy-mm-dd, yyyy/mm/dd or dd/mm/yyyy), six numbers, the special
+//    number, and optionally the seven dividends in the order of the prize
+//    classes (6, 5 + special, 5, 4 + special, 4, 3 + special, 3). The second
+//    field is the date when it is not a plain whole number.
 //  - Draw numbers may read "123", "第 123 期" (the register's own labels)
 //    or year/number: "24/123", "2024/123" and "08/003" are draws 24123,
 //    24123 and 8003 (the year's last two digits, then three for the draw
@@ -48,6 +55,11 @@
 // included; a draw whose quoted field spans lines has the number of its
 // first line. Every line is checked on its own; nothing here compares draws
 // with each other or with the register (see planDrawImport).
+//
+// The file is read a piece at a time (twice when its encoding has to be
+// judged), so what is held is the draws and one line, never every line:
+// a file of millions of blank or faulty lines costs time, not memory. The
+// first kKeptLineErrors faults are kept; the rest are only counted.
 #include "PrizeClasses.h"
 #include "Records.h"
 
@@ -58,6 +70,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -105,7 +119,26 @@ struct FileDraw {
     std::array<DividendNote, kDividendClasses> dividendNotes {};
 };
 
-enum class DrawFileEncoding { Utf8, Utf8WithBom, Big5 };
+// Utf8, Utf8WithBom and UTF-16: line by line as above (a line that is not
+// valid UTF-8 read as Big5); Big5: every line Big5.
+enum class DrawFileEncoding { Utf8, Utf8WithBom, Big5, Utf16LE, Utf16BE };
+
+// What a caption that is not understood lacks.
+enum class CaptionColumn { DrawNumber, FirstNumber, Special };
+
+struct DrawCaptionFault {
+    int line = 0;
+    std::vector<CaptionColumn> missing; // in the order above
+    // The caption's cells that name nothing known, as written (trimmed, the
+    // first kListedUnknownCells of them): what the user may need to rename.
+    std::vector<QString> unknown;
+    // The numbers taken to follow the first winning number run into another
+    // named column.
+    bool overlapping = false;
+};
+
+inline constexpr std::size_t kKeptLineErrors = 1000;
+inline constexpr std::size_t kListedUnknownCells = 5;
 
 enum class DrawColumnLayout {
     Positional, // number, (date,) seven numbers, (seven dividends)
@@ -118,9 +151,60 @@ struct DrawFile {
     bool hasHeader = false;
     DrawColumnLayout layout = DrawColumnLayout::Positional;
     std::vector<FileDraw> draws;
-    std::vector<DrawLineError> errors; // in line order
+    std::vector<DrawLineError> errors; // in line order, at most kKeptLineErrors
+    std::size_t errorsLeftOut = 0; // faulty lines beyond those kept
+    // Set: the first line looks like a caption but is not understood, and
+    // no line after it was read.
+    std::optional<DrawCaptionFault> captionFault;
+    // Reading stopped early: the file holds more than `mostDraws` draws,
+    // the caller abandoned it, or the source failed (its own failure says why).
+    bool tooManyDraws = false;
+    bool abandoned = false;
+    bool sourceFailed = false;
+
+    std::size_t errorCount() const { return errors.size() + errorsLeftOut; }
 };
 
+// Where parseDrawFile reads the bytes from, a piece at a time.
+class DrawFileSource {
+public:
+    virtual ~DrawFileSource() = default;
+    // The size expected, for progress only.
+    virtual qint64 size() const = 0;
+    // Up to `most` bytes; 0 at the end, -1 on a failure.
+    virtual qint64 read(char* to, qint64 most) = 0;
+    // Back to the first byte; false on a failure.
+    virtual bool rewind() = 0;
+};
+
+class DrawBytesSource final : public DrawFileSource {
+public:
+    explicit DrawBytesSource(const QByteArray& bytes)
+        : m_bytes(bytes)
+    {
+    }
+    qint64 size() const override { return m_bytes.size(); }
+    qint64 read(char* to, qint64 most) override;
+    bool rewind() override
+    {
+        m_at = 0;
+        return true;
+    }
+
+private:
+    const QByteArray& m_bytes;
+    qint64 m_at = 0;
+};
+
+struct DrawFileParseControl {
+    // Reading stops (tooManyDraws) once more draws than this were read.
+    std::size_t mostDraws = std::numeric_limits<std::size_t>::max();
+    // Told the bytes gone through so far out of `total` (the size, twice
+    // when the file is read twice) after each piece; false abandons.
+    std::function<bool(qint64 done, qint64 total)> progress;
+};
+
+DrawFile parseDrawFile(DrawFileSource& source, const DrawFileParseControl& control = {});
 DrawFile parseDrawFile(const QByteArray& bytes);
 
 // The date forms a line may carry; a null date when the text is none of

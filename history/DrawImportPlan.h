@@ -4,10 +4,17 @@
 // before anything is written, so the user can be asked once with the whole
 // picture.
 //
-// A line identical to an earlier line of the same file (same draw, see
-// sameDraw) is a duplicate: the file names that draw once, and the copies
-// are counted apart and skipped. Every other draw of the file is compared
-// with the register as it stood before the import:
+// The file's lines are first compared with each other, by the rules below
+// for a draw of the register: a line that gives a draw of an earlier line
+// (the same number and numbers; or, its number not given before, the same
+// date and numbers, or the same numbers and number within the year) is a
+// duplicate: the file names that draw once, the copies are counted apart,
+// and what a copy adds (a date, dividends) completes the draw. A copy that
+// gives another date or dividend than the earlier line is a conflict (the
+// earlier line stands, and the question says so), and so is a line of a
+// day that an earlier line of the file took with other numbers. Every
+// other draw of the file is compared with the register as it stood before
+// the import:
 //  - existing: a stored draw with its number has the same six main numbers
 //    (in any order, since the register keeps them as they were picked) and
 //    the same special number; it is skipped;
@@ -40,8 +47,12 @@
 #include "Records.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
+
+// What two draws of one number disagree on.
+enum class DrawConflictField : std::uint8_t { Numbers, Date, Dividend };
 
 struct DrawConflict {
     int line = 0;
@@ -52,6 +63,8 @@ struct DrawConflict {
     Award stored;
     int otherLine = 0;
     bool sameDate = false;
+    DrawConflictField field = DrawConflictField::Numbers;
+    std::size_t dividendClass = 0; // Dividend: the class, in class order
 };
 
 // Why dividends stay unknown in what the import writes, counted per class
@@ -71,7 +84,8 @@ struct DrawImportPlan {
     int existing = 0; // file draws already stored as they are (skipped)
     int duplicates = 0; // copies of an earlier line of the file
     std::vector<DrawConflict> conflicts; // in line order
-    std::vector<DrawLineError> errors;
+    std::vector<DrawLineError> errors; // the first ones, see DrawFile
+    std::size_t errorsLeftOut = 0;
     UnknownDividends unknownDividends;
     std::size_t storedBefore = 0; // draws in the register when planned
 
@@ -81,6 +95,7 @@ struct DrawImportPlan {
         return static_cast<int>(toAdd.size()) + updated + existing + duplicates
             + static_cast<int>(conflicts.size());
     }
+    std::size_t errorCount() const { return errors.size() + errorsLeftOut; }
     std::vector<Award> drawsToAdd() const;
     // Whether importing would write anything.
     bool writesSomething() const { return !toAdd.empty() || !toUpdate.empty(); }

@@ -24,6 +24,42 @@ QString shortened(const QString& text)
     return text.size() <= kMax ? text : text.left(kMax) + QStringLiteral("…");
 }
 
+QString dateText(const Award& a)
+{
+    return drawDateOf(a.drawDate).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString drawConflictText(const DrawConflict& c)
+{
+    if (c.field == DrawConflictField::Date)
+        return QStringLiteral("第 %1 行: 第 %2 期的日期 %3 與第 %4 行的 %5 不同 (不匯入)")
+            .arg(c.line)
+            .arg(c.fromFile.no)
+            .arg(dateText(c.fromFile))
+            .arg(c.otherLine)
+            .arg(dateText(c.stored));
+    if (c.field == DrawConflictField::Dividend) {
+        const PrizeClassRow& row = kPrizeClassTable[c.dividendClass];
+        const Dividend Award::*g = kAwardDividendFields[c.dividendClass];
+        return QStringLiteral("第 %1 行: 第 %2 期的%3派彩 %4 與第 %5 行的 %6 不同 (不匯入)")
+            .arg(c.line)
+            .arg(c.fromFile.no)
+            .arg(QString::fromUtf8(row.prizeName.data(), static_cast<qsizetype>(row.prizeName.size())),
+                 dividendText(c.fromFile.*g))
+            .arg(c.otherLine)
+            .arg(dividendText(c.stored.*g));
+    }
+    const QString other = c.otherLine > 0
+        ? (c.sameDate ? QStringLiteral("第 %1 行同日的第 %2 期").arg(c.otherLine).arg(c.stored.no)
+                      : QStringLiteral("第 %1 行的").arg(c.otherLine))
+        : c.sameDate ? QStringLiteral("同日已存的第 %1 期").arg(c.stored.no)
+                     : QStringLiteral("已存的");
+    return QStringLiteral("第 %1 行: 第 %2 期 %3 與%4 %5 不同 (不匯入)")
+        .arg(c.line)
+        .arg(c.fromFile.no)
+        .arg(drawNumbersText(c.fromFile), other, drawNumbersText(c.stored));
+}
+
 } // namespace
 
 QString drawLineErrorText(const DrawLineError& e)
@@ -76,12 +112,51 @@ QString drawImportCounts(const DrawImportPlan& plan)
         QStringLiteral("共 %1 期: 新增 %2 期,%3 已存在 %4 期 (略過),%5 衝突 %6 期, 錯誤 %7 行.")
             .arg(count(plan.drawCount()), count(static_cast<qsizetype>(plan.toAdd.size())), updated,
                  count(plan.existing), duplicates, count(static_cast<qsizetype>(plan.conflicts.size())),
-                 count(static_cast<qsizetype>(plan.errors.size())));
+                 count(static_cast<qsizetype>(plan.errorCount())));
     const UnknownDividends& u = plan.unknownDividends;
     if (u.total() > 0)
         text += QStringLiteral(" 派彩未知 %1 項: 無人中獎 %2 項, 無法讀取 %3 項.")
                     .arg(count(u.total()), count(u.nobodyWon), count(u.notWhole));
     return text;
+}
+
+QString drawCaptionFaultText(const DrawCaptionFault& fault)
+{
+    QStringList reasons;
+    if (!fault.missing.empty()) {
+        QStringList names;
+        for (CaptionColumn c : fault.missing) {
+            switch (c) {
+            case CaptionColumn::DrawNumber:
+                names << QStringLiteral("期數");
+                break;
+            case CaptionColumn::FirstNumber:
+                names << QStringLiteral("第 1 個號碼");
+                break;
+            case CaptionColumn::Special:
+                names << QStringLiteral("特別號碼");
+                break;
+            }
+        }
+        reasons << QStringLiteral("找不到%1的欄位").arg(names.join(QStringLiteral("、")));
+    }
+    if (fault.overlapping)
+        reasons << QStringLiteral("六個號碼的欄位與其他欄位重疊");
+    if (!fault.unknown.empty()) {
+        QStringList cells;
+        for (const QString& cell : fault.unknown)
+            cells << QStringLiteral("「%1」").arg(shortened(cell));
+        reasons << QStringLiteral("不認得的欄名%1").arg(cells.join(QStringLiteral("、")));
+    }
+    return QStringLiteral("第 %1 行的欄名看不懂: %2. 沒有匯入任何一期.")
+        .arg(fault.line)
+        .arg(reasons.join(QStringLiteral("; ")));
+}
+
+QString drawFileTooManyDrawsText()
+{
+    return QStringLiteral("開獎資料超過過往中獎號碼的上限 %1 期. 沒有匯入任何一期.")
+        .arg(count(static_cast<qsizetype>(kMaxRegisterDraws)));
 }
 
 QString drawImportOverLimitText(const DrawImportPlan& plan)
@@ -95,21 +170,15 @@ QString drawImportOverLimitText(const DrawImportPlan& plan)
 QString drawImportQuestion(const DrawImportPlan& plan)
 {
     QString text = drawImportCounts(plan);
-    const qsizetype errors = static_cast<qsizetype>(plan.errors.size());
-    for (qsizetype i = 0; i < errors && i < kListedLineErrors; ++i)
+    const auto errors = static_cast<qsizetype>(plan.errorCount());
+    const auto kept = static_cast<qsizetype>(plan.errors.size());
+    for (qsizetype i = 0; i < kept && i < kListedLineErrors; ++i)
         text += QLatin1Char('\n') + drawLineErrorText(plan.errors[static_cast<std::size_t>(i)]);
     if (errors > kListedLineErrors)
         text += QStringLiteral("\n(另有 %1 行錯誤)").arg(count(errors - kListedLineErrors));
     const qsizetype conflicts = static_cast<qsizetype>(plan.conflicts.size());
     for (qsizetype i = 0; i < conflicts && i < kListedConflicts; ++i) {
-        const DrawConflict& c = plan.conflicts[static_cast<std::size_t>(i)];
-        const QString other = c.otherLine > 0 ? QStringLiteral("第 %1 行的").arg(c.otherLine)
-            : c.sameDate                      ? QStringLiteral("同日已存的第 %1 期").arg(c.stored.no)
-                                              : QStringLiteral("已存的");
-        text += QStringLiteral("\n第 %1 行: 第 %2 期 %3 與%4 %5 不同 (不匯入)")
-                    .arg(c.line)
-                    .arg(c.fromFile.no)
-                    .arg(drawNumbersText(c.fromFile), other, drawNumbersText(c.stored));
+        text += QLatin1Char('\n') + drawConflictText(plan.conflicts[static_cast<std::size_t>(i)]);
     }
     if (conflicts > kListedConflicts)
         text += QStringLiteral("\n(另有 %1 期衝突)").arg(count(conflicts - kListedConflicts));

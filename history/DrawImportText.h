@@ -21,6 +21,14 @@ QString drawLineErrorText(const DrawLineError& error);
 // 8 項, 不是整數 1 項." at the end.
 QString drawImportCounts(const DrawImportPlan& plan);
 
+// "第 1 行的欄名看不懂: 找不到期數、特別號碼的欄位; 不認得的欄名「Nr」、「Zahl」.
+// 沒有匯入任何一期."
+QString drawCaptionFaultText(const DrawCaptionFault& fault);
+
+// A file of more draws than the register can hold at all: "開獎資料超過過往中獎號碼的上限
+// 100,000 期. 沒有匯入任何一期.", after the file's name.
+QString drawFileTooManyDrawsText();
+
 // "匯入 12 期後過往中獎號碼將有 100,005 期, 超過上限 100,000 期. 沒有匯入任何一期."
 QString drawImportOverLimitText(const DrawImportPlan& plan);
 

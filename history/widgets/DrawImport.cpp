@@ -13,14 +13,20 @@
 #include "TYesNoForm.h"
 #include <QCursor>
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 
+#include <atomic>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -65,13 +71,10 @@ bool askToImport(QWidget* owner, const QString& question, bool canImport)
     return form.exec() == TYesNoForm::Ok;
 }
 
-std::optional<QByteArray> readFile(QWidget* owner, const QString& path)
+void showReadFailure(QWidget* owner, const QString& path, const DrawFileReadFailure& failure)
 {
-    DrawFileBytes read = readDrawFileBytes(path);
-    if (!read.failure)
-        return std::move(read.bytes);
-    const QString& why = read.failure->detail;
-    switch (read.failure->fault) {
+    const QString& why = failure.detail;
+    switch (failure.fault) {
     case DrawFileReadFault::CannotOpen:
         InfoBox(QStringLiteral("無法開啟檔案 %1: %2").arg(path, why), owner);
         break;
@@ -85,7 +88,71 @@ std::optional<QByteArray> readFile(QWidget* owner, const QString& path)
         InfoBox(QStringLiteral("無法讀取檔案 %1: %2").arg(path, why), owner);
         break;
     }
-    return std::nullopt;
+}
+
+// What the reading thread hands back.
+struct Reading {
+    DrawFile file;
+    DrawImportPlan plan;
+    std::exception_ptr failure;
+};
+
+constexpr int kProgressSteps = 1000;
+constexpr int kPollMs = 30;
+
+// Reads and plans the file on a thread of its own. The window waits for it
+// half a second, as for any step, then shows the progress dialog and keeps
+// answering events until the thread ends; its cancel stops the reading.
+// False when the user cancelled.
+bool readOffTheWindow(QWidget* owner, DrawFileReader& reader, std::vector<StoredAward> stored,
+                      const std::function<void()>& eachPiece, Reading& out)
+{
+    std::atomic<int> done { 0 };
+    std::atomic<bool> cancel { false };
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            DrawFileParseControl control;
+            // A file of more draws than the register may hold is refused
+            // without reading (and keeping) the rest.
+            control.mostDraws = kMaxRegisterDraws;
+            control.progress = [&](qint64 bytes, qint64 total) {
+                done = total <= 0 ? 0 : static_cast<int>(bytes * kProgressSteps / total);
+                if (eachPiece)
+                    eachPiece();
+                return !cancel;
+            };
+            out.file = parseDrawFile(reader, control);
+            if (!out.file.abandoned && !out.file.sourceFailed && !out.file.captionFault
+                && !out.file.tooManyDraws)
+                out.plan = planDrawImport(out.file, stored);
+        } catch (...) {
+            out.failure = std::current_exception();
+        }
+    }));
+    worker->setObjectName(QStringLiteral("drawFileReader"));
+    const auto progress =
+        makeStepProgress(owner, QStringLiteral("importReadProgress"), QStringLiteral("匯入"),
+                         QStringLiteral("讀取檔案中..."), QStringLiteral("取消"), kProgressSteps);
+    worker->start();
+    if (!worker->wait(QDeadlineTimer(kProgressDelayMs))) {
+        progress->show();
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(kPollMs);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (worker->isFinished())
+                loop.quit();
+            else if (!stepGoesOn(*progress, static_cast<std::size_t>(done.load())))
+                cancel = true;
+        });
+        poll.start();
+        loop.exec();
+        worker->wait();
+    }
+    if (out.failure)
+        std::rethrow_exception(out.failure);
+    // A cancel pressed just as the reading ended is still a cancel.
+    return !out.file.abandoned && !progress->wasCanceled();
 }
 
 } // namespace
@@ -102,19 +169,37 @@ int importDrawsFromChosenFile(QWidget* owner, orvelDatabase& db)
     return importDrawFile(owner, db, dialog.selectedFiles().constFirst());
 }
 
-int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path)
+int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path,
+                   const std::function<void()>& eachPiece)
 {
-    const auto bytes = readFile(owner, path);
-    if (!bytes)
+    DrawFileReader reader;
+    if (const auto failure = reader.open(path)) {
+        showReadFailure(owner, path, *failure);
         return 0;
-    DrawImportPlan plan;
+    }
+    Reading reading;
     {
         BusyCursor busy;
-        const DrawFile file = parseDrawFile(*bytes);
-        const std::vector<StoredAward> stored = AwardTable(db).loadByNo();
-        plan = planDrawImport(file, stored);
+        if (!readOffTheWindow(owner, reader, AwardTable(db).loadByNo(), eachPiece, reading)) {
+            InfoBox(QStringLiteral("已取消匯入, 沒有寫入任何一期."), owner);
+            return 0;
+        }
     }
-    if (plan.drawCount() == 0 && plan.errors.empty()) {
+    const DrawFile& file = reading.file;
+    if (file.sourceFailed && reader.failure()) {
+        showReadFailure(owner, path, *reader.failure());
+        return 0;
+    }
+    if (file.captionFault) {
+        InfoBox(QStringLiteral("檔案 %1 %2").arg(path, drawCaptionFaultText(*file.captionFault)), owner);
+        return 0;
+    }
+    if (file.tooManyDraws) {
+        InfoBox(QStringLiteral("檔案 %1 中的%2").arg(path, drawFileTooManyDrawsText()), owner);
+        return 0;
+    }
+    const DrawImportPlan& plan = reading.plan;
+    if (plan.drawCount() == 0 && plan.errorCount() == 0) {
         InfoBox(QStringLiteral("檔案 %1 中沒有開獎資料.").arg(path), owner);
         return 0;
     }

@@ -5,15 +5,22 @@
 // (TYesNoForm, No focused), then write every accepted draw in one
 // transaction. The caller refills its list when draws were written.
 //
-// Long work shows the busy pointer; writing shows a progress bar with a
-// cancel button once it has taken more than a second (cancel writes
-// nothing).
+// The file is read and checked off the window's thread, a piece at a time,
+// so the window keeps answering; reading and writing each show a progress
+// dialog with a cancel button once they have taken half a second (cancel
+// writes nothing).
 #include "orvelDatabase.h"
 
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
 // Returns the number of draws written, new and updated (0 when nothing was).
 int importDrawsFromChosenFile(QWidget* owner, orvelDatabase& db);
-int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path);
+// `eachPiece`, when given, is called on the reading thread before each
+// piece of the file is read: a test holds the reading there to see what
+// the window does meanwhile.
+int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path,
+                   const std::function<void()>& eachPiece = {});

@@ -231,14 +231,15 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, HostileDrawFile,
     ::testing::Values(
         DrawFileCase { "BinaryJunk", "binary_junk.bin", {}, std::nullopt },
-        // Not UTF-8 throughout, so read as Big5: the Big5 label reads, the
-        // UTF-8 one cannot and is named, the ASCII lines are untouched.
+        // Mostly UTF-8 with one Big5 line: each line reads in its own
+        // encoding, the UTF-8 caption and label and the Big5 label alike.
         DrawFileCase { "MixedUtf8AndBig5",
                        "mixed_utf8_big5.csv",
                        { { 2, dated(draw(101, 1, 9, 17, 25, 33, 41, 49), QDate(2024, 1, 2)) },
                          { 3, dated(draw(102, 2, 10, 18, 26, 34, 42, 50), QDate(2024, 1, 4)) },
+                         { 4, dated(draw(103, 3, 11, 19, 27, 35, 43, 1), QDate(2024, 1, 6)) },
                          { 5, dated(draw(104, 4, 12, 20, 28, 36, 44, 2), QDate(2024, 1, 8)) } },
-                       LineFaults { { 4, F::DrawNumberNotWhole } } },
+                       LineFaults {} },
         // Two exported files joined: the second caption is a faulty line,
         // the marks before draw lines are ignored.
         DrawFileCase { "ByteOrderMarksInTheMiddle",
@@ -290,7 +291,7 @@ TEST(HostileDrawFileLines, ATenMegabyteLineIsOneFault)
           { { 1, F::FieldCount } },
           int(kTenMegabytes / 2) },
         { "one endless field after a caption",
-          "期數,1,2,3,4,5,6,7\n",
+          "期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,特別號碼\n",
           "x",
           "\n601,1,2,3,4,5,6,7\n",
           { { 2, F::FieldCount } },

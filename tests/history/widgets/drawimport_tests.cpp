@@ -16,12 +16,15 @@
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -474,7 +477,17 @@ TEST_F(DrawImportStore, AbandonedOrFailedBatchLeavesNothingButWhatWasThere)
 
 // ------------------------------------------------------------- the whole import
 
-class DrawImportFlow : public DrawImportStore { };
+class DrawImportFlow : public DrawImportStore {
+protected:
+    // "draws.csv" in the test's folder, holding `bytes`.
+    static QString drawFile(const QByteArray& bytes)
+    {
+        QFile file(QStringLiteral("draws.csv"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return file.fileName();
+    }
+};
 
 // The register's own file, a draw number it holds twice with different
 // numbers included: into an empty register, that number cannot be told.
@@ -654,6 +667,116 @@ TEST_F(DrawImportFlow, AFileThatCannotBeReadOrHoldsNoDrawIsSaidSo)
     answerYesNo(Qt::Key_Return, &notice);
     EXPECT_EQ(importDrawFile(nullptr, db, QStringLiteral("empty.csv")), 0);
     EXPECT_EQ(notice, QStringLiteral("檔案 empty.csv 中沒有開獎資料."));
+}
+
+// Before the change the caption below was read by position: its special
+// number became the draw number and the question offered to import it.
+TEST_F(DrawImportFlow, ACaptionNotUnderstoodRefusesTheFileNamingWhatItCouldNotRead)
+{
+    const QString path = drawFile("Zusatzzahl,Ziehung,Z1,Z2,Z3,Z4,Z5,Z6\n7,101,1,2,3,4,5,6\n");
+    QString notice;
+    const auto shown = answerYesNo(Qt::Key_Y, &notice);
+    EXPECT_EQ(importDrawFile(nullptr, db, path), 0);
+    EXPECT_TRUE(*shown);
+    EXPECT_EQ(notice,
+              QStringLiteral("檔案 draws.csv 第 1 行的欄名看不懂: 找不到期數、第 1 個號碼、特別號碼的欄位; "
+                             "不認得的欄名「Zusatzzahl」、「Ziehung」、「Z1」、「Z2」、「Z3」. "
+                             "沒有匯入任何一期."));
+    EXPECT_TRUE(stored().empty());
+}
+
+// A file of more draws than the register can ever hold is refused once the
+// one beyond is read, not after every line was held.
+TEST_F(DrawImportFlow, AFileOfMoreDrawsThanTheRegisterHoldsIsRefused)
+{
+    QByteArray bytes;
+    for (std::size_t i = 1; i <= kMaxRegisterDraws + 1; ++i)
+        bytes += QByteArray::number(static_cast<qulonglong>(i)) + ",1,2,3,4,5,6,7\n";
+    const QString path = drawFile(bytes);
+    QString notice;
+    answerYesNo(Qt::Key_Y, &notice);
+    EXPECT_EQ(importDrawFile(nullptr, db, path), 0);
+    EXPECT_EQ(
+        notice,
+        QStringLiteral("檔案 draws.csv 中的開獎資料超過過往中獎號碼的上限 100,000 期. 沒有匯入任何一期."));
+    EXPECT_TRUE(stored().empty());
+}
+
+// The file is read off the window's thread: held in the middle of the
+// reading, the window's event loop goes on, the progress dialog comes up
+// with its cancel button, and cancelling writes nothing.
+TEST_F(DrawImportFlow, ReadingAFileKeepsTheWindowAnsweringAndCancelWritesNothing)
+{
+    insert(db, draw(1, 1, 2, 3, 4, 5, 6, 7));
+    db.commit();
+    const auto before = stored();
+    const QString path = drawFile("2,8,9,10,11,12,13,14\n3,15,16,17,18,19,20,21\n");
+
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // The reading waits here until the test lets it go (or five seconds in
+    // all pass, so that a reading on the window's own thread fails the test,
+    // not hangs it).
+    std::atomic<bool> release = false;
+    std::atomic<int> held = 0;
+    std::atomic<bool> holding = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto hold = [&release, &held, &holding, until] {
+        ++held;
+        holding = true;
+        while (!release && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        holding = false;
+    };
+
+    int ticks = 0; // the window's event loop at work while the reading is held
+    int ticksWithDialog = 0;
+    bool sawDialog = false;
+    QString cancelText;
+    QString notice;
+    std::shared_ptr<bool> noticeShown;
+    QTimer watch;
+    watch.setInterval(10);
+    const QDeadlineTimer giveUp(7000);
+    QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+        if (holding)
+            ++ticks;
+        auto* progress = window.findChild<QProgressDialog*>(QStringLiteral("importReadProgress"));
+        if (progress && progress->isVisible() && ++ticksWithDialog == 10) {
+            // The loop went on with the dialog up; now cancel.
+            sawDialog = true;
+            auto* cancel = progress->findChild<QPushButton*>();
+            ASSERT_TRUE(cancel);
+            cancelText = cancel->text();
+            noticeShown = answerYesNo(Qt::Key_Return, &notice);
+            cancel->click();
+            release = true;
+            watch.stop();
+        } else if (giveUp.hasExpired()) {
+            // No dialog came: let the import end, saying no to what it asks.
+            release = true;
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != progress)
+                QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    watch.start();
+    const int written = importDrawFile(&window, db, path, hold);
+    watch.stop();
+    release = true;
+
+    EXPECT_GT(held.load(), 0);
+    EXPECT_TRUE(sawDialog) << "no progress dialog while the reading was held; the window's loop ran " << ticks
+                           << " times meanwhile";
+    EXPECT_GE(ticks, 10);
+    EXPECT_EQ(cancelText, QStringLiteral("取消"));
+    EXPECT_EQ(written, 0);
+    ASSERT_TRUE(noticeShown && *noticeShown);
+    EXPECT_EQ(notice, QStringLiteral("已取消匯入, 沒有寫入任何一期."));
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(db.inTransaction());
 }
 
 // Only regular files are read: a device never ends and a FIFO waits for a
@@ -916,6 +1039,96 @@ TEST(DrawFileParser, QuotedFieldsAndAStrayQuote)
                                                             { 4, DrawLineFault::NumberNotWhole } }));
 }
 
+// A caption is read by its names whatever their order; one that looks like a
+// caption but lacks a column a draw needs refuses the file rather than have
+// its lines read by position (the special number as a draw number...).
+TEST(DrawFileParser, ACaptionIsReadByItsNamesOrRefusesTheFile)
+{
+    const DrawFile reversed = parseDrawFile(
+        "特別號,期數,號碼一,號碼二,號碼三,號碼四,號碼五,號碼六,七獎,六獎,五獎,四獎,三獎,二獎,頭獎\n"
+        "7,101,1,2,3,4,5,6,40,320,640,9600,52800,1234560,8000000\n");
+    EXPECT_FALSE(reversed.captionFault.has_value());
+    EXPECT_EQ(drawsOf(reversed),
+              (std::vector<Award> { withDetails(draw(101, 1, 2, 3, 4, 5, 6, 7), QDate(),
+                                                { 8000000, 1234560, 52800, 9600, 640, 320, 40 }) }));
+
+    struct Case {
+        const char* name;
+        const char* bytes;
+        std::vector<CaptionColumn> missing;
+        std::vector<QString> unknown;
+        const char* message;
+    };
+    using C = CaptionColumn;
+    const Case cases[] = {
+        { "numbers under names not known",
+          "Zusatzzahl,Ziehung,Z1,Z2,Z3,Z4,Z5,Z6\n7,101,1,2,3,4,5,6\n",
+          { C::DrawNumber, C::FirstNumber, C::Special },
+          { QStringLiteral("Zusatzzahl"), QStringLiteral("Ziehung"), QStringLiteral("Z1"),
+            QStringLiteral("Z2"), QStringLiteral("Z3") },
+          "第 1 行的欄名看不懂: 找不到期數、第 1 個號碼、特別號碼的欄位; "
+          "不認得的欄名「Zusatzzahl」、「Ziehung」、"
+          "「Z1」、「Z2」、「Z3」. 沒有匯入任何一期." },
+        { "one column not placed, after blank lines",
+          "\n\n期數,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,加開號\n1,1,2,3,4,5,6,7\n",
+          { C::Special },
+          { QStringLiteral("加開號") },
+          "第 3 行的欄名看不懂: 找不到特別號碼的欄位; 不認得的欄名「加開號」. 沒有匯入任何一期." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DrawFile file = parseDrawFile(QByteArray(c.bytes));
+        ASSERT_TRUE(file.captionFault.has_value());
+        EXPECT_EQ(file.captionFault->missing, c.missing);
+        EXPECT_EQ(file.captionFault->unknown, c.unknown);
+        EXPECT_EQ(drawCaptionFaultText(*file.captionFault), QString::fromUtf8(c.message));
+        EXPECT_TRUE(file.draws.empty());
+        EXPECT_TRUE(file.errors.empty());
+    }
+}
+
+// Each line is read in its own encoding: a stray Latin-1 byte in a UTF-8 file
+// spoils at most the field it stands in, never the caption (read as Big5,
+// the caption was not understood and the special number, first here, was
+// stored as a winning number); UTF-16 with its byte-order mark is read,
+// either end first.
+TEST(DrawFileParser, OneBadByteSpoilsItsLineNotTheFilesEncoding)
+{
+    const QString text =
+        QStringLiteral("期數,日期,特別號碼,第 1 個,第 2 個,第 3 個,第 4 個,第 5 個,第 6 個,備註\r\n"
+                       "101,2024-01-02,7,1,2,3,4,5,6,頭獎無人中\r\n"
+                       "102,2024-01-04,14,8,9,10,11,12,13,\r\n"
+                       "103,2024-01-06,21,15,16,17,18,19,20,\r\n");
+    const std::vector<Award> all { dated(draw(101, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 1, 2)),
+                                   dated(draw(102, 8, 9, 10, 11, 12, 13, 14), QDate(2024, 1, 4)),
+                                   dated(draw(103, 15, 16, 17, 18, 19, 20, 21), QDate(2024, 1, 6)) };
+
+    // "Café" in Latin-1 in the remark of line 3, and after the number of line 4.
+    QByteArray stray = text.toUtf8();
+    stray.replace("13,\r\n", "13,Caf\xE9\r\n");
+    stray.replace("20,\r\n", "20\xE9,\r\n");
+    const DrawFile utf8 = parseDrawFile(stray);
+    EXPECT_EQ(utf8.encoding, DrawFileEncoding::Utf8);
+    EXPECT_EQ(utf8.layout, DrawColumnLayout::NamedColumns);
+    EXPECT_EQ(drawsOf(utf8), (std::vector<Award> { all[0], all[1] }));
+    ASSERT_EQ(utf8.errors.size(), 1u);
+    EXPECT_EQ(utf8.errors.front().line, 4);
+    EXPECT_EQ(utf8.errors.front().fault, DrawLineFault::NumberNotWhole);
+    EXPECT_EQ(utf8.errors.front().detail, 6);
+
+    for (const auto& [encoding, converter] :
+         { std::pair { DrawFileEncoding::Utf16LE, QStringConverter::Utf16LE },
+           std::pair { DrawFileEncoding::Utf16BE, QStringConverter::Utf16BE } }) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        QStringEncoder encode(converter, QStringConverter::Flag::WriteBom);
+        const QByteArray bytes = encode(text);
+        const DrawFile file = parseDrawFile(bytes);
+        EXPECT_EQ(file.encoding, encoding);
+        EXPECT_TRUE(file.errors.empty()) << drawLineErrorText(file.errors.front()).toStdString();
+        EXPECT_EQ(drawsOf(file), all);
+    }
+}
+
 // A register typed with plain numbers against a file numbered by year.
 TEST(DrawImportPlanYears, PlainNumbersDatesAndWhatIsFilledIn)
 {
@@ -989,6 +1202,53 @@ TEST(DrawImportPlanCents, DecimalsAreKeptAndWhatCannotBeReadIsCountedUnknown)
     EXPECT_TRUE(
         drawImportQuestion(plan).contains(QStringLiteral("派彩未知 5 項: 無人中獎 1 項, 無法讀取 4 項.")))
         << drawImportQuestion(plan).toStdString();
+}
+
+// The same draw twice in a file: the line with more completes the draw,
+// lines that say otherwise are conflicts, and the file's own lines follow
+// the register's rules of years and days.
+TEST(DrawImportPlanInFile, CopiesCompleteADrawAndDisagreementsAreConflicts)
+{
+    const DrawFile file = parseDrawFile("500,,1,2,3,4,5,6,7\n"
+                                        "500,2024-01-02,1,2,3,4,5,6,7,100,200,300,400,500,600,700\n"
+                                        "501,2024-01-04,8,9,10,11,12,13,14,100\n"
+                                        "501,2024-01-05,8,9,10,11,12,13,14\n"
+                                        "502,2024-01-06,15,16,17,18,19,20,21,100\n"
+                                        "502,,15,16,17,18,19,20,21,200\n"
+                                        "3,2024-01-08,22,23,24,25,26,27,28\n"
+                                        "24003,,22,23,24,25,26,27,28\n"
+                                        "600,2024-01-10,29,30,31,32,33,34,35\n"
+                                        "601,2024-01-10,36,37,38,39,40,41,42\n");
+    ASSERT_TRUE(file.errors.empty()) << drawLineErrorText(file.errors.front()).toStdString();
+    // The register holds draw 500 without its date and dividends.
+    const DrawImportPlan plan = planDrawImport(file, storedWithIds({ draw(500, 1, 2, 3, 4, 5, 6, 7) }));
+
+    EXPECT_EQ(plan.toUpdate,
+              (std::vector<StoredAward> { { 1,
+                                            withDetails(draw(500, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 1, 2),
+                                                        { 100, 200, 300, 400, 500, 600, 700 }) } }));
+    std::vector<std::pair<int, int>> added;
+    for (const FileDraw& d : plan.toAdd)
+        added.emplace_back(d.line, d.draw.no);
+    EXPECT_EQ(added, (std::vector<std::pair<int, int>> { { 3, 501 }, { 5, 502 }, { 7, 3 }, { 9, 600 } }));
+    // The earlier line stands.
+    EXPECT_EQ(plan.toAdd[0].date, QDate(2024, 1, 4));
+    EXPECT_EQ(plan.toAdd[1].draw.g6, Dividend(100_units));
+    EXPECT_EQ(plan.duplicates, 2);
+    EXPECT_EQ(plan.drawCount(), 10);
+    const QString question = drawImportQuestion(plan);
+    EXPECT_EQ(
+        question.split(QLatin1Char('\n')),
+        (QStringList {
+            QStringLiteral("共 10 期: 新增 4 期, 更新 1 期 (補上日期或派彩), 已存在 0 期 (略過), 重複 2 期 "
+                           "(略過), 衝突 3 期, 錯誤 0 行. 派彩未知 12 項: 無人中獎 12 項, 無法讀取 0 項."),
+            QStringLiteral("第 4 行: 第 501 期的日期 2024-01-05 與第 3 行的 2024-01-04 不同 (不匯入)"),
+            QStringLiteral("第 6 行: 第 502 期的頭獎派彩 200 與第 5 行的 100 不同 (不匯入)"),
+            QStringLiteral("第 10 行: 第 601 期 36, 37, 38, 39, 40, 41 -- 42 與第 9 行同日的第 600 期 29, "
+                           "30, 31, 32, 33, 34 -- 35 不同 (不匯入)"),
+            QStringLiteral("匯入嗎?"),
+        }))
+        << question.toStdString();
 }
 
 TEST_F(DrawImportStore, UpdatesGoInTheSameTransactionAsTheNewDraws)
