@@ -136,7 +136,8 @@ TDividendForm::BoxReading TDividendForm::readBox(std::size_t i)
     const PrizeClass c = kPrizeClasses.at(i);
     const QString text = m_dividends.at(i)->text();
     const OptionalDividendReading reading = readOptionalDividend(text);
-    const QString refusal = reading.problem ? registerDividendProblemText(c, text, *reading.problem) : QString();
+    const QString refusal =
+        reading.problem ? registerDividendProblemText(c, text, *reading.problem) : QString();
     m_note->setReason(i, refusal);
     return { reading.value, refusal };
 }

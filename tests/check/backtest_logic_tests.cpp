@@ -180,7 +180,8 @@ TEST(BackTest, BestBetsCountOnlyTheDrawsTheTotalsCount)
                                          bet(30, 31, 32, 40, 41, 42) };
     const std::vector<Award> draws {
         withDividendUnits(draw(1, 1, 2, 3, 4, 5, 6, 7), { 8'000'000, 500'000, 40'000, 9'600, 640, 320, {} }),
-        withDividendUnits(draw(2, 1, 4, 5, 6, 10, 11, 12), { 8'000'000, 500'000, 40'000, 9'600, 640, 320, 40 }),
+        withDividendUnits(draw(2, 1, 4, 5, 6, 10, 11, 12),
+                          { 8'000'000, 500'000, 40'000, 9'600, 640, 320, 40 }),
         withDividendUnits(draw(3, 30, 31, 32, 43, 44, 45, 46),
                           { std::nullopt, 500'000, 40'000, 9'600, 640, 320, 40 }),
     };

@@ -357,7 +357,8 @@ const RegisterEntry kRegisterEntries[] = {
 const RegisterEntry kRegisterDecimals[] = {
     { "one decimal typed", TextEntry::Typed, "1.5", "1.5", "1.5", "" },
     { "one decimal pasted", TextEntry::Pasted, "319,882.5", "319,882.5", "319,882.5", "" },
-    { "two decimals from the input method", TextEntry::InputMethod, "２，５００．０５", "2,500.05", "2,500.05", "" },
+    { "two decimals from the input method", TextEntry::InputMethod, "２，５００．０５", "2,500.05",
+      "2,500.05", "" },
     { "three decimals typed", TextEntry::Typed, "1.234", "1.234", nullptr,
       "6個字的每注派彩「1.234」的小數多於兩位." },
 };
@@ -523,8 +524,8 @@ const StoreCase kStoreCases[] = {
       kSomeChangedQuestion,
       "第 24002 期已知的日期及派彩沒有更改, 未知的已填上.",
       { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), at(2023, 12, 31),
-                             { 8'000'000_units, 1'200'000_units, std::nullopt, 9'600_units, 640_units, 320_units,
-                               40_units }) } },
+                             { 8'000'000_units, 1'200'000_units, std::nullopt, 9'600_units, 640_units,
+                               320_units, 40_units }) } },
     { "other known values answered yes are replaced",
       { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), at(2023, 12, 31), kStoredDividends) },
       "24002",
@@ -533,9 +534,9 @@ const StoreCase kStoreCases[] = {
       Qt::Key_Y,
       kSomeChangedQuestion,
       "第 24002 期的日期及派彩已更新.",
-      { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate,
-                             { std::nullopt, 1'200'000_units, std::nullopt, 9'600_units, 640_units, 320_units,
-                               100_units }) } },
+      { withDateAndDividends(
+          draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate,
+          { std::nullopt, 1'200'000_units, std::nullopt, 9'600_units, 640_units, 320_units, 100_units }) } },
     { "the same day and dividends ask nothing and keep the stored time",
       { withDateAndDividends(draw(24002, 3, 12, 20, 33, 41, 45, 7), kCheckDate - 3600, kStoredDividends) },
       "24002",
