@@ -13,18 +13,13 @@
 #include "TYesNoForm.h"
 #include <QCursor>
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
-#include <QTimer>
 
-#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -94,65 +89,38 @@ void showReadFailure(QWidget* owner, const QString& path, const DrawFileReadFail
 struct Reading {
     DrawFile file;
     DrawImportPlan plan;
-    std::exception_ptr failure;
 };
 
-constexpr int kProgressSteps = 1000;
-constexpr int kPollMs = 30;
+constexpr std::size_t kProgressSteps = 1000;
 
-// Reads and plans the file on a thread of its own. The window waits for it
-// half a second, as for any step, then shows the progress dialog and keeps
-// answering events until the thread ends; its cancel stops the reading.
-// False when the user cancelled.
-bool readOffTheWindow(QWidget* owner, DrawFileReader& reader, std::vector<StoredAward> stored,
+// Reads and plans the file in a thread of its own (runStepInThread), the
+// window painting meanwhile and the progress dialog up after half a second;
+// its cancel stops the reading. False when the user cancelled.
+bool readOffTheWindow(QWidget* owner, DrawFileReader& reader, const std::vector<StoredAward>& stored,
                       const std::function<void()>& eachPiece, Reading& out)
 {
-    std::atomic<int> done { 0 };
-    std::atomic<bool> cancel { false };
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            DrawFileParseControl control;
-            // A file of more draws than the register may hold is refused
-            // without reading (and keeping) the rest.
-            control.mostDraws = kMaxRegisterDraws;
-            control.progress = [&](qint64 bytes, qint64 total) {
-                done = total <= 0 ? 0 : static_cast<int>(bytes * kProgressSteps / total);
-                if (eachPiece)
-                    eachPiece();
-                return !cancel;
-            };
-            out.file = parseDrawFile(reader, control);
-            if (!out.file.abandoned && !out.file.sourceFailed && !out.file.captionFault
-                && !out.file.tooManyDraws)
-                out.plan = planDrawImport(out.file, stored);
-        } catch (...) {
-            out.failure = std::current_exception();
-        }
-    }));
-    worker->setObjectName(QStringLiteral("drawFileReader"));
     const auto progress =
         makeStepProgress(owner, QStringLiteral("importReadProgress"), QStringLiteral("匯入"),
                          QStringLiteral("讀取檔案中..."), QStringLiteral("取消"), kProgressSteps);
-    worker->start();
-    if (!worker->wait(QDeadlineTimer(kProgressDelayMs))) {
-        progress->show();
-        QEventLoop loop;
-        QTimer poll;
-        poll.setInterval(kPollMs);
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (worker->isFinished())
-                loop.quit();
-            else if (!stepGoesOn(*progress, static_cast<std::size_t>(done.load())))
-                cancel = true;
-        });
-        poll.start();
-        loop.exec();
-        worker->wait();
-    }
-    if (out.failure)
-        std::rethrow_exception(out.failure);
+    const bool read = runStepInThread(*progress, [&](StepReport& report) {
+        report.setTotal(kProgressSteps);
+        DrawFileParseControl control;
+        // A file of more draws than the register may hold is refused
+        // without reading (and keeping) the rest.
+        control.mostDraws = kMaxRegisterDraws;
+        control.progress = [&](qint64 bytes, qint64 total) {
+            if (eachPiece)
+                eachPiece();
+            return report.goesOn(total <= 0 ? 0
+                                            : static_cast<std::size_t>(bytes) * kProgressSteps
+                                         / static_cast<std::size_t>(total));
+        };
+        out.file = parseDrawFile(reader, control);
+        if (!out.file.abandoned && !out.file.sourceFailed && !out.file.captionFault && !out.file.tooManyDraws)
+            out.plan = planDrawImport(out.file, stored);
+    });
     // A cancel pressed just as the reading ended is still a cancel.
-    return !out.file.abandoned && !progress->wasCanceled();
+    return read && !out.file.abandoned;
 }
 
 } // namespace
