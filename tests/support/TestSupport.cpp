@@ -111,13 +111,21 @@ struct PendingAnswer {
     int timeoutMs;
     // An answer arranged by a test that has ended no longer looks.
     std::uint64_t test;
+    // Waits past a step's progress dialog: on a slow machine a step that
+    // comes before the question (reading a file, say) outlasts its half
+    // second and shows one first, and the question's key would cancel it.
+    bool pastProgress = false;
 };
 
 void poll(const std::shared_ptr<PendingAnswer>& answer)
 {
     if (g_testSerial != answer->test)
         return;
-    if (QWidget* modal = newModal(answer->before)) {
+    QWidget* modal = newModal(answer->before);
+    for (; modal && answer->pastProgress && qobject_cast<QProgressDialog*>(modal);
+         modal = newModal(answer->before))
+        answer->before.emplace_back(modal);
+    if (modal) {
         *answer->seen = true;
         // Tells a ShownWindows watch the test answers this one itself.
         modal->setProperty(kAnsweredProperty, true);
@@ -440,34 +448,45 @@ std::string ShownWindows::describe() const
     return out;
 }
 
-std::shared_ptr<bool> answerNextModal(std::function<void(QWidget*)> act, int timeoutMs)
+namespace {
+
+std::shared_ptr<bool> answerNext(std::function<void(QWidget*)> act, int timeoutMs, bool pastProgress)
 {
     auto answer = std::make_shared<PendingAnswer>(
         PendingAnswer { openModals(), std::move(act), std::make_shared<bool>(false),
-                        QDeadlineTimer(timeoutMs), timeoutMs, g_testSerial });
+                        QDeadlineTimer(timeoutMs), timeoutMs, g_testSerial, pastProgress });
     QTimer::singleShot(0, [answer] { poll(answer); });
     return answer->seen;
 }
 
+} // namespace
+
+std::shared_ptr<bool> answerNextModal(std::function<void(QWidget*)> act, int timeoutMs)
+{
+    return answerNext(std::move(act), timeoutMs, false);
+}
+
 std::shared_ptr<bool> answerYesNo(int key, QString* message)
 {
-    return answerNextModal([key, message](QWidget* dialog) {
-        QString words;
-        if (auto* msg = dialog->findChild<QLabel*>(QStringLiteral("msg")))
-            words = msg->text();
-        if (message)
-            *message = words;
-        QPointer<QWidget> asked(dialog);
-        QTest::keyClick(dialog, static_cast<Qt::Key>(key));
-        // Every key a question takes closes it at once.
-        if (auto* question = qobject_cast<TYesNoForm*>(asked.data()); question && question->isVisible()) {
-            ADD_FAILURE() << "the key " << QKeySequence(key).toString().toStdString()
-                          << " did not answer the question \"" << words.toStdString()
-                          << "\", which is cancelled now\n"
-                          << describeOpenWindows();
-            question->reject();
-        }
-    });
+    return answerNext(
+        [key, message](QWidget* dialog) {
+            QString words;
+            if (auto* msg = dialog->findChild<QLabel*>(QStringLiteral("msg")))
+                words = msg->text();
+            if (message)
+                *message = words;
+            QPointer<QWidget> asked(dialog);
+            QTest::keyClick(dialog, static_cast<Qt::Key>(key));
+            // Every key a question takes closes it at once.
+            if (auto* question = qobject_cast<TYesNoForm*>(asked.data()); question && question->isVisible()) {
+                ADD_FAILURE() << "the key " << QKeySequence(key).toString().toStdString()
+                              << " did not answer the question \"" << words.toStdString()
+                              << "\", which is cancelled now\n"
+                              << describeOpenWindows();
+                question->reject();
+            }
+        },
+        kTestWaitMs, true);
 }
 
 void answerModalChain(std::vector<std::function<void(QWidget*)>> acts)

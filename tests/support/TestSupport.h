@@ -40,7 +40,9 @@ std::shared_ptr<bool> answerNextModal(std::function<void(QWidget*)> act, int tim
 
 // Answers a TYesNoForm by the key given (Qt::Key_Y, Qt::Key_Escape, ...),
 // after recording its message. A question the key left open fails the test
-// and is closed (cancelled), so the click that asked it returns.
+// and is closed (cancelled), so the click that asked it returns. A step's
+// progress dialog shown first (a slow machine keeps a step past its half
+// second) is left to its step: the key is for the question after it.
 std::shared_ptr<bool> answerYesNo(int key, QString* message = nullptr);
 
 // Answers a chain of dialogs in order: each one waits for the one before.
