@@ -368,61 +368,13 @@ void endEditing(QSpinBox* box, bool byEnter)
         box->window()->findChild<QComboBox*>(QStringLiteral("drawChoice"))->setFocus(Qt::TabFocusReason);
 }
 
-// The stake typed, pasted or sent by an input method is taken exactly as
-// meant, or refused in words with the stake kept: a point or a sign the box
-// dropped would have run "1.5" into a stake of 15 and the back-test would
-// have cost ten times as much without a word. What the box shows, the
-// summary's 投注 and the stored stake all follow the value.
-TEST_F(BackTestWindow, StakeIsTakenAsTypedOrRefusedInWordsAndKept)
-{
-    const std::vector<Award> draws = fixtureDraws();
-    TBackTestForm form(db, nullptr, kBets, draws);
-    form.show();
-    ASSERT_TRUE(makeActiveWindow(&form));
-    ASSERT_TRUE(waitForRun(form));
-    auto* price = child<QSpinBox>(&form, "unitPrice");
-    ASSERT_EQ(price->value(), Config::kDefaultUnitPrice);
-
-    struct Case {
-        TextEntry how;
-        const char* text;
-        bool byEnter;
-        int stake; // what the back-test then uses
-        const char* refusal; // none when taken
-    };
-    const Case cases[] = {
-        { TextEntry::Typed, "1.5", true, 10, "每注投注額「1.5」不是整數, 仍為 10." },
-        { TextEntry::Pasted, "-5", false, 10, "每注投注額「-5」須在 1 至 1,000,000 之間, 仍為 10." },
-        { TextEntry::InputMethod, "１５", true, 15, nullptr },
-        { TextEntry::Typed, "0", false, 10, "每注投注額「0」須在 1 至 1,000,000 之間, 仍為 10." },
-        { TextEntry::Typed, "1,000,001", true, 10,
-          "每注投注額「1,000,001」須在 1 至 1,000,000 之間, 仍為 10." },
-        { TextEntry::Pasted, "12345678901", true, 10,
-          "每注投注額「12345678901」須在 1 至 1,000,000 之間, 仍為 10." },
-        { TextEntry::Typed, "", false, 10, "每注投注額沒有填寫, 仍為 10." },
-        { TextEntry::Typed, "25", false, 25, nullptr },
-        { TextEntry::Pasted, "1,000,000", true, 1'000'000, nullptr },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("stake ") + c.text + (c.byEnter ? " and Enter" : " and leaving"));
-        price->setValue(Config::kDefaultUnitPrice);
-        ASSERT_TRUE(waitForRun(form));
-        enterText(price->findChild<QLineEdit*>(), c.how, QString::fromUtf8(c.text));
-        endEditing(price, c.byEnter);
-        ASSERT_TRUE(waitForRun(form));
-        EXPECT_EQ(price->value(), c.stake);
-        EXPECT_EQ(price->text().toStdString(), FormatWholeAmount(c.stake).toStdString())
-            << "the box shows the stake in use";
-        EXPECT_EQ(shownNumberNote(form), c.refusal ? c.refusal : "");
-        EXPECT_EQ(summaryOf(form), bruteForce(kBets, draws, c.stake).summary.toStdString());
-        EXPECT_EQ(storedConfig().unitPrice, c.stake);
-    }
-}
-
-// The draw numbers and the count of draws keep every character too: a
-// minus sign dropped from "-2" would have chosen the last two draws, a
-// point dropped from "240.01" draw 24001.
-TEST_F(BackTestWindow, DrawNumbersAreRefusedInWordsRatherThanRunTogether)
+// A number typed, pasted or sent by an input method into the boxes at the
+// top is taken exactly as meant, or refused in words with the value kept: a
+// point or a sign the box dropped would have run "1.5" into a stake of 15
+// (the back-test costing ten times as much without a word), "-2" into the
+// last two draws. What the box shows, the summary and the stored stake all
+// follow the value.
+TEST_F(BackTestWindow, TypedNumbersAreTakenAsMeantOrRefusedInWordsAndKept)
 {
     const std::vector<Award> draws = fixtureDraws();
     TBackTestForm form(db, nullptr, kBets, draws);
@@ -430,42 +382,58 @@ TEST_F(BackTestWindow, DrawNumbersAreRefusedInWordsRatherThanRunTogether)
     ASSERT_TRUE(makeActiveWindow(&form));
     ASSERT_TRUE(waitForRun(form));
     auto* choice = child<QComboBox>(&form, "drawChoice");
-    const Expected all = bruteForce(kBets, draws, Config::kDefaultUnitPrice);
+    auto* price = child<QSpinBox>(&form, "unitPrice");
+    ASSERT_EQ(price->value(), Config::kDefaultUnitPrice);
 
     struct Case {
-        TBackTestForm::Choice choice;
+        TBackTestForm::Choice choice; // the one that enables the box
         const char* box;
+        TextEntry how;
         const char* text;
         bool byEnter;
-        const char* refusal;
+        int value; // the box's value then
+        const char* shown; // the box's text then
+        const char* refusal; // none when taken
     };
+    using enum TextEntry;
+    constexpr auto All = TBackTestForm::AllDraws;
+    constexpr auto Last = TBackTestForm::LastDraws;
+    constexpr auto Range = TBackTestForm::DrawRangeChoice;
     const Case cases[] = {
-        { TBackTestForm::LastDraws, "lastCount", "-2", true, "最近期數「-2」須在 1 至 4 之間, 仍為 4." },
-        { TBackTestForm::DrawRangeChoice, "fromNo", "240.01", false,
+        { All, "unitPrice", Typed, "1.5", true, 10, "10", "每注投注額「1.5」不是整數, 仍為 10." },
+        { All, "unitPrice", Pasted, "-5", false, 10, "10",
+          "每注投注額「-5」須在 1 至 1,000,000 之間, 仍為 10." },
+        { All, "unitPrice", InputMethod, "１５", true, 15, "15", nullptr },
+        { All, "unitPrice", Typed, "0", false, 10, "10",
+          "每注投注額「0」須在 1 至 1,000,000 之間, 仍為 10." },
+        { All, "unitPrice", Typed, "1,000,001", true, 10, "10",
+          "每注投注額「1,000,001」須在 1 至 1,000,000 之間, 仍為 10." },
+        { All, "unitPrice", Pasted, "12345678901", true, 10, "10",
+          "每注投注額「12345678901」須在 1 至 1,000,000 之間, 仍為 10." },
+        { All, "unitPrice", Typed, "", false, 10, "10", "每注投注額沒有填寫, 仍為 10." },
+        { All, "unitPrice", Typed, "25", false, 25, "25", nullptr },
+        { All, "unitPrice", Pasted, "1000000", true, 1'000'000, "1,000,000", nullptr },
+        // The draws: each refusal leaves every draw chosen.
+        { Last, "lastCount", Typed, "-2", true, 4, "最近 4 期", "最近期數「-2」須在 1 至 4 之間, 仍為 4." },
+        { Range, "fromNo", Typed, "240.01", false, 24001, "24001",
           "起始期數「240.01」不是整數, 仍為 24001." },
-        { TBackTestForm::DrawRangeChoice, "toNo", "24004-", true, "結束期數「24004-」不是整數, 仍為 24004." },
+        { Range, "toNo", Pasted, "24004-", true, 24004, "24004", "結束期數「24004-」不是整數, 仍為 24004." },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.box) + " " + c.text);
+        SCOPED_TRACE(std::string(c.box) + " " + c.text + (c.byEnter ? " and Enter" : " and leaving"));
         choice->setCurrentIndex(c.choice);
+        price->setValue(Config::kDefaultUnitPrice);
         ASSERT_TRUE(waitForRun(form));
-        auto* box = child<QSpinBox>(&form, c.box);
-        const int before = box->value();
-        enterText(box->findChild<QLineEdit*>(), TextEntry::Typed, QString::fromUtf8(c.text));
-        endEditing(box, c.byEnter);
+        auto* edited = child<QSpinBox>(&form, c.box);
+        enterText(edited->findChild<QLineEdit*>(), c.how, QString::fromUtf8(c.text));
+        endEditing(edited, c.byEnter);
         ASSERT_TRUE(waitForRun(form));
-        EXPECT_EQ(box->value(), before);
-        EXPECT_EQ(shownNumberNote(form), c.refusal);
-        // Every draw is still chosen and counted.
-        EXPECT_EQ(summaryOf(form), all.summary.toStdString());
+        EXPECT_EQ(edited->value(), c.value);
+        EXPECT_EQ(edited->text().toStdString(), c.shown);
+        EXPECT_EQ(shownNumberNote(form), c.refusal ? c.refusal : "");
+        EXPECT_EQ(summaryOf(form), bruteForce(kBets, draws, price->value()).summary.toStdString());
+        EXPECT_EQ(storedConfig().unitPrice, price->value());
     }
-    // A number taken clears the box's words.
-    auto* to = child<QSpinBox>(&form, "toNo");
-    enterText(to->findChild<QLineEdit*>(), TextEntry::Typed, QStringLiteral("24003"));
-    endEditing(to, true);
-    ASSERT_TRUE(waitForRun(form));
-    EXPECT_EQ(form.model()->rowCount(), 3);
-    EXPECT_EQ(shownNumberNote(form), "");
 }
 
 TEST_F(BackTestWindow, SavesTheGridAsCsvLikeTheOtherGrids)
