@@ -4,9 +4,10 @@
 // been played in each chosen past draw. The draws (all, the last N, or the
 // numbers from a to b) and the stake per bet are chosen at the top (a
 // number typed there that cannot be taken is named under the boxes, and
-// the box keeps its value); every change starts the computation again (runBackTest, in a worker thread so
-// that the window never stops answering), and the grid, the summary, the
-// chart of the running net and the list of the best bets show its result.
+// the box keeps its value); every change starts the computation again
+// (runBackTest, in a worker thread so that the window never stops
+// answering), and the grid, the summary, the chart of the running net and
+// the list of the best bets show its result.
 //
 // The window reads the bets and the draws once, when it opens; the only
 // thing it writes is the stake per bet (Config's unitPrice).
