@@ -194,6 +194,25 @@ QString regroupAmount(const QString& text)
     }
 }
 
+WholeNumberText readWholeNumber(const QString& text, std::int32_t least, std::int32_t most)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return { 0, WholeNumberFault::Empty };
+    try {
+        const std::int32_t value = ParseAmount(trimmed);
+        if (value < least || value > most)
+            return { value, WholeNumberFault::OutOfRange };
+        return { value, std::nullopt };
+    } catch (const InvalidIntegerError&) {
+        const bool sign = trimmed.front() == QLatin1Char('-') || trimmed.front() == QLatin1Char('+');
+        const QString digits = sign ? trimmed.mid(1) : trimmed;
+        const bool tooLong = isAmountInput(digits)
+            && std::any_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
+        return { 0, tooLong ? WholeNumberFault::OutOfRange : WholeNumberFault::NotWhole };
+    }
+}
+
 std::int32_t ParseAmount(const QString& text)
 {
     if (text.isEmpty())

@@ -55,6 +55,20 @@ QString halfWidthAmountInput(const QString& text);
 // The box's text as the amount format shows it ("1234567" -> "1,234,567");
 // empty when the text is not a 32-bit amount (it is then left as typed).
 QString regroupAmount(const QString& text);
+// A whole number typed in a box that takes `least` to `most`: blanks
+// around it, an optional sign and digits, with commas ignored as ParseAmount
+// ignores them. Digits and commas too many for 32 bits are out of range, not
+// "no whole number": the user mends the size, not a sign.
+enum class WholeNumberFault {
+    Empty, // nothing but blanks
+    NotWhole, // a point, letters, a sign inside: "1.5", "12a", "1-2"
+    OutOfRange, // a whole number below `least` or above `most`
+};
+struct WholeNumberText {
+    std::int32_t value = 0;
+    std::optional<WholeNumberFault> fault;
+};
+WholeNumberText readWholeNumber(const QString& text, std::int32_t least, std::int32_t most);
 // Commas are ignored anywhere; empty text is 0. Throws InvalidIntegerError
 // (naming the text without its commas) when the rest is not a 32-bit whole
 // number.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DividendReasonLine.h"
 
-#include <QPalette>
+#include "FormWidgets.h"
 
 #include <algorithm>
 
@@ -9,13 +9,7 @@ DividendReasonLine::DividendReasonLine(QWidget* parent)
     : QLabel(parent)
 {
     setObjectName(QStringLiteral("dividendNote"));
-    setWordWrap(true);
-    // The boxes set the width; the line wraps within it.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    setPalette(p);
-    hide();
+    setUpReasonLine(*this);
 }
 
 void DividendReasonLine::setReason(std::size_t slot, const QString& reason)

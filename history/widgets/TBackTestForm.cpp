@@ -11,6 +11,7 @@
 #include "HelpService.h"
 #include "RecordGrid.h"
 #include "StepProgress.h"
+#include "WholeNumberSpinBox.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
@@ -92,25 +93,28 @@ void TBackTestForm::buildLayout()
     m_drawChoice->setObjectName(QStringLiteral("drawChoice"));
     m_drawChoice->addItems(
         { QStringLiteral("全部期數"), QStringLiteral("最近期數"), QStringLiteral("指定期數") });
-    m_lastCount = new QSpinBox(this);
+    // Under the boxes, why a number typed in one of them was not taken.
+    m_numberNote = makeFormLabel(this, QString(), "numberNote");
+    setUpReasonLine(*m_numberNote);
+    m_lastCount = new WholeNumberSpinBox(QStringLiteral("最近期數"), m_numberNote, this);
     m_lastCount->setObjectName(QStringLiteral("lastCount"));
     m_lastCount->setRange(1, static_cast<int>(std::max<std::size_t>(1, m_draws.size())));
     m_lastCount->setValue(std::min(100, m_lastCount->maximum()));
     m_lastCount->setPrefix(QStringLiteral("最近 "));
     m_lastCount->setSuffix(QStringLiteral(" 期"));
     m_lastCount->setKeyboardTracking(false);
-    m_fromNo = new QSpinBox(this);
+    m_fromNo = new WholeNumberSpinBox(QStringLiteral("起始期數"), m_numberNote, this);
     m_fromNo->setObjectName(QStringLiteral("fromNo"));
-    m_toNo = new QSpinBox(this);
+    m_toNo = new WholeNumberSpinBox(QStringLiteral("結束期數"), m_numberNote, this);
     m_toNo->setObjectName(QStringLiteral("toNo"));
-    for (QSpinBox* box : { m_fromNo, m_toNo }) {
+    for (WholeNumberSpinBox* box : { m_fromNo, m_toNo }) {
         box->setRange(kFirstDrawNo, std::numeric_limits<int>::max());
         box->setKeyboardTracking(false);
         box->setMinimumWidth(110);
     }
     m_fromNo->setValue(m_draws.empty() ? kFirstDrawNo : std::max(kFirstDrawNo, m_draws.front().no));
     m_toNo->setValue(m_draws.empty() ? kFirstDrawNo : std::max(kFirstDrawNo, m_draws.back().no));
-    m_unitPrice = new QSpinBox(this);
+    m_unitPrice = new WholeNumberSpinBox(QStringLiteral("每注投注額"), m_numberNote, this);
     m_unitPrice->setObjectName(QStringLiteral("unitPrice"));
     m_unitPrice->setRange(Config::kMinUnitPrice, Config::kMaxUnitPrice);
     m_unitPrice->setGroupSeparatorShown(true);
@@ -214,6 +218,7 @@ void TBackTestForm::buildLayout()
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(m_numberNote);
     layout->addWidget(split, 1);
     layout->addWidget(m_summary);
     layout->addLayout(bottom);

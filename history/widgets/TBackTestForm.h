@@ -2,10 +2,12 @@
 #pragma once
 // The back-test window ("回測"): how the bet list would have done had it
 // been played in each chosen past draw. The draws (all, the last N, or the
-// numbers from a to b) and the stake per bet are chosen at the top; every
-// change starts the computation again (runBackTest, in a worker thread so
-// that the window never stops answering), and the grid, the summary, the
-// chart of the running net and the list of the best bets show its result.
+// numbers from a to b) and the stake per bet are chosen at the top (a
+// number typed there that cannot be taken is named under the boxes, and
+// the box keeps its value); every change starts the computation again
+// (runBackTest, in a worker thread so that the window never stops
+// answering), and the grid, the summary, the chart of the running net and
+// the list of the best bets show its result.
 //
 // The window reads the bets and the draws once, when it opens; the only
 // thing it writes is the stake per bet (Config's unitPrice).
@@ -27,10 +29,10 @@ class QLabel;
 class QLineSeries;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QTableView;
 class QThread;
 class QTimer;
+class WholeNumberSpinBox;
 class orvelDatabase;
 
 class TBackTestForm : public QDialog {
@@ -101,10 +103,11 @@ private:
     BackTestModel* m_model;
     BackTestTopModel* m_topModel;
     QComboBox* m_drawChoice = nullptr;
-    QSpinBox* m_lastCount = nullptr;
-    QSpinBox* m_fromNo = nullptr;
-    QSpinBox* m_toNo = nullptr;
-    QSpinBox* m_unitPrice = nullptr;
+    QLabel* m_numberNote = nullptr;
+    WholeNumberSpinBox* m_lastCount = nullptr;
+    WholeNumberSpinBox* m_fromNo = nullptr;
+    WholeNumberSpinBox* m_toNo = nullptr;
+    WholeNumberSpinBox* m_unitPrice = nullptr;
     QTableView* m_grid = nullptr;
     QTableView* m_topGrid = nullptr;
     QLabel* m_summary = nullptr;

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -35,6 +36,16 @@ QLabel* makeFormLabel(QWidget* parent, const QString& text, const char* name)
     if (name)
         l->setObjectName(QLatin1String(name));
     return l;
+}
+
+void setUpReasonLine(QLabel& label)
+{
+    label.setWordWrap(true);
+    label.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPalette p = label.palette();
+    p.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    label.setPalette(p);
+    label.hide();
 }
 
 QAction* addButtonShortcut(QWidget* window, QAbstractButton* button, const QKeySequence& key)

@@ -30,6 +30,11 @@ QPushButton* makeFormButton(QWidget* parent, const char* name, const QString& ca
 // A label, named when the window's design names it.
 QLabel* makeFormLabel(QWidget* parent, const QString& text, const char* name = nullptr);
 
+// Makes `label` a line that says why a box refused what was typed: dark
+// red, wrapped within the width the boxes around it give (a long reason
+// never widens the window), and hidden until it has words to say.
+void setUpReasonLine(QLabel& label);
+
 // A key of `window` that presses `button` exactly as a click would: the
 // same handler and question, and nothing while the button is disabled. The
 // key acts while the window is active; an edit box with the focus keeps

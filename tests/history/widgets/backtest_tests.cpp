@@ -12,6 +12,7 @@
 #include "TAnalysisForm.h"
 #include "TBackTestForm.h"
 #include "TestSupport.h"
+#include "TextEntry.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
@@ -343,6 +344,96 @@ TEST_F(BackTestWindow, ChoiceOfDrawsAndStakeRecomputeAndTheStakeIsStored)
     const QString png = QString::fromStdString((folder() / "net.png").string());
     ASSERT_TRUE(form.saveChartPng(png));
     EXPECT_EQ(QImage(png).size(), TBackTestForm::kPngSize);
+}
+
+// The words under the boxes at the top, empty while there are none; as a
+// standard string, so that a failure prints them.
+std::string shownNumberNote(const TBackTestForm& form)
+{
+    const auto* note = form.findChild<QLabel*>(QStringLiteral("numberNote"));
+    return note && !note->isHidden() ? note->text().toStdString() : std::string();
+}
+
+std::string summaryOf(TBackTestForm& form)
+{
+    return child<QLabel>(&form, "summaryLabel")->text().toStdString();
+}
+
+// Editing ends by Enter or by the focus going to another control.
+void endEditing(QSpinBox* box, bool byEnter)
+{
+    if (byEnter)
+        EXPECT_TRUE(pressEnterIn(box->findChild<QLineEdit*>(), nullptr));
+    else
+        box->window()->findChild<QComboBox*>(QStringLiteral("drawChoice"))->setFocus(Qt::TabFocusReason);
+}
+
+// A number typed, pasted or sent by an input method into the boxes at the
+// top is taken exactly as meant, or refused in words with the value kept: a
+// point or a sign the box dropped would have run "1.5" into a stake of 15
+// (the back-test costing ten times as much without a word), "-2" into the
+// last two draws. What the box shows, the summary and the stored stake all
+// follow the value.
+TEST_F(BackTestWindow, TypedNumbersAreTakenAsMeantOrRefusedInWordsAndKept)
+{
+    const std::vector<Award> draws = fixtureDraws();
+    TBackTestForm form(db, nullptr, kBets, draws);
+    form.show();
+    ASSERT_TRUE(makeActiveWindow(&form));
+    ASSERT_TRUE(waitForRun(form));
+    auto* choice = child<QComboBox>(&form, "drawChoice");
+    auto* price = child<QSpinBox>(&form, "unitPrice");
+    ASSERT_EQ(price->value(), Config::kDefaultUnitPrice);
+
+    struct Case {
+        TBackTestForm::Choice choice; // the one that enables the box
+        const char* box;
+        TextEntry how;
+        const char* text;
+        bool byEnter;
+        int value; // the box's value then
+        const char* shown; // the box's text then
+        const char* refusal; // none when taken
+    };
+    using enum TextEntry;
+    constexpr auto All = TBackTestForm::AllDraws;
+    constexpr auto Last = TBackTestForm::LastDraws;
+    constexpr auto Range = TBackTestForm::DrawRangeChoice;
+    const Case cases[] = {
+        { All, "unitPrice", Typed, "1.5", true, 10, "10", "每注投注額「1.5」不是整數, 仍為 10." },
+        { All, "unitPrice", Pasted, "-5", false, 10, "10",
+          "每注投注額「-5」須在 1 至 1,000,000 之間, 仍為 10." },
+        { All, "unitPrice", InputMethod, "１５", true, 15, "15", nullptr },
+        { All, "unitPrice", Typed, "0", false, 10, "10",
+          "每注投注額「0」須在 1 至 1,000,000 之間, 仍為 10." },
+        { All, "unitPrice", Typed, "1,000,001", true, 10, "10",
+          "每注投注額「1,000,001」須在 1 至 1,000,000 之間, 仍為 10." },
+        { All, "unitPrice", Pasted, "12345678901", true, 10, "10",
+          "每注投注額「12345678901」須在 1 至 1,000,000 之間, 仍為 10." },
+        { All, "unitPrice", Typed, "", false, 10, "10", "每注投注額沒有填寫, 仍為 10." },
+        { All, "unitPrice", Typed, "25", false, 25, "25", nullptr },
+        { All, "unitPrice", Pasted, "1000000", true, 1'000'000, "1,000,000", nullptr },
+        // The draws: each refusal leaves every draw chosen.
+        { Last, "lastCount", Typed, "-2", true, 4, "最近 4 期", "最近期數「-2」須在 1 至 4 之間, 仍為 4." },
+        { Range, "fromNo", Typed, "240.01", false, 24001, "24001",
+          "起始期數「240.01」不是整數, 仍為 24001." },
+        { Range, "toNo", Pasted, "24004-", true, 24004, "24004", "結束期數「24004-」不是整數, 仍為 24004." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.text + (c.byEnter ? " and Enter" : " and leaving"));
+        choice->setCurrentIndex(c.choice);
+        price->setValue(Config::kDefaultUnitPrice);
+        ASSERT_TRUE(waitForRun(form));
+        auto* edited = child<QSpinBox>(&form, c.box);
+        enterText(edited->findChild<QLineEdit*>(), c.how, QString::fromUtf8(c.text));
+        endEditing(edited, c.byEnter);
+        ASSERT_TRUE(waitForRun(form));
+        EXPECT_EQ(edited->value(), c.value);
+        EXPECT_EQ(edited->text().toStdString(), c.shown);
+        EXPECT_EQ(shownNumberNote(form), c.refusal ? c.refusal : "");
+        EXPECT_EQ(summaryOf(form), bruteForce(kBets, draws, price->value()).summary.toStdString());
+        EXPECT_EQ(storedConfig().unitPrice, price->value());
+    }
 }
 
 TEST_F(BackTestWindow, SavesTheGridAsCsvLikeTheOtherGrids)
