@@ -19,6 +19,7 @@
 #include "IntegerText.h"
 #include "NumberPicker.h"
 #include "Pricing.h"
+#include "RecordGrid.h"
 #include "ResultModel.h"
 #include "ResultWindowParts.h"
 #include "StepProgress.h"
@@ -329,7 +330,14 @@ bool TResultForm::readBets(std::size_t expected)
                                            QStringLiteral("核對中..."), QStringLiteral("取消"), expected);
     m_bets =
         readStoredBets(m_db, expected, [&progress](std::size_t read) { return stepGoesOn(*progress, read); });
-    return m_bets.has_value();
+    if (!m_bets)
+        return false;
+    // A long list outgrows the designed label width ("第 593967 注"). The
+    // column fits the last bet's label, the largest any row can have, so it
+    // keeps its width whatever the threshold shows.
+    widenColumnToShow(m_grid, ResultModel::LabelColumn,
+                      m_model->labelText(static_cast<std::int64_t>(m_bets->size())), kColumnWidth);
+    return true;
 }
 
 template <class DrawSource>

@@ -513,6 +513,26 @@ TEST_F(ResultFormTest, LargeDividendTimesCountStaysExact)
     EXPECT_EQ(text(&form, "totalAmount"), "6,442,450,941");
 }
 
+TEST_F(ResultFormTest, RowLabelColumnFitsTheLastBetsNumber)
+{
+    TResultForm shortList(db, nullptr);
+    storeFixture();
+    shortList.checkDraw(kDraw);
+    EXPECT_EQ(child<QTableView>(&shortList, "grid")->columnWidth(ResultModel::LabelColumn), 80);
+
+    // The last of a long list wins, so its row is shown at the threshold.
+    BetTable(db).append(std::vector<MarkRecord>(593967 - std::size(kFixture), bet(1, 2, 3, 4, 5, 6)));
+    db.commit();
+    TResultForm form(db, nullptr);
+    ASSERT_TRUE(form.checkDraw(kDraw));
+    const int last = form.resultModel()->rowCount() - 1;
+    ASSERT_EQ(cell(form, last, ResultModel::LabelColumn), "第 593967 注");
+    auto* grid = child<QTableView>(&form, "grid");
+    // The cell's text starts a pixel in from its left edge.
+    EXPECT_GE(grid->columnWidth(ResultModel::LabelColumn),
+              1 + grid->fontMetrics().horizontalAdvance(QStringLiteral("第 593967 注")));
+}
+
 // The main window's draw number feeds the check; its box, too, must show the
 // largest draw number the register holds, in the same row as before.
 class DrawNumberBoxTest : public TempFolderTest { };
