@@ -71,11 +71,16 @@ QString CheckGridModel::hitsText(const RowView& v) const
     return QString::number(v.hits) + (v.halfHit ? kHalfHits : kHits);
 }
 
+QString CheckGridModel::labelText(std::int64_t n) const
+{
+    return kLabelPrefix + QString::number(n) + m_labelUnit;
+}
+
 QString CheckGridModel::cellText(int row, int column) const
 {
     const RowView v = rowView(row);
     if (column == 0)
-        return kLabelPrefix + QString::number(v.label) + m_labelUnit;
+        return labelText(v.label);
     if (column <= m_numbers)
         return QString::number(v.numbers[static_cast<std::size_t>(column - 1)]);
     if (column == hitsColumn())

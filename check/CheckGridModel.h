@@ -48,6 +48,9 @@ public:
 
     // The text of any cell of a row, caption row excluded.
     QString cellText(int row, int column) const;
+    // The label of the row labelled n ("第 n 注"): the window sizes the
+    // label column with it.
+    QString labelText(std::int64_t n) const;
 
     int hitsColumn() const { return hitsColumnOf(m_numbers); }
     int markerOffset() const { return markerOffsetOf(m_numbers); }

@@ -19,6 +19,7 @@
 #include "IntegerText.h"
 #include "NumberPicker.h"
 #include "Pricing.h"
+#include "RecordGrid.h"
 #include "ResultModel.h"
 #include "ResultWindowParts.h"
 #include "StepProgress.h"
@@ -120,17 +121,23 @@ void TResultForm::buildLayout()
     buildGrid();
     stackResultWindow(*this, top, m_grid, buildPrizePanel());
 
-    // The dividend boxes come first, in class order, so Enter walks through
-    // them; the read-only boxes and the buttons follow.
+    // Tab goes through what the user acts on: the dividend boxes first, in
+    // class order, so Enter walks through them and on from the last to the
+    // buttons, then the top panel and the grid. The read-only boxes only
+    // show results: a click still gives them the focus, to select and copy
+    // their text, but Tab passes them by.
+    std::vector<QWidget*> readOnly(m_counts.begin(), m_counts.end());
+    readOnly.insert(readOnly.end(), m_amounts.begin(), m_amounts.end());
+    readOnly.push_back(m_totalAmount);
+    readOnly.insert(readOnly.end(), m_mainBoxes.begin(), m_mainBoxes.end());
+    readOnly.push_back(m_special);
+    for (QWidget* w : readOnly)
+        w->setFocusPolicy(Qt::ClickFocus);
     std::vector<QWidget*> order(m_dividends.begin(), m_dividends.end());
-    order.insert(order.end(), m_counts.begin(), m_counts.end());
-    order.insert(order.end(), m_amounts.begin(), m_amounts.end());
     for (QWidget* w :
-         std::initializer_list<QWidget*> { m_totalAmount, m_storeDrawButton, m_buttons.print, m_buttons.save,
+         std::initializer_list<QWidget*> { m_storeDrawButton, m_buttons.print, m_buttons.save,
                                            m_buttons.close, m_resultDate, m_no, m_awardTotal, m_grid })
         order.push_back(w);
-    order.insert(order.end(), m_mainBoxes.begin(), m_mainBoxes.end());
-    order.push_back(m_special);
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -323,7 +330,14 @@ bool TResultForm::readBets(std::size_t expected)
                                            QStringLiteral("核對中..."), QStringLiteral("取消"), expected);
     m_bets =
         readStoredBets(m_db, expected, [&progress](std::size_t read) { return stepGoesOn(*progress, read); });
-    return m_bets.has_value();
+    if (!m_bets)
+        return false;
+    // A long list outgrows the designed label width ("第 593967 注"). The
+    // column fits the last bet's label, the largest any row can have, so it
+    // keeps its width whatever the threshold shows.
+    widenColumnToShow(m_grid, ResultModel::LabelColumn,
+                      m_model->labelText(static_cast<std::int64_t>(m_bets->size())), kColumnWidth);
+    return true;
 }
 
 template <class DrawSource>

@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QString>
 #include <QTableView>
 
 #include <algorithm>
@@ -24,6 +25,14 @@ void setUpRecordGrid(QTableView* grid, int columnWidth)
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
+}
+
+void widenColumnToShow(QTableView* grid, int column, const QString& longest, int designedWidth)
+{
+    // The cell's own margins and a little air on either side of the text.
+    constexpr int kCellRoom = 12;
+    const int needed = grid->fontMetrics().horizontalAdvance(longest) + kCellRoom;
+    grid->setColumnWidth(column, std::max(designedWidth, needed));
 }
 
 std::optional<std::pair<int, int>> selectedRowSpan(const QTableView* grid)

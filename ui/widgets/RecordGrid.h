@@ -6,11 +6,18 @@
 #include <optional>
 #include <utility>
 
+class QString;
 class QTableView;
 
 inline constexpr int kGridRowHeight = 24;
 
 void setUpRecordGrid(QTableView* grid, int columnWidth);
+
+// Gives `column` its designed width, or more where `longest` (the widest
+// text it holds, a row label such as "第 1000000 注" on a long list) would be
+// cut at it, so that the text shows whole with the room a cell keeps
+// around it.
+void widenColumnToShow(QTableView* grid, int column, const QString& longest, int designedWidth);
 
 // The first and last row of the grid's selection (the grids select whole
 // rows, one contiguous run), or the current row when nothing is selected;

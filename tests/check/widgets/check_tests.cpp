@@ -395,6 +395,8 @@ TEST_F(ResultFormTest, EnterRecalculatesAndWalksTheDividendBoxes)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     }
     EXPECT_EQ(child<QLineEdit>(&form, "g6")->palette().color(QPalette::Base), QColor(Qt::white));
+    // From the last box on past the read-only ones, to the first button.
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(&form, "storeDrawButton"));
 
     // Typed without commas, shown with them after Enter and on leaving.
     typeInto(&form, "g3", "1234567");
@@ -405,6 +407,43 @@ TEST_F(ResultFormTest, EnterRecalculatesAndWalksTheDividendBoxes)
     child<QLineEdit>(&form, "g5")->setFocus();
     EXPECT_EQ(text(&form, "g4"), "12,345");
     EXPECT_EQ(text(&form, "a4"), "0") << "leaving a box only reformats it";
+}
+
+TEST_F(ResultFormTest, TabPassesTheReadOnlyBoxesBy)
+{
+    storeFixture();
+    TResultForm form(db, nullptr);
+    form.checkDraw(kDraw);
+    form.recalculate();
+    showActive(form);
+
+    // Each control Tab stops at, once (a date box takes Tab through its
+    // fields first), round to the first again.
+    QStringList stops { QApplication::focusWidget()->objectName() };
+    for (int press = 0; press < 40; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString name = QApplication::focusWidget()->objectName();
+        if (name == stops.front())
+            break;
+        if (name != stops.back())
+            stops << name;
+    }
+    EXPECT_EQ(
+        stops.join(' ').toStdString(),
+        "g6 g55 g5 g45 g4 g35 g3 storeDrawButton BitBtn2 saveButton BitBtn1 resultDate no awardTotal grid");
+    auto* firstButton = child<QWidget>(&form, "storeDrawButton");
+    firstButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(firstButton, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(&form, "g3"));
+
+    // The read-only boxes still take a click, so their text can be selected
+    // and copied.
+    for (const char* name : { "c6", "a3", "totalAmount", "m1", "s" }) {
+        auto* box = child<QLineEdit>(&form, name);
+        QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+        EXPECT_TRUE(box->hasFocus()) << name;
+        EXPECT_TRUE(box->hasSelectedText()) << name;
+    }
 }
 
 // The text of a box, drawn in its font, inside the room the style gives it.
@@ -472,6 +511,26 @@ TEST_F(ResultFormTest, LargeDividendTimesCountStaysExact)
     EXPECT_EQ(text(&form, "c3"), "3");
     EXPECT_EQ(text(&form, "a3"), "6,442,450,941");
     EXPECT_EQ(text(&form, "totalAmount"), "6,442,450,941");
+}
+
+TEST_F(ResultFormTest, RowLabelColumnFitsTheLastBetsNumber)
+{
+    TResultForm shortList(db, nullptr);
+    storeFixture();
+    shortList.checkDraw(kDraw);
+    EXPECT_EQ(child<QTableView>(&shortList, "grid")->columnWidth(ResultModel::LabelColumn), 80);
+
+    // The last of a long list wins, so its row is shown at the threshold.
+    BetTable(db).append(std::vector<MarkRecord>(593967 - std::size(kFixture), bet(1, 2, 3, 4, 5, 6)));
+    db.commit();
+    TResultForm form(db, nullptr);
+    ASSERT_TRUE(form.checkDraw(kDraw));
+    const int last = form.resultModel()->rowCount() - 1;
+    ASSERT_EQ(cell(form, last, ResultModel::LabelColumn), "第 593967 注");
+    auto* grid = child<QTableView>(&form, "grid");
+    // The cell's text starts a pixel in from its left edge.
+    EXPECT_GE(grid->columnWidth(ResultModel::LabelColumn),
+              1 + grid->fontMetrics().horizontalAdvance(QStringLiteral("第 593967 注")));
 }
 
 // The main window's draw number feeds the check; its box, too, must show the
