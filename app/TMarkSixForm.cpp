@@ -150,8 +150,6 @@ void TMarkSixForm::buildLayout()
     auto* backupButton = makeFormButton(bottom, "XiButton1", QStringLiteral("備份"));
     auto* helpButton = makeFormButton(bottom, "helpButton", QStringLiteral("說明"));
     auto* exitButton = makeFormButton(bottom, "exitButton", QStringLiteral("離開"), 145);
-    saveButton->setFocusPolicy(Qt::ClickFocus);
-    backupButton->setFocusPolicy(Qt::ClickFocus);
     for (QPushButton* b : { m_addButton, m_deleteButton, queryButton, saveButton, combineBitBtn, backupButton,
                             helpButton, exitButton })
         bottomRow->addWidget(b);
@@ -190,9 +188,10 @@ void TMarkSixForm::buildLayout()
     addButtonShortcut(this, helpButton, QKeySequence(Qt::Key_F1));
     addButtonShortcut(this, saveButton, QKeySequence(Qt::CTRL | Qt::Key_S));
     addButtonShortcut(this, print, QKeySequence(Qt::CTRL | Qt::Key_P));
+    addButtonShortcut(this, backupButton, QKeySequence(Qt::CTRL | Qt::Key_B));
 
-    // Left to right, top to bottom. 儲存 and 備份 are left out of Tab on
-    // purpose (they take the focus by click only), and Qt skips them.
+    // Left to right, top to bottom, every button included: the window is
+    // used from the keyboard alone.
     setTabChain({ m_resultDate, m_no, analysis, print, m_markGrid, m_addButton, m_deleteButton, queryButton,
                   saveButton, combineBitBtn, backupButton, helpButton, exitButton });
 }

@@ -336,8 +336,6 @@ TEST_F(MainWindowTest, LayoutHasEveryControlInItsPlace)
     // Wider than its first 33 pixels: it holds the largest draw number.
     auto* no = child<QLineEdit>(&form, "no");
     EXPECT_GT(no->width(), no->fontMetrics().horizontalAdvance(QStringLiteral("2147483647")));
-    EXPECT_EQ(child<QPushButton>(&form, "saveButton")->focusPolicy() & Qt::TabFocus, 0);
-    EXPECT_EQ(child<QPushButton>(&form, "XiButton1")->focusPolicy() & Qt::TabFocus, 0);
     auto* grid = child<QTableView>(&form, "markGrid");
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid->horizontalHeader()->defaultSectionSize(), 90);
@@ -424,6 +422,7 @@ TEST_F(MainWindowTest, ShortcutsPressTheirButtons)
     EXPECT_TRUE(print == QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?")
                 || print == QStringLiteral("QPrintDialog"))
         << print.toStdString();
+    EXPECT_EQ(firstModalOf(press(Qt::Key_B, Qt::ControlModifier)), QStringLiteral("TBackupForm"));
 
     // In the draw-number box Delete deletes a character, and no bet; in the
     // date box it is the box's own key too.
@@ -453,7 +452,7 @@ TEST_F(MainWindowTest, TabFollowsTheControlsLeftToRightTopToBottom)
     ASSERT_TRUE(makeActiveWindow(&form));
     child<QWidget>(&form, "resultDate")->setFocus();
     QStringList walked;
-    for (int i = 0; i < 16 && walked.size() < 12; ++i) {
+    for (int i = 0; i < 20 && walked.size() < 14; ++i) {
         // The date box's inner edit stands for the box, whose Tab first
         // walks its own day, month and year.
         QWidget* w = QApplication::focusWidget();
@@ -464,11 +463,9 @@ TEST_F(MainWindowTest, TabFollowsTheControlsLeftToRightTopToBottom)
             walked << name;
         QTest::keyClick(w, Qt::Key_Tab);
     }
-    // 儲存 and 備份 take the focus by click only.
-    EXPECT_EQ(
-        walked.join(QLatin1Char(' ')).toStdString(),
-        "resultDate no analysis print markGrid addButton deleteButton queryButton combineBitBtn helpButton "
-        "exitButton resultDate");
+    EXPECT_EQ(walked.join(QLatin1Char(' ')).toStdString(),
+              "resultDate no analysis print markGrid addButton deleteButton queryButton saveButton "
+              "combineBitBtn XiButton1 helpButton exitButton resultDate");
     form.hide();
 }
 
