@@ -126,7 +126,7 @@ void TMarkSixForm::buildLayout()
     topRow->addWidget(print);
     column->addWidget(top);
 
-    m_markGrid = new QTableView(central);
+    m_markGrid = new RecordGridView(central);
     m_markGrid->setObjectName(QStringLiteral("markGrid"));
     m_markGrid->setModel(m_model);
     setUpRecordGrid(m_markGrid, kColumnWidth);

@@ -469,4 +469,62 @@ TEST_F(MainWindowTest, TabFollowsTheControlsLeftToRightTopToBottom)
     form.hide();
 }
 
+// Home and End reach the first and last bet, and with Shift (Ctrl or not)
+// they extend the selection from where it started, as Shift and an arrow
+// do: as one range, so a list of millions selects to its end at once.
+TEST_F(MainWindowTest, ShiftHomeAndEndExtendTheSelectionToTheEndsOfTheList)
+{
+    storeBets(someBets(6, 11));
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(makeActiveWindow(&form));
+    auto* grid = child<QTableView>(&form, "markGrid");
+    grid->setFocus();
+    const auto span = [grid] {
+        const QItemSelection selection = grid->selectionModel()->selection();
+        EXPECT_EQ(selection.size(), 1) << "one range of rows";
+        return selection.isEmpty() ? std::make_pair(-1, -1)
+                                   : std::make_pair(selection.front().top(), selection.front().bottom());
+    };
+    struct Case {
+        int startDowns;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::pair<int, int> selected;
+    };
+    const Case cases[] = {
+        { 1, Qt::Key_End, Qt::ShiftModifier, { 1, 5 } },
+        { 1, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier, { 1, 5 } },
+        { 4, Qt::Key_Home, Qt::ShiftModifier, { 0, 4 } },
+        { 4, Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier, { 0, 4 } },
+        { 2, Qt::Key_End, Qt::NoModifier, { 5, 5 } },
+        { 2, Qt::Key_Home, Qt::ControlModifier, { 0, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "key " << c.key << " mods " << c.mods.toInt() << " from row " << c.startDowns);
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < c.startDowns; ++i)
+            QTest::keyClick(grid, Qt::Key_Down);
+        ASSERT_EQ(span(), std::make_pair(c.startDowns, c.startDowns));
+        QTest::keyClick(grid, c.key, c.mods);
+        EXPECT_EQ(span(), c.selected);
+        EXPECT_EQ(grid->currentIndex().row(), c.key == Qt::Key_End ? 5 : 0);
+    }
+
+    // The selection keeps its start: Shift+Up takes back the last bet, and
+    // 減注 asks about the run that is selected.
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(span(), std::make_pair(1, 4));
+    EXPECT_EQ(firstModalOf(
+                  [&form] { QTest::mouseClick(child<QPushButton>(&form, "deleteButton"), Qt::LeftButton); }),
+              QStringLiteral("刪除第 2 注至第 5 注?"));
+    form.hide();
+}
+
 } // namespace
