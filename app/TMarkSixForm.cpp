@@ -10,6 +10,7 @@
 #include "DatabaseErrorText.h"
 #include "DrawCheck.h"
 #include "DrawCheckRun.h"
+#include "ElidedLabel.h"
 #include "EntryRun.h"
 #include "ErrorDisplay.h"
 #include "FixedColumnDelegate.h"
@@ -163,7 +164,9 @@ void TMarkSixForm::buildLayout()
     status->addWidget(m_betCount, 1);
     // Which database is open: the menu and a shell start the program on
     // different folders, so the same person can have two bet lists.
-    m_databaseFolder = new QLabel(status);
+    // A deep folder shows shortened in the middle instead of widening the
+    // window and moving its buttons; the tooltip holds the whole path.
+    m_databaseFolder = new ElidedLabel(status);
     m_databaseFolder->setObjectName(QStringLiteral("databaseFolderLabel"));
     status->addPermanentWidget(m_databaseFolder);
     // The caption is fixed as "Pelorin", so the version shows here.
@@ -286,7 +289,7 @@ void TMarkSixForm::FormShow()
 void TMarkSixForm::showDatabaseFolder()
 {
     const QString folder = QDir::toNativeSeparators(QString::fromStdString(m_db.databaseFolder()));
-    m_databaseFolder->setText(QStringLiteral("資料庫: ") + folder);
+    m_databaseFolder->setElidedText(QStringLiteral("資料庫: "), folder);
     m_databaseFolder->setToolTip(QDir::toNativeSeparators(QString::fromStdString(m_db.filePath().string())));
     setSaveFoldersDatabase(QString::fromStdString(m_db.databaseFolder()));
 }

@@ -13,6 +13,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -524,6 +526,41 @@ TEST_F(MainWindowTest, ShiftHomeAndEndExtendTheSelectionToTheEndsOfTheList)
     EXPECT_EQ(firstModalOf(
                   [&form] { QTest::mouseClick(child<QPushButton>(&form, "deleteButton"), Qt::LeftButton); }),
               QStringLiteral("刪除第 2 注至第 5 注?"));
+    form.hide();
+}
+
+// A database in a deep folder shows its folder shortened in the middle in
+// the status bar: the window keeps its designed width and its buttons stay
+// in place, and the whole path is in the tooltip.
+TEST_F(MainWindowTest, ADeepDatabaseFolderIsShortenedInTheMiddleAndDoesNotWidenTheWindow)
+{
+    std::filesystem::path deep = folder();
+    for (int i = 0; i < 12; ++i)
+        deep /= "一個相當深的資料夾" + std::to_string(i);
+    deep /= "最後";
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    const QString path = QDir::toNativeSeparators(QString::fromStdString(deep.string()));
+
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_FALSE(form.openFailed());
+    QApplication::processEvents();
+    auto* label = child<QLabel>(&form, "databaseFolderLabel");
+    ASSERT_GT(label->fontMetrics().horizontalAdvance(path), 800)
+        << "the folder must be longer than the window";
+
+    EXPECT_EQ(form.width(), 800);
+    auto* exit = child<QPushButton>(&form, "exitButton");
+    EXPECT_LE(exit->mapTo(&form, QPoint(exit->width(), 0)).x(), form.width());
+    const QString shown = label->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("資料庫: ") + path.left(4))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("最後"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+    EXPECT_EQ(label->toolTip(), path + QDir::separator() + QStringLiteral("Pelorin.mem"));
     form.hide();
 }
 
