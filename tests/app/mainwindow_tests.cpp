@@ -61,6 +61,19 @@ protected:
         return closed;
     }
 
+    // Shows the window as the active one with the focus in the bet list;
+    // nothing when the window could not be made active.
+    QTableView* showWithTheListFocused(TMarkSixForm& form)
+    {
+        form.show();
+        form.activateWindow();
+        if (!makeActiveWindow(&form))
+            return nullptr;
+        auto* grid = child<QTableView>(&form, "markGrid");
+        grid->setFocus();
+        return grid;
+    }
+
     std::vector<int> helpTopics;
 
 private:
@@ -393,11 +406,8 @@ TEST_F(MainWindowTest, ShortcutsPressTheirButtons)
     storeBets(someBets(3, 7));
     orvelDatabase db;
     TMarkSixForm form(db);
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(makeActiveWindow(&form));
-    auto* grid = child<QTableView>(&form, "markGrid");
-    grid->setFocus();
+    QTableView* grid = showWithTheListFocused(form);
+    ASSERT_NE(grid, nullptr);
     const auto press = [&form, grid](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         return keyInActiveWindow(&form, grid, key, mods);
     };
@@ -479,11 +489,8 @@ TEST_F(MainWindowTest, ShiftHomeAndEndExtendTheSelectionToTheEndsOfTheList)
     storeBets(someBets(6, 11));
     orvelDatabase db;
     TMarkSixForm form(db);
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(makeActiveWindow(&form));
-    auto* grid = child<QTableView>(&form, "markGrid");
-    grid->setFocus();
+    QTableView* grid = showWithTheListFocused(form);
+    ASSERT_NE(grid, nullptr);
     const auto span = [grid] {
         const QItemSelection selection = grid->selectionModel()->selection();
         EXPECT_EQ(selection.size(), 1) << "one range of rows";
