@@ -10,6 +10,7 @@
 #include "DatabaseErrorText.h"
 #include "DrawCheck.h"
 #include "DrawCheckRun.h"
+#include "ElidedLabel.h"
 #include "EntryRun.h"
 #include "ErrorDisplay.h"
 #include "FixedColumnDelegate.h"
@@ -126,7 +127,7 @@ void TMarkSixForm::buildLayout()
     topRow->addWidget(print);
     column->addWidget(top);
 
-    m_markGrid = new QTableView(central);
+    m_markGrid = new RecordGridView(central);
     m_markGrid->setObjectName(QStringLiteral("markGrid"));
     m_markGrid->setModel(m_model);
     setUpRecordGrid(m_markGrid, kColumnWidth);
@@ -150,8 +151,6 @@ void TMarkSixForm::buildLayout()
     auto* backupButton = makeFormButton(bottom, "XiButton1", QStringLiteral("備份"));
     auto* helpButton = makeFormButton(bottom, "helpButton", QStringLiteral("說明"));
     auto* exitButton = makeFormButton(bottom, "exitButton", QStringLiteral("離開"), 145);
-    saveButton->setFocusPolicy(Qt::ClickFocus);
-    backupButton->setFocusPolicy(Qt::ClickFocus);
     for (QPushButton* b : { m_addButton, m_deleteButton, queryButton, saveButton, combineBitBtn, backupButton,
                             helpButton, exitButton })
         bottomRow->addWidget(b);
@@ -165,7 +164,9 @@ void TMarkSixForm::buildLayout()
     status->addWidget(m_betCount, 1);
     // Which database is open: the menu and a shell start the program on
     // different folders, so the same person can have two bet lists.
-    m_databaseFolder = new QLabel(status);
+    // A deep folder shows shortened in the middle instead of widening the
+    // window and moving its buttons; the tooltip holds the whole path.
+    m_databaseFolder = new ElidedLabel(status);
     m_databaseFolder->setObjectName(QStringLiteral("databaseFolderLabel"));
     status->addPermanentWidget(m_databaseFolder);
     // The caption is fixed as "Pelorin", so the version shows here.
@@ -190,9 +191,10 @@ void TMarkSixForm::buildLayout()
     addButtonShortcut(this, helpButton, QKeySequence(Qt::Key_F1));
     addButtonShortcut(this, saveButton, QKeySequence(Qt::CTRL | Qt::Key_S));
     addButtonShortcut(this, print, QKeySequence(Qt::CTRL | Qt::Key_P));
+    addButtonShortcut(this, backupButton, QKeySequence(Qt::CTRL | Qt::Key_B));
 
-    // Left to right, top to bottom. 儲存 and 備份 are left out of Tab on
-    // purpose (they take the focus by click only), and Qt skips them.
+    // Left to right, top to bottom, every button included: the window is
+    // used from the keyboard alone.
     setTabChain({ m_resultDate, m_no, analysis, print, m_markGrid, m_addButton, m_deleteButton, queryButton,
                   saveButton, combineBitBtn, backupButton, helpButton, exitButton });
 }
@@ -287,7 +289,7 @@ void TMarkSixForm::FormShow()
 void TMarkSixForm::showDatabaseFolder()
 {
     const QString folder = QDir::toNativeSeparators(QString::fromStdString(m_db.databaseFolder()));
-    m_databaseFolder->setText(QStringLiteral("資料庫: ") + folder);
+    m_databaseFolder->setElidedText(QStringLiteral("資料庫: "), folder);
     m_databaseFolder->setToolTip(QDir::toNativeSeparators(QString::fromStdString(m_db.filePath().string())));
     setSaveFoldersDatabase(QString::fromStdString(m_db.databaseFolder()));
 }

@@ -10,6 +10,7 @@
 
 class BetListEditor;
 class BetListModel;
+class ElidedLabel;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
@@ -67,7 +68,7 @@ private:
     QPushButton* m_addButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
     QLabel* m_betCount = nullptr;
-    QLabel* m_databaseFolder = nullptr;
+    ElidedLabel* m_databaseFolder = nullptr;
     bool m_shown = false;
     bool m_openFailed = false;
 };

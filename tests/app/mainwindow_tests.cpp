@@ -13,6 +13,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -57,6 +59,19 @@ protected:
         const bool closed = form.close();
         EXPECT_TRUE(*asked);
         return closed;
+    }
+
+    // Shows the window as the active one with the focus in the bet list;
+    // nothing when the window could not be made active.
+    QTableView* showWithTheListFocused(TMarkSixForm& form)
+    {
+        form.show();
+        form.activateWindow();
+        if (!makeActiveWindow(&form))
+            return nullptr;
+        auto* grid = child<QTableView>(&form, "markGrid");
+        grid->setFocus();
+        return grid;
     }
 
     std::vector<int> helpTopics;
@@ -336,8 +351,6 @@ TEST_F(MainWindowTest, LayoutHasEveryControlInItsPlace)
     // Wider than its first 33 pixels: it holds the largest draw number.
     auto* no = child<QLineEdit>(&form, "no");
     EXPECT_GT(no->width(), no->fontMetrics().horizontalAdvance(QStringLiteral("2147483647")));
-    EXPECT_EQ(child<QPushButton>(&form, "saveButton")->focusPolicy() & Qt::TabFocus, 0);
-    EXPECT_EQ(child<QPushButton>(&form, "XiButton1")->focusPolicy() & Qt::TabFocus, 0);
     auto* grid = child<QTableView>(&form, "markGrid");
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid->horizontalHeader()->defaultSectionSize(), 90);
@@ -393,11 +406,8 @@ TEST_F(MainWindowTest, ShortcutsPressTheirButtons)
     storeBets(someBets(3, 7));
     orvelDatabase db;
     TMarkSixForm form(db);
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(makeActiveWindow(&form));
-    auto* grid = child<QTableView>(&form, "markGrid");
-    grid->setFocus();
+    QTableView* grid = showWithTheListFocused(form);
+    ASSERT_NE(grid, nullptr);
     const auto press = [&form, grid](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         return keyInActiveWindow(&form, grid, key, mods);
     };
@@ -424,6 +434,7 @@ TEST_F(MainWindowTest, ShortcutsPressTheirButtons)
     EXPECT_TRUE(print == QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?")
                 || print == QStringLiteral("QPrintDialog"))
         << print.toStdString();
+    EXPECT_EQ(firstModalOf(press(Qt::Key_B, Qt::ControlModifier)), QStringLiteral("TBackupForm"));
 
     // In the draw-number box Delete deletes a character, and no bet; in the
     // date box it is the box's own key too.
@@ -453,7 +464,7 @@ TEST_F(MainWindowTest, TabFollowsTheControlsLeftToRightTopToBottom)
     ASSERT_TRUE(makeActiveWindow(&form));
     child<QWidget>(&form, "resultDate")->setFocus();
     QStringList walked;
-    for (int i = 0; i < 16 && walked.size() < 12; ++i) {
+    for (int i = 0; i < 20 && walked.size() < 14; ++i) {
         // The date box's inner edit stands for the box, whose Tab first
         // walks its own day, month and year.
         QWidget* w = QApplication::focusWidget();
@@ -464,11 +475,99 @@ TEST_F(MainWindowTest, TabFollowsTheControlsLeftToRightTopToBottom)
             walked << name;
         QTest::keyClick(w, Qt::Key_Tab);
     }
-    // 儲存 and 備份 take the focus by click only.
-    EXPECT_EQ(
-        walked.join(QLatin1Char(' ')).toStdString(),
-        "resultDate no analysis print markGrid addButton deleteButton queryButton combineBitBtn helpButton "
-        "exitButton resultDate");
+    EXPECT_EQ(walked.join(QLatin1Char(' ')).toStdString(),
+              "resultDate no analysis print markGrid addButton deleteButton queryButton saveButton "
+              "combineBitBtn XiButton1 helpButton exitButton resultDate");
+    form.hide();
+}
+
+// Home and End reach the first and last bet, and with Shift (Ctrl or not)
+// they extend the selection from where it started, as Shift and an arrow
+// do: as one range, so a list of millions selects to its end at once.
+TEST_F(MainWindowTest, ShiftHomeAndEndExtendTheSelectionToTheEndsOfTheList)
+{
+    storeBets(someBets(6, 11));
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    QTableView* grid = showWithTheListFocused(form);
+    ASSERT_NE(grid, nullptr);
+    const auto span = [grid] {
+        const QItemSelection selection = grid->selectionModel()->selection();
+        EXPECT_EQ(selection.size(), 1) << "one range of rows";
+        return selection.isEmpty() ? std::make_pair(-1, -1)
+                                   : std::make_pair(selection.front().top(), selection.front().bottom());
+    };
+    struct Case {
+        int startDowns;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::pair<int, int> selected;
+    };
+    const Case cases[] = {
+        { 1, Qt::Key_End, Qt::ShiftModifier, { 1, 5 } },
+        { 1, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier, { 1, 5 } },
+        { 4, Qt::Key_Home, Qt::ShiftModifier, { 0, 4 } },
+        { 4, Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier, { 0, 4 } },
+        { 2, Qt::Key_End, Qt::NoModifier, { 5, 5 } },
+        { 2, Qt::Key_Home, Qt::ControlModifier, { 0, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "key " << c.key << " mods " << c.mods.toInt() << " from row " << c.startDowns);
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < c.startDowns; ++i)
+            QTest::keyClick(grid, Qt::Key_Down);
+        ASSERT_EQ(span(), std::make_pair(c.startDowns, c.startDowns));
+        QTest::keyClick(grid, c.key, c.mods);
+        EXPECT_EQ(span(), c.selected);
+        EXPECT_EQ(grid->currentIndex().row(), c.key == Qt::Key_End ? 5 : 0);
+    }
+
+    // The selection keeps its start: Shift+Up takes back the last bet, and
+    // 減注 asks about the run that is selected.
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(span(), std::make_pair(1, 4));
+    EXPECT_EQ(firstModalOf(
+                  [&form] { QTest::mouseClick(child<QPushButton>(&form, "deleteButton"), Qt::LeftButton); }),
+              QStringLiteral("刪除第 2 注至第 5 注?"));
+    form.hide();
+}
+
+// A database in a deep folder shows its folder shortened in the middle in
+// the status bar: the window keeps its designed width and its buttons stay
+// in place, and the whole path is in the tooltip.
+TEST_F(MainWindowTest, ADeepDatabaseFolderIsShortenedInTheMiddleAndDoesNotWidenTheWindow)
+{
+    std::filesystem::path deep = folder();
+    for (int i = 0; i < 12; ++i)
+        deep /= "一個相當深的資料夾" + std::to_string(i);
+    deep /= "最後";
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    const QString path = QDir::toNativeSeparators(QString::fromStdString(deep.string()));
+
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_FALSE(form.openFailed());
+    QApplication::processEvents();
+    auto* label = child<QLabel>(&form, "databaseFolderLabel");
+    ASSERT_GT(label->fontMetrics().horizontalAdvance(path), 800)
+        << "the folder must be longer than the window";
+
+    EXPECT_EQ(form.width(), 800);
+    auto* exit = child<QPushButton>(&form, "exitButton");
+    EXPECT_LE(exit->mapTo(&form, QPoint(exit->width(), 0)).x(), form.width());
+    const QString shown = label->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("資料庫: ") + path.left(4))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("最後"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+    EXPECT_EQ(label->toolTip(), path + QDir::separator() + QStringLiteral("Pelorin.mem"));
     form.hide();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QString>
 #include <QTableView>
 
@@ -51,4 +52,40 @@ std::optional<std::pair<int, int>> selectedRowSpan(const QTableView* grid)
         bottom = std::max(bottom, range.bottom());
     }
     return std::make_pair(top, bottom);
+}
+
+namespace {
+
+bool isHomeOrEnd(const QEvent* event)
+{
+    if (event == nullptr || event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Home || key == Qt::Key_End;
+}
+
+} // namespace
+
+QModelIndex RecordGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // The table's own Home and End stay in the row unless Ctrl is held.
+    if (selectionBehavior() == SelectRows && (cursorAction == MoveHome || cursorAction == MoveEnd))
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+QItemSelectionModel::SelectionFlags RecordGridView::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const
+{
+    // Ctrl with a moving key would move the current row and leave the
+    // selection behind (a way to pick rows one by one, which a contiguous
+    // selection has no use for): Ctrl+Home and Ctrl+End select as Home and
+    // End do, and with Shift extend as Shift+End does.
+    if (selectionBehavior() == SelectRows && isHomeOrEnd(event)) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const QKeyEvent withoutCtrl(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ControlModifier,
+                                    key->text(), key->isAutoRepeat(), static_cast<ushort>(key->count()));
+        return QTableView::selectionCommand(index, &withoutCtrl);
+    }
+    return QTableView::selectionCommand(index, event);
 }

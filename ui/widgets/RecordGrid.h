@@ -3,11 +3,12 @@
 // The look and behaviour every result grid of the program shares: a string
 // grid of whole rows with a caption row, no editing, and fixed-height rows
 // so that a view over a million rows stays cheap.
+#include <QTableView>
+
 #include <optional>
 #include <utility>
 
 class QString;
-class QTableView;
 
 inline constexpr int kGridRowHeight = 24;
 
@@ -18,6 +19,22 @@ void setUpRecordGrid(QTableView* grid, int columnWidth);
 // cut at it, so that the text shows whole with the room a cell keeps
 // around it.
 void widenColumnToShow(QTableView* grid, int column, const QString& longest, int designedWidth);
+
+// A record grid whose Home and End go to the first and last row, with or
+// without Ctrl, as the arrows move the row: a grid of whole rows has no
+// first or last cell in a row to go to. With Shift they extend the
+// selection there from where it started, as Shift and an arrow do, as one
+// range of rows however many millions it spans.
+class RecordGridView : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+};
 
 // The first and last row of the grid's selection (the grids select whole
 // rows, one contiguous run), or the current row when nothing is selected;
