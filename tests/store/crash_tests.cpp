@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -587,14 +588,20 @@ TEST_F(TempFolderTest, AMigrationKilledAtRandomMomentsLeavesOneWholeVersion)
         killDriver(driver, text);
     }
 
+    // A busy machine can make the runs after the measured one far slower
+    // (or faster), so that every kill falls on one side: the spread follows
+    // what the rounds find, longer after a kill that left the old version,
+    // shorter after one that found it done, until both were seen in at
+    // least twelve rounds (never more than 60).
     std::mt19937 random(21);
     std::set<int> versionsSeen;
-    for (int round = 0; round < 12; ++round) {
+    auto spread = 2 * whole.count() + 1;
+    for (int round = 0; round < 60 && (round < 12 || versionsSeen.size() < 2); ++round) {
         fresh();
         const RunningDriver driver = startDriver({ "migrate", "run" });
         std::string text;
         readUntil(driver, "S", text);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (2 * whole.count() + 1)));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % spread));
         killDriver(driver, text);
         SCOPED_TRACE("round " + std::to_string(round) + ", reported: " + text);
 
@@ -602,6 +609,10 @@ TEST_F(TempFolderTest, AMigrationKilledAtRandomMomentsLeavesOneWholeVersion)
         const int version = storedVersion("Pelorin.mem");
         versionsSeen.insert(version);
         EXPECT_TRUE(version == 1 || version == orvelDatabase::kSchemaVersion) << version;
+        if (!versionsSeen.contains(orvelDatabase::kSchemaVersion))
+            spread += spread / 2;
+        else if (!versionsSeen.contains(1))
+            spread = std::max<decltype(spread)>(1, spread * 2 / 3);
         orvelDatabase db;
         ASSERT_TRUE(db.open("Pelorin")) << db.openFailure().detail;
         EXPECT_EQ(db.migration().has_value(), version == 1);
