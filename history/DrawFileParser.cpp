@@ -627,7 +627,8 @@ LineResult parsePositional(const Record& r, int line, const QString& rawLine, co
         numbers[static_cast<std::size_t>(i)] = &r[first + i];
     LineResult result = readDraw(line, r[0], hasDate ? &r[1] : nullptr, numbers, zone);
     // Dividend columns that a spreadsheet left empty at the end of the
-    // line were dropped with the trailing empty fields: nobody won those.
+    // line were dropped with the trailing empty fields: blanks, like any
+    // other empty cell.
     if (result.draw && r.count > fewest) {
         for (std::size_t k = 0; k < kDividendClasses; ++k)
             setDividend(*result.draw, k, r[fewest + static_cast<qsizetype>(k)]);
@@ -728,7 +729,10 @@ DividendReading parseDividend(QStringView text)
         text = text.mid(1).trimmed();
     if (text.endsWith(QStringLiteral("元")))
         text = text.chopped(1).trimmed();
-    if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") || text == QChar(0x2013)
+    if (text.isEmpty())
+        return { std::nullopt, DividendNote::Blank };
+    // A dash is written where a table marks a division nobody won, like 0.
+    if (text == QLatin1String("-") || text == QLatin1String("--") || text == QChar(0x2013)
         || text == QChar(0x2014))
         return { std::nullopt, DividendNote::NobodyWon };
 

@@ -106,7 +106,8 @@ struct DrawLineError {
 enum class DividendNote : std::uint8_t {
     NotGiven, // the line has no dividend columns
     Given, // an amount of at most two decimals, stored exactly
-    NobodyWon, // 0, "-" or empty: stored as unknown
+    NobodyWon, // 0 or "-": nobody won it, stored as unknown
+    Blank, // an empty cell: not known, stored as unknown
     NotWhole, // anything else (more decimals, words, a sign, out of range): unknown
 };
 
@@ -222,7 +223,7 @@ DrawNumberReading parseDrawNumber(QStringView text);
 // One dividend cell: its value when it is one the register keeps.
 struct DividendReading {
     Dividend value;
-    DividendNote note = DividendNote::NobodyWon;
+    DividendNote note = DividendNote::Blank;
 };
 DividendReading parseDividend(QStringView text);
 

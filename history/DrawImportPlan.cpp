@@ -108,6 +108,8 @@ private:
                 continue;
             if (d.dividendNotes[k] == DividendNote::NobodyWon)
                 ++m_plan.unknownDividends.nobodyWon;
+            else if (d.dividendNotes[k] == DividendNote::Blank)
+                ++m_plan.unknownDividends.blank;
             else if (d.dividendNotes[k] == DividendNote::NotWhole)
                 ++m_plan.unknownDividends.notWhole;
         }

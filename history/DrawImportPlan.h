@@ -70,9 +70,10 @@ struct DrawConflict {
 // Why dividends stay unknown in what the import writes, counted per class
 // of each draw written.
 struct UnknownDividends {
-    int nobodyWon = 0; // 0 or empty in the file
+    int nobodyWon = 0; // 0 or a dash in the file
+    int blank = 0; // an empty cell: the file does not say
     int notWhole = 0; // more than two decimals, words, a sign, out of range
-    int total() const { return nobodyWon + notWhole; }
+    int total() const { return nobodyWon + blank + notWhole; }
 };
 
 struct DrawImportPlan {

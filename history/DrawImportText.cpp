@@ -115,8 +115,8 @@ QString drawImportCounts(const DrawImportPlan& plan)
                  count(static_cast<qsizetype>(plan.errorCount())));
     const UnknownDividends& u = plan.unknownDividends;
     if (u.total() > 0)
-        text += QStringLiteral(" 派彩未知 %1 項: 無人中獎 %2 項, 無法讀取 %3 項.")
-                    .arg(count(u.total()), count(u.nobodyWon), count(u.notWhole));
+        text += QStringLiteral(" 派彩未知 %1 項: 無人中獎 %2 項, 空白 (未知) %3 項, 無法讀取 %4 項.")
+                    .arg(count(u.total()), count(u.nobodyWon), count(u.blank), count(u.notWhole));
     return text;
 }
 

@@ -18,7 +18,8 @@ QString drawLineErrorText(const DrawLineError& error);
 // copies of lines in the file, "重複 2 期 (略過)," after the existing ones;
 // with stored draws given their date or dividends, "更新 4 期 (補上日期或派彩),"
 // after the new ones; with dividends left unknown, " 派彩未知 9 項: 無人中獎
-// 8 項, 不是整數 1 項." at the end.
+// 2 項, 空白 (未知) 6 項, 無法讀取 1 項." at the end: a 0 says nobody won, an
+// empty cell only that the file does not know.
 QString drawImportCounts(const DrawImportPlan& plan);
 
 // "第 1 行的欄名看不懂: 找不到期數、特別號碼的欄位; 不認得的欄名「Nr」、「Zahl」.

@@ -65,7 +65,12 @@ TAnalysisForm::TAnalysisForm(orvelDatabase& db, QWidget* owner)
     setFont(designFont(16));
     buildLayout();
     resize(800, 600);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    // Over the main window, which has the same size, it would hide it
+    // entirely, as if the main window had closed: a step aside keeps its
+    // edges in sight.
+    if (owner)
+        placeOverOwner(this, owner);
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     loadDraws();
 }

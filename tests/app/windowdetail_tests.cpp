@@ -182,6 +182,38 @@ TEST(WindowPlacement, KeepsTheWholeFrameInsideTheAvailableArea)
     }
 }
 
+TEST(WindowPlacement, AWindowOverItsOwnerStandsAStepAside)
+{
+    // The area of the cases above; the owner filling it has this client part.
+    const QRect area(0, 27, 800, 473);
+    const QMargins frame(4, 30, 4, 4);
+    const QRect filling(4, 57, 792, 439);
+    struct Case {
+        const char* name;
+        QRect owner;
+        QSize size;
+        QSize minimum;
+        QRect expected;
+    };
+    const Case cases[] = {
+        { "room: right and down", QRect(100, 100, 300, 200), QSize(300, 200), QSize(),
+          QRect(130, 130, 300, 200) },
+        { "at the bottom-right edge: left and up", QRect(496, 296, 300, 200), QSize(300, 200), QSize(),
+          QRect(466, 266, 300, 200) },
+        { "over an owner filling the area: right and down", filling, QSize(300, 200), QSize(),
+          QRect(34, 87, 300, 200) },
+        { "both filling the area: smaller by the step", filling, filling.size(), QSize(),
+          QRect(34, 87, 762, 409) },
+        { "cannot shrink below its minimum: moved in whole", filling, filling.size(), QSize(780, 430),
+          QRect(16, 66, 780, 430) },
+    };
+    for (const Case& c : cases) {
+        const QRect placed = placedOverOwner(QRect(QPoint(0, 0), c.size), c.owner, frame, c.minimum, area);
+        EXPECT_EQ(placed, c.expected) << c.name;
+        EXPECT_TRUE(area.contains(placed.marginsAdded(frame))) << c.name;
+    }
+}
+
 TEST(WindowPlacement, EveryWindowOpensInsideTheScreen)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 QPushButton* makeFormButton(QWidget* parent, const char* name, const QString& caption, int width)
 {
@@ -89,6 +90,35 @@ QRect placedInsideArea(const QRect& client, const QMargins& frame, const QSize& 
     if (outer.top() < area.top())
         outer.moveTop(area.top());
     return outer.marginsRemoved(frame);
+}
+
+namespace {
+
+// One axis of placedOverOwner: the start and length of the window's client
+// part, given the owner's start, the frame before and after it, and the
+// area's first and last pixel.
+std::pair<int, int> overOwnerSpan(int owner, int length, int before, int after, int minimum, int first,
+                                  int last)
+{
+    const int forward = owner + kOverOwnerStep;
+    if (forward + length + after - 1 <= last)
+        return { forward, length };
+    const int backward = owner - kOverOwnerStep;
+    if (backward - before >= first)
+        return { backward, length };
+    return { forward, std::max(last - after - forward + 1, minimum) };
+}
+
+} // namespace
+
+QRect placedOverOwner(const QRect& client, const QRect& owner, const QMargins& frame, const QSize& minimum,
+                      const QRect& area)
+{
+    const auto [x, width] = overOwnerSpan(owner.left(), client.width(), frame.left(), frame.right(),
+                                          minimum.width(), area.left(), area.right());
+    const auto [y, height] = overOwnerSpan(owner.top(), client.height(), frame.top(), frame.bottom(),
+                                           minimum.height(), area.top(), area.bottom());
+    return placedInsideArea(QRect(x, y, width, height), frame, minimum, area);
 }
 
 namespace {
@@ -164,6 +194,25 @@ void placeInsideScreen(QWidget* window, bool mayMove)
 }
 
 } // namespace
+
+void placeOverOwner(QWidget* window, const QWidget* owner)
+{
+    const QWidget* top = owner->window();
+    QScreen* screen = QGuiApplication::screenAt(top->geometry().center());
+    if (!screen)
+        screen = top->screen();
+    if (!screen)
+        return;
+    // Measured from the owner's frame: the window's own frame is only
+    // guessed before its first showing, and the two frames look alike.
+    const QMargins frame = frameOf(window);
+    const QRect ownerAsFramed(top->frameGeometry().topLeft() + QPoint(frame.left(), frame.top()),
+                              top->size());
+    const QRect placed = placedOverOwner(window->geometry(), ownerAsFramed, frame, window->minimumSize(),
+                                         screen->availableGeometry());
+    window->resize(placed.size());
+    window->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+}
 
 void keepWindowFitting(QWidget* window)
 {

@@ -63,6 +63,23 @@ void setTabChain(const std::vector<QWidget*>& chain);
 // its top-left corner on the area when it still does not fit.
 QRect placedInsideArea(const QRect& client, const QMargins& frame, const QSize& minimum, const QRect& area);
 
+// How far a window opened over its owner stands from it, right and down,
+// so that the owner still shows behind it.
+inline constexpr int kOverOwnerStep = 30;
+
+// Where a window opened over its owner goes: `client` (its geometry without
+// the frame) moved a step right of and below the owner's corner `owner`
+// (also without the frame). Where the area ends before the window does, it
+// steps left or up instead, and where that would leave the area too (an
+// owner as large as the area) it is made smaller by the step, though not
+// below `minimum`; then placedInsideArea has the last word.
+QRect placedOverOwner(const QRect& client, const QRect& owner, const QMargins& frame, const QSize& minimum,
+                      const QRect& area);
+
+// Moves the window over its owner as placedOverOwner says, on the owner's
+// screen.
+void placeOverOwner(QWidget* window, const QWidget* owner);
+
 // Puts the window inside the available area of its screen now.
 void keepWindowOnScreen(QWidget* window);
 

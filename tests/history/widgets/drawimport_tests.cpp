@@ -907,7 +907,8 @@ TEST(DrawFileParser, DividendCells)
         { "12.5", 1'250_cents, DividendNote::Given },
         { "0.01", 1_cents, DividendNote::Given },
         { "2,147,483,647.00", 2'147'483'647_units, DividendNote::Given },
-        { "", std::nullopt, DividendNote::NobodyWon },
+        { "", std::nullopt, DividendNote::Blank },
+        { "  $ ", std::nullopt, DividendNote::Blank },
         { "0", std::nullopt, DividendNote::NobodyWon },
         { "$0.00", std::nullopt, DividendNote::NobodyWon },
         { "-", std::nullopt, DividendNote::NobodyWon },
@@ -937,7 +938,7 @@ TEST(DrawFileParser, DividendCells)
 }
 
 // Seven dividend columns may follow the special number, with or without a
-// date; empty ones at the end of the line are classes nobody won.
+// date; empty ones at the end of the line are blanks.
 TEST(DrawFileParser, PositionalLinesMayEndInSevenDividends)
 {
     const DrawFile file = parseDrawFile("1,2024-01-02,1,2,3,4,5,6,7,100,200,300,400,500,600,700\n"
@@ -961,10 +962,10 @@ TEST(DrawFileParser, PositionalLinesMayEndInSevenDividends)
                   numbered(4) }));
     using N = DividendNote;
     ASSERT_EQ(file.draws.size(), 4u);
-    EXPECT_EQ(file.draws[1].dividendNotes[1], N::NobodyWon);
+    EXPECT_EQ(file.draws[1].dividendNotes[1], N::Blank);
     EXPECT_EQ(file.draws[2].dividendNotes,
-              (std::array<N, kDividendClasses> { N::NobodyWon, N::NobodyWon, N::Given, N::NobodyWon,
-                                                 N::NobodyWon, N::NobodyWon, N::NobodyWon }));
+              (std::array<N, kDividendClasses> { N::Blank, N::NobodyWon, N::Given, N::Blank, N::Blank,
+                                                 N::Blank, N::Blank }));
     EXPECT_EQ(file.draws[3].dividendNotes[0], N::NotGiven);
     std::vector<std::pair<int, int>> faults;
     for (const DrawLineError& e : file.errors)
@@ -998,7 +999,7 @@ TEST(DrawFileParser, APublicResultsTableIsReadByItsColumnNames)
     for (const FileDraw& d : file.draws)
         lines.push_back(d.line);
     EXPECT_EQ(lines, (std::vector<int> { 2, 3, 5, 6 }));
-    EXPECT_EQ(file.draws[0].dividendNotes[0], DividendNote::NobodyWon);
+    EXPECT_EQ(file.draws[0].dividendNotes[0], DividendNote::Blank);
     EXPECT_EQ(file.draws[1].dividendNotes[1], DividendNote::NobodyWon);
     EXPECT_EQ(file.draws[1].dividendNotes[2], DividendNote::Given) << "61,210.50 is kept to the cent";
 }
@@ -1179,7 +1180,7 @@ TEST(DrawImportPlanYears, PlainNumbersDatesAndWhatIsFilledIn)
         drawImportQuestion(plan),
         QStringLiteral(
             "共 5 期: 新增 1 期, 更新 2 期 (補上日期或派彩), 已存在 1 期 (略過), 衝突 1 期, 錯誤 0 行. "
-            "派彩未知 17 項: 無人中獎 17 項, 無法讀取 0 項.\n"
+            "派彩未知 17 項: 無人中獎 17 項, 空白 (未知) 0 項, 無法讀取 0 項.\n"
             "第 4 行: 第 24099 期 1, 2, 3, 4, 5, 6 -- 7 與同日已存的第 2 期 5, 12, 19, 26, 33, 40 -- 47 "
             "不同 (不匯入)\n"
             "匯入嗎?"));
@@ -1199,9 +1200,30 @@ TEST(DrawImportPlanCents, DecimalsAreKeptAndWhatCannotBeReadIsCountedUnknown)
                             { 31'988'250_cents, 123'405_cents, {}, {}, {}, {}, {} }));
     EXPECT_EQ(plan.unknownDividends.nobodyWon, 1);
     EXPECT_EQ(plan.unknownDividends.notWhole, 4);
-    EXPECT_TRUE(
-        drawImportQuestion(plan).contains(QStringLiteral("派彩未知 5 項: 無人中獎 1 項, 無法讀取 4 項.")))
+    EXPECT_TRUE(drawImportQuestion(plan).contains(
+        QStringLiteral("派彩未知 5 項: 無人中獎 1 項, 空白 (未知) 0 項, 無法讀取 4 項.")))
         << drawImportQuestion(plan).toStdString();
+}
+
+// A 0 or a dash says nobody won; an empty cell, or one dropped at the end of
+// a line, only that the file does not know. All stay unknown in the
+// register, and the question counts them apart from each other and from
+// what cannot be read.
+TEST(DrawImportPlanCents, ZerosBlanksAndUnreadableCellsAreCountedApart)
+{
+    const DrawFile file = parseDrawFile("1,2024-01-02,1,2,3,4,5,6,7,0,-,,n/a,100,$0.00\n"
+                                        "2,2024-01-03,8,9,10,11,12,13,14,100\n");
+    const DrawImportPlan plan = planDrawImport(file, {});
+    ASSERT_EQ(plan.toAdd.size(), 2u);
+    EXPECT_EQ(plan.toAdd[0].draw,
+              withDividends(dated(draw(1, 1, 2, 3, 4, 5, 6, 7), QDate(2024, 1, 2)),
+                            { std::nullopt, {}, {}, {}, 100_units, {}, {} }));
+    EXPECT_EQ(plan.toAdd[1].draw,
+              withDividends(dated(draw(2, 8, 9, 10, 11, 12, 13, 14), QDate(2024, 1, 3)),
+                            { 100_units, {}, {}, {}, {}, {}, {} }));
+    EXPECT_EQ(drawImportCounts(plan),
+              QStringLiteral("共 2 期: 新增 2 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
+                             "派彩未知 12 項: 無人中獎 3 項, 空白 (未知) 8 項, 無法讀取 1 項."));
 }
 
 // The same draw twice in a file: the line with more completes the draw,
@@ -1241,7 +1263,8 @@ TEST(DrawImportPlanInFile, CopiesCompleteADrawAndDisagreementsAreConflicts)
         question.split(QLatin1Char('\n')),
         (QStringList {
             QStringLiteral("共 10 期: 新增 4 期, 更新 1 期 (補上日期或派彩), 已存在 0 期 (略過), 重複 2 期 "
-                           "(略過), 衝突 3 期, 錯誤 0 行. 派彩未知 12 項: 無人中獎 12 項, 無法讀取 0 項."),
+                           "(略過), 衝突 3 期, 錯誤 0 行. 派彩未知 12 項: 無人中獎 0 項, 空白 (未知) 12 項, "
+                           "無法讀取 0 項."),
             QStringLiteral("第 4 行: 第 501 期的日期 2024-01-05 與第 3 行的 2024-01-04 不同 (不匯入)"),
             QStringLiteral("第 6 行: 第 502 期的頭獎派彩 200 與第 5 行的 100 不同 (不匯入)"),
             QStringLiteral("第 10 行: 第 601 期 36, 37, 38, 39, 40, 41 -- 42 與第 9 行同日的第 600 期 29, "
@@ -1307,7 +1330,7 @@ TEST_F(DrawImportFlow, DrawsOfTwoYearsImportInOrderAndAgainAddNothing)
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("years_2023_2024.csv")), 6);
     EXPECT_EQ(question,
               QStringLiteral("共 6 期: 新增 6 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
-                             "派彩未知 7 項: 無人中獎 7 項, 無法讀取 0 項. 匯入嗎?"));
+                             "派彩未知 7 項: 無人中獎 1 項, 空白 (未知) 6 項, 無法讀取 0 項. 匯入嗎?"));
     EXPECT_EQ(stored(), yearsDraws(false));
 
     answerYesNo(Qt::Key_Return, &question);
@@ -1343,7 +1366,7 @@ TEST_F(DrawImportFlow, ARegisterTypedWithPlainNumbersTakesTheYearsLinesAsItsOwn)
     EXPECT_EQ(question,
               QStringLiteral(
                   "共 6 期: 新增 3 期, 更新 3 期 (補上日期或派彩), 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
-                  "派彩未知 7 項: 無人中獎 7 項, 無法讀取 0 項. 匯入嗎?"));
+                  "派彩未知 7 項: 無人中獎 1 項, 空白 (未知) 6 項, 無法讀取 0 項. 匯入嗎?"));
     std::vector<Award> expected = yearsDraws(true);
     // Draw 2 keeps its numbers in the order they were typed.
     const Award typed = draw(2, 40, 33, 26, 19, 12, 5, 47);
@@ -1360,7 +1383,7 @@ TEST_F(DrawImportFlow, APublicResultsTableFillsTheRegisterInDrawOrder)
     EXPECT_EQ(importDrawFile(nullptr, db, drawFixture("public_table.csv")), 4);
     EXPECT_EQ(question,
               QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
-                             "派彩未知 2 項: 無人中獎 2 項, 無法讀取 0 項. 匯入嗎?"));
+                             "派彩未知 2 項: 無人中獎 1 項, 空白 (未知) 1 項, 無法讀取 0 項. 匯入嗎?"));
     const std::vector<Award> all = stored();
     std::vector<int> numbers;
     for (const Award& a : all)

@@ -22,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -575,6 +576,35 @@ TEST_F(RegisterTest, TabWalksTheGridThenTheBarLeftToRight)
         "backTestButton saveButton print helpButton exitButton markGrid");
 }
 
+// The register has the main window's size: opened right over it, the main
+// window would seem to have gone. It opens a step aside, whole on the
+// screen, wherever the main window stands.
+TEST_F(RegisterTest, OpensAStepAsideFromItsOwnerInsideTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize mainSize(800, 600);
+    struct Case {
+        const char* name;
+        QRect owner;
+        QPoint step;
+    };
+    const Case cases[] = {
+        { "centred", QRect(available.center() - QPoint(399, 299), mainSize), QPoint(30, 30) },
+        { "in the bottom-right corner", QRect(available.bottomRight() - QPoint(799, 599), mainSize),
+          QPoint(-30, -30) },
+        { "filling the screen", available, QPoint(30, 30) },
+    };
+    for (const Case& c : cases) {
+        QWidget owner;
+        owner.setGeometry(c.owner);
+        owner.show(); // kept inside the screen, frame included
+        TAnalysisForm form(db, &owner);
+        form.show();
+        EXPECT_EQ(form.geometry(), QRect(owner.geometry().topLeft() + c.step, mainSize)) << c.name;
+        EXPECT_TRUE(available.contains(form.frameGeometry())) << c.name;
+    }
+}
+
 TEST_F(RegisterTest, MainWindowOpensTheRegisterModally)
 {
     storeDrawsNumbered(1, 3);
@@ -586,10 +616,12 @@ TEST_F(RegisterTest, MainWindowOpensTheRegisterModally)
     ASSERT_FALSE(main.openFailed());
     QString status;
     bool modal = false;
+    QRect placed;
     auto seen = answerNextModal([&](QWidget* dialog) {
         auto* form = qobject_cast<TAnalysisForm*>(dialog);
         ASSERT_NE(form, nullptr);
         modal = form->isModal() && form->parentWidget() == &main;
+        placed = form->geometry();
         status = child<QLabel>(form, "StatusBar1Panel0")->text();
         child<QPushButton>(form, "exitButton")->click();
     });
@@ -597,6 +629,7 @@ TEST_F(RegisterTest, MainWindowOpensTheRegisterModally)
     EXPECT_TRUE(*seen);
     EXPECT_TRUE(modal);
     EXPECT_EQ(status, "總期數: 3");
+    EXPECT_EQ(placed, main.geometry().translated(30, 30)) << "a step aside, the main window in sight";
     EXPECT_EQ(main.findChildren<TAnalysisForm*>().size(), 0) << "freed after it closed";
     setHelpViewer(previous);
     answerYesNo(Qt::Key_Y);

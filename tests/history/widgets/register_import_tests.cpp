@@ -182,7 +182,7 @@ TEST_F(RegisterImport, APublicResultsTableIsListedInDrawOrderWithItsDividends)
     QTest::mouseClick(child<QPushButton>(&form, "importButton"), Qt::LeftButton);
     EXPECT_EQ(question,
               QStringLiteral("共 4 期: 新增 4 期, 已存在 0 期 (略過), 衝突 0 期, 錯誤 0 行. "
-                             "派彩未知 2 項: 無人中獎 2 項, 無法讀取 0 項. 匯入嗎?"));
+                             "派彩未知 2 項: 無人中獎 1 項, 空白 (未知) 1 項, 無法讀取 0 項. 匯入嗎?"));
     EXPECT_EQ(labels(form),
               (QStringList { QStringLiteral("第 8003 期"), QStringLiteral("第 25150 期"),
                              QStringLiteral("第 26011 期"), QStringLiteral("第 26012 期") }));
