@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStringList>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -112,6 +113,24 @@ QString backupFailedText(const ArchiveResult& result)
     return reason.isEmpty() ? QStringLiteral("備份失敗.") : QStringLiteral("備份失敗. ") + reason;
 }
 
+QString nextAutoBackupText(const NextAutoBackup& next)
+{
+    QStringList parts;
+    switch (next.daily) {
+    case NextAutoBackup::Daily::NextStartToday:
+        parts << QStringLiteral("每日備份: 今天下次啟動時");
+        break;
+    case NextAutoBackup::Daily::FirstStartTomorrow:
+        parts << QStringLiteral("每日備份: 明天第一次啟動時");
+        break;
+    case NextAutoBackup::Daily::Off:
+        break;
+    }
+    if (next.atEveryExit)
+        parts << QStringLiteral("每次離開: 每次關閉程式時");
+    return parts.isEmpty() ? QStringLiteral("不會自動備份") : parts.join(QStringLiteral(", "));
+}
+
 TBackupForm::ProgramExit TBackupForm::setProgramExit(ProgramExit exit)
 {
     return std::exchange(programExit(), std::move(exit));
@@ -120,6 +139,7 @@ TBackupForm::ProgramExit TBackupForm::setProgramExit(ProgramExit exit)
 TBackupForm::TBackupForm(orvelDatabase& db, QWidget* owner, AutoBackup::Clock clock)
     : QDialog(owner)
     , m_db(db)
+    , m_clock(clock)
     , m_auto(db, std::move(clock))
 {
     setObjectName(QStringLiteral("TBackupForm"));
@@ -133,6 +153,11 @@ TBackupForm::TBackupForm(orvelDatabase& db, QWidget* owner, AutoBackup::Clock cl
     const BackupRecord settings = m_auto.loadOrCreate();
     showSettings(settings);
     showLastAutoBackup(settings);
+    m_lastDailyBackup = settings.lastBackupDate;
+    showNextAutoBackup();
+    // What the ticks would do, as they are changed.
+    for (QCheckBox* box : { m_everytime, m_everyday })
+        connectGuarded(box, &QCheckBox::toggled, this, &TBackupForm::showNextAutoBackup);
 
     m_writer.events.onProgress = [this](int percent) { BackupFile1Progress(percent); };
     m_writer.events.onNeedDisk = [this](int volume) { return BackupFile1NeedDisk(volume); };
@@ -215,7 +240,9 @@ void TBackupForm::buildLayout()
 
     // Below the settings, above where the progress bar shows.
     m_lastAuto = makeFormLabel(this, QString(), "lastAutoBackup");
-    m_lastAuto->setGeometry(170, 270, 562, 30);
+    m_lastAuto->setGeometry(170, 264, 562, 26);
+    m_nextAuto = makeFormLabel(this, QString(), "nextAutoBackup");
+    m_nextAuto->setGeometry(170, 291, 562, 26);
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -254,6 +281,15 @@ void TBackupForm::showLastAutoBackup(const BackupRecord& settings)
         ? QLocale().toString(QDateTime::fromSecsSinceEpoch(*made), QStringLiteral("yyyy/MM/dd HH:mm"))
         : QStringLiteral("尚未執行");
     m_lastAuto->setText(QStringLiteral("上次自動備份: ") + when);
+}
+
+void TBackupForm::showNextAutoBackup()
+{
+    BackupRecord shown;
+    shown.everyday = m_everyday->isChecked();
+    shown.everytime = m_everytime->isChecked();
+    shown.lastBackupDate = m_lastDailyBackup;
+    m_nextAuto->setText(nextAutoBackupText(AutoBackup::nextRun(shown, m_clock())));
 }
 
 fs::path TBackupForm::databaseFile() const

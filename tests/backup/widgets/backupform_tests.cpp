@@ -250,6 +250,43 @@ TEST_F(BackupFormTest, ShowsWhenTheNewestAutomaticArchiveWasMade)
     EXPECT_EQ(shown(), QStringLiteral("上次自動備份: 2022/06/01 09:05"));
 }
 
+TEST_F(BackupFormTest, SaysWhenTheAutomaticBackupsRunNextAsTheTicksChange)
+{
+    const DateTime now = QDateTime(QDate(2024, 3, 10), QTime(15, 30)).toSecsSinceEpoch();
+    const auto clock = [now] { return now; };
+    {
+        // A new database's record carries today: its first daily backup is tomorrow's.
+        TBackupForm form(db, nullptr, clock);
+        auto* next = child<QLabel>(&form, "nextAutoBackup");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->text(), QStringLiteral("每日備份: 明天第一次啟動時"));
+        child<QCheckBox>(&form, "everytime")->setChecked(true);
+        EXPECT_EQ(next->text(), QStringLiteral("每日備份: 明天第一次啟動時, 每次離開: 每次關閉程式時"));
+        child<QCheckBox>(&form, "everyday")->setChecked(false);
+        EXPECT_EQ(next->text(), QStringLiteral("每次離開: 每次關閉程式時"));
+        child<QCheckBox>(&form, "everytime")->setChecked(false);
+        EXPECT_EQ(next->text(), QStringLiteral("不會自動備份"));
+        // Beside the fixed controls, not over them.
+        const QRect label = next->geometry();
+        EXPECT_TRUE(form.rect().contains(label));
+        EXPECT_FALSE(label.intersects(child<QWidget>(&form, "GroupBox4")->geometry()));
+        EXPECT_FALSE(label.intersects(child<QWidget>(&form, "ProgressBar1")->geometry()));
+        EXPECT_FALSE(label.intersects(child<QWidget>(&form, "lastAutoBackup")->geometry()));
+    }
+    {
+        orvelCursor<BackupRecord> c(db, CursorType::forUpdate);
+        ASSERT_EQ(c.select(), 1u);
+        c->lastBackupDate = QDateTime(QDate(2024, 3, 9), QTime(0, 0)).toSecsSinceEpoch();
+        c.update();
+        db.commit();
+    }
+    // Yesterday's backup: the next start today makes the daily one.
+    TBackupForm form(db, nullptr, clock);
+    auto* next = child<QLabel>(&form, "nextAutoBackup");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->text(), QStringLiteral("每日備份: 今天下次啟動時"));
+}
+
 TEST_F(BackupFormTest, HelpOpensThePagesBesideTheDatabaseOrElseTheBuiltInTopicOnBackups)
 {
     std::vector<int> topics;
