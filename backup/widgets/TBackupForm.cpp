@@ -92,6 +92,18 @@ QAction* makeAction(QWidget* owner, const char* name, const QKeySequence& key)
     return a;
 }
 
+// Names the archive, and when it was made as the archive itself stores it,
+// before asking: the bets and draws it holds are known only once it has
+// been extracted and checked, which happens after the database is closed.
+QString restoreQuestion(const fs::path& archive, const std::string& entryName)
+{
+    const QString name = QString::fromStdString(archive.filename().string());
+    const auto made = ArchiveReader::entryTime(archive, entryName);
+    const QString holds = made ? QStringLiteral("備份檔 %1 是 %2 的備份. ").arg(name, backupTimeText(*made))
+                               : QStringLiteral("備份檔 %1. ").arg(name);
+    return holds + QStringLiteral("修復會取代現有的資料庫, 確定嗎?");
+}
+
 } // namespace
 
 QString archiveFailureReason(const ArchiveResult& result)
@@ -111,6 +123,11 @@ QString backupFailedText(const ArchiveResult& result)
 {
     const QString reason = archiveFailureReason(result);
     return reason.isEmpty() ? QStringLiteral("備份失敗.") : QStringLiteral("備份失敗. ") + reason;
+}
+
+QString backupTimeText(std::time_t made)
+{
+    return QLocale().toString(QDateTime::fromSecsSinceEpoch(made), QStringLiteral("yyyy/MM/dd HH:mm"));
 }
 
 QString nextAutoBackupText(const NextAutoBackup& next)
@@ -277,9 +294,7 @@ void TBackupForm::showSettings(const BackupRecord& settings)
 void TBackupForm::showLastAutoBackup(const BackupRecord& settings)
 {
     const std::optional<DateTime> made = m_auto.lastRunTime(settings);
-    const QString when = made
-        ? QLocale().toString(QDateTime::fromSecsSinceEpoch(*made), QStringLiteral("yyyy/MM/dd HH:mm"))
-        : QStringLiteral("尚未執行");
+    const QString when = made ? backupTimeText(*made) : QStringLiteral("尚未執行");
     m_lastAuto->setText(QStringLiteral("上次自動備份: ") + when);
 }
 
@@ -408,7 +423,7 @@ void TBackupForm::restoreClick()
         InfoBox(QStringLiteral("檔案不存在."), this);
         return;
     }
-    if (!YesNoBox(QStringLiteral("修復會取代現有的資料庫, 確定嗎?"), this))
+    if (!YesNoBox(restoreQuestion(archive, m_db.databaseName() + ".mem"), this))
         return;
     // The file is closed but the folder's lock stays until the process
     // ends: no second copy can open the file this restore replaces.

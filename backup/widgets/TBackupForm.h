@@ -17,6 +17,8 @@
 
 #include <QDialog>
 
+#include <ctime>
+
 #include <filesystem>
 #include <functional>
 
@@ -38,6 +40,9 @@ QString archiveFailureReason(const ArchiveResult& result);
 
 // "備份失敗." and, where the user can do something about it, why.
 QString backupFailedText(const ArchiveResult& result);
+
+// When a backup was made, as every window names it: "yyyy/MM/dd HH:mm".
+QString backupTimeText(std::time_t made);
 
 // When the automatic backups run next, in the backup window's words.
 QString nextAutoBackupText(const NextAutoBackup& next);

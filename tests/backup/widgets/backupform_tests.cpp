@@ -686,11 +686,38 @@ TEST_F(BackupFormTest, RestoreReplacesTheDatabaseAndEndsTheProgram)
         { choosePath(archive), pressKey(Qt::Key_Y, &messages), pressKey(Qt::Key_Return, &messages) });
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0], QStringLiteral("修復會取代現有的資料庫, 確定嗎?"));
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("備份檔 saved.mbf 是 "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("的備份. 修復會取代現有的資料庫, 確定嗎?")))
+        << messages[0].toStdString();
     EXPECT_EQ(messages[1], QStringLiteral("修復完成. 請重新執行程式."));
     EXPECT_EQ(exitCodes, std::vector<int> { 0 });
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(betsOf(databaseFile()), someBets(300, 1));
+}
+
+TEST_F(BackupFormTest, TheRestoreQuestionNamesTheArchiveAndWhenItWasMade)
+{
+    writeArchiveMadeAt(folder() / "march.mbf", QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+    writeBytes(folder() / "junk.mbf", "not an archive");
+    const std::pair<const char*, QString> cases[] = {
+        { "march.mbf",
+          QStringLiteral("備份檔 march.mbf 是 2024/03/05 14:30 的備份. 修復會取代現有的資料庫, 確定嗎?") },
+        { "junk.mbf", QStringLiteral("備份檔 junk.mbf. 修復會取代現有的資料庫, 確定嗎?") },
+    };
+    AutoBackup(db, &currentDateTime).loadOrCreate(); // the settings record each window would make
+    const std::string before = readBytes(databaseFile());
+    for (const auto& [file, question] : cases) {
+        messages.clear();
+        TBackupForm form(db, nullptr);
+        form.show();
+        answerModalChain({ choosePath(folder() / file), pressKey(Qt::Key_N, &messages) });
+        QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
+        EXPECT_EQ(messages.join(QStringLiteral(" | ")).toStdString(), question.toStdString()) << file;
+        // No: nothing was touched.
+        EXPECT_TRUE(exitCodes.empty()) << file;
+        EXPECT_TRUE(db.isOpen()) << file;
+        EXPECT_TRUE(readBytes(databaseFile()) == before) << file;
+    }
 }
 
 TEST_F(BackupFormTest, SplitArchiveRestoreAsksForEachVolume)
