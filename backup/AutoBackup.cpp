@@ -85,18 +85,34 @@ std::vector<fs::path> AutoBackup::runTargets(const BackupRecord& settings, int s
     return targets;
 }
 
+bool AutoBackup::dailyDue(DateTime lastBackupDate, DateTime now)
+{
+    // The start of the stored day; any other day than today, a later one
+    // included, lets the backup run.
+    DateTime day = lastBackupDate;
+    ApplyTimeOfDay(day, "00:00", now);
+    return day != TodayMidnight(now);
+}
+
+NextAutoBackup AutoBackup::nextRun(const BackupRecord& settings, DateTime now)
+{
+    NextAutoBackup next;
+    next.atEveryExit = settings.everytime;
+    if (settings.everyday)
+        next.daily = dailyDue(settings.lastBackupDate, now) ? NextAutoBackup::Daily::NextStartToday
+                                                            : NextAutoBackup::Daily::FirstStartTomorrow;
+    return next;
+}
+
 void AutoBackup::runStartup(const WriteArchive& write)
 {
     orvelCursor<BackupRecord> cursor(m_db, CursorType::forUpdate);
     if (cursor.select() > 0 && cursor->everyday) {
-        DateTime day = cursor->lastBackupDate;
-        const std::string timeOfDay = TimeOfDayText(day);
+        const std::string timeOfDay = TimeOfDayText(cursor->lastBackupDate);
         const DateTime now = m_clock();
-        ApplyTimeOfDay(day, "00:00", now);
-        const DateTime today = TodayMidnight(now);
-        if (day != today) {
+        if (dailyDue(cursor->lastBackupDate, now)) {
             const int slot = takeSlot(cursor.get());
-            DateTime stamp = today;
+            DateTime stamp = TodayMidnight(now);
             ApplyTimeOfDay(stamp, timeOfDay, now);
             cursor->lastBackupDate = stamp;
             cursor.update();

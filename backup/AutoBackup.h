@@ -24,6 +24,16 @@
 
 class orvelDatabase;
 
+// When the automatic backups of a set of settings run next, as the window
+// tells the user: the daily one at the next start (due today) or only at
+// the first start tomorrow (already made today, as on a new database,
+// whose record carries today's date), and whether every exit backs up.
+struct NextAutoBackup {
+    enum class Daily { Off, NextStartToday, FirstStartTomorrow };
+    Daily daily = Daily::Off;
+    bool atEveryExit = false;
+};
+
 // The least and most archives the rotation keeps.
 inline constexpr int kLeastBackups = 1;
 inline constexpr int kMostBackups = 100;
@@ -40,6 +50,11 @@ public:
     // (today at 00:00, daily on, exit off, 7 archives or 3 when the database
     // folder ends with "db", no locations); commits.
     BackupRecord loadOrCreate();
+
+    // Whether a start at `now` makes the daily backup: the stored day of
+    // the last one (`lastBackupDate`) is not today's.
+    static bool dailyDue(DateTime lastBackupDate, DateTime now);
+    static NextAutoBackup nextRun(const BackupRecord& settings, DateTime now);
 
     void runStartup(const WriteArchive& write);
     void runExit(const WriteArchive& write);

@@ -9,8 +9,6 @@
 #include "TYesNoForm.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QLocale>
 #include <QProgressDialog>
 #include <QString>
 
@@ -93,8 +91,7 @@ void offerRestoreOfDamaged(QWidget* owner, const fs::path& databaseFile)
     const std::vector<Candidate> candidates = byBackupTime(databaseFile.parent_path(), entryName);
     const Candidate* unusable = nullptr; // the archive the user chose that did not read back
     for (const Candidate& c : candidates) {
-        const QString when =
-            QLocale().toString(QDateTime::fromSecsSinceEpoch(c.made), QStringLiteral("yyyy/MM/dd HH:mm"));
+        const QString when = backupTimeText(c.made);
         const QString question = unusable
             ? QStringLiteral("備份檔 %1 已損壞或不完整, 無法使用. 要改用較舊的備份檔 %2 (%3) 修復嗎?")
                   .arg(nameOf(unusable->archive), nameOf(c.archive), when)

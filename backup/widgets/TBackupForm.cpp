@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStringList>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -91,6 +92,18 @@ QAction* makeAction(QWidget* owner, const char* name, const QKeySequence& key)
     return a;
 }
 
+// Names the archive, and when it was made as the archive itself stores it,
+// before asking: the bets and draws it holds are known only once it has
+// been extracted and checked, which happens after the database is closed.
+QString restoreQuestion(const fs::path& archive, const std::string& entryName)
+{
+    const QString name = QString::fromStdString(archive.filename().string());
+    const auto made = ArchiveReader::entryTime(archive, entryName);
+    const QString holds = made ? QStringLiteral("備份檔 %1 是 %2 的備份. ").arg(name, backupTimeText(*made))
+                               : QStringLiteral("備份檔 %1. ").arg(name);
+    return holds + QStringLiteral("修復會取代現有的資料庫, 確定嗎?");
+}
+
 } // namespace
 
 QString archiveFailureReason(const ArchiveResult& result)
@@ -112,6 +125,29 @@ QString backupFailedText(const ArchiveResult& result)
     return reason.isEmpty() ? QStringLiteral("備份失敗.") : QStringLiteral("備份失敗. ") + reason;
 }
 
+QString backupTimeText(std::time_t made)
+{
+    return QLocale().toString(QDateTime::fromSecsSinceEpoch(made), QStringLiteral("yyyy/MM/dd HH:mm"));
+}
+
+QString nextAutoBackupText(const NextAutoBackup& next)
+{
+    QStringList parts;
+    switch (next.daily) {
+    case NextAutoBackup::Daily::NextStartToday:
+        parts << QStringLiteral("每日備份: 今天下次啟動時");
+        break;
+    case NextAutoBackup::Daily::FirstStartTomorrow:
+        parts << QStringLiteral("每日備份: 明天第一次啟動時");
+        break;
+    case NextAutoBackup::Daily::Off:
+        break;
+    }
+    if (next.atEveryExit)
+        parts << QStringLiteral("每次離開: 每次關閉程式時");
+    return parts.isEmpty() ? QStringLiteral("不會自動備份") : parts.join(QStringLiteral(", "));
+}
+
 TBackupForm::ProgramExit TBackupForm::setProgramExit(ProgramExit exit)
 {
     return std::exchange(programExit(), std::move(exit));
@@ -120,6 +156,7 @@ TBackupForm::ProgramExit TBackupForm::setProgramExit(ProgramExit exit)
 TBackupForm::TBackupForm(orvelDatabase& db, QWidget* owner, AutoBackup::Clock clock)
     : QDialog(owner)
     , m_db(db)
+    , m_clock(clock)
     , m_auto(db, std::move(clock))
 {
     setObjectName(QStringLiteral("TBackupForm"));
@@ -133,6 +170,11 @@ TBackupForm::TBackupForm(orvelDatabase& db, QWidget* owner, AutoBackup::Clock cl
     const BackupRecord settings = m_auto.loadOrCreate();
     showSettings(settings);
     showLastAutoBackup(settings);
+    m_lastDailyBackup = settings.lastBackupDate;
+    showNextAutoBackup();
+    // What the ticks would do, as they are changed.
+    for (QCheckBox* box : { m_everytime, m_everyday })
+        connectGuarded(box, &QCheckBox::toggled, this, &TBackupForm::showNextAutoBackup);
 
     m_writer.events.onProgress = [this](int percent) { BackupFile1Progress(percent); };
     m_writer.events.onNeedDisk = [this](int volume) { return BackupFile1NeedDisk(volume); };
@@ -215,7 +257,9 @@ void TBackupForm::buildLayout()
 
     // Below the settings, above where the progress bar shows.
     m_lastAuto = makeFormLabel(this, QString(), "lastAutoBackup");
-    m_lastAuto->setGeometry(170, 270, 562, 30);
+    m_lastAuto->setGeometry(170, 264, 562, 26);
+    m_nextAuto = makeFormLabel(this, QString(), "nextAutoBackup");
+    m_nextAuto->setGeometry(170, 291, 562, 26);
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -250,10 +294,17 @@ void TBackupForm::showSettings(const BackupRecord& settings)
 void TBackupForm::showLastAutoBackup(const BackupRecord& settings)
 {
     const std::optional<DateTime> made = m_auto.lastRunTime(settings);
-    const QString when = made
-        ? QLocale().toString(QDateTime::fromSecsSinceEpoch(*made), QStringLiteral("yyyy/MM/dd HH:mm"))
-        : QStringLiteral("尚未執行");
+    const QString when = made ? backupTimeText(*made) : QStringLiteral("尚未執行");
     m_lastAuto->setText(QStringLiteral("上次自動備份: ") + when);
+}
+
+void TBackupForm::showNextAutoBackup()
+{
+    BackupRecord shown;
+    shown.everyday = m_everyday->isChecked();
+    shown.everytime = m_everytime->isChecked();
+    shown.lastBackupDate = m_lastDailyBackup;
+    m_nextAuto->setText(nextAutoBackupText(AutoBackup::nextRun(shown, m_clock())));
 }
 
 fs::path TBackupForm::databaseFile() const
@@ -372,7 +423,7 @@ void TBackupForm::restoreClick()
         InfoBox(QStringLiteral("檔案不存在."), this);
         return;
     }
-    if (!YesNoBox(QStringLiteral("修復會取代現有的資料庫, 確定嗎?"), this))
+    if (!YesNoBox(restoreQuestion(archive, m_db.databaseName() + ".mem"), this))
         return;
     // The file is closed but the folder's lock stays until the process
     // ends: no second copy can open the file this restore replaces.

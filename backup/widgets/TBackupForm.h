@@ -17,6 +17,8 @@
 
 #include <QDialog>
 
+#include <ctime>
+
 #include <filesystem>
 #include <functional>
 
@@ -38,6 +40,12 @@ QString archiveFailureReason(const ArchiveResult& result);
 
 // "備份失敗." and, where the user can do something about it, why.
 QString backupFailedText(const ArchiveResult& result);
+
+// When a backup was made, as every window names it: "yyyy/MM/dd HH:mm".
+QString backupTimeText(std::time_t made);
+
+// When the automatic backups run next, in the backup window's words.
+QString nextAutoBackupText(const NextAutoBackup& next);
 
 class TBackupForm : public QDialog {
     Q_OBJECT
@@ -63,6 +71,8 @@ public:
     void helpActionExecute();
     // "上次自動備份: <date>" from the archives the settings point at.
     void showLastAutoBackup(const BackupRecord& settings);
+    // When the ticked automatic backups run next.
+    void showNextAutoBackup();
     // Whether the window may close; stores the settings if so.
     bool FormClose();
 
@@ -79,7 +89,9 @@ private:
     std::filesystem::path databaseFile() const;
 
     orvelDatabase& m_db;
+    AutoBackup::Clock m_clock;
     AutoBackup m_auto;
+    DateTime m_lastDailyBackup = kNoDateTime; // as loaded: the day of the last daily backup
     ArchiveWriter m_writer;
     ArchiveReader m_reader;
     bool m_writing = false;
@@ -101,6 +113,7 @@ private:
     QLineEdit* m_backupTime = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_lastAuto = nullptr;
+    QLabel* m_nextAuto = nullptr;
     QFileDialog* m_saveDialog = nullptr;
     QFileDialog* m_openDialog = nullptr;
 };

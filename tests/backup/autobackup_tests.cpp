@@ -55,6 +55,41 @@ TEST(BackupTime, ApplyTimeOfDayRebuildsTheSameDateOrRefusesAndKeepsTheValue)
     EXPECT_EQ(TodayMidnight(now), localTime(2024, 3, 10));
 }
 
+// When the next automatic backups run, from the same rule the start and
+// the exit follow.
+TEST(AutoBackupNextRun, FollowsTheDailyDayAndTheExitSetting)
+{
+    using Daily = NextAutoBackup::Daily;
+    struct Case {
+        const char* name;
+        bool everyday;
+        bool everytime;
+        DateTime lastBackupDate;
+        Daily daily;
+    };
+    const DateTime now = localTime(2024, 3, 10, 15, 30);
+    const Case cases[] = {
+        { "new database: today at 00:00", true, false, localTime(2024, 3, 10), Daily::FirstStartTomorrow },
+        { "made today at the stored time", true, true, localTime(2024, 3, 10, 6, 30),
+          Daily::FirstStartTomorrow },
+        { "made today at 23:59", true, false, localTime(2024, 3, 10, 23, 59, 59), Daily::FirstStartTomorrow },
+        { "made yesterday", true, false, localTime(2024, 3, 9, 23, 59), Daily::NextStartToday },
+        { "a later day (clock set back)", true, true, localTime(2024, 3, 11), Daily::NextStartToday },
+        { "never made", true, false, kNoDateTime, Daily::FirstStartTomorrow },
+        { "daily off", false, true, localTime(2024, 3, 1), Daily::Off },
+        { "nothing automatic", false, false, localTime(2024, 3, 1), Daily::Off },
+    };
+    for (const Case& c : cases) {
+        BackupRecord settings;
+        settings.everyday = c.everyday;
+        settings.everytime = c.everytime;
+        settings.lastBackupDate = c.lastBackupDate;
+        const NextAutoBackup next = AutoBackup::nextRun(settings, now);
+        EXPECT_EQ(next.daily, c.daily) << c.name;
+        EXPECT_EQ(next.atEveryExit, c.everytime) << c.name;
+    }
+}
+
 class AutoBackupTest : public TempFolderTest {
 protected:
     void SetUp() override

@@ -250,6 +250,43 @@ TEST_F(BackupFormTest, ShowsWhenTheNewestAutomaticArchiveWasMade)
     EXPECT_EQ(shown(), QStringLiteral("上次自動備份: 2022/06/01 09:05"));
 }
 
+TEST_F(BackupFormTest, SaysWhenTheAutomaticBackupsRunNextAsTheTicksChange)
+{
+    const DateTime now = QDateTime(QDate(2024, 3, 10), QTime(15, 30)).toSecsSinceEpoch();
+    const auto clock = [now] { return now; };
+    {
+        // A new database's record carries today: its first daily backup is tomorrow's.
+        TBackupForm form(db, nullptr, clock);
+        auto* next = child<QLabel>(&form, "nextAutoBackup");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->text(), QStringLiteral("每日備份: 明天第一次啟動時"));
+        child<QCheckBox>(&form, "everytime")->setChecked(true);
+        EXPECT_EQ(next->text(), QStringLiteral("每日備份: 明天第一次啟動時, 每次離開: 每次關閉程式時"));
+        child<QCheckBox>(&form, "everyday")->setChecked(false);
+        EXPECT_EQ(next->text(), QStringLiteral("每次離開: 每次關閉程式時"));
+        child<QCheckBox>(&form, "everytime")->setChecked(false);
+        EXPECT_EQ(next->text(), QStringLiteral("不會自動備份"));
+        // Beside the fixed controls, not over them.
+        const QRect label = next->geometry();
+        EXPECT_TRUE(form.rect().contains(label));
+        EXPECT_FALSE(label.intersects(child<QWidget>(&form, "GroupBox4")->geometry()));
+        EXPECT_FALSE(label.intersects(child<QWidget>(&form, "ProgressBar1")->geometry()));
+        EXPECT_FALSE(label.intersects(child<QWidget>(&form, "lastAutoBackup")->geometry()));
+    }
+    {
+        orvelCursor<BackupRecord> c(db, CursorType::forUpdate);
+        ASSERT_EQ(c.select(), 1u);
+        c->lastBackupDate = QDateTime(QDate(2024, 3, 9), QTime(0, 0)).toSecsSinceEpoch();
+        c.update();
+        db.commit();
+    }
+    // Yesterday's backup: the next start today makes the daily one.
+    TBackupForm form(db, nullptr, clock);
+    auto* next = child<QLabel>(&form, "nextAutoBackup");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->text(), QStringLiteral("每日備份: 今天下次啟動時"));
+}
+
 TEST_F(BackupFormTest, HelpOpensThePagesBesideTheDatabaseOrElseTheBuiltInTopicOnBackups)
 {
     std::vector<int> topics;
@@ -649,11 +686,38 @@ TEST_F(BackupFormTest, RestoreReplacesTheDatabaseAndEndsTheProgram)
         { choosePath(archive), pressKey(Qt::Key_Y, &messages), pressKey(Qt::Key_Return, &messages) });
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0], QStringLiteral("修復會取代現有的資料庫, 確定嗎?"));
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("備份檔 saved.mbf 是 "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("的備份. 修復會取代現有的資料庫, 確定嗎?")))
+        << messages[0].toStdString();
     EXPECT_EQ(messages[1], QStringLiteral("修復完成. 請重新執行程式."));
     EXPECT_EQ(exitCodes, std::vector<int> { 0 });
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(betsOf(databaseFile()), someBets(300, 1));
+}
+
+TEST_F(BackupFormTest, TheRestoreQuestionNamesTheArchiveAndWhenItWasMade)
+{
+    writeArchiveMadeAt(folder() / "march.mbf", QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+    writeBytes(folder() / "junk.mbf", "not an archive");
+    const std::pair<const char*, QString> cases[] = {
+        { "march.mbf",
+          QStringLiteral("備份檔 march.mbf 是 2024/03/05 14:30 的備份. 修復會取代現有的資料庫, 確定嗎?") },
+        { "junk.mbf", QStringLiteral("備份檔 junk.mbf. 修復會取代現有的資料庫, 確定嗎?") },
+    };
+    AutoBackup(db, &currentDateTime).loadOrCreate(); // the settings record each window would make
+    const std::string before = readBytes(databaseFile());
+    for (const auto& [file, question] : cases) {
+        messages.clear();
+        TBackupForm form(db, nullptr);
+        form.show();
+        answerModalChain({ choosePath(folder() / file), pressKey(Qt::Key_N, &messages) });
+        QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
+        EXPECT_EQ(messages.join(QStringLiteral(" | ")).toStdString(), question.toStdString()) << file;
+        // No: nothing was touched.
+        EXPECT_TRUE(exitCodes.empty()) << file;
+        EXPECT_TRUE(db.isOpen()) << file;
+        EXPECT_TRUE(readBytes(databaseFile()) == before) << file;
+    }
 }
 
 TEST_F(BackupFormTest, SplitArchiveRestoreAsksForEachVolume)
