@@ -298,10 +298,8 @@ void TMarkSixForm::updateBetCountDisplay()
 {
     // Long lists outgrow the designed label width ("第 1000000 注");
     // the label column widens so the row number stays readable.
-    const int labelWidth = m_markGrid->fontMetrics().horizontalAdvance(
-                               BetListModel::rowLabel(std::max(0, m_model->betCount() - 1)))
-        + 12;
-    m_markGrid->setColumnWidth(BetListModel::LabelColumn, std::max(kColumnWidth, labelWidth));
+    widenColumnToShow(m_markGrid, BetListModel::LabelColumn,
+                      { BetListModel::rowLabel(std::max(0, m_model->betCount() - 1)) }, kColumnWidth);
     m_deleteButton->setEnabled(m_model->betCount() > 0);
     m_betCount->setText(QStringLiteral("總注數: %1").arg(CountText(m_model->betCount())));
 }

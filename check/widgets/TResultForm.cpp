@@ -336,7 +336,7 @@ bool TResultForm::readBets(std::size_t expected)
     // column fits the last bet's label, the largest any row can have, so it
     // keeps its width whatever the threshold shows.
     widenColumnToShow(m_grid, ResultModel::LabelColumn,
-                      m_model->labelText(static_cast<std::int64_t>(m_bets->size())), kColumnWidth);
+                      { m_model->labelText(static_cast<std::int64_t>(m_bets->size())) }, kColumnWidth);
     return true;
 }
 

@@ -181,14 +181,13 @@ void TAnalysisForm::showCount()
     // width; the label column widens to the longest so none is cut off. The
     // rows run in draw-number order, so the longest label is the first row's
     // (a negative number an old file kept) or the last row's.
-    int labelWidth = 0;
-    if (n > 0) {
-        for (const int row : { 0, n - 1 }) {
-            const QString label = AwardListModel::drawLabel(m_model->drawAt(row).award.no);
-            labelWidth = std::max(labelWidth, m_markGrid->fontMetrics().horizontalAdvance(label) + 12);
-        }
-    }
-    m_markGrid->setColumnWidth(AwardListModel::LabelColumn, std::max(kColumnWidth, labelWidth));
+    if (n == 0)
+        widenColumnToShow(m_markGrid, AwardListModel::LabelColumn, {}, kColumnWidth);
+    else
+        widenColumnToShow(m_markGrid, AwardListModel::LabelColumn,
+                          { AwardListModel::drawLabel(m_model->drawAt(0).award.no),
+                            AwardListModel::drawLabel(m_model->drawAt(n - 1).award.no) },
+                          kColumnWidth);
     m_deleteButton->setEnabled(n > 0);
     m_dividendButton->setEnabled(n > 0);
     m_drawCount->setText(QStringLiteral("總期數: %1").arg(CountText(n)));

@@ -28,12 +28,14 @@ void setUpRecordGrid(QTableView* grid, int columnWidth)
     header->setHighlightSections(false);
 }
 
-void widenColumnToShow(QTableView* grid, int column, const QString& longest, int designedWidth)
+void widenColumnToShow(QTableView* grid, int column, std::initializer_list<QString> texts, int designedWidth)
 {
     // The cell's own margins and a little air on either side of the text.
     constexpr int kCellRoom = 12;
-    const int needed = grid->fontMetrics().horizontalAdvance(longest) + kCellRoom;
-    grid->setColumnWidth(column, std::max(designedWidth, needed));
+    int width = designedWidth;
+    for (const QString& text : texts)
+        width = std::max(width, grid->fontMetrics().horizontalAdvance(text) + kCellRoom);
+    grid->setColumnWidth(column, width);
 }
 
 std::optional<std::pair<int, int>> selectedRowSpan(const QTableView* grid)

@@ -3,22 +3,22 @@
 // The look and behaviour every result grid of the program shares: a string
 // grid of whole rows with a caption row, no editing, and fixed-height rows
 // so that a view over a million rows stays cheap.
+#include <QString>
 #include <QTableView>
 
+#include <initializer_list>
 #include <optional>
 #include <utility>
-
-class QString;
 
 inline constexpr int kGridRowHeight = 24;
 
 void setUpRecordGrid(QTableView* grid, int columnWidth);
 
-// Gives `column` its designed width, or more where `longest` (the widest
-// text it holds, a row label such as "第 1000000 注" on a long list) would be
-// cut at it, so that the text shows whole with the room a cell keeps
-// around it.
-void widenColumnToShow(QTableView* grid, int column, const QString& longest, int designedWidth);
+// Gives `column` its designed width, or more where the widest of `texts`
+// (the texts it may hold at their longest, a row label such as
+// "第 1000000 注" on a long list) would be cut at it, so that each shows
+// whole with the room a cell keeps around it.
+void widenColumnToShow(QTableView* grid, int column, std::initializer_list<QString> texts, int designedWidth);
 
 // A record grid whose Home and End go to the first and last row, with or
 // without Ctrl, as the arrows move the row: a grid of whole rows has no
