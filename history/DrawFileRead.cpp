@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DrawFileRead.h"
 
+#include "NewFile.h"
 #include "SystemErrorText.h"
 
 #include <QFile>
@@ -22,24 +23,19 @@ DrawFileReadFailure failureOf(DrawFileReadFault fault, int error = 0)
 
 } // namespace
 
-DrawFileReader::~DrawFileReader()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+DrawFileReader::~DrawFileReader() = default;
 
 std::optional<DrawFileReadFailure> DrawFileReader::open(const QString& path, qint64 limit)
 {
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
     // writer, before any check could refuse it.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    auto file = std::make_unique<FileDescriptor>(
+        ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const int fd = file->get();
     if (fd < 0)
         return failureOf(DrawFileReadFault::CannotOpen, errno);
-    auto failed = [fd](DrawFileReadFault fault, int error = 0) {
-        ::close(fd);
-        return failureOf(fault, error);
-    };
+    const auto failed = [](DrawFileReadFault fault, int error = 0) { return failureOf(fault, error); };
     struct stat st { };
     if (::fstat(fd, &st) != 0)
         return failed(DrawFileReadFault::CannotRead, errno);
@@ -52,8 +48,7 @@ std::optional<DrawFileReadFailure> DrawFileReader::open(const QString& path, qin
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
         return failed(DrawFileReadFault::CannotRead, errno);
-    if (m_fd >= 0)
-        ::close(m_fd);
+    m_file = std::move(file);
     m_fd = fd;
     m_size = st.st_size;
     m_limit = limit;

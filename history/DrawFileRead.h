@@ -15,7 +15,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class FileDescriptor;
 
 // Files above this size are refused: no results file comes near it, and
 // reading a wrongly chosen huge file would hold the import for long.
@@ -52,7 +55,8 @@ public:
     const std::optional<DrawFileReadFailure>& failure() const { return m_failure; }
 
 private:
-    int m_fd = -1;
+    std::unique_ptr<FileDescriptor> m_file; // closes the file with the reader
+    int m_fd = -1; // m_file's, or -1 before a successful open
     qint64 m_size = 0;
     qint64 m_limit = 0;
     qint64 m_done = 0;
