@@ -27,6 +27,7 @@
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
+#include <QDateTime>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -245,7 +246,16 @@ void TAnalysisForm::addButtonClick()
         showRegisterFull();
         return;
     }
-    selectRow(m_model->rowOfId(*id));
+    // The picker takes the draw's numbers; its date and dividends follow at
+    // once in 派彩, so that a new draw is complete in one go. The draw is
+    // stored first: a cancel there leaves it as picked, without them.
+    // Today is offered as its date, the day a draw is usually added on.
+    const int row = m_model->rowOfId(*id);
+    selectRow(row);
+    Award offered = m_model->drawAt(row).award;
+    if (offered.drawDate == kNoDateTime)
+        offered.drawDate = QDateTime::currentSecsSinceEpoch();
+    editDividends(row, offered);
 }
 
 void TAnalysisForm::showRegisterFull()
@@ -393,15 +403,20 @@ void TAnalysisForm::dividendButtonClick()
         InfoBox(QStringLiteral("請先選擇一期."), this);
         return;
     }
-    const RecordId id = m_model->drawAt(top).id;
-    TDividendForm dialog(m_model->drawAt(top).award, this);
+    editDividends(top, m_model->drawAt(top).award);
+}
+
+void TAnalysisForm::editDividends(int row, const Award& offered)
+{
+    const RecordId id = m_model->drawAt(row).id;
+    TDividendForm dialog(offered, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ListEdit result {};
     {
         BusyCursor busy;
         try {
-            result = m_editor->updateRow(top, dialog.editedDraw());
+            result = m_editor->updateRow(row, dialog.editedDraw());
         } catch (...) {
             showCount();
             throw;
