@@ -290,8 +290,12 @@ TEST_F(MainWindowTest, CheckingJudgesTheDrawNumberBeforeThePickerOpens)
         std::vector<std::function<void(QWidget*)>> answers;
         if (*c.words)
             answers.push_back([&words, key = c.key](QWidget* box) {
-                words = child<QLabel>(box, "msg")->text();
-                QTest::keyClick(box, static_cast<Qt::Key>(key));
+                if (auto* msg = box->findChild<QLabel*>(QStringLiteral("msg"))) {
+                    words = msg->text();
+                    QTest::keyClick(box, static_cast<Qt::Key>(key));
+                } else {
+                    static_cast<QDialog*>(box)->reject(); // not the notice or question looked for
+                }
             });
         if (c.pickerOpens)
             answers.push_back([](QWidget* picker) { static_cast<QDialog*>(picker)->reject(); });
