@@ -9,6 +9,7 @@
 #include "BusyCursor.h"
 #include "DrawCheck.h"
 #include "DrawImport.h"
+#include "DrawNoBox.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "GridSheets.h"
@@ -224,13 +225,21 @@ void TAnalysisForm::addButtonClick()
     TSelectNumberForm picker(this);
     picker.showDrawPanel(QString::number(nextNo()));
     picker.SetPickMode(1);
-    if (picker.exec() != QDialog::Accepted)
-        return;
     // The picker closes with OK only once the typed draw passed its checks,
-    // widths included, so nothing is truncated on the way in.
-    const std::optional<Award> draw = picker.typedDraw();
-    if (!draw)
-        return;
+    // widths included, so nothing is truncated on the way in. A number that
+    // breaks the register's numbering by year is asked about as in 存入記錄;
+    // on no the picker opens again as it was left, its draw number box to
+    // mend.
+    const std::optional<std::int32_t> newestYearNo = newestYearDrawNo(m_db);
+    std::optional<Award> draw;
+    do {
+        if (picker.exec() != QDialog::Accepted)
+            return;
+        draw = picker.typedDraw();
+        if (!draw)
+            return;
+    } while (!confirmYearNumbering(*picker.box(NumberPicker::Box::no), this, draw->no, newestYearNo,
+                                   DrawNoUse::Store));
     std::optional<RecordId> id;
     {
         BusyCursor busy;

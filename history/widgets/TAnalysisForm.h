@@ -32,7 +32,8 @@ public:
 
     // Refills the grid, the status bar, nextNo and "減期" from the database.
     void loadDraws();
-    // "加期": the draw's number and seven numbers in the picker, stored at
+    // "加期": the draw's number and seven numbers in the picker (a plain
+    // number beside draws numbered by year asked about first), stored at
     // once, then its date (today offered) and dividends in 派彩.
     void addButtonClick();
     void deleteButtonClick();

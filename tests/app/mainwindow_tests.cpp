@@ -273,8 +273,11 @@ TEST_F(MainWindowTest, CheckingJudgesTheDrawNumberBeforeThePickerOpens)
         { "0", {}, Qt::Key_Return, "期數必須在 1 至 2147483647 之間.", false },
         { "999", {}, 0, "", true },
         { "999", { draw(998, 1, 2, 3, 4, 5, 6, 7) }, 0, "", true }, // plain numbers throughout
-        { "999", { draw(25104, 1, 2, 3, 4, 5, 6, 7), draw(26045, 1, 2, 3, 4, 5, 6, 7) }, Qt::Key_Return,
-          question, false },
+        { "999",
+          { draw(25104, 1, 2, 3, 4, 5, 6, 7), draw(26045, 1, 2, 3, 4, 5, 6, 7) },
+          Qt::Key_Return,
+          question,
+          false },
         { "999", {}, Qt::Key_N, question, false },
         { "999", {}, Qt::Key_Y, question, true },
         { "26046", {}, 0, "", true },

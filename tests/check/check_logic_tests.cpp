@@ -490,16 +490,11 @@ TEST(DrawNumber, ReadingNamesTheFault)
         std::optional<DrawNoFault> fault;
     };
     const Case cases[] = {
-        { "24123", 24123, std::nullopt },
-        { " 7", 7, std::nullopt },
-        { "2147483647", 2147483647, std::nullopt },
-        { "", 0, DrawNoFault::Missing },
-        { "   ", 0, DrawNoFault::Missing },
-        { "abc", 0, DrawNoFault::NotWhole },
-        { "24x", 0, DrawNoFault::NotWhole },
-        { "2147483648", 0, DrawNoFault::NotWhole },
-        { "0", 0, DrawNoFault::OutOfRange },
-        { "-5", -5, DrawNoFault::OutOfRange },
+        { "24123", 24123, std::nullopt },           { " 7", 7, std::nullopt },
+        { "2147483647", 2147483647, std::nullopt }, { "", 0, DrawNoFault::Missing },
+        { "   ", 0, DrawNoFault::Missing },         { "abc", 0, DrawNoFault::NotWhole },
+        { "24x", 0, DrawNoFault::NotWhole },        { "2147483648", 0, DrawNoFault::NotWhole },
+        { "0", 0, DrawNoFault::OutOfRange },        { "-5", -5, DrawNoFault::OutOfRange },
     };
     for (const Case& c : cases) {
         const DrawNoReading r = readDrawNo(QString::fromUtf8(c.text));

@@ -452,9 +452,9 @@ TEST_F(DividendTest, AddingADrawGoesOnToItsDateAndDividends)
             ASSERT_NE(picker, nullptr);
             EXPECT_EQ(picker->box(NumberPicker::Box::no)->text(), QString::number(a.no));
             const std::array<int, 7> n = AwardListModel::numbersOf(a);
-            const NumberPicker::Box boxes[] = { NumberPicker::Box::m1, NumberPicker::Box::m2,
-                                                NumberPicker::Box::m3, NumberPicker::Box::m4,
-                                                NumberPicker::Box::m5, NumberPicker::Box::m6,
+            const NumberPicker::Box boxes[] = { NumberPicker::Box::m1,     NumberPicker::Box::m2,
+                                                NumberPicker::Box::m3,     NumberPicker::Box::m4,
+                                                NumberPicker::Box::m5,     NumberPicker::Box::m6,
                                                 NumberPicker::Box::special };
             for (std::size_t i = 0; i < n.size(); ++i)
                 picker->box(boxes[i])->setText(QString::number(n[i]));
@@ -502,6 +502,61 @@ TEST_F(DividendTest, AddingADrawGoesOnToItsDateAndDividends)
     QTest::mouseClick(child<QPushButton>(&form, "addButton"), Qt::LeftButton);
     ASSERT_EQ(stored().size(), 3u);
     EXPECT_EQ(stored()[2], draw(26046, 1, 2, 3, 4, 5, 6, 9));
+}
+
+// A plain number typed in 加期 beside draws numbered by year is asked about
+// as in 存入記錄; on no the picker comes back with the draw as typed.
+TEST_F(DividendTest, AddingAPlainNumberBesideYearNumbersAsksFirst)
+{
+    store({ draw(26044, 1, 2, 3, 4, 5, 6, 7) });
+    TAnalysisForm form(db, nullptr);
+    form.show();
+    const NumberPicker::Box boxes[] = { NumberPicker::Box::m1,     NumberPicker::Box::m2,
+                                        NumberPicker::Box::m3,     NumberPicker::Box::m4,
+                                        NumberPicker::Box::m5,     NumberPicker::Box::m6,
+                                        NumberPicker::Box::special };
+    const QStringList numbers { "3", "12", "20", "33", "41", "45", "7" };
+    QString question;
+    QStringList keptBoxes;
+    QString focused;
+    answerModalChain({
+        [&](QWidget* w) {
+            auto* picker = qobject_cast<TSelectNumberForm*>(w);
+            ASSERT_NE(picker, nullptr);
+            picker->box(NumberPicker::Box::no)->setText(QStringLiteral("45"));
+            for (std::size_t i = 0; i < 7; ++i)
+                picker->box(boxes[i])->setText(numbers[static_cast<int>(i)]);
+            QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+        },
+        [&question](QWidget* w) {
+            auto* msg = w->findChild<QLabel*>(QStringLiteral("msg"));
+            if (!msg) {
+                ADD_FAILURE() << "no question before " << w->metaObject()->className();
+                static_cast<QDialog*>(w)->reject();
+                return;
+            }
+            question = msg->text();
+            QTest::keyClick(w, Qt::Key_Return); // No has the focus
+        },
+        [&](QWidget* w) {
+            auto* picker = qobject_cast<TSelectNumberForm*>(w);
+            ASSERT_NE(picker, nullptr) << "the picker again";
+            keptBoxes << picker->box(NumberPicker::Box::no)->text();
+            for (const NumberPicker::Box b : boxes)
+                keptBoxes << picker->box(b)->text();
+            focused = picker->focusWidget() ? picker->focusWidget()->objectName() : QString();
+            picker->box(NumberPicker::Box::no)->setText(QStringLiteral("26045"));
+            QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+        },
+        [](QWidget* w) { static_cast<QDialog*>(w)->reject(); },
+    });
+    QTest::mouseClick(child<QPushButton>(&form, "addButton"), Qt::LeftButton);
+    EXPECT_EQ(question, "第 45 期不是年份期數; 最新一期是第 26044 期. 仍然存入嗎?");
+    EXPECT_EQ(keptBoxes, QStringList({ "45" }) + numbers);
+    EXPECT_EQ(focused, "no");
+    EXPECT_EQ(
+        stored(),
+        std::vector<Award>({ draw(26044, 1, 2, 3, 4, 5, 6, 7), draw(26045, 3, 12, 20, 33, 41, 45, 7) }));
 }
 
 // "存入記錄" from the check window, the window set up as the main window's
