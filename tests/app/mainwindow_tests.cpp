@@ -9,6 +9,7 @@
 #include "TResultForm.h"
 #include "TSelectNumberForm.h"
 #include "TestSupport.h"
+#include "TextEntry.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
@@ -243,6 +244,11 @@ TEST_F(MainWindowTest, TheDrawNumberBoxRefusesLettersAsTheyAreTyped)
     no->selectAll();
     QTest::keyClicks(no, QStringLiteral("2a4b-1 2,3x"));
     EXPECT_EQ(no->text(), QStringLiteral("24123"));
+    // A pasted text with anything but digits in it is refused whole.
+    enterText(no, TextEntry::Pasted, QStringLiteral("26O45"));
+    EXPECT_EQ(no->text(), QString());
+    enterText(no, TextEntry::Pasted, QStringLiteral("26045"));
+    EXPECT_EQ(no->text(), QStringLiteral("26045"));
     // The check window's box, where the number is stored from, alike.
     TResultForm result(db, nullptr);
     result.noEdit()->clear();

@@ -81,6 +81,21 @@ protected:
         EXPECT_TRUE(*seen);
     }
 
+    // The seven number boxes of 加期's picker, in the order of a draw.
+    static constexpr NumberPicker::Box kDrawBoxes[] = { NumberPicker::Box::m1,     NumberPicker::Box::m2,
+                                                        NumberPicker::Box::m3,     NumberPicker::Box::m4,
+                                                        NumberPicker::Box::m5,     NumberPicker::Box::m6,
+                                                        NumberPicker::Box::special };
+    // Types `a` into the picker's boxes, its number included, and presses OK.
+    static void typeDrawAndConfirm(TSelectNumberForm& picker, const Award& a)
+    {
+        picker.box(NumberPicker::Box::no)->setText(QString::number(a.no));
+        const std::array<int, kDrawSize> n = AwardListModel::numbersOf(a);
+        for (std::size_t i = 0; i < n.size(); ++i)
+            picker.box(kDrawBoxes[i])->setText(QString::number(n[i]));
+        QTest::mouseClick(picker.okButton(), Qt::LeftButton);
+    }
+
     orvelDatabase db;
 };
 
@@ -450,15 +465,8 @@ TEST_F(DividendTest, AddingADrawGoesOnToItsDateAndDividends)
         return [a](QWidget* w) {
             auto* picker = qobject_cast<TSelectNumberForm*>(w);
             ASSERT_NE(picker, nullptr);
-            EXPECT_EQ(picker->box(NumberPicker::Box::no)->text(), QString::number(a.no));
-            const std::array<int, 7> n = AwardListModel::numbersOf(a);
-            const NumberPicker::Box boxes[] = { NumberPicker::Box::m1,     NumberPicker::Box::m2,
-                                                NumberPicker::Box::m3,     NumberPicker::Box::m4,
-                                                NumberPicker::Box::m5,     NumberPicker::Box::m6,
-                                                NumberPicker::Box::special };
-            for (std::size_t i = 0; i < n.size(); ++i)
-                picker->box(boxes[i])->setText(QString::number(n[i]));
-            QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+            EXPECT_EQ(picker->box(NumberPicker::Box::no)->text(), QString::number(a.no)) << "the next number";
+            typeDrawAndConfirm(*picker, a);
         };
     };
     const QDate today = QDate::currentDate();
@@ -511,11 +519,7 @@ TEST_F(DividendTest, AddingAPlainNumberBesideYearNumbersAsksFirst)
     store({ draw(26044, 1, 2, 3, 4, 5, 6, 7) });
     TAnalysisForm form(db, nullptr);
     form.show();
-    const NumberPicker::Box boxes[] = { NumberPicker::Box::m1,     NumberPicker::Box::m2,
-                                        NumberPicker::Box::m3,     NumberPicker::Box::m4,
-                                        NumberPicker::Box::m5,     NumberPicker::Box::m6,
-                                        NumberPicker::Box::special };
-    const QStringList numbers { "3", "12", "20", "33", "41", "45", "7" };
+    const Award typed = draw(45, 3, 12, 20, 33, 41, 45, 7);
     QString question;
     QStringList keptBoxes;
     QString focused;
@@ -523,10 +527,7 @@ TEST_F(DividendTest, AddingAPlainNumberBesideYearNumbersAsksFirst)
         [&](QWidget* w) {
             auto* picker = qobject_cast<TSelectNumberForm*>(w);
             ASSERT_NE(picker, nullptr);
-            picker->box(NumberPicker::Box::no)->setText(QStringLiteral("45"));
-            for (std::size_t i = 0; i < 7; ++i)
-                picker->box(boxes[i])->setText(numbers[static_cast<int>(i)]);
-            QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+            typeDrawAndConfirm(*picker, typed);
         },
         [&question](QWidget* w) {
             auto* msg = w->findChild<QLabel*>(QStringLiteral("msg"));
@@ -542,7 +543,7 @@ TEST_F(DividendTest, AddingAPlainNumberBesideYearNumbersAsksFirst)
             auto* picker = qobject_cast<TSelectNumberForm*>(w);
             ASSERT_NE(picker, nullptr) << "the picker again";
             keptBoxes << picker->box(NumberPicker::Box::no)->text();
-            for (const NumberPicker::Box b : boxes)
+            for (const NumberPicker::Box b : kDrawBoxes)
                 keptBoxes << picker->box(b)->text();
             focused = picker->focusWidget() ? picker->focusWidget()->objectName() : QString();
             picker->box(NumberPicker::Box::no)->setText(QStringLiteral("26045"));
@@ -552,7 +553,7 @@ TEST_F(DividendTest, AddingAPlainNumberBesideYearNumbersAsksFirst)
     });
     QTest::mouseClick(child<QPushButton>(&form, "addButton"), Qt::LeftButton);
     EXPECT_EQ(question, "第 45 期不是年份期數; 最新一期是第 26044 期. 仍然存入嗎?");
-    EXPECT_EQ(keptBoxes, QStringList({ "45" }) + numbers);
+    EXPECT_EQ(keptBoxes, QStringList({ "45", "3", "12", "20", "33", "41", "45", "7" }));
     EXPECT_EQ(focused, "no");
     EXPECT_EQ(
         stored(),
