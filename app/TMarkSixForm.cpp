@@ -10,6 +10,7 @@
 #include "DatabaseErrorText.h"
 #include "DrawCheck.h"
 #include "DrawCheckRun.h"
+#include "DrawNoBox.h"
 #include "ElidedLabel.h"
 #include "EntryRun.h"
 #include "ErrorDisplay.h"
@@ -116,6 +117,7 @@ void TMarkSixForm::buildLayout()
     m_no = new QLineEdit(QStringLiteral("999"), top);
     m_no->setObjectName(QStringLiteral("no"));
     m_no->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    keepToDigits(*m_no);
     // Wide enough for the largest draw number the register holds.
     m_no->setFixedWidth(std::max(33, lineEditWidthToShow(*m_no, QString::number(kLastDrawNo))));
     topRow->addWidget(m_no);
@@ -395,6 +397,12 @@ void TMarkSixForm::combineBitBtnClick()
 
 void TMarkSixForm::queryButtonClick()
 {
+    // The draw number goes with the check into its window, its printout
+    // and the register (存入記錄): it is judged before the numbers are
+    // picked, so that nothing picked is lost over it.
+    const std::optional<std::int32_t> no = readDrawNoBox(*m_no, this);
+    if (!no || !confirmYearNumbering(*m_no, this, *no, newestYearDrawNo(m_db), DrawNoUse::Check))
+        return;
     TSelectNumberForm picker(this);
     picker.SetPickMode(1);
     if (picker.exec() != QDialog::Accepted)

@@ -103,6 +103,7 @@ std::variant<DrawStoreRefusal, DrawStorePlan> planDrawStore(const std::vector<St
 
     DrawStorePlan plan;
     plan.record = recordOf(checked);
+    plan.notYearNumbered = yearNumberingDoubt(checked.no, newestYearDrawNo(stored));
     const StoredAward* firstOfNo = nullptr;
     for (const StoredAward& s : stored) {
         if (s.award.no != checked.no)

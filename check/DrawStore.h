@@ -12,6 +12,7 @@
 #include "AwardDividends.h"
 #include "AwardTable.h"
 #include "DrawCheck.h"
+#include "DrawNumber.h"
 
 #include <array>
 #include <cstdint>
@@ -89,6 +90,10 @@ struct DrawStorePlan {
     // For an update the player declines: the stored row with only its
     // unknown values filled in from the check.
     Award keepKnown;
+    // The register's newest draw numbered by year, when the checked number
+    // breaks that numbering (yearNumberingDoubt): the player is asked
+    // before anything else, and a no stores nothing.
+    std::optional<std::int32_t> notYearNumbered;
 };
 
 // The dividend of a check-window box as the register keeps it. The check

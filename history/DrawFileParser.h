@@ -60,6 +60,7 @@
 // judged), so what is held is the draws and one line, never every line:
 // a file of millions of blank or faulty lines costs time, not memory. The
 // first kKeptLineErrors faults are kept; the rest are only counted.
+#include "DrawNumber.h"
 #include "PrizeClasses.h"
 #include "Records.h"
 
@@ -76,10 +77,6 @@
 #include <vector>
 
 inline constexpr std::size_t kDividendClasses = kPrizeClassCount;
-
-// Draws numbered by year: yy * kDrawsPerYear + the draw within the year.
-inline constexpr int kDrawsPerYear = 1000;
-inline constexpr int kLastDrawInYear = kDrawsPerYear - 1;
 
 enum class DrawLineFault {
     FieldCount, // too few or too many fields for a draw

@@ -10,13 +10,13 @@
 #include "DividendError.h"
 #include "DividendReasonLine.h"
 #include "DrawBoxes.h"
+#include "DrawNoBox.h"
 #include "DrawStore.h"
 #include "ErrorDisplay.h"
 #include "FocusColourEdit.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "GridSheets.h"
-#include "IntegerText.h"
 #include "NumberPicker.h"
 #include "Pricing.h"
 #include "RecordGrid.h"
@@ -171,6 +171,7 @@ QWidget* TResultForm::buildTopPanel()
     m_no = new QLineEdit(top);
     m_no->setObjectName(QStringLiteral("no"));
     m_no->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    keepToDigits(*m_no);
     // Wide enough for the largest draw number the register holds.
     m_no->setFixedWidth(std::max(48, lineEditWidthToShow(*m_no, QString::number(kLastDrawNo))));
     dateRow->addWidget(m_no);
@@ -545,13 +546,10 @@ void TResultForm::storeDrawButtonClick()
         InfoBox(QStringLiteral("沒有攪珠結果可存入記錄."), this);
         return;
     }
-    const QString badNo = QStringLiteral("期數必須在 %1 至 %2 之間.").arg(kFirstDrawNo).arg(kLastDrawNo);
     DrawToStore checked;
-    const std::optional<std::int32_t> no = tryToInt(m_no->text());
-    if (!no) {
-        refuseAt(m_no, badNo);
+    const std::optional<std::int32_t> no = readDrawNoBox(*m_no, this);
+    if (!no)
         return;
-    }
     checked.no = *no;
     checked.date = m_resultDate->dateTime().toSecsSinceEpoch();
     checked.draw = *m_checkedDraw;
@@ -574,7 +572,7 @@ void TResultForm::storeDrawButtonClick()
         using Kind = DrawStoreRefusal::Kind;
         switch (refusal->kind) {
         case Kind::NotADrawNo:
-            refuseAt(m_no, badNo);
+            refuseAt(m_no, drawNoFaultText(DrawNoFault::OutOfRange));
             return;
         case Kind::DrawIncomplete:
         case Kind::NumberOutOfRange: {
@@ -602,6 +600,10 @@ void TResultForm::storeDrawButtonClick()
         return;
     }
     const DrawStorePlan& plan = std::get<DrawStorePlan>(planned);
+    // A number that breaks the register's numbering by year is asked about
+    // first: on no, nothing else is asked and the number can be mended.
+    if (!confirmYearNumbering(*m_no, this, checked.no, plan.notYearNumbered, DrawNoUse::Store))
+        return;
     using Action = DrawStorePlan::Action;
     // Known values are only replaced on a yes to a question that names
     // them; what the row did not know is filled in without one.

@@ -9,6 +9,7 @@
 #include "BusyCursor.h"
 #include "DrawCheck.h"
 #include "DrawImport.h"
+#include "DrawNoBox.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "GridSheets.h"
@@ -27,6 +28,7 @@
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
+#include <QDateTime>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -223,13 +225,21 @@ void TAnalysisForm::addButtonClick()
     TSelectNumberForm picker(this);
     picker.showDrawPanel(QString::number(nextNo()));
     picker.SetPickMode(1);
-    if (picker.exec() != QDialog::Accepted)
-        return;
     // The picker closes with OK only once the typed draw passed its checks,
-    // widths included, so nothing is truncated on the way in.
-    const std::optional<Award> draw = picker.typedDraw();
-    if (!draw)
-        return;
+    // widths included, so nothing is truncated on the way in. A number that
+    // breaks the register's numbering by year is asked about as in 存入記錄;
+    // on no the picker opens again as it was left, its draw number box to
+    // mend.
+    const std::optional<std::int32_t> newestYearNo = newestYearDrawNo(m_db);
+    std::optional<Award> draw;
+    do {
+        if (picker.exec() != QDialog::Accepted)
+            return;
+        draw = picker.typedDraw();
+        if (!draw)
+            return;
+    } while (!confirmYearNumbering(*picker.box(NumberPicker::Box::no), this, draw->no, newestYearNo,
+                                   DrawNoUse::Store));
     std::optional<RecordId> id;
     {
         BusyCursor busy;
@@ -245,7 +255,16 @@ void TAnalysisForm::addButtonClick()
         showRegisterFull();
         return;
     }
-    selectRow(m_model->rowOfId(*id));
+    // The picker takes the draw's numbers; its date and dividends follow at
+    // once in 派彩, so that a new draw is complete in one go. The draw is
+    // stored first: a cancel there leaves it as picked, without them.
+    // Today is offered as its date, the day a draw is usually added on.
+    const int row = m_model->rowOfId(*id);
+    selectRow(row);
+    Award offered = m_model->drawAt(row).award;
+    if (offered.drawDate == kNoDateTime)
+        offered.drawDate = QDateTime::currentSecsSinceEpoch();
+    editDividends(row, offered);
 }
 
 void TAnalysisForm::showRegisterFull()
@@ -393,15 +412,20 @@ void TAnalysisForm::dividendButtonClick()
         InfoBox(QStringLiteral("請先選擇一期."), this);
         return;
     }
-    const RecordId id = m_model->drawAt(top).id;
-    TDividendForm dialog(m_model->drawAt(top).award, this);
+    editDividends(top, m_model->drawAt(top).award);
+}
+
+void TAnalysisForm::editDividends(int row, const Award& offered)
+{
+    const RecordId id = m_model->drawAt(row).id;
+    TDividendForm dialog(offered, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ListEdit result {};
     {
         BusyCursor busy;
         try {
-            result = m_editor->updateRow(top, dialog.editedDraw());
+            result = m_editor->updateRow(row, dialog.editedDraw());
         } catch (...) {
             showCount();
             throw;

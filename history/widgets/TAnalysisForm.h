@@ -21,6 +21,7 @@ class QHBoxLayout;
 class RegisterEditor;
 class TSelectNumberForm;
 class orvelDatabase;
+struct Award;
 struct Draw;
 
 class TAnalysisForm : public QDialog {
@@ -31,6 +32,9 @@ public:
 
     // Refills the grid, the status bar, nextNo and "減期" from the database.
     void loadDraws();
+    // "加期": the draw's number and seven numbers in the picker (a plain
+    // number beside draws numbered by year asked about first), stored at
+    // once, then its date (today offered) and dividends in 派彩.
     void addButtonClick();
     void deleteButtonClick();
     void queryButtonClick();
@@ -65,6 +69,9 @@ private:
     void selectRow(int row);
     // "加期" refused: the register holds kMaxRegisterDraws draws already.
     void showRegisterFull();
+    // 派彩 for the draw of `row`, its boxes filled from `offered`; what is
+    // typed there is stored over the row.
+    void editDividends(int row, const Award& offered);
     // Opens the history check window for the draw the picker shows.
     void runHistoryCheck(TSelectNumberForm& picker);
 

@@ -4,9 +4,12 @@
 #include "HelpService.h"
 #include "NumberPanel.h"
 #include "PelorinApplication.h"
+#include "RecordBuilders.h"
 #include "TMarkSixForm.h"
+#include "TResultForm.h"
 #include "TSelectNumberForm.h"
 #include "TestSupport.h"
+#include "TextEntry.h"
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
@@ -228,6 +231,98 @@ TEST_F(MainWindowTest, ADrawNumberThatIsNotAWholeNumberKeepsTheWindowOpenForCorr
     no->setText(QStringLiteral("-42"));
     EXPECT_TRUE(closeAnswering(form, Qt::Key_F4));
     EXPECT_EQ(storedConfig().no, -42);
+}
+
+TEST_F(MainWindowTest, TheDrawNumberBoxRefusesLettersAsTheyAreTyped)
+{
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    auto* no = child<QLineEdit>(&form, "no");
+    EXPECT_EQ(no->text(), QStringLiteral("999")) << "a new database starts there";
+    no->setFocus();
+    no->selectAll();
+    QTest::keyClicks(no, QStringLiteral("2a4b-1 2,3x"));
+    EXPECT_EQ(no->text(), QStringLiteral("24123"));
+    // A pasted text with anything but digits in it is refused whole.
+    enterText(no, TextEntry::Pasted, QStringLiteral("26O45"));
+    EXPECT_EQ(no->text(), QString());
+    enterText(no, TextEntry::Pasted, QStringLiteral("26045"));
+    EXPECT_EQ(no->text(), QStringLiteral("26045"));
+    // The check window's box, where the number is stored from, alike.
+    TResultForm result(db, nullptr);
+    result.noEdit()->clear();
+    QTest::keyClicks(result.noEdit(), QStringLiteral("26o45"));
+    EXPECT_EQ(result.noEdit()->text(), QStringLiteral("2645"));
+}
+
+// "核對" judges the draw number before the numbers are picked: a text that is
+// none is named (however it got into the box), and a plain number beside
+// draws numbered by year is asked about, No first, naming the newest draw.
+TEST_F(MainWindowTest, CheckingJudgesTheDrawNumberBeforeThePickerOpens)
+{
+    orvelDatabase db;
+    TMarkSixForm form(db);
+    form.show();
+    auto* no = child<QLineEdit>(&form, "no");
+    struct Case {
+        const char* box;
+        std::vector<Award> addToRegister;
+        int key; // the answer to the notice or question
+        const char* words; // of the notice or question; "" when none
+        bool pickerOpens;
+    };
+    const char* const question = "第 999 期不是年份期數; 最新一期是第 26045 期. 仍然核對嗎?";
+    const Case cases[] = {
+        { "abc", {}, Qt::Key_Return, "期數必須是數值.", false },
+        { "", {}, Qt::Key_Return, "請輸入期數.", false },
+        { "0", {}, Qt::Key_Return, "期數必須在 1 至 2147483647 之間.", false },
+        { "999", {}, 0, "", true },
+        { "999", { draw(998, 1, 2, 3, 4, 5, 6, 7) }, 0, "", true }, // plain numbers throughout
+        { "999",
+          { draw(25104, 1, 2, 3, 4, 5, 6, 7), draw(26045, 1, 2, 3, 4, 5, 6, 7) },
+          Qt::Key_Return,
+          question,
+          false },
+        { "999", {}, Qt::Key_N, question, false },
+        { "999", {}, Qt::Key_Y, question, true },
+        { "26046", {}, 0, "", true },
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.box) + " / " + c.words;
+        for (const Award& a : c.addToRegister)
+            insert(db, a);
+        db.commit();
+        no->setText(QString::fromUtf8(c.box));
+        ShownWindows shown;
+        QString words;
+        std::vector<std::function<void(QWidget*)>> answers;
+        if (*c.words)
+            answers.push_back([&words, key = c.key](QWidget* box) {
+                if (auto* msg = box->findChild<QLabel*>(QStringLiteral("msg"))) {
+                    words = msg->text();
+                    QTest::keyClick(box, static_cast<Qt::Key>(key));
+                } else {
+                    static_cast<QDialog*>(box)->reject(); // not the notice or question looked for
+                }
+            });
+        if (c.pickerOpens)
+            answers.push_back([](QWidget* picker) { static_cast<QDialog*>(picker)->reject(); });
+        answerModalChain(answers);
+        QTest::mouseClick(child<QPushButton>(&form, "queryButton"), Qt::LeftButton);
+
+        std::vector<std::string> expected;
+        if (*c.words)
+            expected.push_back("TYesNoForm");
+        if (c.pickerOpens)
+            expected.push_back("TSelectNumberForm");
+        EXPECT_EQ(shown.classes(), expected) << name;
+        EXPECT_EQ(words, QString::fromUtf8(c.words)) << name;
+        EXPECT_EQ(no->text(), QString::fromUtf8(c.box)) << name << ": the box keeps what it held";
+        if (!c.pickerOpens) {
+            EXPECT_EQ(form.focusWidget(), no) << name << ": the box to mend has the focus";
+        }
+    }
 }
 
 // Answers the close question with yes, records the notice that follows and

@@ -7,6 +7,7 @@
 #include "BetTable.h"
 #include "CheckRoles.h"
 #include "DrawCheck.h"
+#include "DrawNumber.h"
 #include "DrawStore.h"
 #include "HistoryCheck.h"
 #include "HistoryResultModel.h"
@@ -477,6 +478,67 @@ TEST(DrawStorePlan, AFullRegisterRefusesANewRowButStillUpdates)
     checked.no = 5;
     EXPECT_EQ(std::get<DrawStorePlan>(planDrawStore(stored, checked)).action,
               DrawStorePlan::Action::UpdateDateAndDividends);
+}
+
+// ------------------------------------------------ draw numbers as typed
+
+TEST(DrawNumber, ReadingNamesTheFault)
+{
+    struct Case {
+        const char* text;
+        std::int32_t no;
+        std::optional<DrawNoFault> fault;
+    };
+    const Case cases[] = {
+        { "24123", 24123, std::nullopt },           { " 7", 7, std::nullopt },
+        { "2147483647", 2147483647, std::nullopt }, { "", 0, DrawNoFault::Missing },
+        { "   ", 0, DrawNoFault::Missing },         { "abc", 0, DrawNoFault::NotWhole },
+        { "24x", 0, DrawNoFault::NotWhole },        { "2147483648", 0, DrawNoFault::NotWhole },
+        { "0", 0, DrawNoFault::OutOfRange },        { "-5", -5, DrawNoFault::OutOfRange },
+    };
+    for (const Case& c : cases) {
+        const DrawNoReading r = readDrawNo(QString::fromUtf8(c.text));
+        EXPECT_EQ(r.fault, c.fault) << c.text;
+        if (!r.fault) {
+            EXPECT_EQ(r.no, c.no) << c.text;
+        }
+    }
+}
+
+// The year form is what the results files give ("24/123" is 24123): a year
+// from 01 and a draw from 1 to 999 within it. Only a plain number below
+// 1000 beside such draws is doubted, and the newest of them is named.
+TEST(DrawNumber, APlainNumberInARegisterNumberedByYearIsDoubted)
+{
+    for (const int no : { 1001, 8003, 24123, 26045, 99999 })
+        EXPECT_TRUE(isYearDrawNo(no)) << no;
+    for (const int no : { 0, 1, 999, 1000, 24000, 100001, -24123 })
+        EXPECT_FALSE(isYearDrawNo(no)) << no;
+
+    const std::vector<StoredAward> register_ = {
+        { 1, draw(5, 1, 2, 3, 4, 5, 6, 7) },
+        { 2, draw(25104, 1, 2, 3, 4, 5, 6, 7) },
+        { 3, draw(26045, 1, 2, 3, 4, 5, 6, 7) },
+        { 4, draw(123456, 1, 2, 3, 4, 5, 6, 7) }, // too long for a year: not newer
+    };
+    EXPECT_EQ(newestYearDrawNo(register_), 26045);
+    EXPECT_EQ(yearNumberingDoubt(999, newestYearDrawNo(register_)), 26045);
+    EXPECT_EQ(yearNumberingDoubt(1, 26045), 26045);
+    for (const int no : { 1000, 26046, 24000, 123457 })
+        EXPECT_EQ(yearNumberingDoubt(no, 26045), std::nullopt) << no;
+    // Plain numbers throughout are a register of their own kind.
+    const std::vector<StoredAward> plain = { { 1, draw(998, 1, 2, 3, 4, 5, 6, 7) } };
+    EXPECT_EQ(newestYearDrawNo(plain), std::nullopt);
+    EXPECT_EQ(yearNumberingDoubt(999, newestYearDrawNo(plain)), std::nullopt);
+    EXPECT_EQ(yearNumberingDoubt(999, newestYearDrawNo(std::vector<StoredAward> {})), std::nullopt);
+
+    // The plan of 存入記錄 carries the doubt, whatever else it does.
+    DrawToStore checked;
+    checked.no = 999;
+    checked.draw = drawnNumbers(1, 2, 3, 4, 5, 6, 7);
+    EXPECT_EQ(std::get<DrawStorePlan>(planDrawStore(register_, checked)).notYearNumbered, 26045);
+    checked.no = 26046;
+    EXPECT_EQ(std::get<DrawStorePlan>(planDrawStore(register_, checked)).notYearNumbered, std::nullopt);
 }
 
 } // namespace

@@ -78,13 +78,17 @@ protected:
             run, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     // Presses "加期", reads the offered draw number, types the draw and
-    // presses OK (or cancels when `draw` is empty).
+    // presses OK (or cancels when `draw` is empty); the date and dividends
+    // asked for next (派彩) are cancelled.
     QString addThroughPicker(TAnalysisForm& form, std::optional<Award> draw)
     {
         QString offered;
-        auto seen = answerNextModal([&offered, draw](QWidget* dialog) {
+        bool seen = false;
+        std::vector<std::function<void(QWidget*)>> answers;
+        answers.push_back([&offered, &seen, draw](QWidget* dialog) {
             auto* picker = qobject_cast<TSelectNumberForm*>(dialog);
             ASSERT_NE(picker, nullptr);
+            seen = true;
             offered = picker->box(NumberPicker::Box::no)->text();
             if (!draw) {
                 picker->reject();
@@ -100,8 +104,11 @@ protected:
                 picker->box(boxes[i])->setText(QString::number(n[i]));
             QTest::mouseClick(picker->okButton(), Qt::LeftButton);
         });
+        if (draw)
+            answers.push_back([](QWidget* dividends) { static_cast<QDialog*>(dividends)->reject(); });
+        answerModalChain(answers);
         QTest::mouseClick(child<QPushButton>(&form, "addButton"), Qt::LeftButton);
-        EXPECT_TRUE(*seen);
+        EXPECT_TRUE(seen);
         return offered;
     }
     // Presses "減期" and answers the question with `key`; returns it.

@@ -11,6 +11,7 @@
 #include "TAnalysisForm.h"
 #include "TDividendForm.h"
 #include "TResultForm.h"
+#include "TSelectNumberForm.h"
 #include "TestSupport.h"
 #include "TextEntry.h"
 #include "orvelCursor.h"
@@ -78,6 +79,21 @@ protected:
         });
         QTest::mouseClick(child<QPushButton>(&form, "dividendButton"), Qt::LeftButton);
         EXPECT_TRUE(*seen);
+    }
+
+    // The seven number boxes of 加期's picker, in the order of a draw.
+    static constexpr NumberPicker::Box kDrawBoxes[] = { NumberPicker::Box::m1,     NumberPicker::Box::m2,
+                                                        NumberPicker::Box::m3,     NumberPicker::Box::m4,
+                                                        NumberPicker::Box::m5,     NumberPicker::Box::m6,
+                                                        NumberPicker::Box::special };
+    // Types `a` into the picker's boxes, its number included, and presses OK.
+    static void typeDrawAndConfirm(TSelectNumberForm& picker, const Award& a)
+    {
+        picker.box(NumberPicker::Box::no)->setText(QString::number(a.no));
+        const std::array<int, kDrawSize> n = AwardListModel::numbersOf(a);
+        for (std::size_t i = 0; i < n.size(); ++i)
+            picker.box(kDrawBoxes[i])->setText(QString::number(n[i]));
+        QTest::mouseClick(picker.okButton(), Qt::LeftButton);
     }
 
     orvelDatabase db;
@@ -437,6 +453,113 @@ TEST_F(DividendTest, WithoutASelectionTheButtonSaysSoAndCancelStoresNothing)
     EXPECT_EQ(stored(), std::vector<Award>({ draw(5, 1, 2, 3, 4, 5, 6, 7) }));
 }
 
+// 加期 takes the draw's numbers in the picker and then, at once, its date
+// (today offered) and dividends in 派彩's boxes; a cancel there keeps the
+// draw as picked.
+TEST_F(DividendTest, AddingADrawGoesOnToItsDateAndDividends)
+{
+    store({ draw(26044, 1, 2, 3, 4, 5, 6, 7) });
+    TAnalysisForm form(db, nullptr);
+    form.show();
+    const auto typeDraw = [](const Award& a) {
+        return [a](QWidget* w) {
+            auto* picker = qobject_cast<TSelectNumberForm*>(w);
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->box(NumberPicker::Box::no)->text(), QString::number(a.no)) << "the next number";
+            typeDrawAndConfirm(*picker, a);
+        };
+    };
+    const QDate today = QDate::currentDate();
+    bool offered = false;
+    answerModalChain({ typeDraw(draw(26045, 3, 12, 20, 33, 41, 45, 7)), [&offered, today](QWidget* w) {
+                          auto* d = qobject_cast<TDividendForm*>(w);
+                          ASSERT_NE(d, nullptr) << "派彩 follows the picker";
+                          offered = true;
+                          EXPECT_TRUE(child<QLabel>(d, "drawLabel")->text().startsWith("第 26045 期"));
+                          EXPECT_TRUE(d->dateKnownBox()->isChecked());
+                          EXPECT_EQ(d->dateEdit()->date(), today);
+                          EXPECT_EQ(d->focusWidget(), d->dividendBox(PrizeClass::Six));
+                          // Typed as in 派彩, refusals included.
+                          QTest::keyClicks(d->dividendBox(PrizeClass::Six), "8000000");
+                          QTest::keyClick(d->dividendBox(PrizeClass::Six), Qt::Key_Return);
+                          d->dividendBox(PrizeClass::Three)->setText(QStringLiteral("-40"));
+                          auto refused = answerYesNo(Qt::Key_Return);
+                          QTest::mouseClick(child<QPushButton>(d, "okButton"), Qt::LeftButton);
+                          EXPECT_TRUE(*refused);
+                          EXPECT_TRUE(d->isVisible());
+                          EXPECT_EQ(d->dividendBox(PrizeClass::Six)->text(), "8,000,000") << "kept";
+                          d->dividendBox(PrizeClass::Three)->setText(QStringLiteral("40"));
+                          QTest::mouseClick(child<QPushButton>(d, "okButton"), Qt::LeftButton);
+                      } });
+    QTest::mouseClick(child<QPushButton>(&form, "addButton"), Qt::LeftButton);
+    ASSERT_TRUE(offered);
+    ASSERT_EQ(stored().size(), 2u);
+    const Award added = stored()[1];
+    EXPECT_TRUE(sameNumbers(added, draw(26045, 3, 12, 20, 33, 41, 45, 7)));
+    EXPECT_EQ(added.no, 26045);
+    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(added.drawDate).date(), today);
+    EXPECT_EQ(dividendsOf(added),
+              AwardDividends({ 8'000'000_units, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                               std::nullopt, 40_units }));
+    EXPECT_EQ(form.markGrid()->currentIndex().row(), 1) << "the new draw stays selected";
+    EXPECT_FALSE(db.inTransaction());
+
+    // Cancelled there, the draw stays as picked, with no date.
+    answerModalChain({ typeDraw(draw(26046, 1, 2, 3, 4, 5, 6, 9)),
+                       [](QWidget* w) { static_cast<QDialog*>(w)->reject(); } });
+    QTest::mouseClick(child<QPushButton>(&form, "addButton"), Qt::LeftButton);
+    ASSERT_EQ(stored().size(), 3u);
+    EXPECT_EQ(stored()[2], draw(26046, 1, 2, 3, 4, 5, 6, 9));
+}
+
+// A plain number typed in 加期 beside draws numbered by year is asked about
+// as in 存入記錄; on no the picker comes back with the draw as typed.
+TEST_F(DividendTest, AddingAPlainNumberBesideYearNumbersAsksFirst)
+{
+    store({ draw(26044, 1, 2, 3, 4, 5, 6, 7) });
+    TAnalysisForm form(db, nullptr);
+    form.show();
+    const Award typed = draw(45, 3, 12, 20, 33, 41, 45, 7);
+    QString question;
+    QStringList keptBoxes;
+    QString focused;
+    answerModalChain({
+        [&](QWidget* w) {
+            auto* picker = qobject_cast<TSelectNumberForm*>(w);
+            ASSERT_NE(picker, nullptr);
+            typeDrawAndConfirm(*picker, typed);
+        },
+        [&question](QWidget* w) {
+            auto* msg = w->findChild<QLabel*>(QStringLiteral("msg"));
+            if (!msg) {
+                ADD_FAILURE() << "no question before " << w->metaObject()->className();
+                static_cast<QDialog*>(w)->reject();
+                return;
+            }
+            question = msg->text();
+            QTest::keyClick(w, Qt::Key_Return); // No has the focus
+        },
+        [&](QWidget* w) {
+            auto* picker = qobject_cast<TSelectNumberForm*>(w);
+            ASSERT_NE(picker, nullptr) << "the picker again";
+            keptBoxes << picker->box(NumberPicker::Box::no)->text();
+            for (const NumberPicker::Box b : kDrawBoxes)
+                keptBoxes << picker->box(b)->text();
+            focused = picker->focusWidget() ? picker->focusWidget()->objectName() : QString();
+            picker->box(NumberPicker::Box::no)->setText(QStringLiteral("26045"));
+            QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+        },
+        [](QWidget* w) { static_cast<QDialog*>(w)->reject(); },
+    });
+    QTest::mouseClick(child<QPushButton>(&form, "addButton"), Qt::LeftButton);
+    EXPECT_EQ(question, "第 45 期不是年份期數; 最新一期是第 26044 期. 仍然存入嗎?");
+    EXPECT_EQ(keptBoxes, QStringList({ "45", "3", "12", "20", "33", "41", "45", "7" }));
+    EXPECT_EQ(focused, "no");
+    EXPECT_EQ(
+        stored(),
+        std::vector<Award>({ draw(26044, 1, 2, 3, 4, 5, 6, 7), draw(26045, 3, 12, 20, 33, 41, 45, 7) }));
+}
+
 // "存入記錄" from the check window, the window set up as the main window's
 // "核對" sets it up: its draw number and date, the picked draw, the stored
 // dividends in the boxes.
@@ -609,8 +732,37 @@ const StoreCase kStoreCases[] = {
       kTyped,
       std::nullopt,
       "",
-      "期數必須在 1 至 2147483647 之間.",
+      "期數必須是數值.",
       {} },
+    { "a plain number beside draws numbered by year answered no stores nothing",
+      { draw(24001, 1, 2, 3, 4, 5, 6, 7), draw(24003, 1, 2, 3, 4, 5, 6, 7) },
+      "999",
+      kDraw,
+      kTyped,
+      Qt::Key_Return,
+      "第 999 期不是年份期數; 最新一期是第 24003 期. 仍然存入嗎?",
+      "",
+      { draw(24001, 1, 2, 3, 4, 5, 6, 7), draw(24003, 1, 2, 3, 4, 5, 6, 7) } },
+    { "a plain number beside draws numbered by year answered yes is stored",
+      { draw(24001, 1, 2, 3, 4, 5, 6, 7) },
+      "999",
+      kDraw,
+      kTyped,
+      Qt::Key_Y,
+      "第 999 期不是年份期數; 最新一期是第 24001 期. 仍然存入嗎?",
+      "第 999 期已存入記錄.",
+      { withDateAndDividends(draw(999, 3, 12, 20, 33, 41, 45, 7), kCheckDate, kStoredDividends),
+        draw(24001, 1, 2, 3, 4, 5, 6, 7) } },
+    { "a plain number in a register of plain numbers asks nothing",
+      { draw(998, 1, 2, 3, 4, 5, 6, 7) },
+      "999",
+      kDraw,
+      kTyped,
+      std::nullopt,
+      "",
+      "第 999 期已存入記錄.",
+      { draw(998, 1, 2, 3, 4, 5, 6, 7),
+        withDateAndDividends(draw(999, 3, 12, 20, 33, 41, 45, 7), kCheckDate, kStoredDividends) } },
     { "a draw without its special number is refused",
       {},
       "24002",
@@ -693,6 +845,7 @@ TEST_P(StoreDraw, FromTheCheckWindow)
     EXPECT_EQ(stored(), c.after);
     EXPECT_FALSE(db.inTransaction());
     EXPECT_TRUE(form.isVisible()) << "the check window stays open";
+    EXPECT_EQ(form.noEdit()->text(), QString::fromUtf8(c.no)) << "the number stays as typed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoreDraw, ::testing::ValuesIn(kStoreCases),
