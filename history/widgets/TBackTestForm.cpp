@@ -58,6 +58,7 @@ namespace {
 
 constexpr int kPollMs = 100;
 constexpr int kProgressSteps = 1000;
+constexpr int kLeastChartHeight = 200;
 
 // The smallest step of 1, 2 or 5 times a power of ten (at least 1) that
 // covers `span` in at most `most` steps: ticks on such steps are round.
@@ -73,11 +74,13 @@ double roundStep(double span, int most)
 }
 
 // How many labels of `widest` text fit side by side in `room` pixels, with
-// two characters between them.
+// two characters between them. A category axis gives each label an equal
+// share of its length, counting its start as one more, and cuts a label
+// short that outgrows its share.
 int labelsAcross(const QFontMetricsF& metrics, const QString& widest, double room)
 {
     const double one = metrics.horizontalAdvance(widest) + 2 * metrics.averageCharWidth();
-    return std::max(1, static_cast<int>(room / one));
+    return std::max(1, static_cast<int>(room / one) - 1);
 }
 
 void clearCategories(QCategoryAxis& axis)
@@ -206,6 +209,10 @@ void TBackTestForm::buildLayout()
     m_chartView = new QChartView(m_chart, this);
     m_chartView->setObjectName(QStringLiteral("chartView"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
+    // Below this height the chart cuts its labels short to "...": the
+    // title, the draw numbers and their axis title take their height
+    // whatever the plot's, and the amounts need lines of their own.
+    m_chartView->setMinimumHeight(kLeastChartHeight);
 
     m_topGrid = new QTableView(this);
     m_topGrid->setObjectName(QStringLiteral("topBetsGrid"));
@@ -289,8 +296,8 @@ void TBackTestForm::buildLayout()
     connectGuarded(m_progressDelay, &QTimer::timeout, this, &TBackTestForm::showProgress, action);
     connectGuarded(m_progressPoll, &QTimer::timeout, this, &TBackTestForm::showProgress, action);
     connectGuarded(m_ticksLater, &QTimer::timeout, this, &TBackTestForm::updateChartTicks, action);
-    connectGuarded(m_chart, &QChart::plotAreaChanged, this, [this](const QRectF&) { m_ticksLater->start(); },
-                   action);
+    connectGuarded(
+        m_chart, &QChart::plotAreaChanged, this, [this](const QRectF&) { m_ticksLater->start(); }, action);
     connectGuarded(save, &QPushButton::clicked, this, &TBackTestForm::saveButtonClick);
     connectGuarded(print, &QPushButton::clicked, this, &TBackTestForm::printButtonClick);
     connectGuarded(savePng, &QPushButton::clicked, this, &TBackTestForm::savePngButtonClick);
@@ -472,7 +479,8 @@ void TBackTestForm::showResult()
     points.reserve(static_cast<qsizetype>(m_ledger.rows.size()));
     double low = 0;
     double high = 0;
-    for (std::size_t k = 0; k < m_ledger.rows.size(); ++k) {
+    // No bets draw no line: a net of nothing at every draw says nothing.
+    for (std::size_t k = 0; !m_bets.empty() && k < m_ledger.rows.size(); ++k) {
         // The chart is drawn in whole units; the grid shows the exact cents.
         const double v = static_cast<double>(m_ledger.rows[k].running) / Cents::kPerUnit;
         low = std::min(low, v);
@@ -519,11 +527,6 @@ void TBackTestForm::showNothing(const QString& why)
     updateChartTicks();
 }
 
-QString TBackTestForm::chartNote() const
-{
-    return m_chartNote->isVisible() ? m_chartNote->text() : QString();
-}
-
 void TBackTestForm::showChartNote(const QString& note)
 {
     m_chartNote->setText(note);
@@ -551,8 +554,8 @@ void TBackTestForm::updateChartTicks()
         return QString::number(m_draws[m_shownRange.first + static_cast<std::size_t>(place) - 1].no);
     };
     const int acrossX = labelsAcross(xMetrics, drawNo(count), plot.width());
-    const double stepX = acrossX < 2 ? static_cast<double>(count)
-                                     : roundStep(static_cast<double>(count - 1), acrossX - 1);
+    const double stepX =
+        acrossX < 2 ? static_cast<double>(count) : roundStep(static_cast<double>(count - 1), acrossX - 1);
     QStringList labelsX;
     std::vector<double> placesX;
     for (double place = 1; place <= static_cast<double>(count); place += stepX) {
@@ -563,7 +566,7 @@ void TBackTestForm::updateChartTicks()
     // line of room between them, from at or below the lowest value to at or
     // above the highest.
     const QFontMetricsF yMetrics(m_axisY->labelsFont());
-    const int acrossY = std::max(1, static_cast<int>(plot.height() / (2 * yMetrics.height())));
+    const int acrossY = std::max(1, static_cast<int>(plot.height() / (2 * yMetrics.height())) - 1);
     const double stepY = roundStep(std::max(1.0, m_high - m_low), acrossY);
     const double bottom = std::floor(m_low / stepY) * stepY;
     const double top = std::max(bottom + stepY, std::ceil(m_high / stepY) * stepY);
@@ -603,9 +606,10 @@ bool TBackTestForm::saveChartPng(const QString& path) const
 
 namespace {
 
-GridSheet backTestSheet(const QTableView& grid, const QString& title)
+GridSheet backTestSheet(const QTableView& grid, const QString& title, QStringList csvTitle = {})
 {
     GridSheet s;
+    s.csvTitle = std::move(csvTitle);
     s.model = grid.model();
     s.columns = BackTestModel::ColumnCount;
     for (int c = 0; c < s.columns; ++c)
@@ -619,9 +623,32 @@ GridSheet backTestSheet(const QTableView& grid, const QString& title)
 
 } // namespace
 
+QStringList TBackTestForm::csvTitle() const
+{
+    // What the rows were computed over, then the summary under the grid
+    // (with no result shown, only the summary: it says why). A CSV field
+    // never holds a comma (the grids' cells lose theirs too), so each of
+    // these lines stays one field.
+    QStringList lines;
+    if (!m_shownChoice.isEmpty()) {
+        QString draws = QStringLiteral("期數: ") + m_shownChoice;
+        if (m_shownRange.size() > 0)
+            draws += QStringLiteral(" %1 至 %2")
+                         .arg(m_draws[m_shownRange.first].no)
+                         .arg(m_draws[m_shownRange.end - 1].no);
+        else
+            draws += QStringLiteral(" 沒有期數");
+        lines << draws << QStringLiteral("每注投注額: ") + QString::number(m_shownPrice);
+    }
+    lines << m_summary->text() << QString();
+    for (QString& line : lines)
+        line.remove(QLatin1Char(','));
+    return lines;
+}
+
 void TBackTestForm::saveButtonClick()
 {
-    saveGridAsCsv(this, backTestSheet(*m_grid, printTitle()));
+    saveGridAsCsv(this, backTestSheet(*m_grid, printTitle(), csvTitle()));
 }
 
 void TBackTestForm::printButtonClick()

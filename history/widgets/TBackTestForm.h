@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QSize>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -56,9 +57,6 @@ public:
     BackTestTopModel* topModel() const { return m_topModel; }
     QChartView* chartView() const { return m_chartView; }
     QLineSeries* runningSeries() const { return m_series; }
-    // What the chart says in place of a line ("沒有投注", "沒有期數"), empty
-    // while it shows one.
-    QString chartNote() const;
 
     // The chart as a PNG file of kPngSize pixels (as the statistics chart).
     bool saveChartPng(const QString& path) const;
@@ -100,6 +98,9 @@ private:
     void updateChartTicks();
     void showChartNote(const QString& note);
     QString printTitle() const;
+    // The lines above the grid in the CSV file: the draws and the stake of
+    // the result shown, its summary, an empty line.
+    QStringList csvTitle() const;
 
     orvelDatabase& m_db;
     const std::vector<MarkRecord> m_bets;
