@@ -566,7 +566,7 @@ void TBackTestForm::updateChartTicks()
     // line of room between them, from at or below the lowest value to at or
     // above the highest.
     const QFontMetricsF yMetrics(m_axisY->labelsFont());
-    const int acrossY = std::max(1, static_cast<int>(plot.height() / (2 * yMetrics.height())) - 1);
+    const int acrossY = std::max(1, static_cast<int>(plot.height() / (2 * yMetrics.height())));
     const double stepY = roundStep(std::max(1.0, m_high - m_low), acrossY);
     const double bottom = std::floor(m_low / stepY) * stepY;
     const double top = std::max(bottom + stepY, std::ceil(m_high / stepY) * stepY);
