@@ -15,9 +15,13 @@
 #include "orvelCursor.h"
 #include "orvelDatabase.h"
 
+#include "AmountFormat.h"
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,7 +36,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <atomic>
@@ -55,6 +58,37 @@ namespace {
 
 constexpr int kPollMs = 100;
 constexpr int kProgressSteps = 1000;
+constexpr int kLeastChartHeight = 200;
+
+// The smallest step of 1, 2 or 5 times a power of ten (at least 1) that
+// covers `span` in at most `most` steps: ticks on such steps are round.
+double roundStep(double span, int most)
+{
+    const double steps = std::max(1, most);
+    for (double power = 1;; power *= 10) {
+        for (const double factor : { 1.0, 2.0, 5.0 }) {
+            if (span / (factor * power) <= steps || power > 1e15)
+                return factor * power;
+        }
+    }
+}
+
+// How many labels of `widest` text fit side by side in `room` pixels, with
+// two characters between them. A category axis gives each label an equal
+// share of its length, counting its start as one more, and cuts a label
+// short that outgrows its share.
+int labelsAcross(const QFontMetricsF& metrics, const QString& widest, double room)
+{
+    const double one = metrics.horizontalAdvance(widest) + 2 * metrics.averageCharWidth();
+    return std::max(1, static_cast<int>(room / one) - 1);
+}
+
+void clearCategories(QCategoryAxis& axis)
+{
+    const QStringList labels = axis.categoriesLabels();
+    for (const QString& label : labels)
+        axis.remove(label);
+}
 
 } // namespace
 
@@ -110,7 +144,6 @@ void TBackTestForm::buildLayout()
     for (WholeNumberSpinBox* box : { m_fromNo, m_toNo }) {
         box->setRange(kFirstDrawNo, std::numeric_limits<int>::max());
         box->setKeyboardTracking(false);
-        box->setMinimumWidth(110);
     }
     m_fromNo->setValue(m_draws.empty() ? kFirstDrawNo : std::max(kFirstDrawNo, m_draws.front().no));
     m_toNo->setValue(m_draws.empty() ? kFirstDrawNo : std::max(kFirstDrawNo, m_draws.back().no));
@@ -120,7 +153,14 @@ void TBackTestForm::buildLayout()
     m_unitPrice->setGroupSeparatorShown(true);
     m_unitPrice->setKeyboardTracking(false);
     m_unitPrice->setValue(price);
-    m_unitPrice->setMinimumWidth(110);
+    // The boxes are as wide as their longest value at the designed size,
+    // but a window on a small screen (800 by 500 at twice the scale) needs
+    // the room: they may narrow to a draw number of six digits, wider than
+    // any in use.
+    const int narrowest =
+        fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 2 * fontMetrics().height();
+    for (WholeNumberSpinBox* box : { m_fromNo, m_toNo, m_unitPrice })
+        box->setMinimumWidth(std::min(narrowest, box->sizeHint().width()));
 
     auto* top = new QHBoxLayout;
     top->addWidget(makeFormLabel(this, QStringLiteral("期數:"), "drawChoiceLabel"));
@@ -142,28 +182,37 @@ void TBackTestForm::buildLayout()
 
     m_summary = makeFormLabel(this, QString(), "summaryLabel");
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Over thousands of draws at large stakes the line outgrows a small
+    // screen: it wraps rather than widen the window past it.
+    m_summary->setWordWrap(true);
 
     m_chart = new QChart;
     m_chart->setTitle(QStringLiteral("累計淨額"));
     m_chart->legend()->hide();
     m_series = new QLineSeries(m_chart);
     m_chart->addSeries(m_series);
-    auto* axisX = new QValueAxis(m_chart);
-    axisX->setLabelFormat(QStringLiteral("%d"));
-    // Ticks on whole draws only: evenly spread ticks over a few draws would
-    // fall between them and show one draw's number twice.
-    axisX->setTickType(QValueAxis::TicksDynamic);
-    axisX->setTickAnchor(1);
-    axisX->setTitleText(QStringLiteral("第幾期"));
-    auto* axisY = new QValueAxis(m_chart);
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
-    m_chart->addAxis(axisX, Qt::AlignBottom);
-    m_chart->addAxis(axisY, Qt::AlignLeft);
-    m_series->attachAxis(axisX);
-    m_series->attachAxis(axisY);
+    // Category axes with their labels on the values: the program writes
+    // every label itself, the amounts with its own comma grouping and the
+    // draws by their numbers (the line's x is the draw's place, 1 to n).
+    m_axisX = new QCategoryAxis(m_chart);
+    m_axisX->setTitleText(QStringLiteral("期數"));
+    m_axisY = new QCategoryAxis(m_chart);
+    for (QCategoryAxis* axis : { m_axisX, m_axisY })
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_chart->addAxis(m_axisX, Qt::AlignBottom);
+    m_chart->addAxis(m_axisY, Qt::AlignLeft);
+    m_series->attachAxis(m_axisX);
+    m_series->attachAxis(m_axisY);
+    m_chartNote = new QGraphicsSimpleTextItem(m_chart);
+    m_chartNote->setFont(designFont(16));
+    m_chartNote->hide();
     m_chartView = new QChartView(m_chart, this);
     m_chartView->setObjectName(QStringLiteral("chartView"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
+    // Below this height the chart cuts its labels short to "...": the
+    // title, the draw numbers and their axis title take their height
+    // whatever the plot's, and the amounts need lines of their own.
+    m_chartView->setMinimumHeight(kLeastChartHeight);
 
     m_topGrid = new QTableView(this);
     m_topGrid->setObjectName(QStringLiteral("topBetsGrid"));
@@ -184,8 +233,10 @@ void TBackTestForm::buildLayout()
     lower->setObjectName(QStringLiteral("lowerSplitter"));
     lower->addWidget(m_chartView);
     lower->addWidget(topPane);
+    // A narrower window takes its width from both, so that the chart
+    // keeps room for its labels.
     lower->setStretchFactor(0, 1);
-    lower->setStretchFactor(1, 0);
+    lower->setStretchFactor(1, 1);
     // The best bets' list shows all its columns; the chart takes the rest.
     int topWidth =
         m_topGrid->verticalHeader()->isVisible() ? m_topGrid->verticalHeader()->sizeHint().width() : 0;
@@ -226,6 +277,11 @@ void TBackTestForm::buildLayout()
     m_progressDelay = new QTimer(this);
     m_progressDelay->setSingleShot(true);
     m_progressPoll = new QTimer(this);
+    // The ticks follow the plot area's size once the chart has laid itself
+    // out, not in the middle of it.
+    m_ticksLater = new QTimer(this);
+    m_ticksLater->setSingleShot(true);
+    m_ticksLater->setInterval(0);
 
     const QString action = QStringLiteral("回測");
     connectGuarded(m_drawChoice, &QComboBox::currentIndexChanged, this, &TBackTestForm::choiceChange, action);
@@ -239,6 +295,9 @@ void TBackTestForm::buildLayout()
     connectGuarded(m_cancelButton, &QPushButton::clicked, this, &TBackTestForm::cancelButtonClick);
     connectGuarded(m_progressDelay, &QTimer::timeout, this, &TBackTestForm::showProgress, action);
     connectGuarded(m_progressPoll, &QTimer::timeout, this, &TBackTestForm::showProgress, action);
+    connectGuarded(m_ticksLater, &QTimer::timeout, this, &TBackTestForm::updateChartTicks, action);
+    connectGuarded(
+        m_chart, &QChart::plotAreaChanged, this, [this](const QRectF&) { m_ticksLater->start(); }, action);
     connectGuarded(save, &QPushButton::clicked, this, &TBackTestForm::saveButtonClick);
     connectGuarded(print, &QPushButton::clicked, this, &TBackTestForm::printButtonClick);
     connectGuarded(savePng, &QPushButton::clicked, this, &TBackTestForm::savePngButtonClick);
@@ -405,6 +464,8 @@ void TBackTestForm::showResult()
 {
     const Job& job = *m_job;
     m_shownRange = job.range;
+    m_shownChoice = m_drawChoice->currentText();
+    m_shownPrice = job.unitPrice;
     const std::span<const Award> draws =
         std::span<const Award>(m_draws).subspan(job.range.first, job.range.size());
     m_ledger = backTestLedger(job.result.draws, m_bets.size(), job.unitPrice);
@@ -418,7 +479,8 @@ void TBackTestForm::showResult()
     points.reserve(static_cast<qsizetype>(m_ledger.rows.size()));
     double low = 0;
     double high = 0;
-    for (std::size_t k = 0; k < m_ledger.rows.size(); ++k) {
+    // No bets draw no line: a net of nothing at every draw says nothing.
+    for (std::size_t k = 0; !m_bets.empty() && k < m_ledger.rows.size(); ++k) {
         // The chart is drawn in whole units; the grid shows the exact cents.
         const double v = static_cast<double>(m_ledger.rows[k].running) / Cents::kPerUnit;
         low = std::min(low, v);
@@ -426,17 +488,15 @@ void TBackTestForm::showResult()
         points.append(QPointF(static_cast<double>(k + 1), v));
     }
     m_series->replace(points);
-    const auto axes = m_chart->axes();
-    for (auto* axis : axes) {
-        if (axis->orientation() == Qt::Horizontal) {
-            const double last = std::max<double>(2, static_cast<double>(points.size()));
-            axis->setRange(1, last);
-            if (auto* values = qobject_cast<QValueAxis*>(axis))
-                values->setTickInterval(std::max(1.0, std::ceil((last - 1) / 10)));
-        } else {
-            axis->setRange(low, std::max(high, low + 1));
-        }
-    }
+    m_low = low;
+    m_high = high;
+    if (m_bets.empty())
+        showChartNote(QStringLiteral("沒有投注"));
+    else if (points.isEmpty())
+        showChartNote(QStringLiteral("沒有期數"));
+    else
+        showChartNote(QString());
+    updateChartTicks();
     // Amounts of tens of millions outgrow the designed width: the money
     // columns widen to what they show, never below it.
     for (int c : { BackTestModel::WinningsColumn, BackTestModel::NetColumn, BackTestModel::RunningColumn }) {
@@ -458,7 +518,80 @@ void TBackTestForm::showNothing(const QString& why)
     m_topNote->clear();
     m_topNote->hide();
     m_series->clear();
+    m_shownRange = {};
+    m_shownChoice.clear();
+    m_shownPrice = 0;
     m_summary->setText(why);
+    // The summary says why; the chart keeps no ticks of an earlier result.
+    showChartNote(QString());
+    updateChartTicks();
+}
+
+void TBackTestForm::showChartNote(const QString& note)
+{
+    m_chartNote->setText(note);
+    m_chartNote->setVisible(!note.isEmpty());
+}
+
+void TBackTestForm::updateChartTicks()
+{
+    const QRectF plot = m_chart->plotArea();
+    if (m_chartNote->isVisible())
+        m_chartNote->setPos(plot.center() - m_chartNote->boundingRect().center());
+    const qsizetype count = m_series->count();
+    const bool shown = count > 0;
+    m_axisX->setVisible(shown);
+    m_axisY->setVisible(shown);
+    if (!shown) {
+        clearCategories(*m_axisX);
+        clearCategories(*m_axisY);
+        return;
+    }
+
+    // The draws: their numbers at round places along the line.
+    const QFontMetricsF xMetrics(m_axisX->labelsFont());
+    const auto drawNo = [this](qsizetype place) {
+        return QString::number(m_draws[m_shownRange.first + static_cast<std::size_t>(place) - 1].no);
+    };
+    const int acrossX = labelsAcross(xMetrics, drawNo(count), plot.width());
+    const double stepX =
+        acrossX < 2 ? static_cast<double>(count) : roundStep(static_cast<double>(count - 1), acrossX - 1);
+    QStringList labelsX;
+    std::vector<double> placesX;
+    for (double place = 1; place <= static_cast<double>(count); place += stepX) {
+        labelsX << drawNo(static_cast<qsizetype>(place));
+        placesX.push_back(place);
+    }
+    // The amounts: round steps, as many as fit above each other with a
+    // line of room between them, from at or below the lowest value to at or
+    // above the highest.
+    const QFontMetricsF yMetrics(m_axisY->labelsFont());
+    const int acrossY = std::max(1, static_cast<int>(plot.height() / (2 * yMetrics.height())));
+    const double stepY = roundStep(std::max(1.0, m_high - m_low), acrossY);
+    const double bottom = std::floor(m_low / stepY) * stepY;
+    const double top = std::max(bottom + stepY, std::ceil(m_high / stepY) * stepY);
+    QStringList labelsY;
+    std::vector<double> placesY;
+    for (double v = bottom; v <= top + stepY / 2; v += stepY) {
+        labelsY << FormatWholeAmount(static_cast<std::int64_t>(std::llround(v)));
+        placesY.push_back(v);
+    }
+    if (labelsX == m_axisX->categoriesLabels() && labelsY == m_axisY->categoriesLabels())
+        return;
+
+    const auto fill = [](QCategoryAxis& axis, const QStringList& labels, const std::vector<double>& places,
+                         double from, double to) {
+        clearCategories(axis);
+        // The first label stands on the axis' start, which holds no label
+        // of its own: the start lies just before it.
+        axis.setStartValue(places.front() - 1);
+        for (qsizetype k = 0; k < labels.size(); ++k)
+            axis.append(labels[k], places[static_cast<std::size_t>(k)]);
+        axis.setRange(from, to);
+    };
+    const double lastX = static_cast<double>(count);
+    fill(*m_axisX, labelsX, placesX, count == 1 ? 0.5 : 1.0, count == 1 ? 1.5 : lastX);
+    fill(*m_axisY, labelsY, placesY, bottom, top);
 }
 
 QString TBackTestForm::printTitle() const
@@ -473,9 +606,10 @@ bool TBackTestForm::saveChartPng(const QString& path) const
 
 namespace {
 
-GridSheet backTestSheet(const QTableView& grid, const QString& title)
+GridSheet backTestSheet(const QTableView& grid, const QString& title, QStringList csvTitle = {})
 {
     GridSheet s;
+    s.csvTitle = std::move(csvTitle);
     s.model = grid.model();
     s.columns = BackTestModel::ColumnCount;
     for (int c = 0; c < s.columns; ++c)
@@ -489,9 +623,32 @@ GridSheet backTestSheet(const QTableView& grid, const QString& title)
 
 } // namespace
 
+QStringList TBackTestForm::csvTitle() const
+{
+    // What the rows were computed over, then the summary under the grid
+    // (with no result shown, only the summary: it says why). A CSV field
+    // never holds a comma (the grids' cells lose theirs too), so each of
+    // these lines stays one field.
+    QStringList lines;
+    if (!m_shownChoice.isEmpty()) {
+        QString draws = QStringLiteral("期數: ") + m_shownChoice;
+        if (m_shownRange.size() > 0)
+            draws += QStringLiteral(" %1 至 %2")
+                         .arg(m_draws[m_shownRange.first].no)
+                         .arg(m_draws[m_shownRange.end - 1].no);
+        else
+            draws += QStringLiteral(" 沒有期數");
+        lines << draws << QStringLiteral("每注投注額: ") + QString::number(m_shownPrice);
+    }
+    lines << m_summary->text() << QString();
+    for (QString& line : lines)
+        line.remove(QLatin1Char(','));
+    return lines;
+}
+
 void TBackTestForm::saveButtonClick()
 {
-    saveGridAsCsv(this, backTestSheet(*m_grid, printTitle()));
+    saveGridAsCsv(this, backTestSheet(*m_grid, printTitle(), csvTitle()));
 }
 
 void TBackTestForm::printButtonClick()

@@ -7,7 +7,10 @@
 // the box keeps its value); every change starts the computation again
 // (runBackTest, in a worker thread so that the window never stops
 // answering), and the grid, the summary, the chart of the running net and
-// the list of the best bets show its result.
+// the list of the best bets show its result. The chart's net axis ticks on
+// round amounts and its draw axis on the draws' numbers, as many as the
+// plot has room for, so no label is ever cut short; with no bets or no
+// draws to test it says so instead of keeping the last result's ticks.
 //
 // The window reads the bets and the draws once, when it opens; the only
 // thing it writes is the stake per bet (Config's unitPrice).
@@ -16,15 +19,18 @@
 
 #include <QDialog>
 #include <QSize>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
 
 class BackTestModel;
 class BackTestTopModel;
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QComboBox;
+class QGraphicsSimpleTextItem;
 class QLabel;
 class QLineSeries;
 class QProgressBar;
@@ -88,7 +94,13 @@ private:
     void showResult();
     void showNothing(const QString& why);
     void storeUnitPrice(std::int32_t price);
+    // Ticks for the line shown, as many as the plot area holds.
+    void updateChartTicks();
+    void showChartNote(const QString& note);
     QString printTitle() const;
+    // The lines above the grid in the CSV file: the draws and the stake of
+    // the result shown, its summary, an empty line.
+    QStringList csvTitle() const;
 
     orvelDatabase& m_db;
     const std::vector<MarkRecord> m_bets;
@@ -98,6 +110,8 @@ private:
     QThread* m_thread = nullptr;
     std::uint64_t m_generation = 0;
     DrawRange m_shownRange;
+    QString m_shownChoice; // the choice of draws and the stake of the result shown
+    std::int32_t m_shownPrice = 0;
     BackTestLedger m_ledger;
 
     BackTestModel* m_model;
@@ -114,6 +128,13 @@ private:
     QLabel* m_topNote = nullptr;
     QChart* m_chart = nullptr;
     QLineSeries* m_series = nullptr;
+    QCategoryAxis* m_axisX = nullptr;
+    QCategoryAxis* m_axisY = nullptr;
+    QGraphicsSimpleTextItem* m_chartNote = nullptr;
+    // The running net's lowest and highest value, in whole units.
+    double m_low = 0;
+    double m_high = 0;
+    QTimer* m_ticksLater = nullptr;
     QChartView* m_chartView = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_cancelButton = nullptr;

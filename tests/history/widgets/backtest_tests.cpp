@@ -19,23 +19,37 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QAbstractItemModelTester>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStringDecoder>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -436,12 +450,11 @@ TEST_F(BackTestWindow, TypedNumbersAreTakenAsMeantOrRefusedInWordsAndKept)
     }
 }
 
-TEST_F(BackTestWindow, SavesTheGridAsCsvLikeTheOtherGrids)
+// Saves the window's grid through "儲存" into `name` in the test's folder;
+// the file's lines, split at CR LF.
+QStringList savedCsv(TBackTestForm& form, const std::filesystem::path& path)
 {
-    TBackTestForm form(db, nullptr, kBets, fixtureDraws());
-    form.show();
-    ASSERT_TRUE(waitForRun(form));
-    const QString file = QString::fromStdString((folder() / "backtest.csv").string());
+    const QString file = QString::fromStdString(path.string());
     QString notice;
     answerModalChain({
         [&](QWidget* w) {
@@ -456,15 +469,361 @@ TEST_F(BackTestWindow, SavesTheGridAsCsvLikeTheOtherGrids)
         },
     });
     QTest::mouseClick(child<QPushButton>(&form, "saveButton"), Qt::LeftButton);
-    QFile csv(file);
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    QStringDecoder big5("Big5");
-    const QStringList lines = QString(big5(csv.readAll())).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 6) << "caption row, four draws, the end of the last line";
-    EXPECT_EQ(lines[0], "期數,日期,6個字,5.5個字,5個字,4.5個字,4個字,3.5個字,3個字,派彩,淨額,累計");
-    EXPECT_EQ(lines[2], "24002,,0,0,0,1,0,0,1,未知,未知,8000010");
-    EXPECT_EQ(lines[3], "24003,,0,0,0,0,0,1,0,320.5,290.5,8000300.5");
     EXPECT_FALSE(notice.isEmpty());
+    QFile csv(file);
+    if (!csv.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no file " << file.toStdString();
+        return {};
+    }
+    QStringDecoder big5("Big5");
+    return QString(big5(csv.readAll())).split(QStringLiteral("\r\n"));
+}
+
+TEST_F(BackTestWindow, SavesTheGridAsCsvUnderItsDrawsStakeAndSummary)
+{
+    TBackTestForm form(db, nullptr, kBets, fixtureDraws());
+    form.show();
+    ASSERT_TRUE(waitForRun(form));
+    const QStringList lines = savedCsv(form, folder() / "backtest.csv");
+    ASSERT_EQ(lines.size(), 10) << "four title lines, caption row, four draws, the end of the last line";
+    // What the rows were computed over and what they add up to, each line
+    // one field: the commas of the summary are dropped as the cells' are.
+    EXPECT_EQ(lines[0], "期數: 全部期數 24001 至 24004");
+    EXPECT_EQ(lines[1], "每注投注額: 10");
+    EXPECT_EQ(lines[2],
+              "共 4 期 每期 3 注. 投注: 90  派彩: 8000360.5  淨額: 8000270.5  (1 期派彩未知 未計入)");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], "期數,日期,6個字,5.5個字,5個字,4.5個字,4個字,3.5個字,3個字,派彩,淨額,累計");
+    EXPECT_EQ(lines[6], "24002,,0,0,0,1,0,0,1,未知,未知,8000010");
+    EXPECT_EQ(lines[7], "24003,,0,0,0,0,0,1,0,320.5,290.5,8000300.5");
+
+    // A range chosen and a stake of thousands: the lines say which, the
+    // stake without its comma.
+    child<QComboBox>(&form, "drawChoice")->setCurrentIndex(TBackTestForm::DrawRangeChoice);
+    child<QSpinBox>(&form, "fromNo")->setValue(24002);
+    child<QSpinBox>(&form, "toNo")->setValue(24003);
+    child<QSpinBox>(&form, "unitPrice")->setValue(1000);
+    ASSERT_TRUE(waitForRun(form));
+    const QStringList ranged = savedCsv(form, folder() / "range.csv");
+    ASSERT_EQ(ranged.size(), 8);
+    EXPECT_EQ(ranged[0], "期數: 指定期數 24002 至 24003");
+    EXPECT_EQ(ranged[1], "每注投注額: 1000");
+    EXPECT_TRUE(ranged[2].startsWith("共 2 期 每期 3 注. 投注: 3000  ")) << ranged[2].toStdString();
+    EXPECT_EQ(ranged[3], "");
+
+    // A range turned round shows no result: the file carries only the
+    // reason, and the caption row.
+    child<QSpinBox>(&form, "toNo")->setValue(24001);
+    ASSERT_TRUE(waitForRun(form));
+    const QStringList refused = savedCsv(form, folder() / "refused.csv");
+    EXPECT_EQ(refused, (QStringList { "起始期數 24002 大於結束期數 24001 請更正.", "", lines[4], "" }));
+}
+
+// A register of `count` draws numbered by year as the public tables are
+// (9001 to 9150, 10001, ...), every dividend known.
+std::vector<Award> longRegister(int count)
+{
+    const std::vector<MarkRecord> numbers = someBets(count, 11);
+    std::vector<Award> draws;
+    for (int k = 0; k < count; ++k) {
+        const MarkRecord& m = numbers[static_cast<std::size_t>(k)];
+        int special = 1;
+        while (special == m.m1 || special == m.m2 || special == m.m3 || special == m.m4 || special == m.m5
+               || special == m.m6)
+            ++special;
+        draws.push_back(withDividendUnits(
+            draw((9 + k / 150) * 1000 + k % 150 + 1, m.m1, m.m2, m.m3, m.m4, m.m5, m.m6, special),
+            { 8'000'000, 500'000, 40'000, 9'600, 640, 320, 40 }));
+    }
+    return draws;
+}
+
+// The texts the chart shows, read off its scene as they are drawn: the
+// numeric labels under the plot (the draw axis, left to right) and left of
+// it (the amount axis, bottom to top), and every other text.
+struct ChartTexts {
+    std::vector<std::pair<QString, QRectF>> x, y;
+    QStringList other;
+};
+
+ChartTexts chartTexts(const TBackTestForm& form)
+{
+    ChartTexts t;
+    const QRectF plot = form.chartView()->chart()->plotArea();
+    static const QRegularExpression numeric(QStringLiteral("^[-0-9,.…]+$"));
+    const QList<QGraphicsItem*> items = form.chartView()->scene()->items();
+    for (QGraphicsItem* item : items) {
+        QString text;
+        if (auto* rich = dynamic_cast<QGraphicsTextItem*>(item))
+            text = rich->toPlainText();
+        else if (auto* plain = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            text = plain->text();
+        if (text.isEmpty() || !item->isVisible())
+            continue;
+        const QRectF r = item->sceneBoundingRect();
+        if (!numeric.match(text).hasMatch())
+            t.other << text;
+        else if (r.top() >= plot.bottom() - 1)
+            t.x.emplace_back(text, r);
+        else
+            t.y.emplace_back(text, r);
+    }
+    std::sort(t.x.begin(), t.x.end(), [](auto& a, auto& b) { return a.second.left() < b.second.left(); });
+    std::sort(t.y.begin(), t.y.end(), [](auto& a, auto& b) { return a.second.top() > b.second.top(); });
+    return t;
+}
+
+// The chart's texts other than its labels, sorted.
+std::string otherTexts(const TBackTestForm& form)
+{
+    QStringList texts = chartTexts(form).other;
+    texts.sort();
+    return texts.join(QLatin1Char(' ')).toStdString();
+}
+
+bool isRoundStep(long long step)
+{
+    if (step <= 0)
+        return false;
+    while (step % 10 == 0)
+        step /= 10;
+    return step == 1 || step == 2 || step == 5;
+}
+
+// What is wrong with the chart's ticks, empty when nothing: the draw axis
+// shows numbers of the draws tested, at least two of them (one for a single
+// draw), none cut short or over another; the amount axis shows amounts with
+// a comma every three digits on round steps, at or beyond the line's
+// lowest and highest value.
+std::string tickFaults(const TBackTestForm& form, const std::vector<Award>& draws)
+{
+    const ChartTexts t = chartTexts(form);
+    std::ostringstream faults;
+    QStringList x, y;
+    for (const auto& [text, r] : t.x)
+        x << text;
+    for (const auto& [text, r] : t.y)
+        y << text;
+    const auto labels = [&] {
+        return " (draw axis " + x.join(' ').toStdString() + "; amounts " + y.join(' ').toStdString() + ")";
+    };
+    if (x.size() < std::min<qsizetype>(2, static_cast<qsizetype>(draws.size())) || y.size() < 2)
+        faults << "too few labels" << labels() << "\n";
+    for (const QString& text : x + y) {
+        if (text.contains(QStringLiteral("…")) || text.contains(QStringLiteral("...")))
+            faults << "cut short: " << text.toStdString() << "\n";
+    }
+    for (const QString& text : x) {
+        if (std::none_of(draws.begin(), draws.end(),
+                         [&](const Award& a) { return QString::number(a.no) == text; }))
+            faults << "not a draw number: " << text.toStdString() << labels() << "\n";
+    }
+    for (std::size_t k = 1; k < t.x.size(); ++k) {
+        if (t.x[k - 1].second.right() > t.x[k].second.left())
+            faults << "over each other: " << x[k - 1].toStdString() << " " << x[k].toStdString() << "\n";
+    }
+    for (std::size_t k = 1; k < t.y.size(); ++k) {
+        if (t.y[k - 1].second.top() < t.y[k].second.bottom())
+            faults << "over each other: " << y[k - 1].toStdString() << " " << y[k].toStdString() << "\n";
+    }
+    std::vector<long long> values;
+    for (const QString& text : y) {
+        const long long v = QString(text).remove(QLatin1Char(',')).toLongLong();
+        if (text != FormatWholeAmount(v))
+            faults << "not an amount with commas: " << text.toStdString() << "\n";
+        values.push_back(v);
+    }
+    for (std::size_t k = 1; k < values.size(); ++k) {
+        if (!isRoundStep(values[k] - values[k - 1]) || values[k] - values[k - 1] != values[1] - values[0])
+            faults << "not on round steps" << labels() << "\n";
+    }
+    const QList<QPointF> points = form.runningSeries()->points();
+    if (!values.empty() && !points.isEmpty()) {
+        const auto [low, high] = std::minmax_element(points.begin(), points.end(),
+                                                     [](QPointF a, QPointF b) { return a.y() < b.y(); });
+        if (static_cast<double>(values.front()) > low->y() || static_cast<double>(values.back()) < high->y())
+            faults << "the line leaves the amounts" << labels() << "\n";
+    }
+    return faults.str();
+}
+
+// The ticks settle once the chart has laid itself out.
+std::string settledTickFaults(const TBackTestForm& form, const std::vector<Award>& draws)
+{
+    waitFor([&] { return tickFaults(form, draws).empty(); }, 3000);
+    return tickFaults(form, draws);
+}
+
+TEST_F(BackTestWindow, ChartTicksOnRoundAmountsAndOnDrawNumbers)
+{
+    const std::vector<Award> fixture = fixtureDraws();
+    const std::vector<Award> register2543 = longRegister(2543);
+    const std::vector<MarkRecord> bets = someBets(200, 3);
+    struct Case {
+        const char* what;
+        const std::vector<MarkRecord>& bets;
+        std::vector<Award> draws;
+        QSize size;
+    };
+    const Case cases[] = {
+        { "four draws", kBets, fixture, { 1200, 760 } },
+        { "one draw", kBets, { fixture.front() }, { 1200, 760 } },
+        { "2,543 draws", bets, register2543, { 1200, 760 } },
+        { "2,543 draws, a small window", bets, register2543, { 700, 440 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBackTestForm form(db, nullptr, c.bets, c.draws);
+        form.resize(c.size);
+        form.show();
+        ASSERT_TRUE(waitForRun(form));
+        EXPECT_EQ(settledTickFaults(form, c.draws), "");
+        EXPECT_EQ(otherTexts(form), "期數 累計淨額");
+    }
+
+    // Four draws have room for every number.
+    TBackTestForm form(db, nullptr, kBets, fixture);
+    form.show();
+    ASSERT_TRUE(waitForRun(form));
+    ASSERT_EQ(settledTickFaults(form, fixture), "");
+    QStringList numbers;
+    for (const auto& [text, r] : chartTexts(form).x)
+        numbers << text;
+    EXPECT_EQ(numbers, (QStringList { "24001", "24002", "24003", "24004" }));
+}
+
+TEST_F(BackTestWindow, ChartSaysWhenThereIsNothingToShowAndKeepsNoTicks)
+{
+    const std::vector<Award> fixture = fixtureDraws();
+    struct Case {
+        const char* what;
+        std::vector<MarkRecord> bets;
+        std::vector<Award> draws;
+        const char* note;
+    };
+    const Case cases[] = {
+        { "no bets", {}, fixture, "沒有投注" },
+        { "no draws", kBets, {}, "沒有期數" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBackTestForm form(db, nullptr, c.bets, c.draws);
+        form.show();
+        ASSERT_TRUE(waitForRun(form));
+        EXPECT_TRUE(waitFor([&] { return chartTexts(form).other.contains(c.note); }, 3000))
+            << chartTexts(form).other.join(' ').toStdString();
+        const ChartTexts t = chartTexts(form);
+        EXPECT_TRUE(t.x.empty() && t.y.empty()) << t.x.size() << " and " << t.y.size() << " labels";
+    }
+
+    // After a result, a range that holds no draw and a range turned round
+    // leave no tick of it behind.
+    TBackTestForm form(db, nullptr, kBets, fixture);
+    form.show();
+    ASSERT_TRUE(waitForRun(form));
+    ASSERT_EQ(settledTickFaults(form, fixture), "");
+    child<QComboBox>(&form, "drawChoice")->setCurrentIndex(TBackTestForm::DrawRangeChoice);
+    auto* from = child<QSpinBox>(&form, "fromNo");
+    auto* to = child<QSpinBox>(&form, "toNo");
+    to->setValue(24010);
+    from->setValue(24005);
+    ASSERT_TRUE(waitForRun(form));
+    EXPECT_EQ(form.model()->rowCount(), 0);
+    EXPECT_TRUE(waitFor([&] { return chartTexts(form).x.empty() && chartTexts(form).y.empty(); }, 3000))
+        << "ticks of the last result kept";
+    EXPECT_TRUE(chartTexts(form).other.contains("沒有期數"))
+        << chartTexts(form).other.join(' ').toStdString();
+    to->setValue(24001);
+    ASSERT_TRUE(waitForRun(form));
+    from->setValue(24001);
+    ASSERT_TRUE(waitForRun(form));
+    EXPECT_EQ(settledTickFaults(form, { fixture.front() }), "") << "a good range shows its ticks again";
+    from->setValue(24002);
+    ASSERT_TRUE(waitForRun(form));
+    EXPECT_TRUE(waitFor([&] { return chartTexts(form).x.empty() && chartTexts(form).y.empty(); }, 3000))
+        << "ticks kept under a range turned round";
+    EXPECT_EQ(otherTexts(form), "累計淨額") << "the summary says why";
+}
+
+// Runs the test that calls it again in a program of its own, on the
+// offscreen platform with a screen of `pixels` at `scale` times the size
+// (as QT_SCALE_FACTOR sets it), and expects it to pass there. The screen
+// of a program is fixed when it starts.
+constexpr const char* kScaledRun = "PELORIN_TEST_SCALED_RUN";
+
+void expectPassesScaled(const std::filesystem::path& folder, QSize pixels, int scale)
+{
+    const QString config = QString::fromStdString((folder / "screen.json").string());
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QJsonObject screen { { "name", "OffscreenScreen" },
+                                   { "x", 0 },
+                                   { "y", 0 },
+                                   { "width", pixels.width() },
+                                   { "height", pixels.height() },
+                                   { "logicalDpi", 96 },
+                                   { "logicalBaseDpi", 96 },
+                                   { "dpr", 1 } };
+        file.write(QJsonDocument(QJsonObject { { "screens", QJsonArray { screen } } }).toJson());
+    }
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+    env.insert(QString::fromLatin1(kScaledRun), QStringLiteral("1"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              { QStringLiteral("--gtest_filter=%1.%2")
+                    .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name())) });
+    const bool finished = run.waitForFinished(120'000);
+    if (!finished)
+        run.kill();
+    const QString output = QString::fromUtf8(run.readAll());
+    ASSERT_TRUE(finished) << "no end in two minutes:\n" << output.toStdString();
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// On a screen of 1600 by 1000 pixels at twice the scale (800 by 500), the
+// window over 2,543 draws at the largest stake fits with its frame, every
+// button on the screen, and its chart's labels are whole.
+TEST_F(BackTestWindow, FitsA1600By1000ScreenAtTwiceTheScaleWithReadableAxes)
+{
+    if (!qEnvironmentVariableIsSet(kScaledRun)) {
+        expectPassesScaled(folder(), { 1600, 1000 }, 2);
+        return;
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    ASSERT_EQ(area.size(), QSize(800, 500)) << "the screen asked for";
+    const std::vector<Award> draws = longRegister(2543);
+    TBackTestForm form(db, nullptr, someBets(200, 3), draws);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(waitForRun(form));
+    child<QSpinBox>(&form, "unitPrice")->setValue(Config::kMaxUnitPrice);
+    ASSERT_TRUE(waitForRun(form));
+    QTest::qWait(50);
+    const auto text = [](QRect r) {
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .toStdString();
+    };
+    EXPECT_TRUE(area.contains(form.frameGeometry()))
+        << "window " << text(form.frameGeometry()) << " on " << text(area) << ", its least width "
+        << form.minimumSize().width();
+    for (const char* name : { "saveButton", "printButton", "savePngButton", "helpButton", "exitButton" }) {
+        auto* button = child<QPushButton>(&form, name);
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(button->isVisible() && area.contains(onScreen)) << name << " at " << text(onScreen);
+    }
+    EXPECT_EQ(settledTickFaults(form, draws), "");
 }
 
 TEST_F(BackTestWindow, LongRunShowsProgressAndCancelLeavesTheWindowUsable)
