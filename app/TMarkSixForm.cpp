@@ -397,11 +397,13 @@ void TMarkSixForm::combineBitBtnClick()
 
 void TMarkSixForm::queryButtonClick()
 {
-    // The draw number goes with the check into its window, its printout
-    // and the register (存入記錄): it is judged before the numbers are
-    // picked, so that nothing picked is lost over it.
-    const std::optional<std::int32_t> no = readDrawNoBox(*m_no, this);
-    if (!no || !confirmYearNumbering(*m_no, this, *no, newestYearDrawNo(m_db), DrawNoUse::Check))
+    // A check needs no draw number: the box's text goes into the check
+    // window as it is, and only 存入記錄 there insists on a number. A plain
+    // number beside draws numbered by year is asked about before the
+    // numbers are picked, so that nothing picked is lost over it.
+    const DrawNoReading reading = readDrawNo(m_no->text());
+    if (!reading.fault
+        && !confirmYearNumbering(*m_no, this, reading.no, newestYearDrawNo(m_db), DrawNoUse::Check))
         return;
     TSelectNumberForm picker(this);
     picker.SetPickMode(1);

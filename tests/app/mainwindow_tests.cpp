@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, TheDrawNumberBoxRefusesLettersAsTheyAreTyped)
 // "核對" judges the draw number before the numbers are picked: a text that is
 // none is named (however it got into the box), and a plain number beside
 // draws numbered by year is asked about, No first, naming the newest draw.
-TEST_F(MainWindowTest, CheckingJudgesTheDrawNumberBeforeThePickerOpens)
+TEST_F(MainWindowTest, CheckingAsksAboutAPlainDrawNumberBeforeThePickerOpens)
 {
     orvelDatabase db;
     TMarkSixForm form(db);
@@ -274,9 +274,11 @@ TEST_F(MainWindowTest, CheckingJudgesTheDrawNumberBeforeThePickerOpens)
     };
     const char* const question = "第 999 期不是年份期數; 最新一期是第 26045 期. 仍然核對嗎?";
     const Case cases[] = {
-        { "abc", {}, Qt::Key_Return, "期數必須是數值.", false },
-        { "", {}, Qt::Key_Return, "請輸入期數.", false },
-        { "0", {}, Qt::Key_Return, "期數必須在 1 至 2147483647 之間.", false },
+        // A check needs no draw number: whatever the box holds goes into the
+        // check window, whose 存入記錄 judges it.
+        { "abc", {}, 0, "", true },
+        { "", {}, 0, "", true },
+        { "0", {}, 0, "", true },
         { "999", {}, 0, "", true },
         { "999", { draw(998, 1, 2, 3, 4, 5, 6, 7) }, 0, "", true }, // plain numbers throughout
         { "999",
