@@ -9,16 +9,15 @@
 #include "DrawImportPlan.h"
 #include "DrawImportText.h"
 #include "DrawImportWriter.h"
+#include "FormWidgets.h"
 #include "StepProgress.h"
 #include "TYesNoForm.h"
 #include <QCursor>
 
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 
 #include <exception>
 #include <memory>
@@ -53,8 +52,7 @@ bool askToImport(QWidget* owner, const QString& question, bool canImport)
             b->move(b->x(), b->y() + grow);
         form.setFixedSize(form.width(), form.height() + grow);
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        form.move(screen->availableGeometry().center() - form.rect().center());
+    centreOnScreen(&form);
     if (!canImport) {
         form.noButton()->hide();
         form.yesButton()->setText(QStringLiteral("確定"));
