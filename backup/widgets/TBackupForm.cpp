@@ -8,6 +8,7 @@
 #include "FormWidgets.h"
 #include "GuardedConnect.h"
 #include "HelpService.h"
+#include "SaveFileDialog.h"
 #include "TFolderSelectForm.h"
 #include "TYesNoForm.h"
 #include "orvelCursor.h"
@@ -59,10 +60,10 @@ bool folderExists(const QString& text)
 QFileDialog* makeFileDialog(QWidget* owner, const char* name, QFileDialog::AcceptMode mode)
 {
     auto* dialog = new QFileDialog(owner);
+    setUpFileDialog(*dialog);
     dialog->setObjectName(QLatin1String(name));
-    // The program's own dialog everywhere, so it behaves (and is tested)
-    // alike on every desktop; the window asks about replacing by itself.
-    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    // The window asks about replacing by itself.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog->setAcceptMode(mode);
     // A typed name that does not exist is the window's to report.
     dialog->setFileMode(QFileDialog::AnyFile);

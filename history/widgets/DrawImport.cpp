@@ -10,6 +10,7 @@
 #include "DrawImportText.h"
 #include "DrawImportWriter.h"
 #include "FormWidgets.h"
+#include "SaveFileDialog.h"
 #include "StepProgress.h"
 #include "TYesNoForm.h"
 #include <QCursor>
@@ -126,6 +127,7 @@ bool readOffTheWindow(QWidget* owner, DrawFileReader& reader, const std::vector<
 int importDrawsFromChosenFile(QWidget* owner, orvelDatabase& db)
 {
     QFileDialog dialog(owner, QStringLiteral("匯入過往中獎號碼"));
+    setUpFileDialog(dialog);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

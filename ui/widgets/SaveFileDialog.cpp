@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SaveFileDialog.h"
 
+#include "AmountFormat.h"
+#include "RecordGrid.h"
 #include "TYesNoForm.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHash>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QStandardPaths>
+#include <QTreeView>
 
 namespace {
 
@@ -34,7 +41,72 @@ bool sameFolder(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// The columns of Qt's file list (QFileSystemModel).
+constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
+
+// A file's size as the file lists of Chinese desktops give it: whole
+// kilobytes, rounded up, with a comma every three digits.
+QString sizeText(qint64 bytes)
+{
+    return CountText((bytes + 1023) / 1024) + QStringLiteral(" KB");
+}
+
+// The locale's short date (Taiwan's "2026/3/5") and a 24-hour time: its
+// short time would carry a day period ("下午") Qt writes as a bare "B".
+QString dateText(const QDateTime& when, const QLocale& locale)
+{
+    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(when.time(), QStringLiteral("HH:mm"));
+}
+
+// Qt's file list writes sizes and dates in the system's locale ("19 Dec
+// 2026", "4.88 KiB" under the C locale), whatever the dialog's own; this
+// writes them in the dialog's.
+class FileListInLocale : public QIdentityProxyModel {
+public:
+    FileListInLocale(const QLocale& locale, QObject* parent)
+        : QIdentityProxyModel(parent)
+        , m_locale(locale)
+    {
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files
+            || (index.column() != kSizeColumn && index.column() != kDateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == kDateColumn)
+            return dateText(files->lastModified(source), m_locale);
+        // A folder has no size to show.
+        return files->isDir(source) ? QString() : sizeText(files->size(source));
+    }
+
+private:
+    QLocale m_locale;
+};
+
 } // namespace
+
+void setUpFileDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setLocale(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+    dialog.setProxyModel(new FileListInLocale(dialog.locale(), &dialog));
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    // Qt sizes these columns for its own short forms; the widths the user
+    // gave them last time (kept in Qt's settings) stay when wider.
+    QHeaderView* header = list->header();
+    const QDateTime longDate(QDate(2088, 12, 28), QTime(20, 58));
+    header->resizeSection(kSizeColumn, columnWidthToShow(list->fontMetrics(), { sizeText(999999999LL * 1024) },
+                                                         header->sectionSize(kSizeColumn)));
+    header->resizeSection(kDateColumn, columnWidthToShow(list->fontMetrics(), { dateText(longDate, dialog.locale()) },
+                                                         header->sectionSize(kDateColumn)));
+}
 
 void setSaveFoldersDatabase(const QString& databaseFolder)
 {
@@ -89,6 +161,7 @@ void forgetSaveFolders()
 QString askFileToWrite(QWidget* owner, const SaveFileQuestion& question)
 {
     QFileDialog dialog(owner, question.title);
+    setUpFileDialog(dialog);
     dialog.setObjectName(QLatin1String(question.objectName));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
