@@ -100,7 +100,7 @@ struct StoredCounts {
 // (read of total bets, then read == total while the damage check ends).
 std::optional<StoredCounts>
 checkedCounts(const fs::path& file, std::string& detail,
-                std::function<void(std::size_t read, std::size_t total)> progress = {})
+              std::function<void(std::size_t read, std::size_t total)> progress = {})
 {
     if (const FileCheck header = checkFileHeader(file); header.failure || header.fresh) {
         detail = header.failure ? header.failure->detail : "empty file";
@@ -149,7 +149,8 @@ checkedCounts(const fs::path& file, std::string& detail,
     const auto draws = bets ? single("SELECT count(*) FROM Award") : std::nullopt;
     if (!draws)
         return std::nullopt;
-    return StoredCounts { std::strtoll(bets->c_str(), nullptr, 10), std::strtoll(draws->c_str(), nullptr, 10) };
+    return StoredCounts { std::strtoll(bets->c_str(), nullptr, 10),
+                          std::strtoll(draws->c_str(), nullptr, 10) };
 }
 
 } // namespace
@@ -232,8 +233,8 @@ fs::path restoringCopyPath(const fs::path& databaseFile)
     return incoming;
 }
 
-ArchiveResult readArchivedDatabase(ArchiveReader& reader, const fs::path& archive, const fs::path& databaseFile,
-                                   ArchivedDatabase* found)
+ArchiveResult readArchivedDatabase(ArchiveReader& reader, const fs::path& archive,
+                                   const fs::path& databaseFile, ArchivedDatabase* found)
 {
     return extractDatabase(reader, archive, databaseFile.filename().string(), restoringCopyPath(databaseFile),
                            found);

@@ -99,8 +99,8 @@ QString restoreQuestion(const fs::path& archive, const std::string& entryName, c
 {
     const QString name = QString::fromStdString(archive.filename().string());
     const auto made = ArchiveReader::entryTime(archive, entryName);
-    const QString holds = QStringLiteral("有 %1 注及 %2 期過往開獎號碼. ")
-                              .arg(CountText(found.bets), CountText(found.draws));
+    const QString holds =
+        QStringLiteral("有 %1 注及 %2 期過往開獎號碼. ").arg(CountText(found.bets), CountText(found.draws));
     const QString which = made ? QStringLiteral("備份檔 %1 是 %2 的備份, ").arg(name, backupTimeText(*made))
                                : QStringLiteral("備份檔 %1 ").arg(name);
     return which + holds + QStringLiteral("修復會取代現有的資料庫, 確定嗎?");

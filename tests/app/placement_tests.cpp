@@ -37,10 +37,11 @@ void expectInsideTheArea(const QWidget* window, const std::string& name)
 {
     const QRect area = window->screen()->availableGeometry();
     const QRect outer = coveredBy(window);
-    const std::string seen = name + ": covers " + std::to_string(outer.left()) + "," + std::to_string(outer.top())
-        + " " + std::to_string(outer.width()) + "x" + std::to_string(outer.height()) + " of an area "
-        + std::to_string(area.width()) + "x" + std::to_string(area.height()) + " at "
-        + std::to_string(area.left()) + "," + std::to_string(area.top());
+    const std::string seen = name + ": covers " + std::to_string(outer.left()) + ","
+        + std::to_string(outer.top()) + " " + std::to_string(outer.width()) + "x"
+        + std::to_string(outer.height()) + " of an area " + std::to_string(area.width()) + "x"
+        + std::to_string(area.height()) + " at " + std::to_string(area.left()) + ","
+        + std::to_string(area.top());
     if (outer.width() <= area.width() || window->width() > window->minimumWidth()) {
         EXPECT_GE(outer.left(), area.left()) << seen;
         EXPECT_LE(outer.right(), area.right()) << seen;

@@ -2,11 +2,13 @@
 #include "SaveFileDialog.h"
 
 #include "AmountFormat.h"
+#include "FormWidgets.h"
 #include "RecordGrid.h"
 #include "TYesNoForm.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -88,6 +90,39 @@ private:
     QLocale m_locale;
 };
 
+// Makes the dialog wider, once, as it first shows, by what its file
+// list's columns need beyond the list's width, so that the dates show
+// without scrolling; the list's width is known only once the dialog is laid
+// out for showing. It grows on both sides, as centred as it was, and stays
+// inside the screen.
+class ListWidening : public QObject {
+public:
+    ListWidening(QTreeView* list, QObject* parent)
+        : QObject(parent)
+        , m_list(list)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* dialog = static_cast<QWidget*>(watched);
+            const int missing = m_list->header()->length() - m_list->viewport()->width();
+            if (missing > 0) {
+                dialog->setGeometry(dialog->geometry().adjusted(-missing / 2, 0, missing - missing / 2, 0));
+                keepWindowOnScreen(dialog);
+            }
+            deleteLater();
+            dialog->removeEventFilter(this);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTreeView* m_list;
+};
+
 } // namespace
 
 void setUpFileDialog(QFileDialog& dialog)
@@ -102,10 +137,14 @@ void setUpFileDialog(QFileDialog& dialog)
     // gave them last time (kept in Qt's settings) stay when wider.
     QHeaderView* header = list->header();
     const QDateTime longDate(QDate(2088, 12, 28), QTime(20, 58));
-    header->resizeSection(kSizeColumn, columnWidthToShow(list->fontMetrics(), { sizeText(999999999LL * 1024) },
-                                                         header->sectionSize(kSizeColumn)));
-    header->resizeSection(kDateColumn, columnWidthToShow(list->fontMetrics(), { dateText(longDate, dialog.locale()) },
-                                                         header->sectionSize(kDateColumn)));
+    // Sizes up to 10 GB, beyond the largest archive the program reads.
+    header->resizeSection(kSizeColumn,
+                          columnWidthToShow(list->fontMetrics(), { sizeText(9999999LL * 1024) },
+                                            header->sectionSize(kSizeColumn)));
+    header->resizeSection(kDateColumn,
+                          columnWidthToShow(list->fontMetrics(), { dateText(longDate, dialog.locale()) },
+                                            header->sectionSize(kDateColumn)));
+    dialog.installEventFilter(new ListWidening(list, &dialog));
 }
 
 void setSaveFoldersDatabase(const QString& databaseFolder)

@@ -688,7 +688,8 @@ TEST_F(BackupFormTest, RestoreReplacesTheDatabaseAndEndsTheProgram)
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("備份檔 saved.mbf 是 "))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("的備份, 有 300 注及 0 期過往開獎號碼. 修復會取代現有的資料庫, 確定嗎?")))
+    EXPECT_TRUE(messages[0].endsWith(
+        QStringLiteral("的備份, 有 300 注及 0 期過往開獎號碼. 修復會取代現有的資料庫, 確定嗎?")))
         << messages[0].toStdString();
     EXPECT_EQ(messages[1], QStringLiteral("修復完成. 請重新執行程式."));
     EXPECT_EQ(exitCodes, std::vector<int> { 0 });
@@ -707,7 +708,8 @@ TEST_F(BackupFormTest, TheRestoreQuestionNamesWhenTheArchiveWasMadeAndWhatItHold
     const fs::path source = folder() / "source.mem";
     fs::copy_file(databaseFile(), source);
     ASSERT_TRUE(ArchiveWriter()
-                    .write(source, "Pelorin.mem", QDateTime(QDate(2024, 3, 5), QTime(14, 30)).toSecsSinceEpoch(),
+                    .write(source, "Pelorin.mem",
+                           QDateTime(QDate(2024, 3, 5), QTime(14, 30)).toSecsSinceEpoch(),
                            folder() / "march.mbf")
                     .ok());
     fs::remove(source);
@@ -719,7 +721,8 @@ TEST_F(BackupFormTest, TheRestoreQuestionNamesWhenTheArchiveWasMadeAndWhatItHold
                          "修復會取代現有的資料庫, 確定嗎?") },
         { "standin.mbf",
           QStringLiteral("修復失敗. 備份檔 standin.mbf 已損壞或不完整, 無法使用. 現有的資料庫沒有改變.") },
-        { "junk.mbf", QStringLiteral("修復失敗. 備份檔 junk.mbf 已損壞或不完整, 無法使用. 現有的資料庫沒有改變.") },
+        { "junk.mbf",
+          QStringLiteral("修復失敗. 備份檔 junk.mbf 已損壞或不完整, 無法使用. 現有的資料庫沒有改變.") },
     };
     AutoBackup(db, &currentDateTime).loadOrCreate(); // the settings record each window would make
     BetTable(db).append(someBets(5, 2));

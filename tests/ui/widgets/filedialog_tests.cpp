@@ -28,6 +28,7 @@ struct ListedFile {
     QString date;
     bool sizeWhole = false;
     bool dateWhole = false;
+    bool dateInView = false; // without scrolling
     bool found = false;
 };
 
@@ -68,6 +69,8 @@ ListedFile listedIn(QFileDialog* dialog, const QString& folder)
     const QAbstractItemView* view = list;
     seen.sizeWhole = list->columnWidth(kSizeColumn) >= view->sizeHintForColumn(kSizeColumn);
     seen.dateWhole = list->columnWidth(kDateColumn) >= view->sizeHintForColumn(kDateColumn);
+    seen.dateInView = list->header()->sectionViewportPosition(kDateColumn) + list->columnWidth(kDateColumn)
+        <= list->viewport()->width();
     return seen;
 }
 
@@ -101,7 +104,10 @@ TEST_F(FileDialogTest, EveryFileDialogListsSizesAndDatesInChineseFormsAndWhole)
         std::function<void()> open;
     };
     const Case cases[] = {
-        { "a save dialog", [] { askFileToWrite(nullptr, { "SaveDialog", {}, "csv", "CSV (*.csv)" }); } },
+        { "a save dialog",
+          [] {
+              askFileToWrite(nullptr, { "SaveDialog", {}, "csv", "CSV (*.csv)" });
+          } },
         { "the import of past draws", [this] { importDrawsFromChosenFile(nullptr, db); } },
         { "the backup window's restore",
           [this] {
@@ -128,6 +134,7 @@ TEST_F(FileDialogTest, EveryFileDialogListsSizesAndDatesInChineseFormsAndWhole)
         EXPECT_EQ(seen.date.toStdString(), "2024/3/5 14:30") << c.name;
         EXPECT_TRUE(seen.sizeWhole) << c.name << ": the size column cuts its text";
         EXPECT_TRUE(seen.dateWhole) << c.name << ": the date column cuts its text";
+        EXPECT_TRUE(seen.dateInView) << c.name << ": the dates show only by scrolling";
     }
 }
 
