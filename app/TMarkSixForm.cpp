@@ -42,14 +42,12 @@
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QDir>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -87,8 +85,7 @@ TMarkSixForm::TMarkSixForm(orvelDatabase& db, QWidget* parent)
     setFont(designFont(16));
     buildLayout();
     resize(800, 600);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 TMarkSixForm::~TMarkSixForm() = default;

@@ -89,13 +89,18 @@ struct ConnectionCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
 
+struct StoredCounts {
+    std::int64_t bets = 0;
+    std::int64_t draws = 0;
+};
+
 // An extracted file is accepted only when SQLite finds it whole and it
-// holds the program's bet table; returns the number of bets.
+// holds the program's tables; returns the number of bets and past draws.
 // `progress`, when given, is called now and then as the check goes on
 // (read of total bets, then read == total while the damage check ends).
-std::optional<std::int64_t>
-checkedBetCount(const fs::path& file, std::string& detail,
-                std::function<void(std::size_t read, std::size_t total)> progress = {})
+std::optional<StoredCounts>
+checkedCounts(const fs::path& file, std::string& detail,
+              std::function<void(std::size_t read, std::size_t total)> progress = {})
 {
     if (const FileCheck header = checkFileHeader(file); header.failure || header.fresh) {
         detail = header.failure ? header.failure->detail : "empty file";
@@ -141,9 +146,11 @@ checkedBetCount(const fs::path& file, std::string& detail,
         return std::nullopt;
     }
     const auto bets = single("SELECT count(*) FROM MarkRecord");
-    if (!bets)
+    const auto draws = bets ? single("SELECT count(*) FROM Award") : std::nullopt;
+    if (!draws)
         return std::nullopt;
-    return std::strtoll(bets->c_str(), nullptr, 10);
+    return StoredCounts { std::strtoll(bets->c_str(), nullptr, 10),
+                          std::strtoll(draws->c_str(), nullptr, 10) };
 }
 
 } // namespace
@@ -197,13 +204,14 @@ ArchiveResult extractDatabase(ArchiveReader& reader, const fs::path& archive, co
         checking = [&](std::size_t read, std::size_t total) {
             report(20 + static_cast<int>(total ? read * 79 / total : 0));
         };
-    const auto bets = checkedBetCount(target, detail, std::move(checking));
-    if (!bets) {
+    const auto counts = checkedCounts(target, detail, std::move(checking));
+    if (!counts) {
         std::error_code ec;
         fs::remove(target, ec);
         return ArchiveResult::fail(ArchiveFailure::DamagedDatabase, detail);
     }
-    info.bets = *bets;
+    info.bets = counts->bets;
+    info.draws = counts->draws;
     if (found)
         *found = std::move(info);
     if (report)
@@ -214,12 +222,27 @@ ArchiveResult extractDatabase(ArchiveReader& reader, const fs::path& archive, co
 ArchiveResult restoreDatabase(ArchiveReader& reader, const fs::path& archive, const fs::path& databaseFile,
                               ArchivedDatabase* restored)
 {
+    const ArchiveResult result = readArchivedDatabase(reader, archive, databaseFile, restored);
+    return result.ok() ? putRestoredInPlace(databaseFile) : result;
+}
+
+fs::path restoringCopyPath(const fs::path& databaseFile)
+{
     fs::path incoming = databaseFile;
     incoming += ".restoring";
-    ArchiveResult result =
-        extractDatabase(reader, archive, databaseFile.filename().string(), incoming, restored);
-    if (!result.ok())
-        return result;
+    return incoming;
+}
+
+ArchiveResult readArchivedDatabase(ArchiveReader& reader, const fs::path& archive,
+                                   const fs::path& databaseFile, ArchivedDatabase* found)
+{
+    return extractDatabase(reader, archive, databaseFile.filename().string(), restoringCopyPath(databaseFile),
+                           found);
+}
+
+ArchiveResult putRestoredInPlace(const fs::path& databaseFile)
+{
+    const fs::path incoming = restoringCopyPath(databaseFile);
     std::error_code ec;
     // A journal left beside the old file would be played back into the
     // restored one at the next open; it belongs to the file being replaced.
@@ -386,7 +409,7 @@ RescueRecovery finishInterruptedRescue(const fs::path& databaseFile)
     const fs::path journal = withSuffix(databaseFile, "-journal");
     const fs::path keptJournal = withSuffix(result.kept, "-journal");
     std::string detail;
-    if (const auto bets = checkedBetCount(verified, detail)) {
+    if (const auto counts = checkedCounts(verified, detail)) {
         if (nameTaken(journal)) {
             if (!nameTaken(keptJournal))
                 fs::rename(journal, keptJournal);
@@ -395,7 +418,7 @@ RescueRecovery finishInterruptedRescue(const fs::path& databaseFile)
         }
         fs::rename(verified, databaseFile);
         result.outcome = InterruptedRescue::Completed;
-        result.bets = *bets;
+        result.bets = counts->bets;
     } else {
         fs::rename(result.kept, databaseFile);
         if (!nameTaken(journal) && nameTaken(keptJournal))
@@ -410,7 +433,7 @@ RescueRecovery finishInterruptedRescue(const fs::path& databaseFile)
 std::vector<fs::path> removeStaleTemporaries(const fs::path& databaseFile)
 {
     std::vector<fs::path> removed;
-    for (const fs::path& p : { withSuffix(databaseFile, ".restoring"), rescueCopyPath(databaseFile) }) {
+    for (const fs::path& p : { restoringCopyPath(databaseFile), rescueCopyPath(databaseFile) }) {
         if (removeStaleFile(p))
             removed.push_back(p);
     }

@@ -25,6 +25,7 @@ ArchiveResult backupDatabase(orvelDatabase& db, const std::filesystem::path& arc
 struct ArchivedDatabase {
     ArchiveContents archive;
     std::int64_t bets = 0;
+    std::int64_t draws = 0; // past draws
 };
 
 // Extracts the database `entryName` from `archive` into `target` and checks
@@ -36,10 +37,27 @@ ArchiveResult extractDatabase(ArchiveReader& reader, const std::filesystem::path
                               ArchivedDatabase* found = nullptr);
 
 // Replaces the (closed) database file `databaseFile` with the database held
-// by `archive`; the archive's entry must carry the file's own name.
+// by `archive`; the archive's entry must carry the file's own name. The
+// two steps below, one after the other.
 ArchiveResult restoreDatabase(ArchiveReader& reader, const std::filesystem::path& archive,
                               const std::filesystem::path& databaseFile,
                               ArchivedDatabase* restored = nullptr);
+
+// Where a restore extracts and checks the archived database before it
+// takes the database's name: "<file>.restoring", beside it. Reading the
+// archive there leaves the database itself alone (it may stay open), so
+// what the archive holds can be shown before the user decides.
+std::filesystem::path restoringCopyPath(const std::filesystem::path& databaseFile);
+
+// Extracts and checks the database of `archive` into
+// restoringCopyPath(databaseFile), as extractDatabase does.
+ArchiveResult readArchivedDatabase(ArchiveReader& reader, const std::filesystem::path& archive,
+                                   const std::filesystem::path& databaseFile, ArchivedDatabase* found);
+
+// The (closed) database file `databaseFile` replaced by its checked
+// restoring copy, by one rename; its journal, which belongs to the file
+// replaced, goes first. On failure the copy is removed.
+ArchiveResult putRestoredInPlace(const std::filesystem::path& databaseFile);
 
 // Moves a damaged database file (and its journal, if any) aside under a
 // name not yet taken and returns that name. Throws std::filesystem_error.

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TBackupForm.h"
 
+#include "AmountFormat.h"
 #include "BusyCursor.h"
 #include "DatabaseBackup.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
 #include "GuardedConnect.h"
 #include "HelpService.h"
+#include "SaveFileDialog.h"
 #include "TFolderSelectForm.h"
 #include "TYesNoForm.h"
 #include "orvelCursor.h"
@@ -24,7 +26,6 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QStringList>
 #include <QToolButton>
@@ -59,10 +60,10 @@ bool folderExists(const QString& text)
 QFileDialog* makeFileDialog(QWidget* owner, const char* name, QFileDialog::AcceptMode mode)
 {
     auto* dialog = new QFileDialog(owner);
+    setUpFileDialog(*dialog);
     dialog->setObjectName(QLatin1String(name));
-    // The program's own dialog everywhere, so it behaves (and is tested)
-    // alike on every desktop; the window asks about replacing by itself.
-    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    // The window asks about replacing by itself.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog->setAcceptMode(mode);
     // A typed name that does not exist is the window's to report.
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -92,16 +93,35 @@ QAction* makeAction(QWidget* owner, const char* name, const QKeySequence& key)
     return a;
 }
 
-// Names the archive, and when it was made as the archive itself stores it,
-// before asking: the bets and draws it holds are known only once it has
-// been extracted and checked, which happens after the database is closed.
-QString restoreQuestion(const fs::path& archive, const std::string& entryName)
+// Names the archive, when it was made as the archive itself stores it, and
+// what it holds, read from the copy extracted and checked before asking.
+QString restoreQuestion(const fs::path& archive, const std::string& entryName, const ArchivedDatabase& found)
 {
     const QString name = QString::fromStdString(archive.filename().string());
     const auto made = ArchiveReader::entryTime(archive, entryName);
-    const QString holds = made ? QStringLiteral("備份檔 %1 是 %2 的備份. ").arg(name, backupTimeText(*made))
-                               : QStringLiteral("備份檔 %1. ").arg(name);
-    return holds + QStringLiteral("修復會取代現有的資料庫, 確定嗎?");
+    const QString holds =
+        QStringLiteral("有 %1 注及 %2 期過往開獎號碼. ").arg(CountText(found.bets), CountText(found.draws));
+    const QString which = made ? QStringLiteral("備份檔 %1 是 %2 的備份, ").arg(name, backupTimeText(*made))
+                               : QStringLiteral("備份檔 %1 ").arg(name);
+    return which + holds + QStringLiteral("修復會取代現有的資料庫, 確定嗎?");
+}
+
+// Why an archive could not be read back before the question, the database
+// still untouched and open.
+QString unreadableArchiveText(const fs::path& archive, const ArchiveResult& result)
+{
+    const QString untouched = QStringLiteral(" 現有的資料庫沒有改變.");
+    if (const QString reason = archiveFailureReason(result); !reason.isEmpty())
+        return QStringLiteral("修復失敗. ") + reason + untouched;
+    switch (result.failure) {
+    case ArchiveFailure::VolumeRefused:
+    case ArchiveFailure::CannotWrite:
+        return QStringLiteral("修復失敗.") + untouched;
+    default:
+        return QStringLiteral("修復失敗. 備份檔 %1 已損壞或不完整, 無法使用.")
+                   .arg(QString::fromStdString(archive.filename().string()))
+            + untouched;
+    }
 }
 
 } // namespace
@@ -164,8 +184,7 @@ TBackupForm::TBackupForm(orvelDatabase& db, QWidget* owner, AutoBackup::Clock cl
     setFont(designFont(19, false, "細明體"));
     setFixedSize(kWidth, kHeight);
     buildLayout();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     const BackupRecord settings = m_auto.loadOrCreate();
     showSettings(settings);
@@ -423,14 +442,27 @@ void TBackupForm::restoreClick()
         InfoBox(QStringLiteral("檔案不存在."), this);
         return;
     }
-    if (!YesNoBox(restoreQuestion(archive, m_db.databaseName() + ".mem"), this))
+    // The archive is read and checked into a copy beside the database
+    // first, the database left open and untouched: the question can then
+    // say what the archive holds, and an archive that does not read back
+    // is refused before anything is closed.
+    ArchivedDatabase found;
+    const ArchiveResult read =
+        withProgress([&] { return readArchivedDatabase(m_reader, archive, databaseFile(), &found); });
+    if (!read.ok()) {
+        InfoBox(unreadableArchiveText(archive, read), this);
         return;
+    }
+    if (!YesNoBox(restoreQuestion(archive, m_db.databaseName() + ".mem", found), this)) {
+        fs::remove(restoringCopyPath(databaseFile()), ec);
+        return;
+    }
     // The file is closed but the folder's lock stays until the process
     // ends: no second copy can open the file this restore replaces.
     const ArchiveResult result = withProgress([&] {
         m_db.commit();
         m_db.close();
-        return restoreDatabase(m_reader, archive, databaseFile());
+        return putRestoredInPlace(databaseFile());
     });
     const QString reason = archiveFailureReason(result);
     InfoBox(result.ok() ? QStringLiteral("修復完成. 請重新執行程式.")

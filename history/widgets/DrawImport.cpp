@@ -9,16 +9,16 @@
 #include "DrawImportPlan.h"
 #include "DrawImportText.h"
 #include "DrawImportWriter.h"
+#include "FormWidgets.h"
+#include "SaveFileDialog.h"
 #include "StepProgress.h"
 #include "TYesNoForm.h"
 #include <QCursor>
 
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 
 #include <exception>
 #include <memory>
@@ -53,8 +53,7 @@ bool askToImport(QWidget* owner, const QString& question, bool canImport)
             b->move(b->x(), b->y() + grow);
         form.setFixedSize(form.width(), form.height() + grow);
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        form.move(screen->availableGeometry().center() - form.rect().center());
+    centreOnScreen(&form);
     if (!canImport) {
         form.noButton()->hide();
         form.yesButton()->setText(QStringLiteral("確定"));
@@ -128,6 +127,7 @@ bool readOffTheWindow(QWidget* owner, DrawFileReader& reader, const std::vector<
 int importDrawsFromChosenFile(QWidget* owner, orvelDatabase& db)
 {
     QFileDialog dialog(owner, QStringLiteral("匯入過往中獎號碼"));
+    setUpFileDialog(dialog);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

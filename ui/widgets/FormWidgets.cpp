@@ -121,23 +121,96 @@ QRect placedOverOwner(const QRect& client, const QRect& owner, const QMargins& f
     return placedInsideArea(QRect(x, y, width, height), frame, minimum, area);
 }
 
+QMargins assumedFrame(const QWidget* window)
+{
+    const auto reported = [](const QWidget* w) {
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
+    const QMargins own = reported(window);
+    if (!own.isNull() || (window->windowFlags() & Qt::FramelessWindowHint))
+        return own;
+    // Until the window manager has framed a window (on X11: until it is
+    // mapped) the platform reports no frame, and one will come all the
+    // same. The frames of the program's windows look alike, so a window
+    // already framed tells best how large it will be.
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && !(other->windowFlags() & Qt::FramelessWindowHint)
+            && (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog)) {
+            const QMargins frame = reported(other);
+            if (!frame.isNull())
+                return frame;
+        }
+    }
+    // Nothing framed yet: room for a title bar, so that the one the window
+    // manager adds lands inside the area (a window placed at the area's
+    // top would otherwise have its title bar, and with it the only handle
+    // to move it, above the screen). The minimal platform draws no frames.
+    if (QGuiApplication::platformName() == QLatin1String("minimal"))
+        return own;
+    const int titleBar = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window),
+                                  window->fontMetrics().height() + 8);
+    return QMargins(0, titleBar, 0, 0);
+}
+
 namespace {
 
-QMargins frameOf(const QWidget* window)
+// Marks a dialog that the placement centred on its owner: Qt centres a
+// dialog nobody placed again at each showing, and so does the placement.
+constexpr char kCentredByPlacement[] = "pelorinCentredByPlacement";
+
+QScreen* screenUnder(const QWidget* window, const QRect& client);
+
+// Where a dialog nobody placed goes: centred on its owner's window, as Qt
+// would put it, or on the available area of its screen when it has no
+// owner to be seen.
+QRect centredOnOwner(const QWidget* dialog)
 {
-    const QRect outer = window->frameGeometry();
-    const QRect inner = window->geometry();
-    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                   outer.bottom() - inner.bottom());
-    // Before its first showing a window has no frame yet: the window
-    // manager adds one afterwards. Room is kept for its title bar, except
-    // where nothing draws frames (the offscreen and minimal platforms).
-    if (frame.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint)) {
-        const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-            frame.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    QPoint centre;
+    if (owner && owner->isVisible()) {
+        centre = owner->geometry().center();
+    } else {
+        QScreen* screen = screenUnder(dialog, dialog->geometry());
+        if (!screen)
+            return dialog->geometry();
+        centre = screen->availableGeometry().center();
     }
-    return frame;
+    QRect client(QPoint(0, 0), dialog->size());
+    client.moveCenter(centre);
+    return client;
+}
+
+QScreen* screenUnder(const QWidget* window, const QRect& client)
+{
+    if (QScreen* screen = QGuiApplication::screenAt(client.center()))
+        return screen;
+    if (QScreen* screen = window->screen())
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+// Makes the window fit the available area of its screen (the one under its
+// centre), and moves it inside when `mayMove`. Geometry is set as the
+// client part's: before the window is framed Qt takes a position given
+// with the frame (move()) as the client's own, so a frame subtracted here
+// would put the client, not the frame, at the area's edge.
+void placeInsideScreen(QWidget* window, const QRect& client, bool mayMove)
+{
+    QScreen* screen = screenUnder(window, client);
+    if (!screen)
+        return;
+    const QRect placed =
+        placedInsideArea(client, assumedFrame(window), window->minimumSize(), screen->availableGeometry());
+    if (!mayMove) {
+        if (placed.size() != window->size())
+            window->resize(placed.size());
+        return;
+    }
+    if (placed != window->geometry())
+        window->setGeometry(placed);
 }
 
 class WindowPlacement : public QObject {
@@ -151,21 +224,30 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            // Menus, pop-ups and tooltips place themselves.
-            const Qt::WindowType type = widget->windowType();
-            if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog)) {
-                // A dialog not placed by hand is centred on its owner by
-                // its own show handler, after this filter, which also keeps
-                // it on the screen. Moving it here would mark it placed by
-                // hand and leave it in the screen's corner; it only needs
-                // to fit.
-                if (qobject_cast<QDialog*>(widget) && !widget->testAttribute(Qt::WA_Moved))
-                    keepWindowFitting(widget);
-                else
-                    keepWindowOnScreen(widget);
+        if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || !watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        auto* widget = static_cast<QWidget*>(watched);
+        // Menus, pop-ups and tooltips place themselves.
+        const Qt::WindowType type = widget->windowType();
+        if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog))
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Hide) {
+            // Centred again at the next showing, as Qt does.
+            if (widget->property(kCentredByPlacement).toBool()) {
+                widget->setProperty(kCentredByPlacement, QVariant());
+                widget->setAttribute(Qt::WA_Moved, false);
             }
+        } else if (qobject_cast<QDialog*>(widget) && !widget->testAttribute(Qt::WA_Moved)) {
+            // A dialog nobody placed: its own show handler, after this
+            // filter, would centre it on its owner and keep it on the
+            // screen only by its client part, the frame left to chance.
+            // Placed here, centred the same way, it is marked placed and
+            // the handler leaves it.
+            placeInsideScreen(widget, centredOnOwner(widget), true);
+            widget->setAttribute(Qt::WA_Moved);
+            widget->setProperty(kCentredByPlacement, true);
+        } else {
+            keepWindowOnScreen(widget);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -173,55 +255,41 @@ protected:
 
 } // namespace
 
-namespace {
-
-// Makes the window fit the available area of its screen (the one under its
-// centre), and moves it inside when `mayMove`.
-void placeInsideScreen(QWidget* window, bool mayMove)
-{
-    const QRect client = window->geometry();
-    QScreen* screen = QGuiApplication::screenAt(client.center());
-    if (!screen)
-        screen = window->screen();
-    if (!screen)
-        return;
-    const QMargins frame = frameOf(window);
-    const QRect placed = placedInsideArea(client, frame, window->minimumSize(), screen->availableGeometry());
-    if (placed.size() != client.size())
-        window->resize(placed.size());
-    if (mayMove && placed.topLeft() != client.topLeft())
-        window->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
-}
-
-} // namespace
-
 void placeOverOwner(QWidget* window, const QWidget* owner)
 {
     const QWidget* top = owner->window();
-    QScreen* screen = QGuiApplication::screenAt(top->geometry().center());
-    if (!screen)
-        screen = top->screen();
+    QScreen* screen = screenUnder(top, top->geometry());
     if (!screen)
         return;
     // Measured from the owner's frame: the window's own frame is only
     // guessed before its first showing, and the two frames look alike.
-    const QMargins frame = frameOf(window);
+    const QMargins frame = assumedFrame(window);
     const QRect ownerAsFramed(top->frameGeometry().topLeft() + QPoint(frame.left(), frame.top()),
                               top->size());
-    const QRect placed = placedOverOwner(window->geometry(), ownerAsFramed, frame, window->minimumSize(),
-                                         screen->availableGeometry());
-    window->resize(placed.size());
-    window->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+    window->setGeometry(placedOverOwner(window->geometry(), ownerAsFramed, frame, window->minimumSize(),
+                                        screen->availableGeometry()));
+}
+
+void centreOnScreen(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = assumedFrame(window);
+    QRect outer(QPoint(0, 0), window->size().grownBy(frame));
+    outer.moveCenter(area.center());
+    window->setGeometry(placedInsideArea(outer.marginsRemoved(frame), frame, window->minimumSize(), area));
 }
 
 void keepWindowFitting(QWidget* window)
 {
-    placeInsideScreen(window, false);
+    placeInsideScreen(window, window->geometry(), false);
 }
 
 void keepWindowOnScreen(QWidget* window)
 {
-    placeInsideScreen(window, true);
+    placeInsideScreen(window, window->geometry(), true);
 }
 
 void installWindowPlacement(QCoreApplication& app)

@@ -56,6 +56,12 @@ std::int64_t storedDateOf(const QDateTimeEdit& box, std::int64_t given);
 // The Tab order of a window's controls, in the order given.
 void setTabChain(const std::vector<QWidget*>& chain);
 
+// The frame around `window` that the placement counts: the one the
+// platform reports; before the window is framed, that of a window already
+// framed, or else room for a title bar above it (the window manager frames
+// a window only once it is shown, and some platforms report no frames).
+QMargins assumedFrame(const QWidget* window);
+
 // Where a window goes so that all of it, frame included, lies inside the
 // screen's available area: `client` is the window's geometry without the
 // frame, `frame` the frame around it. A window larger than the area is
@@ -79,6 +85,10 @@ QRect placedOverOwner(const QRect& client, const QRect& owner, const QMargins& f
 // Moves the window over its owner as placedOverOwner says, on the owner's
 // screen.
 void placeOverOwner(QWidget* window, const QWidget* owner);
+
+// Centres the window, frame included, on the available area of its screen,
+// made smaller where it does not fit (not below its minimum).
+void centreOnScreen(QWidget* window);
 
 // Puts the window inside the available area of its screen now.
 void keepWindowOnScreen(QWidget* window);

@@ -65,6 +65,7 @@ QString csvFailureText(const QString& path, const CsvSaveResult& r)
 QString askFile(QWidget* owner, const QString& suffix, const QString& filter, const char* name)
 {
     QFileDialog dialog(owner);
+    setUpFileDialog(dialog);
     dialog.setObjectName(QLatin1String(name));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordGrid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -30,12 +31,17 @@ void setUpRecordGrid(QTableView* grid, int columnWidth)
 
 void widenColumnToShow(QTableView* grid, int column, std::initializer_list<QString> texts, int designedWidth)
 {
+    grid->setColumnWidth(column, columnWidthToShow(grid->fontMetrics(), texts, designedWidth));
+}
+
+int columnWidthToShow(const QFontMetrics& metrics, std::initializer_list<QString> texts, int designedWidth)
+{
     // The cell's own margins and a little air on either side of the text.
     constexpr int kCellRoom = 12;
     int width = designedWidth;
     for (const QString& text : texts)
-        width = std::max(width, grid->fontMetrics().horizontalAdvance(text) + kCellRoom);
-    grid->setColumnWidth(column, width);
+        width = std::max(width, metrics.horizontalAdvance(text) + kCellRoom);
+    return width;
 }
 
 std::optional<std::pair<int, int>> selectedRowSpan(const QTableView* grid)

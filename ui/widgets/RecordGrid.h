@@ -19,6 +19,9 @@ void setUpRecordGrid(QTableView* grid, int columnWidth);
 // "第 1000000 注" on a long list) would be cut at it, so that each shows
 // whole with the room a cell keeps around it.
 void widenColumnToShow(QTableView* grid, int column, std::initializer_list<QString> texts, int designedWidth);
+// The width widenColumnToShow gives: `designedWidth`, or the widest of
+// `texts` in `metrics` with a cell's room around it.
+int columnWidthToShow(const QFontMetrics& metrics, std::initializer_list<QString> texts, int designedWidth);
 
 // A record grid whose Home and End go to the first and last row, with or
 // without Ctrl, as the arrows move the row: a grid of whole rows has no

@@ -22,6 +22,12 @@ struct SaveFileQuestion {
     QString filter;
 };
 
+// Makes `dialog` a file dialog as the program shows every one: Qt's own
+// (alike on every desktop), its file list in Taiwan's Chinese forms
+// whatever the system's locale ("2026/3/5 21:05", "1,024 KB"), and its
+// size and date columns wide enough to show them whole.
+void setUpFileDialog(QFileDialog& dialog);
+
 // The chosen path; empty when the dialog was cancelled or replacing the
 // existing file declined.
 QString askFileToWrite(QWidget* owner, const SaveFileQuestion& question);

@@ -11,12 +11,10 @@
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -32,8 +30,7 @@ TFolderSelectForm::TFolderSelectForm(QWidget* owner, QStringList drives)
     m_model->setFilter(QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot);
     buildLayout();
     resize(800, 600);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     // The drives always include the current folder's volume (withVolumeOf).
     const QString start = QDir::currentPath();

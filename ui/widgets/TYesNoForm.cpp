@@ -3,12 +3,11 @@
 
 #include "Cp950.h"
 #include "Fonts.h"
+#include "FormWidgets.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -85,8 +84,7 @@ TYesNoForm::TYesNoForm(QWidget* owner)
     connect(m_yesButton, &QPushButton::clicked, this, &TYesNoForm::YesActionExecute);
     m_noButton->setFocus();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void TYesNoForm::YesActionExecute()

@@ -9,6 +9,7 @@
 #include "BetTable.h"
 #include "DatabaseBackup.h"
 #include "DesktopOpen.h"
+#include "DrawFixtures.h"
 #include "HelpService.h"
 #include "TBackupForm.h"
 #include "TFolderSelectForm.h"
@@ -687,24 +688,45 @@ TEST_F(BackupFormTest, RestoreReplacesTheDatabaseAndEndsTheProgram)
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("備份檔 saved.mbf 是 "))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("的備份. 修復會取代現有的資料庫, 確定嗎?")))
+    EXPECT_TRUE(messages[0].endsWith(
+        QStringLiteral("的備份, 有 300 注及 0 期過往開獎號碼. 修復會取代現有的資料庫, 確定嗎?")))
         << messages[0].toStdString();
     EXPECT_EQ(messages[1], QStringLiteral("修復完成. 請重新執行程式."));
     EXPECT_EQ(exitCodes, std::vector<int> { 0 });
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(betsOf(databaseFile()), someBets(300, 1));
+    EXPECT_FALSE(fs::exists(restoringCopyPath(databaseFile())));
 }
 
-TEST_F(BackupFormTest, TheRestoreQuestionNamesTheArchiveAndWhenItWasMade)
+// The question names what the archive holds, read back and checked before
+// it is asked; an archive that does not read back is refused before any
+// question. Either way, until a yes the database stays open and unchanged
+// and nothing is left beside it.
+TEST_F(BackupFormTest, TheRestoreQuestionNamesWhenTheArchiveWasMadeAndWhatItHolds)
 {
-    writeArchiveMadeAt(folder() / "march.mbf", QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+    storeManyDraws(db, 2543);
+    const fs::path source = folder() / "source.mem";
+    fs::copy_file(databaseFile(), source);
+    ASSERT_TRUE(ArchiveWriter()
+                    .write(source, "Pelorin.mem",
+                           QDateTime(QDate(2024, 3, 5), QTime(14, 30)).toSecsSinceEpoch(),
+                           folder() / "march.mbf")
+                    .ok());
+    fs::remove(source);
+    writeArchiveMadeAt(folder() / "standin.mbf", QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
     writeBytes(folder() / "junk.mbf", "not an archive");
     const std::pair<const char*, QString> cases[] = {
         { "march.mbf",
-          QStringLiteral("備份檔 march.mbf 是 2024/03/05 14:30 的備份. 修復會取代現有的資料庫, 確定嗎?") },
-        { "junk.mbf", QStringLiteral("備份檔 junk.mbf. 修復會取代現有的資料庫, 確定嗎?") },
+          QStringLiteral("備份檔 march.mbf 是 2024/03/05 14:30 的備份, 有 300 注及 2,543 期過往開獎號碼. "
+                         "修復會取代現有的資料庫, 確定嗎?") },
+        { "standin.mbf",
+          QStringLiteral("修復失敗. 備份檔 standin.mbf 已損壞或不完整, 無法使用. 現有的資料庫沒有改變.") },
+        { "junk.mbf",
+          QStringLiteral("修復失敗. 備份檔 junk.mbf 已損壞或不完整, 無法使用. 現有的資料庫沒有改變.") },
     };
     AutoBackup(db, &currentDateTime).loadOrCreate(); // the settings record each window would make
+    BetTable(db).append(someBets(5, 2));
+    db.commit();
     const std::string before = readBytes(databaseFile());
     for (const auto& [file, question] : cases) {
         messages.clear();
@@ -713,10 +735,11 @@ TEST_F(BackupFormTest, TheRestoreQuestionNamesTheArchiveAndWhenItWasMade)
         answerModalChain({ choosePath(folder() / file), pressKey(Qt::Key_N, &messages) });
         QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
         EXPECT_EQ(messages.join(QStringLiteral(" | ")).toStdString(), question.toStdString()) << file;
-        // No: nothing was touched.
         EXPECT_TRUE(exitCodes.empty()) << file;
         EXPECT_TRUE(db.isOpen()) << file;
         EXPECT_TRUE(readBytes(databaseFile()) == before) << file;
+        EXPECT_FALSE(fs::exists(restoringCopyPath(databaseFile()))) << file;
+        EXPECT_EQ(BetTable(db).count(), 305u) << file << ": the open database still works";
     }
 }
 
@@ -730,15 +753,18 @@ TEST_F(BackupFormTest, SplitArchiveRestoreAsksForEachVolume)
         ++volumes;
     TBackupForm form(db, nullptr);
     form.show();
-    std::vector<std::function<void(QWidget*)>> answers { choosePath(archive),
-                                                         pressKey(Qt::Key_Y, &messages) };
+    // The volumes are read before the question, which names what they hold.
+    std::vector<std::function<void(QWidget*)>> answers { choosePath(archive) };
     for (int v = 2; v <= volumes; ++v)
         answers.push_back(pressKey(Qt::Key_F4, &messages));
+    answers.push_back(pressKey(Qt::Key_Y, &messages));
     answers.push_back(pressKey(Qt::Key_Return, &messages));
     answerModalChain(answers);
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), volumes + 1);
-    EXPECT_EQ(messages[1], QStringLiteral("請輸入磁碟片#2"));
+    EXPECT_EQ(messages[0], QStringLiteral("請輸入磁碟片#2"));
+    EXPECT_TRUE(messages[volumes - 1].contains(QStringLiteral("有 300 注及 0 期過往開獎號碼")))
+        << messages[volumes - 1].toStdString();
     EXPECT_EQ(messages.back(), QStringLiteral("修復完成. 請重新執行程式."));
     EXPECT_TRUE(fs::exists(folder() / "split.002")) << "no volume deleted";
     EXPECT_EQ(betsOf(databaseFile()), someBets(300, 1));
@@ -754,21 +780,21 @@ TEST_F(BackupFormTest, TheFolderStaysLockedWhileTheRestoreReplacesTheFileAndAfte
     ASSERT_GE(volumes, 2);
     TBackupForm form(db, nullptr);
     form.show();
-    // Asked for volume 2, the restore has closed the database and not yet
-    // replaced it: the moment a second copy would open the file it replaces.
+    // Told that the restore is done, the window has closed the database
+    // and replaced its file, and the process has not ended yet: the moment
+    // a second copy would open the restored file under it.
     bool lockTaken = true;
     OpenFailureKind secondCopy = OpenFailureKind::None;
-    std::vector<std::function<void(QWidget*)>> answers { choosePath(archive), pressKey(Qt::Key_Y, &messages),
-                                                         [&](QWidget* dialog) {
-                                                             EXPECT_FALSE(db.isOpen());
-                                                             lockTaken =
-                                                                 lockTakenByAnotherDescription(folder());
-                                                             secondCopy = openInAChildProcess();
-                                                             QTest::keyClick(dialog, Qt::Key_F4);
-                                                         } };
-    for (int v = 3; v <= volumes; ++v)
+    std::vector<std::function<void(QWidget*)>> answers { choosePath(archive) };
+    for (int v = 2; v <= volumes; ++v)
         answers.push_back(pressKey(Qt::Key_F4, &messages));
-    answers.push_back(pressKey(Qt::Key_Return, &messages));
+    answers.push_back(pressKey(Qt::Key_Y, &messages));
+    answers.push_back([&](QWidget* dialog) {
+        EXPECT_FALSE(db.isOpen());
+        lockTaken = lockTakenByAnotherDescription(folder());
+        secondCopy = openInAChildProcess();
+        pressKey(Qt::Key_Return, &messages)(dialog);
+    });
     answerModalChain(answers);
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
     ASSERT_FALSE(messages.isEmpty());
@@ -845,12 +871,14 @@ INSTANTIATE_TEST_SUITE_P(
                           TBackupForm form(test.database(), nullptr);
                           form.show();
                           const std::string before = readBytes(test.databaseFile());
-                          answerModalChain({ choosePath(archive), pressKey(Qt::Key_Y, &messages),
-                                             pressKey(Qt::Key_Return, &messages) });
+                          // Refused while the archive is read, before the question.
+                          answerModalChain({ choosePath(archive), pressKey(Qt::Key_Return, &messages) });
                           QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
                           EXPECT_TRUE(readBytes(test.databaseFile()) == before) << "the database changed";
+                          EXPECT_EQ(messages.size(), 1) << "no question is asked";
                           EXPECT_TRUE(messages.back().startsWith(QStringLiteral("修復失敗. ")));
-                          EXPECT_TRUE(messages.back().endsWith(QStringLiteral("請重新執行程式.")));
+                          EXPECT_TRUE(messages.back().endsWith(QStringLiteral("現有的資料庫沒有改變.")));
+                          EXPECT_TRUE(test.database().isOpen());
                       },
                       "Pelorin.mem" },
         PlantedLink { "Rescue", "Pelorin.mem.rescue",
@@ -876,11 +904,14 @@ struct BadRestore {
     const char* name;
     std::function<void(const fs::path& good, const fs::path& bad)> make;
     bool asksForVolume2;
+    const char* said; // after "修復失敗."
 };
 
 class BackupFormBadRestore : public BackupFormTest, public ::testing::WithParamInterface<BadRestore> { };
 
-TEST_P(BackupFormBadRestore, FailsAndLeavesTheDatabaseByteForByte)
+// An archive that does not read back is refused before the question, with
+// the database still open: nothing was closed, so the program goes on.
+TEST_P(BackupFormBadRestore, IsRefusedBeforeTheQuestionAndLeavesTheDatabaseOpenAndByteForByte)
 {
     const fs::path good = folder() / "good.mbf";
     const fs::path bad = folder() / "bad.mbf";
@@ -890,17 +921,23 @@ TEST_P(BackupFormBadRestore, FailsAndLeavesTheDatabaseByteForByte)
     form.show();
     db.commit();
     const std::string before = readBytes(databaseFile());
-    std::vector<std::function<void(QWidget*)>> answers { choosePath(bad), pressKey(Qt::Key_Y, &messages) };
+    std::vector<std::function<void(QWidget*)>> answers { choosePath(bad) };
     if (GetParam().asksForVolume2)
         answers.push_back(pressKey(Qt::Key_Escape, &messages));
     answers.push_back(pressKey(Qt::Key_Return, &messages));
     answerModalChain(answers);
     QTest::mouseClick(child<QPushButton>(&form, "restore"), Qt::LeftButton);
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.back(), QStringLiteral("修復失敗. 請重新執行程式."));
-    EXPECT_EQ(exitCodes, std::vector<int> { 0 }) << "the program ends all the same";
+    EXPECT_EQ(messages.back().toStdString(),
+              (QStringLiteral("修復失敗.") + QString::fromUtf8(GetParam().said)).toStdString());
+    EXPECT_TRUE(exitCodes.empty());
+    EXPECT_TRUE(db.isOpen());
     EXPECT_TRUE(readBytes(databaseFile()) == before) << "database changed";
+    EXPECT_FALSE(fs::exists(restoringCopyPath(databaseFile())));
 }
+
+constexpr const char* kDamaged = " 備份檔 bad.mbf 已損壞或不完整, 無法使用. 現有的資料庫沒有改變.";
+constexpr const char* kUntouched = " 現有的資料庫沒有改變.";
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, BackupFormBadRestore,
@@ -912,13 +949,13 @@ INSTANTIATE_TEST_SUITE_P(
                                            ch = static_cast<char>(rng());
                                        writeBytes(bad, bytes);
                                    },
-                                   false },
+                                   false, kDamaged },
                       BadRestore { "Truncated",
                                    [](const fs::path& good, const fs::path& bad) {
                                        const std::string bytes = readBytes(good);
                                        writeBytes(bad, bytes.substr(0, bytes.size() * 2 / 3));
                                    },
-                                   true },
+                                   true, kUntouched },
                       BadRestore { "ParentFolderEntry",
                                    [](const fs::path& good, const fs::path& bad) {
                                        // The good archive's bytes with the entry renamed in
@@ -929,7 +966,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            bytes.replace(at, 3, "../");
                                        writeBytes(bad, bytes);
                                    },
-                                   false }),
+                                   false, kDamaged }),
     [](const ::testing::TestParamInfo<BadRestore>& info) { return std::string(info.param.name); });
 
 TEST_F(BackupFormTest, RestoreOfAMissingFileSaysSoAndKeepsTheDatabaseOpen)
