@@ -43,6 +43,8 @@ TStatisticsForm::TStatisticsForm(QWidget* owner, std::vector<Award> draws)
     m_lastDraws->setPrefix(QStringLiteral("最近 "));
     m_lastDraws->setSuffix(QStringLiteral(" 期"));
     m_lastDraws->setSingleStep(10);
+    // A count of draws, written as the title and the messages write counts.
+    m_lastDraws->setGroupSeparatorShown(true);
     m_lastDraws->setValue(0);
     m_lastDraws->setMinimumWidth(140);
     m_drawCount = makeFormLabel(this, QString(), "drawCount");
