@@ -472,54 +472,72 @@ TEST_F(StatisticsWindow, SavesTheChartAsPngThroughItsButton)
     EXPECT_GT(red, 50);
 }
 
-TEST_F(StatisticsWindow, PrintsTheChartOnAPagedDevice)
-{
-    TStatisticsForm form(nullptr, kRegister);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    {
-        QPdfWriter pdf(QStringLiteral("chart.pdf"));
-        EXPECT_TRUE(printChart(pdf, *form.chartView(), form.printTitle()));
-    }
-    QFile file(QStringLiteral("chart.pdf"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
-    EXPECT_GT(bytes.size(), 5000);
-    // The footer every printout has.
-    const QString text =
-        popplerOutput(PELORIN_PDFTOTEXT, { QStringLiteral("chart.pdf"), QStringLiteral("-") });
-    EXPECT_TRUE(text.contains(QStringLiteral("第 1 / 1 頁"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("列印日期: ")
-                              + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)))
-        << text.toStdString();
-}
-
-TEST_F(StatisticsWindow, WithoutAPrinterThePrintButtonOffersAPdf)
+// "列印" as the other windows' "列印" without a printer: the same
+// question, then a PDF of the chart with the table of numbers under it,
+// titled once, over as many pages as the table needs.
+TEST_F(StatisticsWindow, WithoutAPrinterThePrintButtonAsksThenPrintsTheChartAboveTheTable)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "a printer is installed here";
     TStatisticsForm form(nullptr, kRegister);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QSizeF chartOnScreen = form.chart()->size();
     const QString path = QString::fromStdString((folder() / "out.pdf").string());
+    QString offer, report;
     answerModalChain({
+        [&offer](QWidget* dialog) {
+            auto* words = dialog->findChild<QLabel*>(QStringLiteral("msg"));
+            offer = words ? words->text() : QString::fromLatin1(dialog->metaObject()->className());
+            if (words)
+                QTest::keyClick(dialog, Qt::Key_Y);
+            else
+                static_cast<QDialog*>(dialog)->reject();
+        },
         [&path](QWidget* dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog);
             ASSERT_TRUE(files);
-            EXPECT_EQ(files->objectName(), QStringLiteral("pdfDialog"));
             // Typed, as a user would: selectFile() leaves the name box alone
             // while it has the focus, as it does once the dialog is active.
             child<QLineEdit>(files, "fileNameEdit")->setText(path);
             static_cast<QDialog*>(files)->accept();
         },
-        [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); },
+        [&report](QWidget* dialog) {
+            report = dialog->findChild<QLabel*>(QStringLiteral("msg"))->text();
+            QTest::keyClick(dialog, Qt::Key_N);
+        },
     });
     QTest::mouseClick(child<QPushButton>(&form, "printButton"), Qt::LeftButton);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    ASSERT_EQ(offer, QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?"));
+    EXPECT_EQ(report, QStringLiteral("已存成 PDF 檔案 ") + path + QStringLiteral(", 開啟嗎?"));
+    EXPECT_EQ(form.chart()->size(), chartOnScreen);
+    EXPECT_EQ(form.chart()->title(), QStringLiteral("全部 5 期各號碼出現次數"));
+
+    QStringList pages =
+        popplerOutput(PELORIN_PDFTOTEXT, { QStringLiteral("-layout"), path, QStringLiteral("-") })
+            .replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "))
+            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast();
+    ASSERT_EQ(pages.size(), 2) << pages.join(QStringLiteral("\n----\n")).toStdString();
+    const QString& first = pages[0];
+    SCOPED_TRACE(first.toStdString());
+    EXPECT_EQ(pages.join(QString()).count(QStringLiteral("全部 5 期各號碼出現次數")), 1);
+    // The chart (its legend and axis) first, then the table's caption row
+    // and its rows in the window's order.
+    const qsizetype legend = first.indexOf(QStringLiteral("平均 0.7"));
+    const qsizetype caption = first.indexOf(QStringLiteral("號碼 正碼次數 特別號碼次數 合計 未出期數 最長未出 冷熱"));
+    ASSERT_GE(legend, 0);
+    ASSERT_GE(caption, 0);
+    EXPECT_LT(first.indexOf(QStringLiteral("次數")), caption);
+    EXPECT_LT(legend, caption);
+    EXPECT_GT(first.indexOf(QStringLiteral("1 3 1 4 1 1 熱")), caption);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("號碼 正碼次數 特別號碼次數 合計 未出期數 最長未出 冷熱")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("50 0 0 0 5 5 冷"))) << pages[1].toStdString();
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("第 %1 / 2 頁").arg(i + 1))) << i;
+    EXPECT_TRUE(first.contains(QStringLiteral("列印日期: ")
+                               + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)));
     // Named after the window and what it counted, not a placeholder.
     const QString info =
         popplerOutput(PELORIN_PDFINFO, { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path });
