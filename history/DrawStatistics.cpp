@@ -42,8 +42,8 @@ void markNumberHeat(DrawStatistics& stats)
 
 int DrawStatistics::heatCount(NumberHeat heat) const
 {
-    return static_cast<int>(
-        std::count_if(numbers.begin(), numbers.end(), [heat](const NumberStats& s) { return s.heat == heat; }));
+    return static_cast<int>(std::count_if(numbers.begin(), numbers.end(),
+                                          [heat](const NumberStats& s) { return s.heat == heat; }));
 }
 
 DrawStatistics computeDrawStatistics(std::span<const Award> draws, int lastDraws)

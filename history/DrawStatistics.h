@@ -60,7 +60,10 @@ struct DrawStatistics {
     int heatCount(NumberHeat heat) const;
     // More numbers are marked `heat` than kHeatRank: a tie at the border
     // took them in together.
-    bool heatWidened(NumberHeat heat) const { return heat != NumberHeat::Normal && heatCount(heat) > kHeatRank; }
+    bool heatWidened(NumberHeat heat) const
+    {
+        return heat != NumberHeat::Normal && heatCount(heat) > kHeatRank;
+    }
 };
 
 // lastDraws 0 (or more than there are) covers every draw.

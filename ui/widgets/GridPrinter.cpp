@@ -62,8 +62,9 @@ Layout layoutFor(const QPagedPaintDevice& device, const GridPrintJob& job)
     l.gridTop = job.gridTop;
     if (!job.figure.empty()) {
         // As wide as the grid under it where that is wider, up to the page's edge.
-        const double width = std::clamp(std::max(l.pageWidth - 2.0 * job.gridLeft, double(gridWidth)), 0.0,
-                                        std::max(0.0, l.pageWidth - job.gridLeft));
+        const double width =
+            std::clamp(std::max(l.pageWidth - 2.0 * job.gridLeft, static_cast<double>(gridWidth)), 0.0,
+                       std::max(0.0, l.pageWidth - job.gridLeft));
         const double room = std::max(0.0, usable - job.gridTop - (kRowsUnderFigure + 2) * kPrintRowHeight);
         const double height = std::min(width * job.figure.heightPerWidth, room);
         l.figure = QRectF(job.gridLeft, job.gridTop, width, height);

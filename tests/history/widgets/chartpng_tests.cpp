@@ -91,9 +91,9 @@ TEST_F(ChartPng, TheBackTestChartFillsThePicture)
     const std::vector<MarkRecord> bets { { 1, 2, 3, 4, 5, 6 }, { 7, 8, 9, 10, 11, 12 } };
     std::vector<Award> draws;
     for (int i = 1; i <= 30; ++i)
-        draws.push_back(withDividendUnits(draw(24000 + i, i % 44 + 1, i % 44 + 2, i % 44 + 3, i % 44 + 4,
-                                               i % 44 + 5, i % 44 + 6, 50),
-                                          { 8'000'000, 500'000, 40'000, 9'600, 640, 320, 40 }));
+        draws.push_back(withDividendUnits(
+            draw(24000 + i, i % 44 + 1, i % 44 + 2, i % 44 + 3, i % 44 + 4, i % 44 + 5, i % 44 + 6, 50),
+            { 8'000'000, 500'000, 40'000, 9'600, 640, 320, 40 }));
     TBackTestForm form(db, nullptr, bets, draws);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -150,32 +150,46 @@ std::vector<int> range(int first, int last)
 
 TEST(DrawStatistics, HotAndColdAreTheSixAtEachEndWithEveryNumberTiedAtTheBorder)
 {
+    struct Run {
+        int last, total; // the numbers up to `last` (from the run before) came `total` times
+    };
     struct Case {
         const char* what;
         int drawCount; // 10 draws lead one to expect 1.4 of each number
-        int (*totalOf)(int);
+        std::vector<Run> totals;
         std::vector<int> hot, cold;
     };
     const Case cases[] = {
-        { "three tied across the hot border come in together", 10,
-          [](int n) { return n <= 4 ? 5 : n <= 7 ? 4 : n >= 45 ? 0 : 1; }, range(1, 7), range(45, 50) },
-        { "nine that never came are all cold", 10, [](int n) { return n <= 6 ? 3 : n >= 42 ? 0 : 2; },
-          range(1, 6), range(42, 50) },
-        { "a tie inside the six widens nothing", 10,
-          [](int n) { return n <= 4 ? 6 : n <= 6 ? 5 : n == 50 ? 0 : n >= 45 ? 1 : 2; }, range(1, 6),
+        { "three tied across the hot border come in together",
+          10,
+          { { 4, 5 }, { 7, 4 }, { 44, 1 }, { 50, 0 } },
+          range(1, 7),
           range(45, 50) },
-        { "every number as expected: none above or below", 50, [](int) { return 7; }, {}, {} },
+        { "nine that never came are all cold",
+          10,
+          { { 6, 3 }, { 41, 2 }, { 50, 0 } },
+          range(1, 6),
+          range(42, 50) },
+        { "a tie inside the six widens nothing",
+          10,
+          { { 4, 6 }, { 6, 5 }, { 44, 2 }, { 49, 1 }, { 50, 0 } },
+          range(1, 6),
+          range(45, 50) },
+        { "every number as expected: none above or below", 50, { { 50, 7 } }, {}, {} },
         // Above every other number but below what 100 draws lead one to
-        // expect (14), and all the others tied at the low border above it.
-        { "nothing is hot below expectation", 100, [](int n) { return n == 1 ? 12 : 10; }, {}, range(2, 50) },
+        // expect (14), and all the others tied at the low border under it.
+        { "nothing is hot below expectation", 100, { { 1, 12 }, { 50, 10 } }, {}, range(2, 50) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DrawStatistics s;
         s.drawCount = c.drawCount;
+        auto run = c.totals.begin();
         for (int n = 1; n <= kGameNumberCount; ++n) {
+            while (run->last < n)
+                ++run;
             s.numbers[static_cast<std::size_t>(n - 1)].number = n;
-            s.numbers[static_cast<std::size_t>(n - 1)].mainCount = c.totalOf(n);
+            s.numbers[static_cast<std::size_t>(n - 1)].mainCount = run->total;
         }
         markNumberHeat(s);
         EXPECT_EQ(numbersOf(s, NumberHeat::Hot), c.hot);
@@ -526,7 +540,8 @@ TEST_F(StatisticsWindow, WithoutAPrinterThePrintButtonAsksThenPrintsTheChartAbov
     // The chart (its legend and axis) first, then the table's caption row
     // and its rows in the window's order.
     const qsizetype legend = first.indexOf(QStringLiteral("平均 0.7"));
-    const qsizetype caption = first.indexOf(QStringLiteral("號碼 正碼次數 特別號碼次數 合計 未出期數 最長未出 冷熱"));
+    const qsizetype caption =
+        first.indexOf(QStringLiteral("號碼 正碼次數 特別號碼次數 合計 未出期數 最長未出 冷熱"));
     ASSERT_GE(legend, 0);
     ASSERT_GE(caption, 0);
     EXPECT_LT(first.indexOf(QStringLiteral("次數")), caption);
