@@ -27,17 +27,23 @@ void markNumberHeat(DrawStatistics& stats)
         stats.numbers[k].heat = NumberHeat::Normal;
     }
     std::sort(totals.begin(), totals.end(), std::greater<>());
-    // Strictly above the (k+1)-th highest total: at most k numbers, and a
-    // group tied across that border is left out whole.
-    const int aboveHot = totals[kHeatRank];
-    const int belowCold = totals[kGameNumberCount - 1 - kHeatRank];
+    // At least the k-th highest total: the k highest and every number tied
+    // with the last of them.
+    const int hotEdge = totals[kHeatRank - 1];
+    const int coldEdge = totals[kGameNumberCount - kHeatRank];
     const double expected = stats.expectedTotal();
     for (NumberStats& s : stats.numbers) {
-        if (s.total() > aboveHot && s.total() > expected)
+        if (s.total() >= hotEdge && s.total() > expected)
             s.heat = NumberHeat::Hot;
-        else if (s.total() < belowCold && s.total() < expected)
+        else if (s.total() <= coldEdge && s.total() < expected)
             s.heat = NumberHeat::Cold;
     }
+}
+
+int DrawStatistics::heatCount(NumberHeat heat) const
+{
+    return static_cast<int>(std::count_if(numbers.begin(), numbers.end(),
+                                          [heat](const NumberStats& s) { return s.heat == heat; }));
 }
 
 DrawStatistics computeDrawStatistics(std::span<const Award> draws, int lastDraws)

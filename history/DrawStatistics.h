@@ -10,11 +10,15 @@
 // entries of earlier releases made them) are not counted, and a number a
 // draw holds twice counts once.
 //
-// Hot and cold: at most kHeatRank numbers each. Hot are those whose count
-// (main and special together) is above the (kHeatRank + 1)-th highest and
-// above expectation; cold likewise at the low end. A group of equal counts
-// that straddles the border is left out whole rather than picked from at
-// random, so with every number equal none is hot or cold.
+// Hot and cold: hot are the kHeatRank numbers with the highest count (main
+// and special together) and every number tied with the lowest of them, as
+// long as their count is above expectation; cold likewise at the low end,
+// below expectation. A group of equal counts that straddles the border is
+// taken in whole rather than picked from at random or left out: over a few
+// draws many numbers share the lowest count (often none), and all of them
+// are equally cold. More than kHeatRank numbers are then marked
+// (heatWidened). With every number equal none is hot or cold, since none is
+// above or below expectation.
 #include "GameRules.h"
 #include "Records.h"
 
@@ -52,6 +56,14 @@ struct DrawStatistics {
     // The draws a number would come up in if every number were equally
     // likely: each draw holds kDrawSize of them.
     double expectedTotal() const { return static_cast<double>(kDrawSize) * drawCount / kGameNumberCount; }
+
+    int heatCount(NumberHeat heat) const;
+    // More numbers are marked `heat` than kHeatRank: a tie at the border
+    // took them in together.
+    bool heatWidened(NumberHeat heat) const
+    {
+        return heat != NumberHeat::Normal && heatCount(heat) > kHeatRank;
+    }
 };
 
 // lastDraws 0 (or more than there are) covers every draw.

@@ -1,32 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Printing a chart the way the grids are printed: painted with QPainter on
-// any paged device (a printer, or a PDF file where no printer is
-// installed), a bold underlined title line first, the chart under it
-// scaled to the page width and kept in proportion, the grids' page footer
-// at the bottom. Painted as vectors, so
-// a PDF stays sharp at any zoom.
+// A chart off the screen: painted into a picture file or onto a printed
+// page at the size it is given there.
+//
+// The chart is laid out afresh for that size (axes, legend and bars take
+// the room as they would in a window of that size) and painted from its
+// scene, then given back its size on the screen. Scaling the on-screen
+// picture instead would keep the window's proportions: a chart half as
+// high as it is wide on screen filled the top of a picture and left the
+// rest of it white.
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
-class QGraphicsView;
-class QPagedPaintDevice;
+class QChart;
+class QChartView;
+class QPainter;
+class QRectF;
 class QWidget;
 
-// False when the device cannot be painted on (a PDF path not writable).
-bool printChart(QPagedPaintDevice& device, QGraphicsView& chartView, const QString& title);
+// Paints `chart` into `target` (in the painter's coordinates), laid out
+// for a size of `layoutSize` (the target's own size when empty) and scaled
+// from there: a larger layout size makes its texts smaller beside the bars.
+// Without its title when `withTitle` is false, for a page whose own title
+// line already names it.
+void paintChartAt(QChart& chart, QPainter& painter, const QRectF& target, QSizeF layoutSize = {},
+                  bool withTitle = true);
 
-// Prints through the usual print dialog, or, where no printer is
-// installed, offers to save a PDF file instead. Reports failures itself.
-// `documentName` names the print job and is the PDF's title; the page's
-// title line stands in for it when empty.
-void printChartWithDialog(QWidget* owner, QGraphicsView& chartView, const QString& title,
-                          const QString& documentName = {});
-
-// The chart as a PNG file of `size` pixels on white, replacing the file
-// whole or not at all. False when it cannot be written.
-bool saveChartPng(QGraphicsView& chartView, QSize size, const QString& path);
+// The chart as a PNG file of `size` pixels on white, laid out for that
+// size, replacing the file whole or not at all. False when it cannot be
+// written.
+bool saveChartPng(QChartView& chartView, QSize size, const QString& path);
 
 // "存圖": asks where (the "pngDialog" save dialog), saves as above and says
 // where the picture went or that the file could not be written.
-void saveChartPngWithDialog(QWidget* owner, QGraphicsView& chartView, QSize size);
+void saveChartPngWithDialog(QWidget* owner, QChartView& chartView, QSize size);

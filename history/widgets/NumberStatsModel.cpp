@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NumberStatsModel.h"
 
+#include "AmountFormat.h"
+
 #include <QBrush>
 #include <QColor>
 
@@ -81,7 +83,10 @@ QVariant NumberStatsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (index.column() == HeatColumn)
             return heatText(s.heat);
-        return QString::number(valueOf(s, index.column()));
+        // The number is a name, the other columns count draws.
+        if (index.column() == NumberColumn)
+            return QString::number(s.number);
+        return CountText(valueOf(s, index.column()));
     case SortRole:
         return valueOf(s, index.column());
     case HeatRole:

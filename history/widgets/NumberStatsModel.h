@@ -2,7 +2,9 @@
 #pragma once
 // The statistics table: one row per number 1 to 50, in number order; the
 // view sorts through a proxy on SortRole, which gives every column its
-// value as a number (the display texts would sort "10" before "9").
+// value as a number (the display texts would sort "10" before "9"). The
+// counts are shown with a comma every three digits, as the messages write
+// counts; the number column is plain.
 // Hot numbers have a red background, cold ones a blue one, and the heat
 // column names them, so the marking survives printing in black and white.
 #include "DrawStatistics.h"

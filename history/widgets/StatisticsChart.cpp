@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StatisticsChart.h"
 
+#include "AmountFormat.h"
 #include "Fonts.h"
 #include "NumberStatsModel.h"
 
@@ -58,8 +59,8 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
     : QChart(parent)
     , m_bars(new QStackedBarSeries)
     , m_normal(makeSet(QStringLiteral("正碼"), QColor(140, 140, 140)))
-    , m_hot(makeSet(QStringLiteral("正碼 (熱)"), QColor(216, 48, 48)))
-    , m_cold(makeSet(QStringLiteral("正碼 (冷)"), QColor(58, 120, 216)))
+    , m_hot(makeSet(heatLegendText(NumberHeat::Hot, false), QColor(216, 48, 48)))
+    , m_cold(makeSet(heatLegendText(NumberHeat::Cold, false), QColor(58, 120, 216)))
     , m_special(makeSet(QStringLiteral("特別號碼"), QColor(0, 0, 128)))
     , m_mean(new QLineSeries)
     , m_axisX(new QValueAxis)
@@ -131,6 +132,14 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
     connect(this, &QChart::plotAreaChanged, this, [this] { placeHeatMarks(); });
 }
 
+QString StatisticsChart::heatLegendText(NumberHeat heat, bool widened)
+{
+    QString text = QStringLiteral("正碼 (") + NumberStatsModel::heatText(heat);
+    if (widened)
+        text += QStringLiteral(", 並列");
+    return text + QLatin1Char(')');
+}
+
 const QGraphicsRectItem* StatisticsChart::heatBand(int number) const
 {
     return m_bands.at(static_cast<std::size_t>(number - kFirstGameNumber));
@@ -170,6 +179,8 @@ void StatisticsChart::setStatistics(const DrawStatistics& stats, int lastDraws)
     refill(m_hot, hot);
     refill(m_cold, cold);
     refill(m_special, special);
+    m_hot->setLabel(heatLegendText(NumberHeat::Hot, stats.heatWidened(NumberHeat::Hot)));
+    m_cold->setLabel(heatLegendText(NumberHeat::Cold, stats.heatWidened(NumberHeat::Cold)));
 
     const double mean = stats.expectedTotal();
     m_mean->replace({ QPointF(0.5, mean), QPointF(kGameNumberCount + 0.5, mean) });
@@ -179,8 +190,8 @@ void StatisticsChart::setStatistics(const DrawStatistics& stats, int lastDraws)
     m_axisY->setRange(0, scale.top);
     m_axisY->setTickCount(scale.top / scale.step + 1);
 
-    setTitle(lastDraws > 0 ? QStringLiteral("最近 %1 期各號碼出現次數").arg(stats.drawCount)
-                           : QStringLiteral("全部 %1 期各號碼出現次數").arg(stats.drawCount));
+    setTitle(lastDraws > 0 ? QStringLiteral("最近 %1 期各號碼出現次數").arg(CountText(stats.drawCount))
+                           : QStringLiteral("全部 %1 期各號碼出現次數").arg(CountText(stats.drawCount)));
     placeHeatMarks();
 }
 

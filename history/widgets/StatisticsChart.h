@@ -8,7 +8,9 @@
 //
 // The hot and cold numbers also stand on a band of the colour their rows
 // have in the table, headed "熱" or "冷" as the table's heat column says,
-// so the chart and the table mark the same numbers the same way.
+// so the chart and the table mark the same numbers the same way. When a tie
+// at the border marked more of them than usual, the legend says so:
+// "正碼 (冷, 並列)".
 //
 // The number axis is a value axis on which x is the number itself: every
 // bar set holds a blank slot 0 before the numbers 1 to 50, so set->at(n) is
@@ -47,9 +49,14 @@ public:
 
     void setStatistics(const DrawStatistics& stats, int lastDraws);
 
+    // The legend's name of the hot or cold main-number bars: "正碼 (熱)",
+    // with ", 並列" after the heat when `widened`.
+    static QString heatLegendText(NumberHeat heat, bool widened);
+
     QStackedBarSeries* bars() const { return m_bars; }
     QBarSet* normalSet() const { return m_normal; }
     QBarSet* hotSet() const { return m_hot; }
+    QBarSet* coldSet() const { return m_cold; }
     QBarSet* specialSet() const { return m_special; }
     QLineSeries* meanLine() const { return m_mean; }
     QValueAxis* numberAxis() const { return m_axisX; }

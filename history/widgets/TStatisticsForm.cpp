@@ -43,6 +43,8 @@ TStatisticsForm::TStatisticsForm(QWidget* owner, std::vector<Award> draws)
     m_lastDraws->setPrefix(QStringLiteral("最近 "));
     m_lastDraws->setSuffix(QStringLiteral(" 期"));
     m_lastDraws->setSingleStep(10);
+    // A count of draws, written as the title and the messages write counts.
+    m_lastDraws->setGroupSeparatorShown(true);
     m_lastDraws->setValue(0);
     m_lastDraws->setMinimumWidth(140);
     m_drawCount = makeFormLabel(this, QString(), "drawCount");
@@ -132,7 +134,31 @@ void TStatisticsForm::savePngButtonClick()
     saveChartPngWithDialog(this, *m_chartView, kPngSize);
 }
 
+GridSheet TStatisticsForm::printSheet() const
+{
+    GridSheet s;
+    s.model = m_grid->model(); // in the order the user sorted it
+    s.columns = NumberStatsModel::ColumnCount;
+    for (int c = 0; c < s.columns; ++c)
+        s.columnWidths.push_back(m_grid->columnWidth(c));
+    s.report = GridSheet::SavedReport::Notice;
+    // The page's title line names the chart, so the chart goes without its own.
+    s.printTitle = { { printTitle(), 80, 80, false } };
+    s.printGridTop = 120;
+    StatisticsChart* chart = m_chart;
+    s.printFigure = { [chart](QPainter& p, const QRectF& r) {
+                         // Laid out larger than the page's room and scaled down
+                         // to it: at the room's own size the window's text sizes
+                         // crowd the fifty heat headings and cut the legend short.
+                         p.setRenderHint(QPainter::Antialiasing);
+                         paintChartAt(*chart, p, r, r.size() * 1.4, false);
+                     },
+                      static_cast<double>(kPngSize.height()) / kPngSize.width() };
+    s.documentTitle = windowTitle() + QLatin1Char(' ') + printTitle();
+    return s;
+}
+
 void TStatisticsForm::printButtonClick()
 {
-    printChartWithDialog(this, *m_chartView, printTitle(), windowTitle() + QLatin1Char(' ') + printTitle());
+    printGrid(this, printSheet());
 }

@@ -6,6 +6,7 @@
 // often each came up. It only shows what computeDrawStatistics works out
 // and changes nothing stored.
 #include "DrawStatistics.h"
+#include "GridExport.h"
 #include "Records.h"
 
 #include <QDialog>
@@ -32,6 +33,9 @@ public:
     NumberStatsModel* model() const { return m_model; }
 
     QString printTitle() const;
+    // What "列印" prints: the title line, the chart under it, and under the
+    // chart the table as the window shows it.
+    GridSheet printSheet() const;
 
     void lastDrawsChange();
     void savePngButtonClick();

@@ -89,6 +89,7 @@ GridPrintJob jobOf(const GridTable& table, const GridSheet& sheet)
     job.columnWidths = sheet.columnWidths;
     job.marked = sheet.markerOffset > 0;
     job.after = sheet.printAfter;
+    job.figure = sheet.printFigure;
     return job;
 }
 

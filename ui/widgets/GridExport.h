@@ -29,6 +29,7 @@ struct GridSheet {
     int printGridTop = 120;
     std::vector<int> columnWidths; // as on screen
     PrintTable printAfter; // printed after the grid's last row
+    PrintFigure printFigure; // printed above the grid, at printGridTop
     // The printed document's name: the PDF's title, the print job's name.
     QString documentTitle;
 };

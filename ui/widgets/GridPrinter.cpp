@@ -30,7 +30,13 @@ struct Layout {
     int pageCount = 1;
     int afterPage = 0; // the page (from 0) of the table after the grid
     double afterTop = 0; // and its top there
+    QRectF figure; // the picture above the grid on page 1, if any
+    double gridTop = 0; // the grid's top on page 1: below the picture
 };
+
+// Rows of the grid that the first page keeps below a picture, so that a
+// tall picture never pushes the whole grid onto the next page.
+constexpr int kRowsUnderFigure = 4;
 
 int widthOf(const std::vector<int>& widths)
 {
@@ -53,7 +59,18 @@ Layout layoutFor(const QPagedPaintDevice& device, const GridPrintJob& job)
     const auto rowsBelow = [&](double top) {
         return std::max(1, static_cast<int>((usable - top) / kPrintRowHeight) - 1);
     };
-    l.firstPageRows = rowsBelow(job.gridTop);
+    l.gridTop = job.gridTop;
+    if (!job.figure.empty()) {
+        // As wide as the grid under it where that is wider, up to the page's edge.
+        const double width =
+            std::clamp(std::max(l.pageWidth - 2.0 * job.gridLeft, static_cast<double>(gridWidth)), 0.0,
+                       std::max(0.0, l.pageWidth - job.gridLeft));
+        const double room = std::max(0.0, usable - job.gridTop - (kRowsUnderFigure + 2) * kPrintRowHeight);
+        const double height = std::min(width * job.figure.heightPerWidth, room);
+        l.figure = QRectF(job.gridLeft, job.gridTop, width, height);
+        l.gridTop = job.gridTop + height + kPrintRowHeight;
+    }
+    l.firstPageRows = rowsBelow(l.gridTop);
     l.laterPageRows = rowsBelow(0);
     const int dataRows = std::max(0, job.table->rowCount() - 1);
     l.pageCount = 1;
@@ -65,7 +82,7 @@ Layout layoutFor(const QPagedPaintDevice& device, const GridPrintJob& job)
     }
     if (!job.after.empty()) {
         // One empty row under the caption row and the data rows, then the table.
-        const double gridTop = l.pageCount == 1 ? job.gridTop : 0;
+        const double gridTop = l.pageCount == 1 ? l.gridTop : 0;
         l.afterPage = l.pageCount - 1;
         l.afterTop = gridTop + (lastPageRows + 2) * kPrintRowHeight;
         const double height = static_cast<double>(job.after.rows.size()) * kPrintRowHeight;
@@ -243,6 +260,12 @@ bool paintGridPages(QPagedPaintDevice& device, const GridPrintJob& job,
         p.drawText(QPointF(line.x, line.y + p.fontMetrics().ascent()), line.text);
     }
 
+    if (!job.figure.empty() && !l.figure.isEmpty()) {
+        p.save();
+        job.figure.paint(p, l.figure);
+        p.restore();
+    }
+
     QFont cellFont = designFont(kCellPixels);
     const int dataRows = std::max(0, job.table->rowCount() - 1);
     const QRectF pageRect(0, 0, l.pageWidth, l.pageHeight);
@@ -253,7 +276,7 @@ bool paintGridPages(QPagedPaintDevice& device, const GridPrintJob& job,
         p.setFont(cellFont);
         p.setPen(Qt::black);
         if (next <= dataRows || page == 0) {
-            const double gridTop = page == 0 ? job.gridTop : 0;
+            const double gridTop = page == 0 ? l.gridTop : 0;
             const int first = next;
             const int rows = std::min(page == 0 ? l.firstPageRows : l.laterPageRows, dataRows - next + 1);
             paintCells(p, job, 0, gridTop);

@@ -22,6 +22,9 @@
 // prize classes): one empty row below the grid's last row, or at the top
 // of one more page when the last page has no room for all of it.
 //
+// A job may also carry a picture to stand above the grid on the first page
+// (the statistics chart over its table of numbers).
+//
 // Every page ends with a footer: "第 p / n 頁" in the middle, the print
 // date at the right.
 #include <QDate>
@@ -49,6 +52,21 @@ struct PrintTable {
     bool empty() const { return rows.empty(); }
 };
 
+class QPainter;
+class QRectF;
+
+// A picture printed on the first page at the grid's top, the grid starting
+// one row below it. It spans the page's width inside the grid's left
+// margin and as much again at the right (or the grid's width where that is
+// wider), `heightPerWidth` times as high as wide (no higher than leaves the
+// page room for a few rows of the grid);
+// `paint` fills the rectangle it is given, in the page's 1/96-inch units.
+struct PrintFigure {
+    std::function<void(QPainter&, const QRectF&)> paint;
+    double heightPerWidth = 0;
+    bool empty() const { return !paint || heightPerWidth <= 0; }
+};
+
 struct GridPrintJob {
     const GridTable* table = nullptr;
     std::vector<PrintTitleLine> titles;
@@ -57,6 +75,7 @@ struct GridPrintJob {
     std::vector<int> columnWidths; // one per printed column, screen pixels
     bool marked = false;
     PrintTable after;
+    PrintFigure figure;
     QDate printDate; // the footer's date; today when not set
 };
 
@@ -64,9 +83,6 @@ inline constexpr int kPrintRowHeight = 24;
 
 // "第 p / n 頁".
 QString pageFooterText(int page, int pageCount);
-
-class QPainter;
-class QRectF;
 
 // The footer of one page along the bottom of `page` (in the painter's
 // coordinates): the page number in the middle, the print date at the right.

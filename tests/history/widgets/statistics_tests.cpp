@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QBarLegendMarker>
 #include <QBarSet>
 #include <QChartView>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QHeaderView>
 #include <QImage>
+#include <QLegend>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPdfWriter>
@@ -90,10 +92,12 @@ TEST(DrawStatistics, CountsAndGapsOfASmallRegisterMatchTheHandCount)
     }
     EXPECT_EQ(mains, 30);
     EXPECT_EQ(specials, 5);
+    // Over five draws every number that came is above the 0.7 expected and
+    // tied with the sixth highest (1), every other one at the lowest (0).
     EXPECT_EQ(all.of(1).heat, NumberHeat::Hot);
     EXPECT_EQ(all.of(2).heat, NumberHeat::Hot);
-    EXPECT_EQ(all.of(3).heat, NumberHeat::Normal); // one of 28 tied at 1
-    EXPECT_EQ(all.of(50).heat, NumberHeat::Normal); // one of 20 tied at 0
+    EXPECT_EQ(all.of(3).heat, NumberHeat::Hot); // one of 28 tied at 1
+    EXPECT_EQ(all.of(50).heat, NumberHeat::Cold); // one of 20 tied at 0
 
     const DrawStatistics last2 = computeDrawStatistics(kRegister, 2);
     EXPECT_EQ(last2.drawCount, 2);
@@ -127,18 +131,6 @@ TEST(DrawStatistics, EmptyRegister)
     }
 }
 
-DrawStatistics withTotals(int drawCount, auto totalOf)
-{
-    DrawStatistics s;
-    s.drawCount = drawCount;
-    for (int n = 1; n <= kGameNumberCount; ++n) {
-        s.numbers[static_cast<std::size_t>(n - 1)].number = n;
-        s.numbers[static_cast<std::size_t>(n - 1)].mainCount = totalOf(n);
-    }
-    markNumberHeat(s);
-    return s;
-}
-
 std::vector<int> numbersOf(const DrawStatistics& s, NumberHeat heat)
 {
     std::vector<int> out;
@@ -148,17 +140,64 @@ std::vector<int> numbersOf(const DrawStatistics& s, NumberHeat heat)
     return out;
 }
 
-TEST(DrawStatistics, HotAndColdAreAtMostSixAndTiesAtTheBorderStayOut)
+std::vector<int> range(int first, int last)
 {
-    // 1-4 at 5, 5-7 tied at 4 across the border, 45-50 at 0.
-    const auto s = withTotals(10, [](int n) { return n <= 4 ? 5 : n <= 7 ? 4 : n >= 45 ? 0 : 1; });
-    EXPECT_EQ(numbersOf(s, NumberHeat::Hot), (std::vector<int> { 1, 2, 3, 4 }));
-    EXPECT_EQ(numbersOf(s, NumberHeat::Cold), (std::vector<int> { 45, 46, 47, 48, 49, 50 }));
+    std::vector<int> out;
+    for (int n = first; n <= last; ++n)
+        out.push_back(n);
+    return out;
+}
 
-    EXPECT_TRUE(numbersOf(withTotals(10, [](int) { return 3; }), NumberHeat::Hot).empty());
-    // Above every other number but below what 100 draws lead one to expect (14).
-    const auto low = withTotals(100, [](int n) { return n == 1 ? 12 : 10; });
-    EXPECT_TRUE(numbersOf(low, NumberHeat::Hot).empty());
+TEST(DrawStatistics, HotAndColdAreTheSixAtEachEndWithEveryNumberTiedAtTheBorder)
+{
+    struct Run {
+        int last, total; // the numbers up to `last` (from the run before) came `total` times
+    };
+    struct Case {
+        const char* what;
+        int drawCount; // 10 draws lead one to expect 1.4 of each number
+        std::vector<Run> totals;
+        std::vector<int> hot, cold;
+    };
+    const Case cases[] = {
+        { "three tied across the hot border come in together",
+          10,
+          { { 4, 5 }, { 7, 4 }, { 44, 1 }, { 50, 0 } },
+          range(1, 7),
+          range(45, 50) },
+        { "nine that never came are all cold",
+          10,
+          { { 6, 3 }, { 41, 2 }, { 50, 0 } },
+          range(1, 6),
+          range(42, 50) },
+        { "a tie inside the six widens nothing",
+          10,
+          { { 4, 6 }, { 6, 5 }, { 44, 2 }, { 49, 1 }, { 50, 0 } },
+          range(1, 6),
+          range(45, 50) },
+        { "every number as expected: none above or below", 50, { { 50, 7 } }, {}, {} },
+        // Above every other number but below what 100 draws lead one to
+        // expect (14), and all the others tied at the low border under it.
+        { "nothing is hot below expectation", 100, { { 1, 12 }, { 50, 10 } }, {}, range(2, 50) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawStatistics s;
+        s.drawCount = c.drawCount;
+        auto run = c.totals.begin();
+        for (int n = 1; n <= kGameNumberCount; ++n) {
+            while (run->last < n)
+                ++run;
+            s.numbers[static_cast<std::size_t>(n - 1)].number = n;
+            s.numbers[static_cast<std::size_t>(n - 1)].mainCount = run->total;
+        }
+        markNumberHeat(s);
+        EXPECT_EQ(numbersOf(s, NumberHeat::Hot), c.hot);
+        EXPECT_EQ(numbersOf(s, NumberHeat::Cold), c.cold);
+        EXPECT_EQ(s.heatWidened(NumberHeat::Hot), c.hot.size() > kHeatRank);
+        EXPECT_EQ(s.heatWidened(NumberHeat::Cold), c.cold.size() > kHeatRank);
+        EXPECT_FALSE(s.heatWidened(NumberHeat::Normal));
+    }
 }
 
 // ------------------------------------------------------------- the window
@@ -209,7 +248,8 @@ TEST_F(StatisticsWindow, ChartShowsTheCountsByHeatAndTheMeanLine)
     EXPECT_EQ(chart->hotSet()->at(1), 3); // number 1: main count, hot
     EXPECT_EQ(chart->normalSet()->at(1), 0);
     EXPECT_EQ(chart->specialSet()->at(1), 1);
-    EXPECT_EQ(chart->normalSet()->at(3), 1); // number 3
+    EXPECT_EQ(chart->hotSet()->at(3), 1); // number 3, hot by a tie
+    EXPECT_EQ(chart->normalSet()->at(3), 0);
     EXPECT_EQ(chart->specialSet()->at(30), 1); // number 30
     ASSERT_EQ(chart->meanLine()->count(), 2);
     EXPECT_DOUBLE_EQ(chart->meanLine()->at(0).y(), 0.7);
@@ -275,7 +315,7 @@ TEST_F(StatisticsWindow, TheChartsCountAxisTicksOnWholeCounts)
 // its heat column's words.
 TEST_F(StatisticsWindow, TheChartMarksHotAndColdNumbersAsTheTableDoes)
 {
-    // 1-4 hot, 45-50 cold (as in the heat test above), the rest plain.
+    // 1-7 hot, 45-50 cold (as in the heat test above), the rest plain.
     DrawStatistics s;
     s.drawCount = 10;
     for (int n = 1; n <= kGameNumberCount; ++n) {
@@ -309,7 +349,92 @@ TEST_F(StatisticsWindow, TheChartMarksHotAndColdNumbersAsTheTableDoes)
         const QPointF middle = chart->mapToPosition(QPointF(n, 0), chart->bars());
         EXPECT_NEAR(band->rect().center().x(), middle.x(), 1.0) << n;
     }
-    EXPECT_EQ(marked, 10);
+    EXPECT_EQ(marked, 13);
+}
+
+// Ten draws of seven numbers each from 1 to 41: 29 numbers come up twice,
+// 12 once, and 42 to 50 never.
+std::vector<Award> tenDrawsWithNineNumbersAway()
+{
+    std::vector<Award> draws;
+    for (int i = 0; i < 10; ++i) {
+        auto n = [i](int k) { return (i * 7 + k) % 41 + 1; };
+        draws.push_back(draw(i + 1, n(0), n(1), n(2), n(3), n(4), n(5), n(6)));
+    }
+    return draws;
+}
+
+QString legendLabel(const StatisticsChart& chart, const QBarSet* set)
+{
+    for (QLegendMarker* marker : chart.legend()->markers(chart.bars()))
+        if (static_cast<QBarLegendMarker*>(marker)->barset() == set)
+            return marker->label();
+    return QStringLiteral("(no marker)");
+}
+
+// Every number tied at a border is marked in the table and on the chart,
+// and the legend says that a tie made the group larger than six.
+TEST_F(StatisticsWindow, NumbersTiedAtTheBorderAreAllMarkedAndTheLegendSaysSo)
+{
+    std::vector<Award> draws = tenDrawsWithNineNumbersAway();
+    TStatisticsForm form(nullptr, draws);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* grid = child<QTableView>(&form, "statGrid");
+    StatisticsChart* chart = form.chart();
+    std::vector<int> cold;
+    int hot = 0;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const int n = grid->model()->index(row, NumberStatsModel::NumberColumn).data().toInt();
+        const QString heat = grid->model()->index(row, NumberStatsModel::HeatColumn).data().toString();
+        if (heat == QStringLiteral("冷"))
+            cold.push_back(n);
+        hot += heat == QStringLiteral("熱");
+        EXPECT_EQ(chart->heatLabel(n)->isVisible(), !heat.isEmpty()) << n;
+        EXPECT_EQ(chart->heatLabel(n)->text(), heat) << n;
+    }
+    EXPECT_EQ(cold, range(42, 50));
+    EXPECT_EQ(hot, 29);
+    EXPECT_EQ(legendLabel(*chart, chart->coldSet()), QStringLiteral("正碼 (冷, 並列)"));
+    EXPECT_EQ(legendLabel(*chart, chart->hotSet()), QStringLiteral("正碼 (熱, 並列)"));
+
+    // Six clear at each end: the legend's words as ever.
+    draws.clear();
+    for (int i = 1; i <= 50; ++i) {
+        // 1-6 in every draw, 7-44 in turn, 45-50 never.
+        const int a = 7 + i % 38;
+        draws.push_back(draw(i, 1, 2, 3, 4, 5, 6, a));
+    }
+    TStatisticsForm clear(nullptr, draws);
+    EXPECT_EQ(clear.statistics().heatCount(NumberHeat::Hot), 6);
+    EXPECT_EQ(clear.statistics().heatCount(NumberHeat::Cold), 6);
+    EXPECT_EQ(legendLabel(*clear.chart(), clear.chart()->coldSet()), QStringLiteral("正碼 (冷)"));
+    EXPECT_EQ(legendLabel(*clear.chart(), clear.chart()->hotSet()), QStringLiteral("正碼 (熱)"));
+}
+
+// Counts of draws have a comma every three digits, as the messages write
+// them; the numbers themselves stay plain.
+TEST_F(StatisticsWindow, CountsOfDrawsHaveSeparators)
+{
+    std::vector<Award> draws;
+    for (int i = 1; i <= 1234; ++i)
+        draws.push_back(draw(i, 1, 2, 3, 4, 5, 6 + i % 40, 47));
+    TStatisticsForm form(nullptr, draws);
+    form.show();
+    auto* grid = child<QTableView>(&form, "statGrid");
+    auto cell = [grid](int number, int column) {
+        return grid->model()->index(number - 1, column).data().toString();
+    };
+    EXPECT_EQ(form.chart()->title(), QStringLiteral("全部 1,234 期各號碼出現次數"));
+    EXPECT_EQ(cell(1, NumberStatsModel::MainColumn), QStringLiteral("1,234"));
+    EXPECT_EQ(cell(1, NumberStatsModel::TotalColumn), QStringLiteral("1,234"));
+    EXPECT_EQ(cell(50, NumberStatsModel::SinceLastColumn), QStringLiteral("1,234"));
+    EXPECT_EQ(cell(50, NumberStatsModel::LongestAbsenceColumn), QStringLiteral("1,234"));
+    EXPECT_EQ(cell(50, NumberStatsModel::NumberColumn), QStringLiteral("50"));
+    auto* last = child<QSpinBox>(&form, "lastDraws");
+    last->setValue(1200);
+    EXPECT_EQ(last->text(), QStringLiteral("最近 1,200 期"));
+    EXPECT_EQ(form.chart()->title(), QStringLiteral("最近 1,200 期各號碼出現次數"));
 }
 
 TEST_F(StatisticsWindow, TheChartTakesTheWindowsWidthAboveTheTable)
@@ -361,54 +486,73 @@ TEST_F(StatisticsWindow, SavesTheChartAsPngThroughItsButton)
     EXPECT_GT(red, 50);
 }
 
-TEST_F(StatisticsWindow, PrintsTheChartOnAPagedDevice)
-{
-    TStatisticsForm form(nullptr, kRegister);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    {
-        QPdfWriter pdf(QStringLiteral("chart.pdf"));
-        EXPECT_TRUE(printChart(pdf, *form.chartView(), form.printTitle()));
-    }
-    QFile file(QStringLiteral("chart.pdf"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
-    EXPECT_GT(bytes.size(), 5000);
-    // The footer every printout has.
-    const QString text =
-        popplerOutput(PELORIN_PDFTOTEXT, { QStringLiteral("chart.pdf"), QStringLiteral("-") });
-    EXPECT_TRUE(text.contains(QStringLiteral("第 1 / 1 頁"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("列印日期: ")
-                              + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)))
-        << text.toStdString();
-}
-
-TEST_F(StatisticsWindow, WithoutAPrinterThePrintButtonOffersAPdf)
+// "列印" as the other windows' "列印" without a printer: the same
+// question, then a PDF of the chart with the table of numbers under it,
+// titled once, over as many pages as the table needs.
+TEST_F(StatisticsWindow, WithoutAPrinterThePrintButtonAsksThenPrintsTheChartAboveTheTable)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "a printer is installed here";
     TStatisticsForm form(nullptr, kRegister);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QSizeF chartOnScreen = form.chart()->size();
     const QString path = QString::fromStdString((folder() / "out.pdf").string());
+    QString offer, report;
     answerModalChain({
+        [&offer](QWidget* dialog) {
+            auto* words = dialog->findChild<QLabel*>(QStringLiteral("msg"));
+            offer = words ? words->text() : QString::fromLatin1(dialog->metaObject()->className());
+            if (words)
+                QTest::keyClick(dialog, Qt::Key_Y);
+            else
+                static_cast<QDialog*>(dialog)->reject();
+        },
         [&path](QWidget* dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog);
             ASSERT_TRUE(files);
-            EXPECT_EQ(files->objectName(), QStringLiteral("pdfDialog"));
             // Typed, as a user would: selectFile() leaves the name box alone
             // while it has the focus, as it does once the dialog is active.
             child<QLineEdit>(files, "fileNameEdit")->setText(path);
             static_cast<QDialog*>(files)->accept();
         },
-        [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); },
+        [&report](QWidget* dialog) {
+            report = dialog->findChild<QLabel*>(QStringLiteral("msg"))->text();
+            QTest::keyClick(dialog, Qt::Key_N);
+        },
     });
     QTest::mouseClick(child<QPushButton>(&form, "printButton"), Qt::LeftButton);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    ASSERT_EQ(offer, QStringLiteral("沒有安裝印表機, 改為存成 PDF 檔案嗎?"));
+    EXPECT_EQ(report, QStringLiteral("已存成 PDF 檔案 ") + path + QStringLiteral(", 開啟嗎?"));
+    EXPECT_EQ(form.chart()->size(), chartOnScreen);
+    EXPECT_EQ(form.chart()->title(), QStringLiteral("全部 5 期各號碼出現次數"));
+
+    QStringList pages =
+        popplerOutput(PELORIN_PDFTOTEXT, { QStringLiteral("-layout"), path, QStringLiteral("-") })
+            .replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "))
+            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast();
+    ASSERT_EQ(pages.size(), 2) << pages.join(QStringLiteral("\n----\n")).toStdString();
+    const QString& first = pages[0];
+    SCOPED_TRACE(first.toStdString());
+    EXPECT_EQ(pages.join(QString()).count(QStringLiteral("全部 5 期各號碼出現次數")), 1);
+    // The chart (its legend and axis) first, then the table's caption row
+    // and its rows in the window's order.
+    const qsizetype legend = first.indexOf(QStringLiteral("平均 0.7"));
+    const qsizetype caption =
+        first.indexOf(QStringLiteral("號碼 正碼次數 特別號碼次數 合計 未出期數 最長未出 冷熱"));
+    ASSERT_GE(legend, 0);
+    ASSERT_GE(caption, 0);
+    EXPECT_LT(first.indexOf(QStringLiteral("次數")), caption);
+    EXPECT_LT(legend, caption);
+    EXPECT_GT(first.indexOf(QStringLiteral("1 3 1 4 1 1 熱")), caption);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("號碼 正碼次數 特別號碼次數 合計 未出期數 最長未出 冷熱")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("50 0 0 0 5 5 冷"))) << pages[1].toStdString();
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("第 %1 / 2 頁").arg(i + 1))) << i;
+    EXPECT_TRUE(first.contains(QStringLiteral("列印日期: ")
+                               + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)));
     // Named after the window and what it counted, not a placeholder.
     const QString info =
         popplerOutput(PELORIN_PDFINFO, { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path });
