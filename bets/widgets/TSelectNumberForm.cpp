@@ -84,9 +84,6 @@ public:
         setWidgetResizable(false);
         // The panels keep the keyboard; the area only follows them.
         setFocusPolicy(Qt::NoFocus);
-        // No wider than its panels: the rest of the width is the
-        // instruction's and the draw panel's.
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         setWidget(base);
         fitPanels();
     }
