@@ -124,7 +124,8 @@ public:
     // Typing on the panels. A typed number toggles its panel as a click
     // would; a number that would change nothing, and a word that is no
     // number, is refused, and the refusal is kept for the window to tell
-    // until the next key or click. Each call returns the refusal it made.
+    // until the next key, or a click on a panel or specialButton. Each call
+    // returns the refusal it made.
     enum class TypedRefusal {
         NotInGame, // no panel has that number
         PanelDisabled, // the panel is the other kind now (specialButton switches)

@@ -14,11 +14,21 @@
 namespace {
 
 constexpr int kBevel = 2;
-// The dashed focus frame, inside the bevel: its inset from the bevel where
-// the panel has room, its width, and the air it keeps from the caption.
+// The dashed focus frame, drawn two pixels wide on a rectangle inset from
+// the bevel: by three pixels where the panel has room, by two at the least,
+// which keeps the frame off the bevel and off a picked panel's inner shade.
+// It keeps a pixel of air from the caption.
 constexpr int kFocusInset = 3;
+constexpr int kFocusInsetLeast = 2;
 constexpr int kFocusPen = 2;
 constexpr int kFocusAir = 1;
+
+// From the panel's edge to the first pixel the caption may use, with the
+// frame at `inset`: the pen covers the pixel before its line and the line's.
+constexpr int captionClearance(int inset)
+{
+    return kBevel + inset + 1 + kFocusAir;
+}
 
 } // namespace
 
@@ -49,8 +59,7 @@ int NumberPanel::captionExtent() const
 
 int NumberPanel::smallestReadableSide() const
 {
-    // The focus frame then runs right inside the bevel.
-    return captionExtent() + 2 * (kBevel + kFocusPen + kFocusAir);
+    return captionExtent() + 2 * captionClearance(kFocusInsetLeast);
 }
 
 void NumberPanel::setFocusFrame(bool shown)
@@ -100,8 +109,8 @@ void NumberPanel::paintEvent(QPaintEvent*)
         // one, and two pixels wide so it reads at a glance.
         // On a panel shrunk to fit a small window the frame moves out
         // towards the bevel rather than across the caption.
-        const int room = (std::min(width(), height()) - captionExtent()) / 2 - kBevel - kFocusPen - kFocusAir;
-        const int inset = std::clamp(room, 0, kFocusInset);
+        const int room = (std::min(width(), height()) - captionExtent()) / 2;
+        const int inset = std::clamp(room - captionClearance(0), kFocusInsetLeast, kFocusInset);
         QPen pen(text, kFocusPen, Qt::DashLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);

@@ -16,7 +16,8 @@
 // changes nothing (no such panel, a panel that cannot be clicked now, a
 // full pick) or a letter is typed, with a beep. Enter presses OK, the
 // dialog's default button, whenever OK is enabled, also when it ends a
-// typed number, unless that number was refused. Esc and 取消 cancel.
+// typed number, unless that number (or a word with a letter) was refused.
+// Esc and 取消 cancel.
 #include "NumberPicker.h"
 
 #include <QBasicTimer>

@@ -421,7 +421,7 @@ TEST_F(PickerWindow, PanelsScaleToTheRoomTheWindowHas)
 {
     auto* scroll = child<QScrollArea>(&form, "baseScroll");
     ASSERT_NE(scroll, nullptr);
-    const int smallest = 32; // BEFORE-CHECK
+    const int smallest = form.NumberPanel(1)->smallestReadableSide();
     ASSERT_LT(smallest, 50);
     const auto wholeInside = [](QWidget* w, QWidget* outer) {
         return outer->rect().contains(QRect(w->mapTo(outer, QPoint(0, 0)), w->size()));
