@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,8 @@ void NumberPicker::setBankerMode()
 
 void NumberPicker::Panel1Click(int number)
 {
+    // A click answers whatever typing was refused before it.
+    m_typingNote.reset();
     if (!hasPanel(number))
         return;
     if (inEntryMode()) {
@@ -132,6 +135,8 @@ void NumberPicker::Panel1Click(int number)
 
 void NumberPicker::specialButtonClick()
 {
+    // A refusal named the button's caption, which this changes.
+    m_typingNote.reset();
     if (m_pickMode == BankerNumbers || m_pickMode == LegNumbers) {
         switchBankersAndLegs();
     } else if (m_pickMode == WinningNumbers) {
@@ -288,29 +293,122 @@ void NumberPicker::lightPanelsFromBoxes()
 std::optional<int> TypedNumber::addDigit(int digit)
 {
     std::optional<int> completed;
-    if (m_digits == 2)
+    if (m_text.size() == 2 && isNumber())
         completed = finish();
-    m_value = m_value * 10 + digit;
-    ++m_digits;
+    m_text.append(QChar(u'0' + digit));
     return completed;
+}
+
+void TypedNumber::addOther(QChar c)
+{
+    m_text.append(c);
 }
 
 std::optional<int> TypedNumber::finish()
 {
-    if (m_digits == 0)
+    const bool number = isNumber();
+    const QString text = std::exchange(m_text, QString());
+    if (!number)
         return std::nullopt;
-    const int value = m_value;
-    m_value = 0;
-    m_digits = 0;
-    return value;
+    return text.toInt();
 }
 
 void TypedNumber::dropLast()
 {
-    if (m_digits == 0)
-        return;
-    m_value /= 10;
-    --m_digits;
+    m_text.chop(1);
+}
+
+bool TypedNumber::isNumber() const
+{
+    return !m_text.isEmpty()
+        && std::all_of(m_text.begin(), m_text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+std::optional<NumberPicker::TypedRefusal> NumberPicker::typeDigit(int digit)
+{
+    m_typedEnded.reset();
+    // The note tells of the last key only.
+    m_typingNote.reset();
+    const QString before = m_typed.text();
+    const std::optional<int> completed = m_typed.addDigit(digit);
+    std::optional<TypedRefusal> refusal;
+    if (completed)
+        refusal = takeTypedNumber(*completed, before);
+    if (!m_typed.isNumber())
+        m_typingNote = TypingNote { TypedRefusal::NotADigit, m_typed.text() };
+    return refusal;
+}
+
+std::optional<NumberPicker::TypedRefusal> NumberPicker::typeOther(QChar c)
+{
+    m_typedEnded.reset();
+    m_typed.addOther(c);
+    m_typingNote = TypingNote { TypedRefusal::NotADigit, m_typed.text() };
+    return TypedRefusal::NotADigit;
+}
+
+NumberPicker::TypingEnd NumberPicker::endTyping()
+{
+    m_typedEnded.reset();
+    if (!m_typed.pending())
+        return TypingEnd::Nothing;
+    const QString typed = m_typed.text();
+    const std::optional<int> number = m_typed.finish();
+    if (!number)
+        return TypingEnd::Spoiled;
+    return takeTypedNumber(*number, typed) ? TypingEnd::Refused : TypingEnd::Taken;
+}
+
+void NumberPicker::dropTypedChar()
+{
+    m_typedEnded.reset();
+    m_typed.dropLast();
+    if (m_typed.pending() && !m_typed.isNumber())
+        m_typingNote = TypingNote { TypedRefusal::NotADigit, m_typed.text() };
+    else
+        m_typingNote.reset();
+}
+
+void NumberPicker::forgetTyping()
+{
+    m_typedEnded.reset();
+    m_typed.finish();
+    m_typingNote.reset();
+}
+
+std::optional<NumberPicker::TypedRefusal> NumberPicker::typeNumber(int number)
+{
+    m_typedEnded.reset();
+    return takeTypedNumber(number, QString::number(number));
+}
+
+std::optional<NumberPicker::TypedRefusal> NumberPicker::takeTypedNumber(int number, const QString& typed)
+{
+    const std::optional<TypedRefusal> refusal = refusalOf(number);
+    if (!refusal)
+        Panel1Click(number);
+    m_typedEnded = number;
+    // The note gives back what the user typed: "00" names no panel.
+    if (refusal)
+        m_typingNote = TypingNote { *refusal, typed };
+    else
+        m_typingNote.reset();
+    return refusal;
+}
+
+// As with the mouse: a disabled panel cannot be clicked, and a full pick
+// leaves a free panel as it is. Only a click that would change nothing is
+// refused, so typing a picked number again releases it.
+std::optional<NumberPicker::TypedRefusal> NumberPicker::refusalOf(int number) const
+{
+    if (!hasPanel(number))
+        return TypedRefusal::NotInGame;
+    const Panel& p = panel(number);
+    if (!p.enabled)
+        return TypedRefusal::PanelDisabled;
+    if (p.colour == PanelColour::Face && m_remaining <= 0)
+        return TypedRefusal::NoneLeft;
+    return std::nullopt;
 }
 
 std::vector<int> NumberPicker::pickedNumbers() const

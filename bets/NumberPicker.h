@@ -24,6 +24,34 @@ enum class PanelColour { Face, Red, Navy, Green };
 // Why a typed draw cannot be accepted, and which box should get the focus.
 struct ConfirmError;
 
+// What is typed on the panels from the keyboard, one word at a time: one or
+// two digits make a number, ended by Space, Enter or a pause (the window's
+// timer). No number of the game has three digits, so a third digit ends the
+// two before it and starts the next number: "39" then "1" reads as 39, then
+// 1 pending. Any other character spoils the word: it is then no number at
+// all, and its end takes nothing, so the Space after a stray letter never
+// counts as a Space on its own (which picks the framed panel).
+class TypedNumber {
+public:
+    // Adds a digit 0 to 9; returns the number a third digit completed.
+    std::optional<int> addDigit(int digit);
+    // Adds a character that is no digit; the word stays spoiled until it ends.
+    void addOther(QChar c);
+    // Ends the word; its number if it was one. The buffer is then empty.
+    std::optional<int> finish();
+    // Backspace: forgets the last character typed.
+    void dropLast();
+    // Something was typed and has not ended yet.
+    bool pending() const { return !m_text.isEmpty(); }
+    // The word so far is digits only (and so a number once it ends).
+    bool isNumber() const;
+    // The word so far, as typed ("07", "a1").
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
 class NumberPicker {
 public:
     // The boxes of the draw panel, named as in the window.
@@ -93,6 +121,46 @@ public:
     // The checks of the typed draw, in the order the user meets them.
     std::optional<ConfirmError> checkTypedDraw() const;
 
+    // Typing on the panels. A typed number toggles its panel as a click
+    // would; a number that would change nothing, and a word that is no
+    // number, is refused, and the refusal is kept for the window to tell
+    // until the next key, or a click on a panel or specialButton. Each call
+    // returns the refusal it made.
+    enum class TypedRefusal {
+        NotInGame, // no panel has that number
+        PanelDisabled, // the panel is the other kind now (specialButton switches)
+        NoneLeft, // the pick is full: a free panel cannot be added
+        NotADigit, // a letter or sign in the word
+    };
+    struct TypingNote {
+        TypedRefusal reason;
+        // The word refused, as typed.
+        QString typed;
+
+        friend bool operator==(const TypingNote&, const TypingNote&) = default;
+    };
+    // How the end of a word went: nothing was pending, its number was
+    // taken or refused, or it was no number (refused as it was typed).
+    enum class TypingEnd { Nothing, Taken, Refused, Spoiled };
+
+    std::optional<TypedRefusal> typeDigit(int digit);
+    std::optional<TypedRefusal> typeOther(QChar c);
+    // Space, Enter, the pause, leaving the panels.
+    TypingEnd endTyping();
+    void dropTypedChar();
+    // Esc: the half-typed word goes with the pick.
+    void forgetTyping();
+    // A whole number typed, as if its word had just ended.
+    std::optional<TypedRefusal> typeNumber(int number);
+    // The number the last typing call ended, taken or refused (the window
+    // frames its panel); none when that call ended no number.
+    std::optional<int> typedNumberEnded() const { return m_typedEnded; }
+    bool typingPending() const { return m_typed.pending(); }
+    // The digits waiting for their end, as typed; empty when none is or
+    // when the word is spoiled.
+    QString pendingDigits() const { return m_typed.isNumber() ? m_typed.text() : QString(); }
+    const std::optional<TypingNote>& typingNote() const { return m_typingNote; }
+
     // The words for a number outside the game, wherever a draw is refused
     // for one: "號碼必須在 1 至 50 之間." (the bounds from GameRules.h).
     static QString numberRangeText();
@@ -137,6 +205,11 @@ private:
     // remaining, the instruction and OK of an entry, from the picks.
     void showEntryState();
 
+    // The number a typed number would be refused for, if any.
+    std::optional<TypedRefusal> refusalOf(int number) const;
+    // Takes a number typed as `typed`, or refuses it and keeps the note.
+    std::optional<TypedRefusal> takeTypedNumber(int number, const QString& typed);
+
     std::int16_t m_pickMode = BetNumbers;
     int m_remaining = kBetSize;
     // One panel for each number of the game.
@@ -148,25 +221,9 @@ private:
     bool m_specialVisible = true;
     bool m_okEnabled = false;
     bool m_drawPanelVisible = false;
-};
-
-// A number typed on the panels from the keyboard: one or two digits, ended
-// by Space, Enter or a pause (the window's timer). No number of the game
-// has three digits, so a third digit ends the two before it and starts the
-// next number: "39" then "1" reads as 39, then 1 pending.
-class TypedNumber {
-public:
-    // Adds a digit 0 to 9; returns the number a third digit completed.
-    std::optional<int> addDigit(int digit);
-    // The pending number, if any digit was typed; the buffer is then empty.
-    std::optional<int> finish();
-    // Backspace: forgets the last digit typed.
-    void dropLast();
-    bool pending() const { return m_digits > 0; }
-
-private:
-    int m_value = 0;
-    int m_digits = 0;
+    TypedNumber m_typed;
+    std::optional<TypingNote> m_typingNote;
+    std::optional<int> m_typedEnded;
 };
 
 struct ConfirmError {

@@ -3,13 +3,32 @@
 
 #include "Fonts.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRect>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kBevel = 2;
+// The dashed focus frame, drawn two pixels wide on a rectangle inset from
+// the bevel: by three pixels where the panel has room, by two at the least,
+// which keeps the frame off the bevel and off a picked panel's inner shade.
+// It keeps a pixel of air from the caption.
+constexpr int kFocusInset = 3;
+constexpr int kFocusInsetLeast = 2;
+constexpr int kFocusPen = 2;
+constexpr int kFocusAir = 1;
+
+// From the panel's edge to the first pixel the caption may use, with the
+// frame at `inset`: the pen covers the pixel before its line and the line's.
+constexpr int captionClearance(int inset)
+{
+    return kBevel + inset + 1 + kFocusAir;
+}
 
 } // namespace
 
@@ -17,10 +36,30 @@ NumberPanel::NumberPanel(int number, QWidget* parent)
     : QWidget(parent)
     , m_number(number)
 {
-    setFixedSize(kSize, kSize);
+    resize(kSize, kSize);
     setFont(designFont(16, true, "Arial"));
     setAccessibleName(caption());
     setFocusPolicy(Qt::NoFocus);
+}
+
+int NumberPanel::captionExtent() const
+{
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (int n = kFirstGameNumber; n <= kLastGameNumber; ++n)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::number(n)));
+    // The caption is centred by its line, so the digits, which stand on the
+    // baseline, sit a little above the middle: the height needed is twice
+    // their larger reach from the middle.
+    const QRect digits = metrics.tightBoundingRect(QStringLiteral("0123456789"));
+    const int baseline = (metrics.ascent() - metrics.descent()) / 2;
+    const int reach = std::max(-(baseline + digits.top()), baseline + digits.bottom() + 1);
+    return std::max(widest, 2 * reach);
+}
+
+int NumberPanel::smallestReadableSide() const
+{
+    return captionExtent() + 2 * captionClearance(kFocusInsetLeast);
 }
 
 void NumberPanel::setFocusFrame(bool shown)
@@ -68,10 +107,14 @@ void NumberPanel::paintEvent(QPaintEvent*)
     if (m_focusFrame) {
         // In the text's colour, so it shows on a picked panel as on a free
         // one, and two pixels wide so it reads at a glance.
-        QPen pen(text, 2, Qt::DashLine);
+        // On a panel shrunk to fit a small window the frame moves out
+        // towards the bevel rather than across the caption.
+        const int room = (std::min(width(), height()) - captionExtent()) / 2;
+        const int inset = std::clamp(room - captionClearance(0), kFocusInsetLeast, kFocusInset);
+        QPen pen(text, kFocusPen, Qt::DashLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(inner.adjusted(3, 3, -4, -4));
+        painter.drawRect(inner.adjusted(inset, inset, -inset - 1, -inset - 1));
     }
 }
 

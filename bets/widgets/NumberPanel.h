@@ -12,8 +12,9 @@
 class NumberPanel : public QWidget {
     Q_OBJECT
 public:
-    // The side of a panel in pixels. It happens to equal the game's highest
-    // number, which is kLastGameNumber and has nothing to do with this.
+    // The side of a panel in pixels where the window has room. It happens
+    // to equal the game's highest number, which is kLastGameNumber and has
+    // nothing to do with this.
     static constexpr int kSize = 50;
 
     NumberPanel(int number, QWidget* parent = nullptr);
@@ -33,6 +34,10 @@ public:
     void setFocusFrame(bool shown);
 
     QSize sizeHint() const override { return { kSize, kSize }; }
+    // The smallest side at which every caption of the game still shows
+    // whole in the panel's font, clear of the bevel and the focus frame:
+    // the owner shrinks panels to fit a small window down to this.
+    int smallestReadableSide() const;
 
 signals:
     void clicked();
@@ -43,6 +48,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The room the widest caption of the game takes, in both directions.
+    int captionExtent() const;
+
     int m_number;
     PanelColour m_colour = PanelColour::Face;
     bool m_pressed = false;

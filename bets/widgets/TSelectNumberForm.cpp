@@ -17,7 +17,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,21 +52,88 @@ constexpr BoxDesign kBoxDesigns[] = {
     { NumberPicker::Box::m6, "m6", "第六個:" }, { NumberPicker::Box::special, "special", "特別號碼:" },
 };
 
-// A frameless scroll area whose wish is the whole of its (fixed-size)
-// contents: QScrollArea caps its size hint at a few dozen lines of text,
-// which would cut the panels even where the window has room for them.
+// The panels' block at a panel side of `side` pixels, its margins included.
+QSize panelBlockSize(int side)
+{
+    const int step = side + kPanelGap;
+    return { 2 * kBaseMargin + kColumns * step - kPanelGap,
+             2 * kBaseMargin + kRowsPerColumn * step - kPanelGap };
+}
+
+// The largest panel side up to the designed one at which the block fits
+// `room`; `smallest` when even that does not fit.
+int panelSideFor(QSize room, int smallest)
+{
+    const int byWidth = (room.width() - 2 * kBaseMargin + kPanelGap) / kColumns - kPanelGap;
+    const int byHeight = (room.height() - 2 * kBaseMargin + kPanelGap) / kRowsPerColumn - kPanelGap;
+    return std::clamp(std::min(byWidth, byHeight), smallest, NumberPanel::kSize);
+}
+
+// The panels' place in the window. The panels shrink with the room the
+// window gives them, from the designed size down to the smallest at which a
+// panel still shows its number whole; only below that do they scroll, so a
+// window made small by a large scale factor on a small screen still shows
+// all fifty, and 確定 and 取消 stay inside it. Frameless, so the white base
+// panel reads as the panels' own background.
 class PanelScroll : public QScrollArea {
 public:
-    explicit PanelScroll(QWidget* parent)
+    PanelScroll(QWidget* parent, QWidget* base)
         : QScrollArea(parent)
     {
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(false);
         // The panels keep the keyboard; the area only follows them.
         setFocusPolicy(Qt::NoFocus);
+        setWidget(base);
+        fitPanels();
     }
-    QSize sizeHint() const override { return widget() ? widget()->size() : QScrollArea::sizeHint(); }
+
+    // As wide as the panels are at the side the area's height allows (with
+    // the bar when they scroll), as tall as they are at the designed size:
+    // the window's height sets the panels' size, and the panels then leave
+    // the rest of the width to the right column.
+    QSize sizeHint() const override { return { m_hintWidth, panelBlockSize(NumberPanel::kSize).height() }; }
+    // The layout may squeeze the area to anything: the panels then scroll.
     QSize minimumSizeHint() const override { return { NumberPanel::kSize, NumberPanel::kSize }; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitPanels();
+    }
+
+private:
+    void fitPanels()
+    {
+        const QList<NumberPanel*> panels = widget()->findChildren<NumberPanel*>();
+        if (panels.isEmpty())
+            return;
+        const int smallest = panels.front()->smallestReadableSide();
+        const int side = panelSideFor(size(), smallest);
+        const int step = side + kPanelGap;
+        for (NumberPanel* panel : panels) {
+            const int index = panel->number() - kFirstGameNumber;
+            panel->setGeometry(kBaseMargin + (index / kRowsPerColumn) * step,
+                               kBaseMargin + (index % kRowsPerColumn) * step, side, side);
+        }
+        widget()->setFixedSize(panelBlockSize(side));
+
+        // Before its first layout the area has no height of its own: it
+        // then asks for the designed size.
+        const bool laidOut = testAttribute(Qt::WA_Resized);
+        const QSize block = panelBlockSize(laidOut ? panelSideFor(QSize(QWIDGETSIZE_MAX, height()), smallest)
+                                                   : NumberPanel::kSize);
+        int hintWidth = block.width();
+        if (laidOut && block.height() > height())
+            hintWidth += verticalScrollBar()->sizeHint().width();
+        if (hintWidth != m_hintWidth) {
+            m_hintWidth = hintWidth;
+            updateGeometry();
+        }
+    }
+
+    int m_hintWidth = panelBlockSize(NumberPanel::kSize).width();
 };
 
 } // namespace
@@ -98,13 +168,8 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     base->installEventFilter(this);
     m_base = base;
     buildNumberPanels(base);
-    // The panels in a scroll area that shows all of them at the designed
-    // size: on a screen too small for the window (a large scale factor) the
-    // window is made to fit, and the panels then scroll instead of pushing
-    // 確定 and 取消 off the bottom.
-    auto* scroll = new PanelScroll(this);
+    auto* scroll = new PanelScroll(this, base);
     scroll->setObjectName(QStringLiteral("baseScroll"));
-    scroll->setWidget(base);
     m_baseScroll = scroll;
     // Pinned to the top left: the instruction beside it changes length with
     // every click, and the panels must not move under the user's pointer.
@@ -119,9 +184,11 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     m_specialButton->setObjectName(QStringLiteral("specialButton"));
     m_specialButton->setAutoDefault(false);
     m_specialButton->setFixedWidth(120);
-    right->addWidget(m_specialButton);
+    // Aligned, so their widths do not cap the column's: the column takes
+    // the width the panels leave, and starts right beside them.
+    right->addWidget(m_specialButton, 0, Qt::AlignLeft);
     m_noPanel = buildDrawPanel();
-    right->addWidget(m_noPanel);
+    right->addWidget(m_noPanel, 0, Qt::AlignLeft);
     right->addStretch(1);
     work->addLayout(right, 1);
     column->addLayout(work, 1);
@@ -132,8 +199,12 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     bar->setFrameShadow(QFrame::Raised);
     bar->setFixedHeight(kBarHeight);
     auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(4, 3, 8, 3);
-    barRow->addStretch(1);
+    barRow->setContentsMargins(8, 3, 8, 3);
+    // What typing on the panels is waiting for or was refused for, in
+    // words: a beep alone goes unheard on a machine without sound.
+    m_typingNote = new QLabel(bar);
+    m_typingNote->setObjectName(QStringLiteral("typingNote"));
+    barRow->addWidget(m_typingNote, 1);
     m_okButton = makeFormButton(bar, "okButton", QStringLiteral("確定"), kButtonWidth);
     auto* cancelButton = makeFormButton(bar, "BitBtn2", QStringLiteral("取消"), kButtonWidth);
     // Enter means OK whenever OK can be pressed; a disabled default button
@@ -152,6 +223,11 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
     setTabChain(order);
     for (QLineEdit* edit : m_boxes)
         edit->installEventFilter(this);
+    // A digit means a number anywhere but in a box: typed on a button (the
+    // focus left there by Tab), it goes to the panels instead of being
+    // lost, and the Space ending it then presses nothing.
+    for (QPushButton* button : { m_specialButton, m_okButton, cancelButton })
+        button->installEventFilter(this);
 
     connectGuarded(m_specialButton, &QPushButton::clicked, this, &TSelectNumberForm::specialButtonClick);
     connectGuarded(m_okButton, &QPushButton::clicked, this, &TSelectNumberForm::okButtonClick);
@@ -165,21 +241,19 @@ TSelectNumberForm::TSelectNumberForm(QWidget* owner)
 
 void TSelectNumberForm::buildNumberPanels(QWidget* base)
 {
-    const int step = NumberPanel::kSize + kPanelGap;
+    // Placed and sized by PanelScroll, which knows the room they have.
     for (int n = kFirstGameNumber; n <= kLastGameNumber; ++n) {
         auto* panel = new ::NumberPanel(n, base);
         panel->setObjectName(QStringLiteral("Panel%1").arg(n));
-        const int index = n - kFirstGameNumber;
-        panel->move(kBaseMargin + (index / kRowsPerColumn) * step,
-                    kBaseMargin + (index % kRowsPerColumn) * step);
         connectGuarded(panel, &NumberPanel::clicked, this, [this, panel] {
+            // A click ends a number being typed first, as leaving the
+            // panels does: one number at a time.
+            finishTypedNumber();
             moveCurrent(panel->number());
             Panel1Click(panel);
         });
-        m_panels[static_cast<std::size_t>(index)] = panel;
+        m_panels[static_cast<std::size_t>(n - kFirstGameNumber)] = panel;
     }
-    base->setFixedSize(2 * kBaseMargin + kColumns * step - kPanelGap,
-                       2 * kBaseMargin + kRowsPerColumn * step - kPanelGap);
 }
 
 QWidget* TSelectNumberForm::buildDrawPanel()
@@ -264,6 +338,10 @@ void TSelectNumberForm::specialButtonClick()
 {
     m_picker.specialButtonClick();
     showState();
+    // The button only switches what the panels pick: the next numbers are
+    // typed there, and the next Space picks the framed one rather than
+    // switching back.
+    m_base->setFocus();
 }
 
 void TSelectNumberForm::okButtonClick()
@@ -279,25 +357,61 @@ void TSelectNumberForm::okButtonClick()
 
 void TSelectNumberForm::typeNumber(int number)
 {
-    ::NumberPanel* panel = NumberPanel(number);
-    if (panel)
-        moveCurrent(number);
-    // As with the mouse: a disabled panel cannot be clicked, and a full
-    // pick leaves a free panel as it is.
-    const PanelColour before = m_picker.colour(number);
-    if (panel && panel->isEnabled())
-        Panel1Click(panel);
-    if (!panel || m_picker.colour(number) == before) {
-        emit typedNumberRefused(number);
-        QApplication::beep();
-    }
+    finishTypedNumber();
+    afterTyping(m_picker.typeNumber(number));
 }
 
-void TSelectNumberForm::finishTypedNumber()
+NumberPicker::TypingEnd TSelectNumberForm::finishTypedNumber()
 {
     m_pause.stop();
-    if (const auto n = m_typed.finish())
-        typeNumber(*n);
+    const NumberPicker::TypingEnd end = m_picker.endTyping();
+    if (end != NumberPicker::TypingEnd::Nothing) {
+        // A spoiled word beeped as its letter came.
+        afterTyping(end == NumberPicker::TypingEnd::Refused ? std::optional(m_picker.typingNote()->reason)
+                                                            : std::nullopt);
+    }
+    return end;
+}
+
+void TSelectNumberForm::afterTyping(std::optional<NumberPicker::TypedRefusal> refusal)
+{
+    // The frame goes to a typed number's panel, taken or refused, so the
+    // user sees which one it was.
+    if (const std::optional<int> n = m_picker.typedNumberEnded())
+        moveCurrent(*n);
+    if (refusal)
+        QApplication::beep();
+    showState();
+}
+
+QString TSelectNumberForm::typingNoteText() const
+{
+    using enum NumberPicker::TypedRefusal;
+    QStringList parts;
+    if (const auto& note = m_picker.typingNote()) {
+        switch (note->reason) {
+        case NotInGame:
+            parts << QStringLiteral("「%1」: %2").arg(note->typed, NumberPicker::numberRangeText());
+            break;
+        case PanelDisabled:
+            parts << QStringLiteral("「%1」現在不能選, 請先按[%2].")
+                         .arg(note->typed, m_picker.specialButtonCaption());
+            break;
+        case NoneLeft:
+            parts << (m_picker.pickMode() == NumberPicker::SpecialNumber
+                          ? QStringLiteral("「%1」: 已選特別號碼, 要換請先放開它.").arg(note->typed)
+                          : QStringLiteral("「%1」: 已選夠 %2 個號碼, 要換請先放開一個.")
+                                .arg(note->typed)
+                                .arg(m_picker.pickedNumbers().size()));
+            break;
+        case NotADigit:
+            parts << QStringLiteral("「%1」不是號碼, 請輸入數字.").arg(note->typed);
+            break;
+        }
+    }
+    if (const QString digits = m_picker.pendingDigits(); !digits.isEmpty())
+        parts << QStringLiteral("輸入號碼: %1").arg(digits);
+    return parts.join(QStringLiteral("  "));
 }
 
 void TSelectNumberForm::timerEvent(QTimerEvent* event)
@@ -340,52 +454,68 @@ bool TSelectNumberForm::eventFilter(QObject* watched, QEvent* event)
             return used;
         }
     } else if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
         for (QLineEdit* edit : m_boxes) {
             if (watched == edit)
-                return boxKey(static_cast<QKeyEvent*>(event));
+                return boxKey(key);
+        }
+        if (digitOf(*key)) {
+            // A button: the digit goes to the panels (see the constructor).
+            m_base->setFocus();
+            bool used = false;
+            runGuarded(this, {}, [&] { used = panelKey(key); });
+            return used;
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+std::optional<int> TSelectNumberForm::digitOf(const QKeyEvent& key)
+{
+    const int k = key.key();
+    if (k < Qt::Key_0 || k > Qt::Key_9 || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return std::nullopt;
+    return k - Qt::Key_0;
 }
 
 // Keys on the panels; false leaves a key to the dialog (Enter for OK, Esc
 // for cancel, Tab for the next control).
 bool TSelectNumberForm::panelKey(QKeyEvent* key)
 {
-    const int k = key->key();
-    if (k >= Qt::Key_0 && k <= Qt::Key_9 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        const std::optional<int> completed = m_typed.addDigit(k - Qt::Key_0);
+    if (const std::optional<int> digit = digitOf(*key)) {
         m_pause.start(kTypingPauseMs, this);
-        if (completed)
-            typeNumber(*completed);
+        afterTyping(m_picker.typeDigit(*digit));
         return true;
     }
+    const int k = key->key();
     switch (k) {
     case Qt::Key_Space:
-        // Space ends a typed number; with none pending it toggles the
-        // framed panel, as a click would.
-        if (m_typed.pending())
-            finishTypedNumber();
-        else if (::NumberPanel* panel = NumberPanel(m_current); panel && panel->isEnabled())
-            Panel1Click(panel);
+        // Space ends a typed word; only with none pending does it toggle
+        // the framed panel, as a click would.
+        if (finishTypedNumber() == NumberPicker::TypingEnd::Nothing) {
+            if (::NumberPanel* panel = NumberPanel(m_current); panel && panel->isEnabled())
+                Panel1Click(panel);
+        }
         return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter after "17" picks 17 and nothing more; the next Enter, with
-        // nothing pending, goes on to the dialog and presses OK.
-        if (!m_typed.pending())
-            return false;
-        finishTypedNumber();
-        return true;
+    case Qt::Key_Enter: {
+        // Enter after "6" picks 6 and goes on to OK, so a bet typed
+        // "1 2 3 4 5 6" is added by one Enter; a refused number or a
+        // spoiled word stops there, so the user reads the note first.
+        const NumberPicker::TypingEnd end = finishTypedNumber();
+        return end == NumberPicker::TypingEnd::Refused || end == NumberPicker::TypingEnd::Spoiled;
+    }
     case Qt::Key_Escape:
         // Cancelling drops a half-typed number with the pick.
         m_pause.stop();
-        m_typed.finish();
+        m_picker.forgetTyping();
+        showState();
         return false;
     case Qt::Key_Backspace:
-        m_typed.dropLast();
-        if (!m_typed.pending())
+        m_picker.dropTypedChar();
+        if (!m_picker.typingPending())
             m_pause.stop();
+        showState();
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -410,8 +540,19 @@ bool TSelectNumberForm::panelKey(QKeyEvent* key)
         return true;
     }
     default:
-        return false;
+        break;
     }
+    // A letter or sign: it spoils the word being typed, so a stray letter
+    // and the Space after it pick nothing. Keys with Ctrl or Alt are the
+    // dialog's, keys without text (Tab, F1) too.
+    const QString text = key->text();
+    if (text.size() == 1 && text.front().isPrint() && !text.front().isSpace()
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        m_pause.start(kTypingPauseMs, this);
+        afterTyping(m_picker.typeOther(text.front()));
+        return true;
+    }
+    return false;
 }
 
 // Enter in a draw box: OK once every box holds something (OK then runs the
@@ -438,6 +579,7 @@ void TSelectNumberForm::showState()
         panel->setEnabled(m_picker.isEnabled(n));
     }
     m_helpLabel->setText(m_picker.helpLabel());
+    m_typingNote->setText(typingNoteText());
     m_specialButton->setText(m_picker.specialButtonCaption());
     m_specialButton->setEnabled(m_picker.specialButtonEnabled());
     m_specialButton->setVisible(m_picker.specialButtonVisible());

@@ -7,13 +7,17 @@
 // (or the panels) after exec() returned QDialog::Accepted.
 //
 // The keyboard: the fifty panels are one focus stop, which has the focus
-// when the picker opens. The arrow keys move a focus frame among them and
-// Space toggles the framed panel. Typing a number (one or two digits, ended
-// by Space, Enter or a pause of a second) toggles that number's panel, so
-// "3 9 17 25 31 40" picks a bet; a typed number that changes nothing (no
-// such panel, a panel that cannot be clicked now) beeps. Enter presses OK,
-// the dialog's default button, whenever OK is enabled, except that an Enter
-// ending a typed number only ends it. Esc and 取消 cancel.
+// when the picker opens and again after specialButton. The arrow keys move a
+// focus frame among them and Space toggles the framed panel. Typing a number
+// (one or two digits, ended by Space, Enter or a pause of a second) toggles
+// that number's panel, so "3 9 17 25 31 40" picks a bet; digits typed on a
+// button go to the panels too. The digits waiting for their end show in a
+// note at the bottom left, and so does the reason when a typed number
+// changes nothing (no such panel, a panel that cannot be clicked now, a
+// full pick) or a letter is typed, with a beep. Enter presses OK, the
+// dialog's default button, whenever OK is enabled, also when it ends a
+// typed number, unless that number (or a word with a letter) was refused.
+// Esc and 取消 cancel.
 #include "NumberPicker.h"
 
 #include <QBasicTimer>
@@ -78,11 +82,9 @@ public:
     int currentNumber() const { return m_current; }
 
     // A number typed on the panels: toggles its panel as a click would;
-    // one that changes nothing beeps (typedNumberRefused).
+    // one that changes nothing is refused with a note and a beep.
     void typeNumber(int number);
-
-signals:
-    void typedNumberRefused(int number);
+    QLabel* typingNote() const { return m_typingNote; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,7 +93,13 @@ protected:
 private:
     bool panelKey(QKeyEvent* key);
     bool boxKey(QKeyEvent* key);
-    void finishTypedNumber();
+    static std::optional<int> digitOf(const QKeyEvent& key);
+    // Ends the word typed on the panels, if any; how it went.
+    NumberPicker::TypingEnd finishTypedNumber();
+    // Shows what a typing call did: the frame on the number it ended, the
+    // note, and a beep for a refusal it made.
+    void afterTyping(std::optional<NumberPicker::TypedRefusal> refusal);
+    QString typingNoteText() const;
     void moveCurrent(int number);
     void showFocusFrame();
 
@@ -104,13 +112,13 @@ private:
     std::array<::NumberPanel*, kGameNumberCount> m_panels {};
     std::array<QLineEdit*, NumberPicker::kBoxCount> m_boxes {};
     QLabel* m_helpLabel = nullptr;
+    QLabel* m_typingNote = nullptr;
     QPushButton* m_specialButton = nullptr;
     QWidget* m_noPanel = nullptr;
     QPushButton* m_okButton = nullptr;
     QWidget* m_base = nullptr;
     QScrollArea* m_baseScroll = nullptr;
     int m_current = kFirstGameNumber;
-    TypedNumber m_typed;
     // The pause that ends a typed number.
     QBasicTimer m_pause;
 };

@@ -349,7 +349,8 @@ TEST(NumberPicker, TypedBoxesLightNothingWithoutTheDrawPanel)
 // ------------------------------------------------------------ typed numbers
 
 // Keys as the panels receive them: digits, ' ' for Space or Enter (or the
-// pause), '<' for Backspace; what comes out, in order, with a final pause.
+// pause), '<' for Backspace, any other character as typed; what comes out,
+// in order, with a final pause.
 struct TypedKeys {
     const char* keys;
     std::vector<int> numbers;
@@ -365,8 +366,10 @@ std::vector<int> typeKeys(const char* keys)
             n = typed.finish();
         else if (*k == '<')
             typed.dropLast();
-        else
+        else if (std::isdigit(static_cast<unsigned char>(*k)))
             n = typed.addDigit(*k - '0');
+        else
+            typed.addOther(QChar::fromLatin1(*k));
         if (n)
             out.push_back(*n);
     }
@@ -390,6 +393,11 @@ TEST(TypedNumber, DigitsMakeNumbersEndedBySeparatorsPauseOrAThirdDigit)
         { "4<7 ", { 7 } }, // Backspace drops the digit
         { "45<<", {} },
         { "<3", { 3 } },
+        // A letter spoils its word, digits before and after it included.
+        { "a ", {} },
+        { "4a7 5", { 5 } },
+        { "12a3 ", {} }, // no third-digit split inside a spoiled word
+        { "4a<7 ", { 47 } }, // Backspace takes the letter back
     };
     for (const TypedKeys& c : cases)
         EXPECT_EQ(typeKeys(c.keys), c.numbers) << '"' << c.keys << '"';
@@ -401,6 +409,80 @@ TEST(TypedNumber, DigitsMakeNumbersEndedBySeparatorsPauseOrAThirdDigit)
     EXPECT_EQ(typed.finish(), 5);
     EXPECT_FALSE(typed.pending());
     EXPECT_EQ(typed.finish(), std::nullopt);
+    typed.addOther(u'x');
+    EXPECT_TRUE(typed.pending()) << "a spoiled word waits for its end too";
+    EXPECT_FALSE(typed.isNumber());
+    EXPECT_EQ(typed.text(), "x");
+}
+
+// Typing on the picker: what each word's end comes to, the refusal kept
+// for the window's note, and the digits shown while they wait.
+TEST(NumberPickerTyping, EndsTakeOrRefuseWithTheReasonAndTheWordAsTyped)
+{
+    using Refusal = NumberPicker::TypedRefusal;
+    using End = NumberPicker::TypingEnd;
+    const auto type = [](NumberPicker& p, const char* digits) {
+        for (const char* d = digits; *d; ++d)
+            p.typeDigit(*d - '0');
+    };
+
+    NumberPicker p;
+    EXPECT_EQ(p.endTyping(), End::Nothing);
+    type(p, "0");
+    EXPECT_EQ(p.pendingDigits(), "0");
+    type(p, "7");
+    EXPECT_EQ(p.pendingDigits(), "07");
+    EXPECT_EQ(p.endTyping(), End::Taken);
+    EXPECT_TRUE(p.isPicked(7));
+    EXPECT_EQ(p.typedNumberEnded(), 7);
+    EXPECT_EQ(p.typingNote(), std::nullopt);
+
+    type(p, "00");
+    EXPECT_EQ(p.endTyping(), End::Refused);
+    EXPECT_EQ(p.typingNote(), (NumberPicker::TypingNote { Refusal::NotInGame, QStringLiteral("00") }));
+    EXPECT_EQ(p.typedNumberEnded(), 0);
+    // A third digit ends the two before it: refused as they came.
+    EXPECT_EQ(p.typeDigit(9), std::nullopt);
+    type(p, "9");
+    EXPECT_EQ(p.typeDigit(1), Refusal::NotInGame);
+    EXPECT_EQ(p.typingNote()->typed, "99");
+    EXPECT_EQ(p.pendingDigits(), "1");
+    p.forgetTyping();
+    EXPECT_FALSE(p.typingPending());
+    EXPECT_EQ(p.typingNote(), std::nullopt);
+
+    // A letter is refused at once and spoils the word; its end takes nothing.
+    type(p, "1");
+    EXPECT_EQ(p.typeOther(u'q'), Refusal::NotADigit);
+    EXPECT_EQ(p.pendingDigits(), "");
+    type(p, "2");
+    EXPECT_EQ(p.typingNote(), (NumberPicker::TypingNote { Refusal::NotADigit, QStringLiteral("1q2") }));
+    EXPECT_EQ(p.endTyping(), End::Spoiled);
+    EXPECT_EQ(p.typedNumberEnded(), std::nullopt);
+    EXPECT_EQ(p.pickedNumbers(), std::vector<int> { 7 });
+
+    // Typing a picked number again releases it; a full pick refuses a free
+    // one; a click answers the refusal.
+    EXPECT_EQ(p.typeNumber(7), std::nullopt);
+    EXPECT_FALSE(p.isPicked(7));
+    click(p, { 1, 2, 3, 4, 5, 6 });
+    EXPECT_EQ(p.typeNumber(8), Refusal::NoneLeft);
+    EXPECT_EQ(p.typeNumber(6), std::nullopt);
+    EXPECT_FALSE(p.isPicked(6));
+    EXPECT_EQ(p.typeNumber(60), Refusal::NotInGame);
+    p.Panel1Click(6);
+    EXPECT_EQ(p.typingNote(), std::nullopt);
+
+    // A panel of the other kind, and the button that switches kinds.
+    NumberPicker banker;
+    banker.setBankerMode();
+    banker.typeNumber(5);
+    banker.specialButtonClick();
+    EXPECT_EQ(banker.typeNumber(5), Refusal::PanelDisabled);
+    banker.specialButtonClick();
+    EXPECT_EQ(banker.typingNote(), std::nullopt) << "the note named the old caption";
+    EXPECT_EQ(banker.typeNumber(5), std::nullopt);
+    EXPECT_TRUE(banker.pickedBankers().empty());
 }
 
 // ------------------------------------------------------------ confirming

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <initializer_list>
@@ -232,21 +231,39 @@ TEST_F(PickerWindow, OpensWithTheKeyboardOnThePanelsAndOkAsTheDefault)
     EXPECT_FALSE(child<QPushButton>(&form, "BitBtn2")->isDefault());
 }
 
-TEST_F(PickerWindow, TypedNumbersPickABetAndEnterEndsTheLastOneBeforeItPressesOk)
+// The digits waiting for their end show in the note; the Enter that ends
+// the last number also presses OK, so a typed bet is added by one Enter.
+TEST_F(PickerWindow, TypedNumbersPickABetAndOneEnterEndsTheLastAndPressesOk)
 {
-    QSignalSpy refused(&form, &TSelectNumberForm::typedNumberRefused);
-    keys(QStringLiteral("3 9 17 25 31 40"));
+    QLabel* note = child<QLabel>(&form, "typingNote");
+    keys(QStringLiteral("3 9 17 25 31 4"));
+    EXPECT_EQ(note->text(), "輸入號碼: 4");
+    keys(QStringLiteral("0"));
+    EXPECT_EQ(note->text(), "輸入號碼: 40");
+    EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(form.pickedNumbers(), (std::vector<int> { 3, 9, 17, 25, 31 })) << "40 waits for its end";
-    // This Enter ends "40"; OK only comes with the next one, so an Enter
-    // meant to end a number never closes the picker on its own.
-    key(Qt::Key_Return);
-    EXPECT_EQ(form.pickedNumbers(), (std::vector<int> { 3, 9, 17, 25, 31, 40 }));
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(framed(), std::vector<int> { 40 });
     key(Qt::Key_Return);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(refused.count(), 0);
+    EXPECT_EQ(form.pickedNumbers(), (std::vector<int> { 3, 9, 17, 25, 31, 40 }));
+    EXPECT_EQ(note->text(), "");
+}
+
+// A refused last number stops the Enter that ended it: the user reads the
+// note instead of having the picker close on a pick they did not mean.
+TEST_F(PickerWindow, EnterEndingARefusedNumberOrALetterDoesNotPressOk)
+{
+    keys(QStringLiteral("1 2 3 4 5 6 7"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(child<QLabel>(&form, "typingNote")->text(), "「7」: 已選夠 6 個號碼, 要換請先放開一個.");
+    keys(QStringLiteral("x"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(child<QLabel>(&form, "typingNote")->text(), "「x」不是號碼, 請輸入數字.");
+    key(Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted) << "with nothing typed Enter is OK again";
+    EXPECT_EQ(form.pickedNumbers(), (std::vector<int> { 1, 2, 3, 4, 5, 6 }));
 }
 
 TEST_F(PickerWindow, TypingANumberAgainReleasesItAndAPauseEndsANumber)
@@ -259,31 +276,108 @@ TEST_F(PickerWindow, TypingANumberAgainReleasesItAndAPauseEndsANumber)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(PickerWindow, TypedNumbersThatChangeNothingBeepAndLeaveThePickAsItWas)
+// What typing cannot take is told in the window, not only by a beep: a
+// number outside the game, a free number when the pick is full, a panel of
+// the other kind, a word with a letter in it. Nothing of the pick changes,
+// and the Space after a stray letter picks nothing either.
+TEST_F(PickerWindow, TypingThatChangesNothingSaysWhyInTheNote)
 {
-    QSignalSpy refused(&form, &TSelectNumberForm::typedNumberRefused);
-    keys(QStringLiteral("60 0 51 "));
-    EXPECT_TRUE(form.pickedNumbers().empty());
-    EXPECT_EQ(form.picker().remaining(), 6);
-    EXPECT_EQ(child<QLabel>(&form, "helpLabel")->text(), "請選擇 6 個號碼:");
-    ASSERT_EQ(refused.count(), 3);
-    EXPECT_EQ(refused[0][0].toInt(), 60);
-    EXPECT_EQ(refused[1][0].toInt(), 0);
-    EXPECT_EQ(refused[2][0].toInt(), 51);
+    struct Case {
+        const char* mode; // what comes before the typing
+        const char* typed; // '<' Backspace, '|' specialButton by its Space
+        const char* note;
+        std::vector<int> picked; // afterwards
+    };
+    const Case cases[] = {
+        { "", "60 ", "「60」: 號碼必須在 1 至 50 之間.", {} },
+        { "", "00 ", "「00」: 號碼必須在 1 至 50 之間.", {} },
+        { "", "510", "「51」: 號碼必須在 1 至 50 之間.  輸入號碼: 0", {} },
+        { "", "abc ", "「abc」不是號碼, 請輸入數字.", {} },
+        { "", "1a2 ", "「1a2」不是號碼, 請輸入數字.", {} },
+        { "", "4x< ", "", { 4 } }, // Backspace takes the letter back
+        { "", "1 2 3 4 5 6 7 ", "「7」: 已選夠 6 個號碼, 要換請先放開一個.", { 1, 2, 3, 4, 5, 6 } },
+        { "winning", "1 2 3 4 5 6 3 ", "「3」現在不能選, 請先按[中獎號碼].", { 1, 2, 3, 4, 5, 6 } },
+        { "winning", "1 2 3 4 5 6 9 8 ", "「8」: 已選特別號碼, 要換請先放開它.", { 1, 2, 3, 4, 5, 6, 9 } },
+        { "banker", "1 2 |5 1 ", "「1」現在不能選, 請先按[選擇膽碼].", { 1, 2, 5 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TSelectNumberForm picker(nullptr);
+        if (QByteArray(c.mode) == "winning")
+            picker.SetPickMode(1);
+        else if (QByteArray(c.mode) == "banker")
+            picker.setBankerMode();
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        for (const char* k = c.typed; *k; ++k) {
+            if (*k == '<')
+                QTest::keyClick(picker.focusWidget(), Qt::Key_Backspace);
+            else if (*k == '|')
+                QTest::keyClick(picker.specialButton(), Qt::Key_Space);
+            else
+                QTest::keyClicks(picker.focusWidget(), QString(QChar::fromLatin1(*k)));
+        }
+        EXPECT_EQ(child<QLabel>(&picker, "typingNote")->text(), QString::fromUtf8(c.note));
+        EXPECT_EQ(picker.pickedNumbers(), c.picked) << "1 is framed: a Space toggling it shows here";
+    }
+}
 
-    // A seventh number, like a seventh click, picks nothing.
-    keys(QStringLiteral("1 2 3 4 5 6 7 "));
-    EXPECT_EQ(form.pickedNumbers(), (std::vector<int> { 1, 2, 3, 4, 5, 6 }));
-    ASSERT_EQ(refused.count(), 4);
-    EXPECT_EQ(refused[3][0].toInt(), 7);
+// 膽拖 by the keyboard alone: the button that switches between bankers and
+// legs hands the keyboard back to the panels, so the legs typed next are
+// taken and the next Space picks rather than switching back; a number typed
+// where Tab left the focus goes to the panels, never to 取消.
+TEST(EntryPickerKeys, BankersThenLegsByTheKeyboardAlone)
+{
+    TSelectNumberForm form(nullptr);
+    form.setBankerMode();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // Key by key to whichever control has the keyboard then, as the user
+    // types: a digit may move the focus.
+    const auto type = [&form](const QString& text) {
+        for (QChar c : text)
+            QTest::keyClicks(form.focusWidget(), QString(c));
+    };
+    const auto press = [&form](Qt::Key k) { QTest::keyClick(form.focusWidget(), k); };
 
-    // A disabled panel (a main number while the special one is picked)
-    // stays as it is.
-    form.SetPickMode(1);
-    form.specialButtonClick();
-    keys(QStringLiteral("3 "));
-    EXPECT_TRUE(form.NumberPanel(3)->isPicked());
-    EXPECT_EQ(refused.count(), 5);
+    type(QStringLiteral("5 12 "));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(form.focusWidget(), form.specialButton());
+    press(Qt::Key_Space);
+    EXPECT_EQ(form.specialButton()->text(), "選擇膽碼");
+    EXPECT_EQ(form.focusWidget(), form.panelBase()) << "back on the numbers";
+
+    type(QStringLiteral("1 2 3 4 "));
+    EXPECT_EQ(form.pickedLegs(), (std::vector<int> { 1, 2, 3, 4 }));
+    press(Qt::Key_Space); // the framed 4 again: released, not the button
+    EXPECT_EQ(form.specialButton()->text(), "選擇膽碼");
+    EXPECT_EQ(form.pickedLegs(), (std::vector<int> { 1, 2, 3 }));
+
+    // OK is not usable yet, so one Tab past the button is 取消.
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(form.focusWidget()->objectName(), "BitBtn2");
+    type(QStringLiteral("7 "));
+    EXPECT_TRUE(form.isVisible()) << "not cancelled";
+    EXPECT_EQ(form.focusWidget(), form.panelBase());
+    type(QStringLiteral("9"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.pickedBankers(), (std::vector<int> { 5, 12 }));
+    EXPECT_EQ(form.pickedLegs(), (std::vector<int> { 1, 2, 3, 7, 9 }));
+
+    // Back to the bankers the same way: the focus returns again.
+    TSelectNumberForm again(nullptr);
+    again.setBankerMode();
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    QTest::keyClicks(again.focusWidget(), QStringLiteral("5 "));
+    QTest::mouseClick(again.specialButton(), Qt::LeftButton);
+    QTest::mouseClick(again.specialButton(), Qt::LeftButton);
+    EXPECT_EQ(again.specialButton()->text(), "選擇拖腳");
+    EXPECT_EQ(again.focusWidget(), again.panelBase());
+    QTest::keyClicks(again.focusWidget(), QStringLiteral("8 "));
+    EXPECT_EQ(again.pickedBankers(), (std::vector<int> { 5, 8 }));
 }
 
 TEST_F(PickerWindow, ArrowsMoveTheFrameAndSpaceToggles)
@@ -317,27 +411,58 @@ TEST_F(PickerWindow, ArrowsMoveTheFrameAndSpaceToggles)
     EXPECT_TRUE(framed().empty());
 }
 
-// At the designed size every panel shows; in a window made smaller than
-// that (a large scale factor on a small screen) the panels scroll, 確定 and
-// 取消 stay inside the window, and the arrows bring the framed panel into
-// view.
-TEST_F(PickerWindow, PanelsScrollInAWindowSmallerThanDesigned)
+// The panels take the room the window has: the designed 50 pixels where it
+// has them, smaller panels in a window made small (at double scale a
+// 1600x1000 screen less its top panel leaves an 800x443 client area to the
+// picker), and a scroll area only when even the smallest readable panel
+// does not fit. 確定 and 取消 stay inside the window at every size, and the
+// instruction stands beside the panels rather than across an empty window.
+TEST_F(PickerWindow, PanelsScaleToTheRoomTheWindowHas)
 {
     auto* scroll = child<QScrollArea>(&form, "baseScroll");
     ASSERT_NE(scroll, nullptr);
+    const int smallest = form.NumberPanel(1)->smallestReadableSide();
+    ASSERT_LT(smallest, 50);
     const auto wholeInside = [](QWidget* w, QWidget* outer) {
         return outer->rect().contains(QRect(w->mapTo(outer, QPoint(0, 0)), w->size()));
     };
-    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
-    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
-    EXPECT_TRUE(wholeInside(form.NumberPanel(50), scroll->viewport()));
+    struct Case {
+        QSize window;
+        bool scrolls;
+    };
+    for (const Case c : { Case { { 800, 600 }, false }, Case { { 800, 443 }, false },
+                          Case { { 700, 470 }, false }, Case { { 800, 300 }, true } }) {
+        SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height());
+        form.resize(c.window);
+        QApplication::processEvents(); // the layout's second pass
+        QApplication::processEvents();
+        ASSERT_EQ(form.size(), c.window);
+        for (const char* button : { "okButton", "BitBtn2" })
+            EXPECT_TRUE(wholeInside(child<QPushButton>(&form, button), &form)) << button;
+        const int side = form.NumberPanel(1)->width();
+        for (int n = 1; n <= 50; ++n)
+            ASSERT_EQ(form.NumberPanel(n)->size(), QSize(side, side)) << n;
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), c.scrolls);
+        // The panels are as large as the room allows: one pixel more and
+        // they would not fit the height the window gives them.
+        const int room = scroll->height();
+        if (c.scrolls) {
+            EXPECT_EQ(side, smallest);
+            EXPECT_FALSE(wholeInside(form.NumberPanel(10), scroll->viewport()));
+        } else {
+            for (int n = 1; n <= 50; ++n)
+                ASSERT_TRUE(wholeInside(form.NumberPanel(n), scroll->viewport())) << n;
+            EXPECT_TRUE(side == 50 || form.panelBase()->height() + 10 > room) << side << " in " << room;
+            EXPECT_GE(side, smallest);
+        }
+        EXPECT_EQ(side == 50, c.window == QSize(800, 600));
+        // Beside the panels: no wider gap than the one the layout keeps.
+        const int panelsRight = scroll->mapTo(&form, QPoint(scroll->width(), 0)).x();
+        EXPECT_LE(form.helpLabel()->mapTo(&form, QPoint(0, 0)).x() - panelsRight, 16);
+    }
 
-    form.resize(800, 420);
-    QApplication::processEvents();
-    for (const char* button : { "okButton", "BitBtn2" })
-        EXPECT_TRUE(wholeInside(child<QPushButton>(&form, button), &form)) << button;
-    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
-    EXPECT_FALSE(wholeInside(form.NumberPanel(10), scroll->viewport()));
+    // Where they scroll, the arrows bring the framed panel into view.
     for (int i = 0; i < 9; ++i)
         key(Qt::Key_Down);
     EXPECT_EQ(framed(), std::vector<int> { 10 });
