@@ -45,6 +45,7 @@ bool sameFolder(const QString& a, const QString& b)
 
 // The columns of Qt's file list (QFileSystemModel).
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
 
 // A file's size as the file lists of Chinese desktops give it: whole
@@ -77,11 +78,17 @@ public:
     {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
         if (role != Qt::DisplayRole || !files
-            || (index.column() != kSizeColumn && index.column() != kDateColumn))
+            || (index.column() != kSizeColumn && index.column() != kTypeColumn
+                && index.column() != kDateColumn))
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
         if (index.column() == kDateColumn)
             return dateText(files->lastModified(source), m_locale);
+        // A file's kind comes from the system's descriptions, in the
+        // desktop's language; a folder's from Qt's own word, which its
+        // Chinese translation lacks ("Folder").
+        if (index.column() == kTypeColumn)
+            return files->isDir(source) ? QStringLiteral("資料夾") : QIdentityProxyModel::data(index, role);
         // A folder has no size to show.
         return files->isDir(source) ? QString() : sizeText(files->size(source));
     }

@@ -21,11 +21,13 @@
 namespace {
 
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
 
 struct ListedFile {
     QString size;
     QString date;
+    QString folderType; // the kind listed for the folder beside the file
     bool sizeWhole = false;
     bool dateWhole = false;
     bool dateInView = false; // without scrolling
@@ -51,12 +53,12 @@ ListedFile listedIn(QFileDialog* dialog, const QString& folder)
             const QAbstractItemModel* model = list->model();
             for (int r = 0; r < model->rowCount(list->rootIndex()); ++r) {
                 const QModelIndex name = model->index(r, 0, list->rootIndex());
-                if (name.data().toString().startsWith(QStringLiteral("draws."))) {
+                if (name.data().toString() == QStringLiteral("old"))
+                    seen.folderType = name.siblingAtColumn(kTypeColumn).data().toString();
+                else if (name.data().toString().startsWith(QStringLiteral("draws.")))
                     row = name;
-                    return true;
-                }
             }
-            return false;
+            return row.isValid() && !seen.folderType.isEmpty();
         },
         kTestWaitMs);
     if (!seen.found)
@@ -82,7 +84,7 @@ protected:
         ASSERT_TRUE(db.open("Pelorin"));
         // 5,000 bytes, last changed at a known time, of the kinds the
         // dialogs offer.
-        QDir().mkpath(QString::fromStdString((folder() / "files").string()));
+        QDir().mkpath(QString::fromStdString((folder() / "files" / "old").string()));
         for (const char* name : { "draws.csv", "draws.mbf" }) {
             QFile file(QString::fromStdString((folder() / "files" / name).string()));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -132,6 +134,7 @@ TEST_F(FileDialogTest, EveryFileDialogListsSizesAndDatesInChineseFormsAndWhole)
         ASSERT_TRUE(seen.found) << c.name << ": no file listed";
         EXPECT_EQ(seen.size.toStdString(), "5 KB") << c.name;
         EXPECT_EQ(seen.date.toStdString(), "2024/3/5 14:30") << c.name;
+        EXPECT_EQ(seen.folderType.toStdString(), "資料夾") << c.name;
         EXPECT_TRUE(seen.sizeWhole) << c.name << ": the size column cuts its text";
         EXPECT_TRUE(seen.dateWhole) << c.name << ": the date column cuts its text";
         EXPECT_TRUE(seen.dateInView) << c.name << ": the dates show only by scrolling";
