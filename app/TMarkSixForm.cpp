@@ -381,10 +381,11 @@ void TMarkSixForm::combineBitBtnClick()
         std::vector<int> chosen = picker.pickedNumbers();
         if (chosen.size() >= static_cast<std::size_t>(k)) {
             chosen.resize(static_cast<std::size_t>(k));
-            const std::vector<MarkRecord> bets = expandWheel(k, chosen);
-            if (!refuseOverListLimit(this, bets.size(), static_cast<std::size_t>(m_model->betCount()))) {
+            WheelBets wheel(k, chosen);
+            if (!refuseOverListLimit(this, wheel.remaining(),
+                                     static_cast<std::size_t>(m_model->betCount()))) {
                 BusyCursor busy;
-                m_editor->append(bets);
+                m_editor->append(wheel);
                 selectAndShowRow(m_model->betCount() - 1);
             }
         }

@@ -3,6 +3,8 @@
 
 #include "BetListModel.h"
 
+#include <algorithm>
+
 BetListEditor::BetListEditor(orvelDatabase& db, BetListModel& model)
     : m_db(db)
     , m_model(model)
@@ -35,46 +37,20 @@ bool followRenumbering(BetListModel& model, const BetTable::Renumbering& moved)
 
 } // namespace
 
-int BetListEditor::append(std::span<const MarkRecord> bets)
-{
-    const int first = m_model.betCount();
-    std::vector<RecordId> ids;
-    BetTable::Renumbering moved;
-    try {
-        BetTable table(m_db);
-        moved = table.renumberIfNoRoomFor(bets.size());
-        ids = table.append(bets);
-        m_db.commit();
-    } catch (...) {
-        m_db.rollback();
-        throw;
-    }
-    if (!followRenumbering(m_model, moved)) {
-        load();
-        return m_model.betCount() - static_cast<int>(bets.size());
-    }
-    std::vector<StoredBet> rows;
-    rows.reserve(bets.size());
-    for (std::size_t i = 0; i < bets.size(); ++i)
-        rows.push_back({ ids[i], bets[i] });
-    m_model.appendBets(std::move(rows));
-    return first;
-}
-
-std::optional<int> BetListEditor::appendEntry(EntryBets& entry,
+std::optional<int> BetListEditor::appendEntry(BetSource& source,
                                               const std::function<bool(std::uint64_t written)>& progress)
 {
     const int first = m_model.betCount();
-    const std::size_t adding = entry.count() - entry.made();
+    const std::uint64_t adding = source.remaining();
     BetTable::Renumbering moved;
     // The rows go straight into the vector the list will keep, sized once.
     std::vector<StoredBet> rows;
     rows.reserve(adding);
-    std::vector<MarkRecord> chunk(kEntryChunk);
+    std::vector<MarkRecord> chunk(std::min<std::uint64_t>(adding, kEntryChunk));
     try {
         moved = BetTable(m_db).renumberIfNoRoomFor(adding);
         BetInserter insert(m_db);
-        for (std::size_t made; (made = entry.next(chunk)) > 0;) {
+        for (std::size_t made; (made = source.next(chunk)) > 0;) {
             for (std::size_t i = 0; i < made; ++i)
                 rows.push_back({ insert.insert(chunk[i]), chunk[i] });
             if (!progress(rows.size())) {
@@ -89,10 +65,22 @@ std::optional<int> BetListEditor::appendEntry(EntryBets& entry,
     }
     if (!followRenumbering(m_model, moved)) {
         load();
-        return m_model.betCount() - static_cast<int>(adding);
+        return m_model.betCount() - static_cast<int>(rows.size());
     }
     m_model.appendBets(std::move(rows));
     return first;
+}
+
+int BetListEditor::append(BetSource& source)
+{
+    // Never cancelled, so there always is a first row.
+    return *appendEntry(source, [](std::uint64_t) { return true; });
+}
+
+int BetListEditor::append(std::span<const MarkRecord> bets)
+{
+    BetSpan source(bets);
+    return append(source);
 }
 
 ListEdit BetListEditor::removeRows(int first, int count)

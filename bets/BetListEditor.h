@@ -3,8 +3,9 @@
 // Keeps the bet list model and the MarkRecord table in step. Every change
 // touches only the affected rows (no reload of the whole list), so adding a
 // bet or deleting a range costs the same with ten bets or a million.
+#include "BetSource.h"
 #include "BetTable.h"
-#include "Combinations.h"
+#include "Combinations.h" // the entries, the sources most appends come from
 #include "ListEdit.h"
 
 #include <cstdint>
@@ -20,20 +21,22 @@ public:
 
     // Fills the model from the table.
     void load();
-    // Appends the bets after the existing ones, in table and list, and
-    // commits once. Returns the row of the first new bet. The new bets come
-    // last after a reload too: when the table's largest id leaves no room
-    // above it, the bets at the top take lower ids first, in list and table.
-    int append(std::span<const MarkRecord> bets);
-    // Appends every bet of the entry, made and written a chunk at a time
-    // through one statement, and commits once; the list takes the rows
-    // without a copy when it was empty. After each chunk `progress` hears
-    // how many bets are written; when it answers false the transaction is
-    // rolled back, list and table stay as they were, and the answer is
-    // nothing. Otherwise returns the row of the first new bet. A failure
-    // rolls back too, and throws.
-    std::optional<int> appendEntry(EntryBets& entry,
+    // Appends every bet of the source after the existing ones, in table
+    // and list, made and written a chunk at a time through one statement,
+    // and commits once; the list takes the rows without a copy when it was
+    // empty. After each chunk `progress` hears how many bets are written;
+    // when it answers false the transaction is rolled back, list and table
+    // stay as they were, and the answer is nothing. Otherwise returns the
+    // row of the first new bet. A failure rolls back too, and throws. The
+    // new bets come last after a reload too: when the table's largest id
+    // leaves no room above it, the bets at the top take lower ids first,
+    // in list and table.
+    std::optional<int> appendEntry(BetSource& source,
                                    const std::function<bool(std::uint64_t written)>& progress);
+    // The same for a few bets (a wheel, a bet picked by hand), which need
+    // neither progress nor a cancel.
+    int append(BetSource& source);
+    int append(std::span<const MarkRecord> bets);
 
     // Bets per chunk of appendEntry: often enough a word to keep a window
     // answering (some tens of milliseconds each), little enough memory.

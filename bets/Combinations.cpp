@@ -115,23 +115,14 @@ std::size_t EntryBets::next(std::span<MarkRecord> out)
     return written;
 }
 
-namespace {
-
-std::vector<MarkRecord> allBets(EntryBets entry)
-{
-    std::vector<MarkRecord> bets(entry.count());
-    entry.next(bets);
-    return bets;
-}
-
-} // namespace
-
 std::vector<MarkRecord> expandMultiple(std::span<const int> numbers)
 {
-    return allBets(EntryBets::multiple(numbers));
+    EntryBets entry = EntryBets::multiple(numbers);
+    return allBetsOf(entry);
 }
 
 std::vector<MarkRecord> expandBanker(std::span<const int> bankers, std::span<const int> legs)
 {
-    return allBets(EntryBets::banker(bankers, legs));
+    EntryBets entry = EntryBets::banker(bankers, legs);
+    return allBetsOf(entry);
 }

@@ -11,6 +11,7 @@
 // Counting never builds the bets: an entry too large to keep is refused
 // before a byte of it is made, and the bets of an accepted one are made a
 // chunk at a time as they are written.
+#include "BetSource.h"
 #include "GameRules.h"
 #include "Records.h"
 
@@ -72,7 +73,7 @@ EntrySizeRefusal checkEntrySize(std::uint64_t entryBets, std::uint64_t listedBet
 // The bets of a multiple or banker entry, made a chunk at a time in
 // lexicographic order, so an entry as large as the whole number space is
 // written without ever holding all of its bets at once.
-class EntryBets {
+class EntryBets final : public BetSource {
 public:
     // `numbers` must be at least kMultipleMinimum different numbers of the
     // game, ascending; otherwise EntryError.
@@ -85,9 +86,8 @@ public:
     std::uint64_t count() const { return m_count; }
     std::uint64_t made() const { return m_made; }
 
-    // Writes the next bets into `out`; returns how many. Fewer than
-    // out.size() only when the entry ends; 0 once it has ended.
-    std::size_t next(std::span<MarkRecord> out);
+    std::uint64_t remaining() const override { return m_count - m_made; }
+    std::size_t next(std::span<MarkRecord> out) override;
 
 private:
     EntryBets() = default;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Wheels.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -96,9 +97,9 @@ std::span<const WheelRow> wheelFor(int k)
     }
 }
 
-std::vector<MarkRecord> expandWheel(int k, std::span<const int> sortedChosen)
+WheelBets::WheelBets(int k, std::span<const int> sortedChosen)
+    : m_rows(wheelFor(k))
 {
-    const std::span<const WheelRow> wheel = wheelFor(k);
     if (sortedChosen.size() != static_cast<std::size_t>(k))
         throw WheelError("the wheel for " + std::to_string(k) + " numbers got "
                          + std::to_string(sortedChosen.size()));
@@ -107,14 +108,25 @@ std::vector<MarkRecord> expandWheel(int k, std::span<const int> sortedChosen)
         if (!isGameNumber(n) || (i > 0 && n <= sortedChosen[i - 1]))
             throw WheelError("the chosen numbers must be different, ascending numbers of the game");
     }
+    std::copy(sortedChosen.begin(), sortedChosen.end(), m_chosen.begin());
+}
 
-    std::vector<MarkRecord> bets;
-    bets.reserve(wheel.size());
-    for (const WheelRow& row : wheel) {
+std::size_t WheelBets::next(std::span<MarkRecord> out)
+{
+    const std::size_t count = std::min(out.size(), m_rows.size() - m_made);
+    for (std::size_t i = 0; i < count; ++i) {
+        const WheelRow& row = m_rows[m_made + i];
         auto at = [&](int column) {
-            return static_cast<std::int8_t>(sortedChosen[static_cast<std::size_t>(row[column] - 1)]);
+            return static_cast<std::int8_t>(m_chosen[static_cast<std::size_t>(row[column] - 1)]);
         };
-        bets.push_back({ at(0), at(1), at(2), at(3), at(4), at(5) });
+        out[i] = { at(0), at(1), at(2), at(3), at(4), at(5) };
     }
-    return bets;
+    m_made += count;
+    return count;
+}
+
+std::vector<MarkRecord> expandWheel(int k, std::span<const int> sortedChosen)
+{
+    WheelBets wheel(k, sortedChosen);
+    return allBetsOf(wheel);
 }

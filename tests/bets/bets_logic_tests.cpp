@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The wheels and the bet list editor that appends generated bets and
-// deletes ranges of them, linked without Qt Widgets.
+// The wheels, the sources of bets the bet list appends from, and the bet
+// list editor that appends generated bets and deletes ranges of them,
+// linked without Qt Widgets.
 #include "BetListEditor.h"
 #include "BetListModel.h"
+#include "BetSource.h"
+#include "Combinations.h"
 #include "RecordBuilders.h"
 #include "TempFolderTest.h"
 #include "Wheels.h"
@@ -14,9 +17,12 @@
 
 #include <QAbstractItemModelTester>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <ostream>
 #include <set>
@@ -150,6 +156,88 @@ TEST(Wheels, RefusesSizesAndChoicesThatDoNotFit)
     EXPECT_THROW((void)expandWheel(12, repeated), WheelError);
     EXPECT_THROW((void)expandWheel(12, range(40, 51)), WheelError);
     EXPECT_THROW((void)expandWheel(12, range(0, 11)), WheelError);
+}
+
+// ---- the sources of bets ------------------------------------------------
+
+using Bets = std::vector<MarkRecord>;
+
+// The wheel's bets read straight from its table: row r's indexes into the
+// chosen numbers, one bet a row.
+Bets fromTable(int k, const std::vector<int>& chosen)
+{
+    Bets bets;
+    for (const WheelRow& row : wheelFor(k)) {
+        const auto c = [&](int column) { return chosen[static_cast<std::size_t>(row[column] - 1)]; };
+        bets.push_back(bet(c(0), c(1), c(2), c(3), c(4), c(5)));
+    }
+    return bets;
+}
+
+const Bets kMadeBets { bet(1, 2, 3, 4, 5, 6), bet(7, 8, 9, 10, 11, 12), bet(1, 2, 3, 4, 5, 6),
+                       bet(45, 46, 47, 48, 49, 50) };
+
+// Whatever the chunk size, remaining() says beforehand exactly how many bets
+// next() hands out, each chunk is full but the last, the chunks join into
+// the source's bets, and an ended source gives nothing.
+TEST(BetSources, RemainingMatchesWhatNextGivesAtEveryChunkSize)
+{
+    const std::vector<int> twelve { 5, 8, 13, 17, 21, 26, 30, 33, 38, 41, 44, 47 };
+    struct Row {
+        const char* what;
+        std::function<std::unique_ptr<BetSource>()> make;
+        Bets expected;
+    };
+    const Row rows[] = {
+        { "wheel of 12", [&] { return std::make_unique<WheelBets>(12, twelve); }, fromTable(12, twelve) },
+        { "wheel of 16", [] { return std::make_unique<WheelBets>(16, range(1, 16)); },
+          fromTable(16, range(1, 16)) },
+        { "wheel of 20", [] { return std::make_unique<WheelBets>(20, range(31, 50)); },
+          fromTable(20, range(31, 50)) },
+        { "bets already made", [] { return std::make_unique<BetSpan>(kMadeBets); }, kMadeBets },
+        { "no bets", [] { return std::make_unique<BetSpan>(std::span<const MarkRecord> {}); }, {} },
+        { "multiple of 8", [] { return std::make_unique<EntryBets>(EntryBets::multiple(range(3, 10))); },
+          expandMultiple(range(3, 10)) },
+        { "banker entry",
+          [] {
+              return std::make_unique<EntryBets>(
+                  EntryBets::banker(std::vector<int> { 5, 12 }, range(20, 26)));
+          },
+          expandBanker(std::vector<int> { 5, 12 }, range(20, 26)) },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::size_t total = r.expected.size();
+        EXPECT_EQ(r.make()->remaining(), total);
+        for (const std::size_t chunk :
+             { std::size_t { 1 }, std::size_t { 3 }, std::max<std::size_t>(total, 2) - 1, total + 1,
+               std::size_t { 65'536 } }) {
+            SCOPED_TRACE("chunks of " + std::to_string(chunk));
+            const auto source = r.make();
+            Bets buffer(chunk);
+            Bets joined;
+            for (std::size_t made; (made = source->next(buffer)) > 0;) {
+                ASSERT_EQ(made, std::min(chunk, total - joined.size()));
+                joined.insert(joined.end(), buffer.begin(),
+                              buffer.begin() + static_cast<std::ptrdiff_t>(made));
+                ASSERT_EQ(source->remaining(), total - joined.size());
+            }
+            EXPECT_EQ(joined, r.expected);
+            EXPECT_EQ(source->remaining(), 0u);
+            EXPECT_EQ(source->next(buffer), 0u) << "an ended source gives nothing";
+        }
+    }
+}
+
+// A wheel's source copies the chosen numbers: the picker's list may be gone
+// by the time the bets are written.
+TEST(BetSources, AWheelKeepsItsOwnCopyOfTheChosenNumbers)
+{
+    std::vector<int> chosen = range(21, 32);
+    WheelBets wheel(12, chosen);
+    const Bets expected = fromTable(12, chosen);
+    std::fill(chosen.begin(), chosen.end(), 0);
+    EXPECT_EQ(allBetsOf(wheel), expected);
 }
 
 // ---- the bet list editor -------------------------------------------------
@@ -357,6 +445,41 @@ TEST_F(BetListEditorTest, ListOutOfStepWithTheTableIsReloadedInsteadOfDeletingOt
     }
     EXPECT_EQ(editor.removeRows(1, 3), ListEdit::ListOutOfStep); // rows B..D of the stale list
     expectListAndTable({ A, B, D, E });
+}
+
+// Any source goes through the same chunked transaction: one chunk more
+// than fits in one is heard after each chunk, a cancel after the first
+// leaves list and table as they were, and going on appends every bet.
+TEST_F(BetListEditorTest, ASourceOfMoreThanAChunkIsWrittenInOneTransactionThatACancelUndoes)
+{
+    storeAndLoad({ A });
+    std::vector<MarkRecord> bets(BetListEditor::kEntryChunk + 1, C);
+    bets.back() = D;
+
+    std::vector<std::uint64_t> heard;
+    BetSpan cancelled(bets);
+    EXPECT_EQ(editor.appendEntry(cancelled,
+                                 [&heard](std::uint64_t written) {
+                                     heard.push_back(written);
+                                     return false;
+                                 }),
+              std::nullopt);
+    EXPECT_EQ(heard, (std::vector<std::uint64_t> { BetListEditor::kEntryChunk }));
+    expectListAndTable({ A });
+
+    heard.clear();
+    BetSpan source(bets);
+    EXPECT_EQ(editor.appendEntry(source,
+                                 [&heard](std::uint64_t written) {
+                                     heard.push_back(written);
+                                     return true;
+                                 }),
+              1);
+    EXPECT_EQ(heard,
+              (std::vector<std::uint64_t> { BetListEditor::kEntryChunk, BetListEditor::kEntryChunk + 1 }));
+    std::vector<MarkRecord> expected { A };
+    expected.insert(expected.end(), bets.begin(), bets.end());
+    expectListAndTable(expected);
 }
 
 constexpr RecordId kTopId = std::numeric_limits<RecordId>::max();
