@@ -26,6 +26,7 @@
 #include "RecordGrid.h"
 #include "RescueOffer.h"
 #include "SaveFileDialog.h"
+#include "Settings.h"
 #include "StartupRecovery.h"
 #include "StatementTicker.h"
 #include "StepProgress.h"
@@ -35,7 +36,6 @@
 #include "TSelectNumberForm.h"
 #include "TYesNoForm.h"
 #include "Wheels.h"
-#include "orvelCursor.h"
 #include "orvelDatabase.h"
 
 #include <QCloseEvent>
@@ -260,8 +260,7 @@ void TMarkSixForm::FormShow()
         m_editor->load();
     }
 
-    orvelCursor<Config> config(m_db, CursorType::forUpdate);
-    if (config.select() > 0) {
+    if (const std::optional<Config> config = loadConfig(m_db)) {
         m_resultDate->setDateTime(shownFromStored(config->resultDate));
         m_no->setText(QString::number(config->no));
     } else {
@@ -269,7 +268,7 @@ void TMarkSixForm::FormShow()
         Config fresh;
         fresh.no = 1;
         fresh.resultDate = storedFromShown(now);
-        insert(m_db, fresh);
+        saveConfig(m_db, fresh);
         m_resultDate->setDateTime(now);
     }
     m_db.commit();
@@ -533,16 +532,12 @@ void TMarkSixForm::runAutoBackup(bool atStartup)
 
 void TMarkSixForm::storeDrawState(std::int32_t no)
 {
-    orvelCursor<Config> config(m_db, CursorType::forUpdate);
-    if (config.select() > 0) {
-        config->no = no;
-        config->resultDate = storedDateOf(*m_resultDate, config->resultDate);
-        config.update();
-    } else {
-        Config fresh;
-        fresh.no = no;
-        fresh.resultDate = storedFromShown(m_resultDate->dateTime());
-        insert(m_db, fresh);
-    }
+    const std::optional<Config> stored = loadConfig(m_db);
+    Config config = stored.value_or(Config {});
+    config.no = no;
+    // The stored date stays as stored while the box still shows it.
+    config.resultDate =
+        stored ? storedDateOf(*m_resultDate, stored->resultDate) : storedFromShown(m_resultDate->dateTime());
+    saveConfig(m_db, config);
     m_db.commit();
 }

@@ -3,7 +3,7 @@
 
 #include "ArchiveReader.h"
 #include "BackupTime.h"
-#include "orvelCursor.h"
+#include "Settings.h"
 #include "orvelDatabase.h"
 
 #include <algorithm>
@@ -38,22 +38,20 @@ AutoBackup::AutoBackup(orvelDatabase& db, Clock clock)
 
 BackupRecord AutoBackup::loadOrCreate()
 {
-    orvelCursor<BackupRecord> cursor(m_db, CursorType::forUpdate);
-    BackupRecord settings;
-    if (cursor.select() > 0) {
-        settings = cursor.get();
-    } else {
-        settings.lastBackupDate = TodayMidnight(m_clock());
-        settings.everytime = false;
-        settings.everyday = true;
-        settings.lastBackup = 0;
+    std::optional<BackupRecord> settings = loadBackupSettings(m_db);
+    if (!settings) {
+        settings.emplace();
+        settings->lastBackupDate = TodayMidnight(m_clock());
+        settings->everytime = false;
+        settings->everyday = true;
+        settings->lastBackup = 0;
         const std::string& folder = m_db.databaseFolder();
         const bool endsWithDb = folder.size() >= 2 && folder.compare(folder.size() - 2, 2, "db") == 0;
-        settings.totalBackup = endsWithDb ? 3 : 7;
-        insert(m_db, settings);
+        settings->totalBackup = endsWithDb ? 3 : 7;
+        saveBackupSettings(m_db, *settings);
     }
     m_db.commit();
-    return settings;
+    return *settings;
 }
 
 int AutoBackup::takeSlot(BackupRecord& settings)
@@ -106,18 +104,18 @@ NextAutoBackup AutoBackup::nextRun(const BackupRecord& settings, DateTime now)
 
 void AutoBackup::runStartup(const WriteArchive& write)
 {
-    orvelCursor<BackupRecord> cursor(m_db, CursorType::forUpdate);
-    if (cursor.select() > 0 && cursor->everyday) {
-        const std::string timeOfDay = TimeOfDayText(cursor->lastBackupDate);
+    std::optional<BackupRecord> settings = loadBackupSettings(m_db);
+    if (settings && settings->everyday) {
+        const std::string timeOfDay = TimeOfDayText(settings->lastBackupDate);
         const DateTime now = m_clock();
-        if (dailyDue(cursor->lastBackupDate, now)) {
-            const int slot = takeSlot(cursor.get());
+        if (dailyDue(settings->lastBackupDate, now)) {
+            const int slot = takeSlot(*settings);
             DateTime stamp = TodayMidnight(now);
             ApplyTimeOfDay(stamp, timeOfDay, now);
-            cursor->lastBackupDate = stamp;
-            cursor.update();
+            settings->lastBackupDate = stamp;
+            saveBackupSettings(m_db, *settings);
             m_db.commit();
-            writeRun(cursor.get(), slot, write);
+            writeRun(*settings, slot, write);
         }
     }
     m_db.commit();
@@ -125,12 +123,12 @@ void AutoBackup::runStartup(const WriteArchive& write)
 
 void AutoBackup::runExit(const WriteArchive& write)
 {
-    orvelCursor<BackupRecord> cursor(m_db, CursorType::forUpdate);
-    if (cursor.select() > 0 && cursor->everytime) {
-        const int slot = takeSlot(cursor.get());
-        cursor.update();
+    std::optional<BackupRecord> settings = loadBackupSettings(m_db);
+    if (settings && settings->everytime) {
+        const int slot = takeSlot(*settings);
+        saveBackupSettings(m_db, *settings);
         m_db.commit();
-        writeRun(cursor.get(), slot, write);
+        writeRun(*settings, slot, write);
     }
     m_db.commit();
 }

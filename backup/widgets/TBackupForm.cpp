@@ -9,9 +9,9 @@
 #include "GuardedConnect.h"
 #include "HelpService.h"
 #include "SaveFileDialog.h"
+#include "Settings.h"
 #include "TFolderSelectForm.h"
 #include "TYesNoForm.h"
-#include "orvelCursor.h"
 #include "orvelDatabase.h"
 
 #include <QAction>
@@ -31,6 +31,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -490,10 +491,10 @@ bool TBackupForm::FormClose()
         InfoBox(QStringLiteral("兩個備份位置不能相同."), this);
         return false;
     }
-    orvelCursor<BackupRecord> cursor(m_db, CursorType::forUpdate);
-    if (cursor.select() == 0)
+    std::optional<BackupRecord> stored = loadBackupSettings(m_db);
+    if (!stored)
         return true;
-    BackupRecord& settings = cursor.get();
+    BackupRecord& settings = *stored;
     settings.everytime = m_everytime->isChecked();
     settings.everyday = m_everyday->isChecked();
     settings.totalBackup = static_cast<std::int8_t>(m_totalBackup->value());
@@ -502,7 +503,7 @@ bool TBackupForm::FormClose()
     settings.backupPath = m_backupPath->isChecked();
     settings.backupPath2 = m_backupPath2->isChecked();
     ApplyTimeOfDay(settings.lastBackupDate, m_backupTime->text().toStdString(), currentDateTime());
-    cursor.update();
+    saveBackupSettings(m_db, settings);
     m_db.commit();
     return true;
 }

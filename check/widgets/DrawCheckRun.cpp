@@ -3,8 +3,8 @@
 
 #include "AmountFormat.h"
 #include "DividendError.h"
+#include "Settings.h"
 #include "TResultForm.h"
-#include "orvelCursor.h"
 #include "orvelDatabase.h"
 
 #include <QDateTimeEdit>
@@ -17,9 +17,9 @@ void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDa
 {
     TResultForm form(db, owner);
 
-    orvelCursor<Config> config(db, CursorType::forUpdate);
-    config.select();
-    Config& stored = config.get();
+    // The main window stores the record at its start; were it missing all
+    // the same, the dividends start at 0 and closing stores the record.
+    Config stored = loadConfig(db).value_or(Config {});
     for (const PrizeClassRow& row : kPrizeClassTable)
         form.dividendBox(row.prizeClass)->setText(FormatWholeAmount(stored.*row.configDividend));
 
@@ -39,7 +39,7 @@ void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDa
     for (std::size_t i = 0; i < kPrizeClassCount; ++i)
         stored.*kPrizeClassTable[i].configDividend = dividends[i];
     try {
-        config.update();
+        saveConfig(db, stored);
         db.commit();
     } catch (...) {
         db.rollback();

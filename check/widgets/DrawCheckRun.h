@@ -14,8 +14,9 @@ class orvelDatabase;
 
 // The window does not close while a dividend box holds no amount
 // (TResultForm::done); were one read bad all the same, DividendError is
-// thrown and none of the seven dividends is stored. Throws orvelError when
-// the Config record is missing or cannot be written.
+// thrown and none of the seven dividends is stored. A missing Config record
+// shows dividends of 0 and is stored on closing; throws orvelError when it
+// cannot be read or written.
 // `listedBets` is the bet list's count (it sizes the read and its progress).
 // A read the user cancels ends the check there: no window, nothing stored.
 void runDrawCheck(orvelDatabase& db, QWidget* owner, const Draw& draw, const QDateTime& date,

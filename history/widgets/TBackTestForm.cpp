@@ -10,9 +10,9 @@
 #include "GuardedConnect.h"
 #include "HelpService.h"
 #include "RecordGrid.h"
+#include "Settings.h"
 #include "StepProgress.h"
 #include "WholeNumberSpinBox.h"
-#include "orvelCursor.h"
 #include "orvelDatabase.h"
 
 #include "AmountFormat.h"
@@ -41,6 +41,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // What the worker thread and the window share: the flag the window sets,
 // the progress the workers count, and the result, read only once the
@@ -117,11 +118,8 @@ TBackTestForm::~TBackTestForm()
 void TBackTestForm::buildLayout()
 {
     std::int32_t price = Config::kDefaultUnitPrice;
-    {
-        orvelCursor<Config> config(m_db, CursorType::forUpdate);
-        if (config.select() > 0)
-            price = std::clamp(config->unitPrice, Config::kMinUnitPrice, Config::kMaxUnitPrice);
-    }
+    if (const std::optional<Config> config = loadConfig(m_db))
+        price = std::clamp(config->unitPrice, Config::kMinUnitPrice, Config::kMaxUnitPrice);
 
     m_drawChoice = new QComboBox(this);
     m_drawChoice->setObjectName(QStringLiteral("drawChoice"));
@@ -331,17 +329,12 @@ void TBackTestForm::unitPriceChange()
 
 void TBackTestForm::storeUnitPrice(std::int32_t price)
 {
-    orvelCursor<Config> config(m_db, CursorType::forUpdate);
-    if (config.select() > 0) {
-        if (config->unitPrice == price)
-            return;
-        config->unitPrice = price;
-        config.update();
-    } else {
-        Config fresh;
-        fresh.unitPrice = price;
-        insert(m_db, fresh);
-    }
+    const std::optional<Config> stored = loadConfig(m_db);
+    if (stored && stored->unitPrice == price)
+        return;
+    Config config = stored.value_or(Config {});
+    config.unitPrice = price;
+    saveConfig(m_db, config);
     m_db.commit();
 }
 

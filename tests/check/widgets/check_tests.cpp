@@ -760,6 +760,28 @@ TEST_F(DrawCheckRunTest, LoadsTheDividendsAndStoresThemHoweverTheWindowCloses)
     EXPECT_EQ(config().g6, 1000001);
 }
 
+// The main window stores the record at its start; a file without one all
+// the same checks with no dividends and keeps what was typed.
+TEST_F(DrawCheckRunTest, AMissingConfigRecordStartsAtZeroAndIsStoredOnClosing)
+{
+    storeFixture();
+    db.forChange().exec("DELETE FROM Config");
+    db.commit();
+    QStringList loaded;
+    answerNextModal([&](QWidget* w) {
+        loaded = boxes(w, "g");
+        typeInto(w, "g6", "100");
+        QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
+    });
+    runDrawCheck(db, nullptr, kDraw, QDateTime::currentDateTime(), "1");
+
+    EXPECT_EQ(loaded, QStringList({ "0", "0", "0", "0", "0", "0", "0" }));
+    Config expected;
+    expected.g6 = 100;
+    EXPECT_EQ(config(), expected);
+    EXPECT_FALSE(db.inTransaction());
+}
+
 TEST_F(DrawCheckRunTest, BadDividendAtCloseKeepsTheWindowOpenOnThatBox)
 {
     storeFixture();
