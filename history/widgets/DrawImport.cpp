@@ -20,7 +20,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -181,30 +180,11 @@ int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path,
 
     const std::vector<Award> draws = plan.drawsToAdd();
     const std::size_t writing = draws.size() + plan.toUpdate.size();
-    enum class Outcome { Written, Cancelled, Failed } outcome = Outcome::Failed;
-    QString failure;
-    {
-        BusyCursor busy;
-        const auto progress =
-            makeStepProgress(owner, QStringLiteral("importProgress"), QStringLiteral("匯入"),
-                             QStringLiteral("匯入中..."), QStringLiteral("取消"), writing);
-        try {
-            const bool done = writeImportedDraws(
-                db, draws, plan.toUpdate, [&progress](std::size_t n) { return stepGoesOn(*progress, n); });
-            outcome = done ? Outcome::Written : Outcome::Cancelled;
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-    }
-    switch (outcome) {
-    case Outcome::Written:
-        return static_cast<int>(writing);
-    case Outcome::Cancelled:
-        InfoBox(QStringLiteral("已取消匯入, 沒有寫入任何一期."), owner);
-        return 0;
-    case Outcome::Failed:
-        InfoBox(QStringLiteral("匯入失敗, 沒有寫入任何一期.\n%1").arg(failure), owner);
-        return 0;
-    }
-    return 0;
+    const WriteStepText words { QStringLiteral("importProgress"), QStringLiteral("匯入"),
+                                QStringLiteral("匯入中..."), QStringLiteral("已取消匯入, 沒有寫入任何一期."),
+                                QStringLiteral("匯入失敗, 沒有寫入任何一期.") };
+    const bool written = runWriteStep(owner, words, writing, [&](const WriteProgress& progress) {
+        return writeImportedDraws(db, draws, plan.toUpdate, progress);
+    });
+    return written ? static_cast<int>(writing) : 0;
 }
