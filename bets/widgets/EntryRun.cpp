@@ -47,9 +47,11 @@ std::size_t runEntry(QWidget* owner, EntryKind kind, BetListEditor& editor, std:
     EntryBets entry = kind == EntryKind::Multiple
         ? EntryBets::multiple(picker.pickedNumbers())
         : EntryBets::banker(picker.pickedBankers(), picker.pickedLegs());
-    const WriteStepText words { QStringLiteral("entryProgress"), QStringLiteral("智慧組合"),
-                                QStringLiteral("加入中..."), QStringLiteral("已取消加入, 沒有加入任何一注."),
-                                QStringLiteral("加入失敗, 沒有加入任何一注.") };
+    const WriteStepText words { .objectName = QStringLiteral("entryProgress"),
+                                .title = QStringLiteral("智慧組合"),
+                                .text = QStringLiteral("加入中..."),
+                                .cancelled = QStringLiteral("已取消加入, 沒有加入任何一注."),
+                                .failed = QStringLiteral("加入失敗, 沒有加入任何一注.") };
     // The editor rolls the entry back whenever it does not commit it.
     const bool written = runWriteStep(owner, words, bets, [&](const WriteProgress& progress) {
         return editor.appendEntry(entry, progress).has_value();
