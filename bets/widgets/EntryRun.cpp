@@ -3,18 +3,11 @@
 
 #include "AmountFormat.h"
 #include "BetListEditor.h"
-#include "BusyCursor.h"
-#include "DatabaseErrorText.h"
 #include "StepProgress.h"
 #include "TSelectNumberForm.h"
 #include "TYesNoForm.h"
 
-#include <QProgressDialog>
-
-#include <exception>
 #include <limits>
-#include <new>
-#include <optional>
 #include <stdexcept>
 
 static_assert(kMaxListBets <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()),
@@ -54,51 +47,14 @@ std::size_t runEntry(QWidget* owner, EntryKind kind, BetListEditor& editor, std:
     EntryBets entry = kind == EntryKind::Multiple
         ? EntryBets::multiple(picker.pickedNumbers())
         : EntryBets::banker(picker.pickedBankers(), picker.pickedLegs());
-    enum class Outcome { Written, Cancelled, Failed } outcome = Outcome::Failed;
-    QString failure;
-    std::exception_ptr unexpected;
-    {
-        BusyCursor busy;
-        // Window-modal: while it shows, the main window takes no input and
-        // no close from the window system, so nothing can touch the list or
-        // commit the half-written entry; setValue lets the window repaint.
-        const auto progress =
-            makeStepProgress(owner, QStringLiteral("entryProgress"), QStringLiteral("智慧組合"),
-                             QStringLiteral("加入中..."), QStringLiteral("取消"), bets);
-        try {
-            const std::optional<int> first = editor.appendEntry(
-                entry, [&progress](std::uint64_t written) { return stepGoesOn(*progress, written); });
-            outcome = first ? Outcome::Written : Outcome::Cancelled;
-        } catch (const std::bad_alloc&) {
-            // The list's rows did not fit in memory; the editor rolled the
-            // entry back.
-            failure = QStringLiteral("記憶體不足.");
-        } catch (...) {
-            // The editor rolled the entry back. A database error is told in
-            // the program's words (a damaged file also stops every further
-            // write, as after any failed handler); anything else goes to the
-            // handler's own error display once the dialog is gone.
-            const std::exception_ptr error = std::current_exception();
-            const std::optional<DbErrorKind> kind = databaseErrorKind(error);
-            if (!kind) {
-                unexpected = error;
-            } else {
-                orvelDatabase::recoverAfterFailure(*kind);
-                failure = databaseErrorText({}, *kind, errorDetail(error));
-            }
-        }
-    }
-    if (unexpected)
-        std::rethrow_exception(unexpected);
-    switch (outcome) {
-    case Outcome::Written:
-        return static_cast<std::size_t>(bets);
-    case Outcome::Cancelled:
-        InfoBox(QStringLiteral("已取消加入, 沒有加入任何一注."), owner);
-        return 0;
-    case Outcome::Failed:
-        InfoBox(QStringLiteral("加入失敗, 沒有加入任何一注.\n%1").arg(failure), owner);
-        return 0;
-    }
-    return 0;
+    const WriteStepText words { .objectName = QStringLiteral("entryProgress"),
+                                .title = QStringLiteral("智慧組合"),
+                                .text = QStringLiteral("加入中..."),
+                                .cancelled = QStringLiteral("已取消加入, 沒有加入任何一注."),
+                                .failed = QStringLiteral("加入失敗, 沒有加入任何一注.") };
+    // The editor rolls the entry back whenever it does not commit it.
+    const bool written = runWriteStep(owner, words, bets, [&](const WriteProgress& progress) {
+        return editor.appendEntry(entry, progress).has_value();
+    });
+    return written ? static_cast<std::size_t>(bets) : 0;
 }

@@ -20,7 +20,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -92,6 +91,13 @@ struct Reading {
 
 constexpr std::size_t kProgressSteps = 1000;
 
+// A cancel of the reading and of the writing alike leaves the register as
+// it was.
+QString importCancelledText()
+{
+    return QStringLiteral("已取消匯入, 沒有寫入任何一期.");
+}
+
 // Reads and plans the file in a thread of its own (runStepInThread), the
 // window painting meanwhile and the progress dialog up after half a second;
 // its cancel stops the reading. False when the user cancelled.
@@ -149,7 +155,7 @@ int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path,
     {
         BusyCursor busy;
         if (!readOffTheWindow(owner, reader, AwardTable(db).loadByNo(), eachPiece, reading)) {
-            InfoBox(QStringLiteral("已取消匯入, 沒有寫入任何一期."), owner);
+            InfoBox(importCancelledText(), owner);
             return 0;
         }
     }
@@ -181,30 +187,13 @@ int importDrawFile(QWidget* owner, orvelDatabase& db, const QString& path,
 
     const std::vector<Award> draws = plan.drawsToAdd();
     const std::size_t writing = draws.size() + plan.toUpdate.size();
-    enum class Outcome { Written, Cancelled, Failed } outcome = Outcome::Failed;
-    QString failure;
-    {
-        BusyCursor busy;
-        const auto progress =
-            makeStepProgress(owner, QStringLiteral("importProgress"), QStringLiteral("匯入"),
-                             QStringLiteral("匯入中..."), QStringLiteral("取消"), writing);
-        try {
-            const bool done = writeImportedDraws(
-                db, draws, plan.toUpdate, [&progress](std::size_t n) { return stepGoesOn(*progress, n); });
-            outcome = done ? Outcome::Written : Outcome::Cancelled;
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-    }
-    switch (outcome) {
-    case Outcome::Written:
-        return static_cast<int>(writing);
-    case Outcome::Cancelled:
-        InfoBox(QStringLiteral("已取消匯入, 沒有寫入任何一期."), owner);
-        return 0;
-    case Outcome::Failed:
-        InfoBox(QStringLiteral("匯入失敗, 沒有寫入任何一期.\n%1").arg(failure), owner);
-        return 0;
-    }
-    return 0;
+    const WriteStepText words { .objectName = QStringLiteral("importProgress"),
+                                .title = QStringLiteral("匯入"),
+                                .text = QStringLiteral("匯入中..."),
+                                .cancelled = importCancelledText(),
+                                .failed = QStringLiteral("匯入失敗, 沒有寫入任何一期.") };
+    const bool written = runWriteStep(owner, words, writing, [&](const WriteProgress& progress) {
+        return writeImportedDraws(db, draws, plan.toUpdate, progress);
+    });
+    return written ? static_cast<int>(writing) : 0;
 }

@@ -33,23 +33,17 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
 
-// What the worker thread and the window share: the flag the window sets,
-// the progress the workers count, and the result, read only once the
-// thread has finished.
+// What the computation and the window share: what it computes over, and
+// the result, read only once the computation has ended.
 struct TBackTestForm::Job {
-    std::atomic<bool> cancel { false };
-    std::atomic<std::uint64_t> done { 0 };
-    std::atomic<std::uint64_t> total { 0 };
     DrawRange range;
     std::int32_t unitPrice = Config::kDefaultUnitPrice;
     BackTestResult result;
@@ -57,7 +51,6 @@ struct TBackTestForm::Job {
 
 namespace {
 
-constexpr int kPollMs = 100;
 constexpr int kProgressSteps = 1000;
 constexpr int kLeastChartHeight = 200;
 
@@ -112,7 +105,8 @@ TBackTestForm::TBackTestForm(orvelDatabase& db, QWidget* owner, std::vector<Mark
 
 TBackTestForm::~TBackTestForm()
 {
-    stopRun();
+    // The computation reads the window's bets and draws.
+    m_run->stop();
 }
 
 void TBackTestForm::buildLayout()
@@ -272,9 +266,8 @@ void TBackTestForm::buildLayout()
     layout->addWidget(m_summary);
     layout->addLayout(bottom);
 
-    m_progressDelay = new QTimer(this);
-    m_progressDelay->setSingleShot(true);
-    m_progressPoll = new QTimer(this);
+    m_run = new BackgroundStep(this, m_progress, m_cancelButton, QStringLiteral("回測"));
+    m_run->setObjectName(QStringLiteral("backTestWorker"));
     // The ticks follow the plot area's size once the chart has laid itself
     // out, not in the middle of it.
     m_ticksLater = new QTimer(this);
@@ -287,12 +280,7 @@ void TBackTestForm::buildLayout()
     connectGuarded(m_fromNo, &QSpinBox::valueChanged, this, &TBackTestForm::choiceChange, action);
     connectGuarded(m_toNo, &QSpinBox::valueChanged, this, &TBackTestForm::choiceChange, action);
     connectGuarded(m_unitPrice, &QSpinBox::valueChanged, this, &TBackTestForm::unitPriceChange, action);
-    connectGuarded(
-        this, &TBackTestForm::workerDone, this, [this](quint64 generation) { runFinished(generation); },
-        action);
     connectGuarded(m_cancelButton, &QPushButton::clicked, this, &TBackTestForm::cancelButtonClick);
-    connectGuarded(m_progressDelay, &QTimer::timeout, this, &TBackTestForm::showProgress, action);
-    connectGuarded(m_progressPoll, &QTimer::timeout, this, &TBackTestForm::showProgress, action);
     connectGuarded(m_ticksLater, &QTimer::timeout, this, &TBackTestForm::updateChartTicks, action);
     connectGuarded(
         m_chart, &QChart::plotAreaChanged, this, [this](const QRectF&) { m_ticksLater->start(); }, action);
@@ -307,7 +295,7 @@ void TBackTestForm::buildLayout()
 
 bool TBackTestForm::computing() const
 {
-    return m_thread != nullptr;
+    return m_run->running();
 }
 
 void TBackTestForm::choiceChange()
@@ -369,7 +357,7 @@ bool TBackTestForm::chosenDraws(DrawRange& range)
 
 void TBackTestForm::startRun()
 {
-    stopRun();
+    m_run->stop();
     DrawRange range;
     if (!chosenDraws(range))
         return;
@@ -380,72 +368,26 @@ void TBackTestForm::startRun()
     m_job = job;
     const std::span<const MarkRecord> bets(m_bets);
     const std::span<const Award> draws = std::span<const Award>(m_draws).subspan(range.first, range.size());
-    const std::uint64_t generation = ++m_generation;
-    // The worker says it is done through a signal of this window, queued to
-    // it: QThread::finished carries a private tag that a queued connection
-    // hands a handler as a null reference.
-    m_thread = QThread::create([this, job, bets, draws, generation] {
-        BackTestOptions options;
-        options.cancel = &job->cancel;
-        options.progress = [&job](std::uint64_t done, std::uint64_t total) {
-            job->total = total;
-            job->done = done;
-        };
-        job->result = runBackTest(bets, draws, options);
-        emit workerDone(generation);
-    });
-    m_thread->setObjectName(QStringLiteral("backTestWorker"));
-    m_progress->setValue(0);
-    m_progressDelay->start(kProgressDelayMs);
-    m_thread->start();
-}
-
-void TBackTestForm::stopRun()
-{
-    m_progressDelay->stop();
-    m_progressPoll->stop();
-    m_progress->hide();
-    m_cancelButton->hide();
-    if (!m_thread)
-        return;
-    m_thread->disconnect(this);
-    m_job->cancel = true;
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-}
-
-void TBackTestForm::showProgress()
-{
-    if (!m_thread || !m_job)
-        return;
-    if (!m_progress->isVisible()) {
-        m_progress->show();
-        m_cancelButton->show();
-        m_progressPoll->start(kPollMs);
-    }
-    const std::uint64_t total = m_job->total.load();
-    const std::uint64_t done = m_job->done.load();
-    m_progress->setValue(total == 0 ? 0 : static_cast<int>(done * kProgressSteps / total));
+    m_run->start(
+        [job, bets, draws](StepReport& report) {
+            BackTestOptions options;
+            options.cancel = &report.cancelFlag();
+            options.progress = [&report](std::uint64_t done, std::uint64_t total) {
+                report.setTotal(total);
+                report.goesOn(done);
+            };
+            job->result = runBackTest(bets, draws, options);
+        },
+        [this](bool) { runFinished(); });
 }
 
 void TBackTestForm::cancelButtonClick()
 {
-    if (m_job)
-        m_job->cancel = true;
+    m_run->cancel();
 }
 
-void TBackTestForm::runFinished(std::uint64_t generation)
+void TBackTestForm::runFinished()
 {
-    if (generation != m_generation || !m_thread)
-        return;
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-    m_progressDelay->stop();
-    m_progressPoll->stop();
-    m_progress->hide();
-    m_cancelButton->hide();
     if (m_job->result.cancelled)
         showNothing(QStringLiteral("已取消回測. 改變期數或投注額即重新計算."));
     else

@@ -25,6 +25,7 @@
 #include <vector>
 
 class BackTestModel;
+class BackgroundStep;
 class BackTestTopModel;
 class QCategoryAxis;
 class QChart;
@@ -36,7 +37,6 @@ class QLineSeries;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class QThread;
 class QTimer;
 class WholeNumberSpinBox;
 class orvelDatabase;
@@ -75,8 +75,6 @@ public:
 signals:
     // A run ended: its result is shown, or the window says it was cancelled.
     void runEnded();
-    // Sent by the worker thread as its last act; queued to this window.
-    void workerDone(quint64 generation);
 
 private:
     struct Job;
@@ -86,11 +84,7 @@ private:
     // on the box) when the range is turned round.
     bool chosenDraws(DrawRange& range);
     void startRun();
-    // Cancels the running computation and waits for its thread (a few
-    // milliseconds: the workers look at the flag often).
-    void stopRun();
-    void runFinished(std::uint64_t generation);
-    void showProgress();
+    void runFinished();
     void showResult();
     void showNothing(const QString& why);
     void storeUnitPrice(std::int32_t price);
@@ -107,8 +101,6 @@ private:
     const std::vector<Award> m_draws;
 
     std::shared_ptr<Job> m_job;
-    QThread* m_thread = nullptr;
-    std::uint64_t m_generation = 0;
     DrawRange m_shownRange;
     QString m_shownChoice; // the choice of draws and the stake of the result shown
     std::int32_t m_shownPrice = 0;
@@ -138,6 +130,6 @@ private:
     QChartView* m_chartView = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_cancelButton = nullptr;
-    QTimer* m_progressDelay = nullptr;
-    QTimer* m_progressPoll = nullptr;
+    // The computation's worker thread, its progress bar and its cancel.
+    BackgroundStep* m_run = nullptr;
 };

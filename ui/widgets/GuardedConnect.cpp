@@ -6,15 +6,21 @@
 
 #include <QAction>
 
-void reportHandlerFailure(QWidget* owner, const QString& action, const std::exception_ptr& error)
+std::optional<QString> recoverFromDatabaseError(const QString& action, const std::exception_ptr& error)
 {
     const std::optional<DbErrorKind> kind = databaseErrorKind(error);
-    if (!kind) {
-        showEscapedError(error);
-        return;
-    }
+    if (!kind)
+        return std::nullopt;
     orvelDatabase::recoverAfterFailure(*kind);
-    InfoBox(databaseErrorText(action, *kind, errorDetail(error)), owner);
+    return databaseErrorText(action, *kind, errorDetail(error));
+}
+
+void reportHandlerFailure(QWidget* owner, const QString& action, const std::exception_ptr& error)
+{
+    if (const std::optional<QString> words = recoverFromDatabaseError(action, error))
+        InfoBox(*words, owner);
+    else
+        showEscapedError(error);
 }
 
 QString actionNameOf(const QObject* sender)

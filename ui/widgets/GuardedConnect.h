@@ -28,8 +28,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
+
+// After a database error (nothing happens for any other exception): rolls
+// back the open transaction of every open database and, for a damaged file,
+// stops every further write; answers the words of the failure of `action`
+// (may be empty). Everything that catches a database error itself instead
+// of leaving it to the guard goes through here.
+std::optional<QString> recoverFromDatabaseError(const QString& action, const std::exception_ptr& error);
 
 // Shows a failure of a handler that ran for `action` in `owner`.
 void reportHandlerFailure(QWidget* owner, const QString& action, const std::exception_ptr& error);

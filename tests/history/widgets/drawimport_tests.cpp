@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -777,6 +778,64 @@ TEST_F(DrawImportFlow, ReadingAFileKeepsTheWindowAnsweringAndCancelWritesNothing
     EXPECT_EQ(notice, QStringLiteral("已取消匯入, 沒有寫入任何一期."));
     EXPECT_EQ(stored(), before);
     EXPECT_FALSE(db.inTransaction());
+}
+
+// A write that fails halfway through the import (after the first batch is
+// in the table): the user reads the program's words for the failure, not
+// SQLite's, nothing of the file stays, and a damaged file stops every
+// further write, as after any failed handler.
+TEST_F(DrawImportFlow, AFailedWriteStoresNothingAndIsToldInTheProgramsWords)
+{
+    struct FailureCase {
+        const char* name;
+        int code;
+        QString reason;
+        bool writesStopped;
+    };
+    // A damaged file last: it leaves the database refusing writes.
+    const FailureCase cases[] = {
+        { "disk full", SQLITE_FULL, QStringLiteral("磁碟已滿, 資料未能寫入."), false },
+        { "damaged", SQLITE_CORRUPT,
+          QStringLiteral("資料庫檔案已損壞, 程式已停止寫入資料庫. 請關閉系統並從備份修復."), true },
+    };
+    insert(db, draw(7, 1, 2, 3, 4, 5, 6, 7));
+    db.commit();
+    const auto before = stored();
+    QByteArray lines;
+    for (int no = 100; no < 1300; ++no)
+        lines += QByteArray::number(no) + ",1,2,3,4,5,6," + QByteArray::number(7 + no % 44) + "\n";
+    const QString path = drawFile(lines);
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+
+        // The 601st new draw fails the way the file or the disk would.
+        sqlite3* handle = db.forRead().getHandle();
+        static int failWith = 0;
+        failWith = c.code;
+        ASSERT_EQ(sqlite3_create_function(
+                      handle, "fail_write", 0, SQLITE_UTF8, nullptr,
+                      [](sqlite3_context* context, int, sqlite3_value**) {
+                          sqlite3_result_error_code(context, failWith);
+                      },
+                      nullptr, nullptr),
+                  SQLITE_OK);
+        db.forRead().exec("CREATE TEMP TRIGGER failWrite BEFORE INSERT ON main.Award WHEN NEW.no = 700 "
+                          "BEGIN SELECT fail_write(); END");
+
+        QString notice;
+        std::shared_ptr<bool> noticeShown;
+        answerNextModal([&notice, &noticeShown](QWidget* question) {
+            noticeShown = answerYesNo(Qt::Key_Return, &notice);
+            QTest::keyClick(question, Qt::Key_Y);
+        });
+        EXPECT_EQ(importDrawFile(nullptr, db, path), 0);
+        ASSERT_TRUE(noticeShown && *noticeShown);
+        EXPECT_EQ(notice, QStringLiteral("匯入失敗, 沒有寫入任何一期.\n") + c.reason);
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(db.writesStopped(), c.writesStopped);
+        db.forRead().exec("DROP TRIGGER failWrite");
+        EXPECT_EQ(stored(), before);
+    }
 }
 
 // Only regular files are read: a device never ends and a FIFO waits for a
