@@ -315,16 +315,6 @@ std::vector<fs::path> keptDamagedFiles(const fs::path& databaseFile)
     return paths;
 }
 
-void syncFolderOf(const fs::path& file)
-{
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 [[noreturn]] void throwFor(const char* what, const fs::path& a, const fs::path& b, int err)
 {
     throw fs::filesystem_error(what, a, b, std::error_code(err, std::generic_category()));

@@ -14,6 +14,7 @@
 // from the row, byte for byte what the texts give.
 #include "CsvLineSource.h"
 #include "DrawCheck.h"
+#include "GridTable.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -22,7 +23,7 @@
 #include <array>
 #include <cstdint>
 
-class CheckGridModel : public QAbstractTableModel, public CsvLineSource {
+class CheckGridModel : public QAbstractTableModel, public CsvLineSource, public MarkedColumns {
     Q_OBJECT
 public:
     // One row as its cells show it.
@@ -53,7 +54,9 @@ public:
     QString labelText(std::int64_t n) const;
 
     int hitsColumn() const { return hitsColumnOf(m_numbers); }
-    int markerOffset() const { return markerOffsetOf(m_numbers); }
+    int markerOffset() const override { return markerOffsetOf(m_numbers); }
+    // Saving and printing write the label, the numbers and the hit count.
+    int writtenColumnCount() const override { return hitsColumn() + 1; }
 
     // The column arithmetic of a grid of `numbers` shown numbers: the label
     // in column 0, the numbers from column 1, the hit count, a marker per

@@ -40,23 +40,6 @@ ssize_t readAt(int fd, char* data, std::size_t length, off_t offset)
     return static_cast<ssize_t>(done);
 }
 
-bool writeAll(int fd, const char* data, std::size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 [[noreturn]] void throwUnreadable(const fs::path& file, int error)
 {
     throw FileError(file, error,
@@ -87,14 +70,6 @@ bool isCopyOf(int in, const struct stat& source, const fs::path& file, const fs:
         at += a;
     }
     return true;
-}
-
-void syncFolderOf(const fs::path& file)
-{
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get()); // the copy's name is durable before the file changes
 }
 
 // Writes the whole of `in` into the new file `out`, synced.
@@ -194,6 +169,6 @@ fs::path keepCopyBeside(const fs::path& file, const std::string& suffix, const H
         const fs::path last = keptName(file, suffix, kNames);
         throw FileError(last, EEXIST, "no free name to keep a copy of " + file.string() + " under");
     }
-    syncFolderOf(*kept);
+    syncFolderOf(*kept); // the copy's name is durable before the file changes
     return *kept;
 }

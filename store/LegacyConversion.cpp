@@ -127,15 +127,6 @@ void verifyDatabase(const fs::path& path, const LegacyDatabase& old)
     verifyTable(db, old.backups.rows);
 }
 
-void syncFolder(const fs::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Writes `bytes` to a file that must not exist yet. False when it exists.
 bool writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes)
 {
@@ -146,18 +137,11 @@ bool writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes)
         throw orvelError("cannot create " + path.string() + ": " + std::strerror(file.error));
     }
     const int fd = file.fd;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int err = errno;
-            ::close(fd);
-            removeQuietly(path);
-            throw orvelError("cannot write " + path.string() + ": " + std::strerror(err));
-        }
-        done += static_cast<std::size_t>(n);
+    if (!writeAll(fd, bytes.data(), bytes.size())) {
+        const int err = errno;
+        ::close(fd);
+        removeQuietly(path);
+        throw orvelError("cannot write " + path.string() + ": " + std::strerror(err));
     }
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
@@ -255,7 +239,7 @@ LegacyConversion convertLegacyDatabase(const fs::path& file)
         throw orvelError("cannot put the converted database in place: " + ec.message());
     }
     guard.disarm();
-    syncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
+    syncFolderOf(file);
 
     result.configs = old.configs.rows.size();
     result.bets = old.bets.rows.size();

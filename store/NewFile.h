@@ -11,6 +11,7 @@
 // would make the final name a link.
 #include "orvelError.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -66,6 +67,17 @@ NewFileFailure createEmptyFile(const std::filesystem::path& path, StaleName stal
 // and a temporary folder is often reached through one. The last component,
 // the file itself, is left as it is, so a link there is still refused.
 std::filesystem::path openByLibrary(const std::filesystem::path& path);
+
+// Writes all `length` bytes to `fd`, again after an interrupted write.
+// False with errno set when the system refused (EIO for a write that wrote
+// nothing).
+bool writeAll(int fd, const void* data, std::size_t length);
+
+// Makes the names in the folder of `file` durable (a rename, a new name):
+// without it a power cut after the rename can bring back the old name.
+// Best effort: a folder that cannot be opened or synced is left as it is,
+// since the file's own bytes were synced already.
+void syncFolderOf(const std::filesystem::path& file);
 
 // True when a symlink (dangling or not) is at the name.
 bool isSymlinkAt(const std::filesystem::path& path);

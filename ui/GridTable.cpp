@@ -5,6 +5,13 @@
 
 #include <QAbstractItemModel>
 
+GridColumns gridColumnsOf(const QAbstractItemModel& model)
+{
+    if (const auto* marked = dynamic_cast<const MarkedColumns*>(&model))
+        return { marked->writtenColumnCount(), marked->markerOffset() };
+    return { model.columnCount(), 0 };
+}
+
 ModelGridTable::ModelGridTable(const QAbstractItemModel& model, int columns, int markerOffset)
     : m_model(model)
     , m_columns(columns)

@@ -29,6 +29,26 @@ public:
     virtual bool appendCsvLine(int /*row*/, bool /*marks*/, QByteArray& /*out*/) const { return false; }
 };
 
+// A model whose columns after the written ones hold the markers of the
+// written ones (the checking grids) says how many it writes and how far to
+// the right the markers are. Any other model writes all of its columns and
+// has no markers.
+class MarkedColumns {
+public:
+    virtual ~MarkedColumns() = default;
+    virtual int writtenColumnCount() const = 0;
+    virtual int markerOffset() const = 0;
+};
+
+struct GridColumns {
+    int written = 0;
+    int markerOffset = 0; // 0: no markers
+};
+
+// What saving and printing take of `model`: from the model itself, so a
+// window never repeats its model's column counts.
+GridColumns gridColumnsOf(const QAbstractItemModel& model);
+
 // A table model seen as a grid: its horizontal header is the caption row,
 // model row r is grid row r + 1. markerOffset 0 means no markers. A model
 // that is a CsvLineSource writes its own lines.

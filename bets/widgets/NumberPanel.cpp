@@ -2,6 +2,7 @@
 #include "NumberPanel.h"
 
 #include "Fonts.h"
+#include "NumberColours.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -85,11 +86,11 @@ void NumberPanel::paintEvent(QPaintEvent*)
     QColor fill = pal.color(QPalette::Button);
     QColor text = Qt::black;
     if (m_colour == PanelColour::Red) {
-        fill = Qt::red;
-        text = Qt::white;
+        fill = kMainNumberColour;
+        text = kMarkedNumberTextColour;
     } else if (m_colour == PanelColour::Navy) {
-        fill = QColor(0, 0, 128);
-        text = Qt::white;
+        fill = kSpecialNumberColour;
+        text = kMarkedNumberTextColour;
     } else if (m_colour == PanelColour::Green) {
         fill = QColor(0, 128, 0);
         text = Qt::white;

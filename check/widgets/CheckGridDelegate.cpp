@@ -3,6 +3,7 @@
 
 #include "CheckRoles.h"
 #include "DrawCheck.h"
+#include "NumberColours.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -26,7 +27,7 @@ CheckGridDelegate::CellColours CheckGridDelegate::cellColours(const QModelIndex&
     if (winning.isValid()) {
         // The winning flag marks the hit count; no other colour applies there.
         if (winning.toBool())
-            out.fill = QColor(255, 255, 0);
+            out.fill = kWinningColour;
         return out;
     }
     const QVariant marker = index.data(HitMarkerRole);
@@ -34,12 +35,12 @@ CheckGridDelegate::CellColours CheckGridDelegate::cellColours(const QModelIndex&
         return out;
     switch (static_cast<HitMarker>(marker.toInt())) {
     case HitMarker::Main:
-        out.fill = QColor(255, 0, 0);
-        out.text = Qt::white;
+        out.fill = kMainNumberColour;
+        out.text = kMarkedNumberTextColour;
         break;
     case HitMarker::Special:
-        out.fill = QColor(0, 0, 128);
-        out.text = Qt::white;
+        out.fill = kSpecialNumberColour;
+        out.text = kMarkedNumberTextColour;
         break;
     case HitMarker::None:
         break;

@@ -41,12 +41,13 @@ struct ResultButtons {
 ResultButtons makeResultButtons(QWidget* parent);
 
 // "關閉" closes with the OK result (the caller reads the window back
-// however it closed); saving and printing run guarded, as they write files
-// and talk to the printer.
+// however it closed), guarded as the result window's done() reads its
+// dividend boxes; saving and printing run guarded, as they write files and
+// talk to the printer.
 template <class Window>
 void connectResultButtons(Window* window, const ResultButtons& buttons)
 {
-    QObject::connect(buttons.close, &QPushButton::clicked, window, &QDialog::accept);
+    connectGuarded(buttons.close, &QPushButton::clicked, window, &QDialog::accept);
     connectGuarded(buttons.save, &QPushButton::clicked, window, &Window::saveButtonClick);
     connectGuarded(buttons.print, &QPushButton::clicked, window, &Window::BitBtn2Click);
 }

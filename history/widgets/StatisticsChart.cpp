@@ -3,6 +3,7 @@
 
 #include "AmountFormat.h"
 #include "Fonts.h"
+#include "NumberColours.h"
 #include "NumberStatsModel.h"
 
 #include <QBarSet>
@@ -61,7 +62,7 @@ StatisticsChart::StatisticsChart(QGraphicsItem* parent)
     , m_normal(makeSet(QStringLiteral("正碼"), QColor(140, 140, 140)))
     , m_hot(makeSet(heatLegendText(NumberHeat::Hot, false), QColor(216, 48, 48)))
     , m_cold(makeSet(heatLegendText(NumberHeat::Cold, false), QColor(58, 120, 216)))
-    , m_special(makeSet(QStringLiteral("特別號碼"), QColor(0, 0, 128)))
+    , m_special(makeSet(QStringLiteral("特別號碼"), kSpecialNumberColour))
     , m_mean(new QLineSeries)
     , m_axisX(new QValueAxis)
     , m_axisY(new QValueAxis)

@@ -6,7 +6,7 @@
 #include "ChartPrint.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
-#include "GridExport.h"
+#include "GridSheets.h"
 #include "GuardedConnect.h"
 #include "HelpService.h"
 #include "RecordGrid.h"
@@ -543,12 +543,8 @@ namespace {
 
 GridSheet backTestSheet(const QTableView& grid, const QString& title, QStringList csvTitle = {})
 {
-    GridSheet s;
+    GridSheet s = gridSheetOf(grid);
     s.csvTitle = std::move(csvTitle);
-    s.model = grid.model();
-    s.columns = BackTestModel::ColumnCount;
-    for (int c = 0; c < s.columns; ++c)
-        s.columnWidths.push_back(grid.columnWidth(c));
     s.report = GridSheet::SavedReport::Notice;
     s.printTitle = { { title, 80, 80, false } };
     s.printGridTop = 120;

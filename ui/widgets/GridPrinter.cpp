@@ -3,6 +3,7 @@
 
 #include "Fonts.h"
 #include "GridTable.h"
+#include "NumberColours.h"
 
 #include <QLocale>
 #include <QPagedPaintDevice>
@@ -14,8 +15,6 @@
 
 namespace {
 
-const QColor kSilver(192, 192, 192);
-const QColor kHatch(150, 150, 150);
 const QColor kFixedColour(240, 240, 240); // the grid's fixed cells, as on screen
 constexpr int kTitlePixels = 24; // 18 points at 96 pixels per inch
 constexpr int kCellPixels = 16; // 12 points
@@ -116,7 +115,7 @@ void paintSpecialHit(QPainter& p, const QRectF& cell)
     // a pattern at its own resolution, as a fine grey hardly told from silver.
     p.save();
     p.setClipRect(cell);
-    p.setPen(QPen(kHatch, 1.2));
+    p.setPen(QPen(kPrintedSpecialHitColour, 1.2));
     for (double x = cell.left() - cell.height(); x < cell.right(); x += 8)
         p.drawLine(QPointF(x, cell.bottom()), QPointF(x + cell.height(), cell.top()));
     p.restore();
@@ -135,7 +134,7 @@ void paintCells(QPainter& p, const GridPrintJob& job, int row, double top)
         if (marker == QLatin1String("2"))
             paintSpecialHit(p, cell);
         else if (!marker.isEmpty() && marker != QLatin1String("0"))
-            p.fillRect(cell, kSilver);
+            p.fillRect(cell, kPrintedMainHitColour);
         else
             p.fillRect(cell, fixed ? kFixedColour : QColor(Qt::white));
         const QRectF textSpace = cell.adjusted(kTextInset, 0, -1, 0);

@@ -2,21 +2,24 @@
 #include "GridSheets.h"
 
 #include "GameRules.h"
+#include "GridTable.h"
 
 #include <QLocale>
 #include <QTableView>
 
-namespace {
-
-GridSheet sheetOf(const QTableView& grid, int columns)
+GridSheet gridSheetOf(const QTableView& grid)
 {
     GridSheet s;
     s.model = grid.model();
-    s.columns = columns;
-    for (int c = 0; c < columns; ++c)
+    const GridColumns columns = gridColumnsOf(*s.model);
+    s.columns = columns.written;
+    s.markerOffset = columns.markerOffset;
+    for (int c = 0; c < s.columns; ++c)
         s.columnWidths.push_back(grid.columnWidth(c));
     return s;
 }
+
+namespace {
 
 QString shortDate(const QDate& date)
 {
@@ -48,7 +51,7 @@ QString drawNumberText(const QString& no)
 
 GridSheet betListSheet(const QTableView& grid, const QDate& drawDate, const QString& no)
 {
-    GridSheet s = sheetOf(grid, 7);
+    GridSheet s = gridSheetOf(grid);
     s.report = GridSheet::SavedReport::OfferToOpen;
     s.printTitle = { { QStringLiteral("攪珠日期: ") + shortDate(drawDate) + QStringLiteral("  第") + no
                            + QStringLiteral("期  總注數 ") + QString::number(grid.model()->rowCount()),
@@ -61,8 +64,7 @@ GridSheet betListSheet(const QTableView& grid, const QDate& drawDate, const QStr
 GridSheet checkResultSheet(const QTableView& grid, const QDate& drawDate, const QString& no,
                            const QStringList& draw)
 {
-    GridSheet s = sheetOf(grid, 8);
-    s.markerOffset = 7;
+    GridSheet s = gridSheetOf(grid);
     s.csvMarks = true;
     s.csvTitle = { QStringLiteral("日期: ") + shortDate(drawDate), QStringLiteral("期數: ") + no, QString() };
     s.report = GridSheet::SavedReport::OfferToOpen;
@@ -81,7 +83,7 @@ GridSheet drawRegisterSheet(const QTableView& grid)
 {
     // Every column of the register: the numbers, then the date and the
     // dividends of each draw.
-    GridSheet s = sheetOf(grid, grid.model()->columnCount());
+    GridSheet s = gridSheetOf(grid);
     s.report = GridSheet::SavedReport::Notice;
     s.printTitle = { { QStringLiteral("總期數 ") + QString::number(grid.model()->rowCount()), 80, 80,
                        false } };
@@ -92,8 +94,7 @@ GridSheet drawRegisterSheet(const QTableView& grid)
 
 GridSheet historyCheckSheet(const QTableView& grid, const QStringList& query)
 {
-    GridSheet s = sheetOf(grid, 9);
-    s.markerOffset = 8;
+    GridSheet s = gridSheetOf(grid);
     s.csvMarks = false;
     s.report = GridSheet::SavedReport::Notice;
     s.printTitle = { { drawText(query), 200, 100, true } };
