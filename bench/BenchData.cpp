@@ -43,12 +43,7 @@ Award randomDraw(std::mt19937_64& rng, std::int32_t no)
     std::sort(n.begin(), n.begin() + 6);
     Award a;
     a.no = no;
-    a.m1 = n[0];
-    a.m2 = n[1];
-    a.m3 = n[2];
-    a.m4 = n[3];
-    a.m5 = n[4];
-    a.m6 = n[5];
+    a.setNumbers({ n[0], n[1], n[2], n[3], n[4], n[5] });
     a.special = n[6];
     return a;
 }

@@ -84,7 +84,7 @@ public:
     void insert(sqlite3_stmt* st, const MarkRecord& b)
     {
         int column = 1;
-        for (int n : { b.m1, b.m2, b.m3, b.m4, b.m5, b.m6 })
+        for (const int n : b.numbers())
             sqlite3_bind_int(st, column++, n);
         stepDone(st);
     }

@@ -111,12 +111,11 @@ void referenceWrite(const ResultModel& model, const std::string& path)
         append(buffer, di);
         appendNumber(buffer, row.position);
         append(buffer, zhu);
-        const std::int8_t numbers[6] = { row.bet.m1, row.bet.m2, row.bet.m3,
-                                         row.bet.m4, row.bet.m5, row.bet.m6 };
+        const SixNumbers numbers = row.bet.numbers();
         for (int j = 0; j < 6; ++j) {
             const bool marked = row.outcome.marker(j) != HitMarker::None;
             buffer += marked ? ",* " : ",";
-            appendNumber(buffer, static_cast<unsigned>(numbers[j]));
+            appendNumber(buffer, static_cast<unsigned>(numbers[static_cast<std::size_t>(j)]));
             if (marked)
                 buffer += " *";
         }

@@ -195,7 +195,8 @@ void AddDraw_Program(benchmark::State& state)
     editor.load();
     Award a;
     a.no = 5000;
-    a.m1 = 1, a.m2 = 2, a.m3 = 3, a.m4 = 4, a.m5 = 5, a.m6 = 6, a.special = 7;
+    a.setNumbers({ 1, 2, 3, 4, 5, 6 });
+    a.special = 7;
     for (auto _ : state) {
         const RecordId id = editor.add(a).value();
         state.PauseTiming();

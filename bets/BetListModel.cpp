@@ -36,9 +36,8 @@ QVariant BetListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole) {
         if (index.column() == LabelColumn)
             return rowLabel(index.row());
-        const MarkRecord& b = betAt(index.row()).bet;
-        const std::int8_t numbers[kBetSize] = { b.m1, b.m2, b.m3, b.m4, b.m5, b.m6 };
-        return QString::number(numbers[index.column() - FirstNumberColumn]);
+        const SixNumbers numbers = betAt(index.row()).bet.numbers();
+        return QString::number(numbers[static_cast<std::size_t>(index.column() - FirstNumberColumn)]);
     }
     if (role == Qt::BackgroundRole && index.column() == LabelColumn)
         return QGuiApplication::palette().brush(QPalette::Button);

@@ -442,12 +442,8 @@ std::optional<Award> NumberPicker::typedDraw() const
     const auto number = [this](Box b) { return static_cast<std::int8_t>(toIntOrThrow(box(b))); };
     Award a;
     a.no = toIntOrThrow(box(Box::no));
-    a.m1 = number(Box::m1);
-    a.m2 = number(Box::m2);
-    a.m3 = number(Box::m3);
-    a.m4 = number(Box::m4);
-    a.m5 = number(Box::m5);
-    a.m6 = number(Box::m6);
+    a.setNumbers({ number(Box::m1), number(Box::m2), number(Box::m3), number(Box::m4), number(Box::m5),
+                   number(Box::m6) });
     a.special = number(Box::special);
     return a;
 }

@@ -3,6 +3,8 @@
 
 #include "AmountFormat.h"
 
+#include <QStringList>
+
 Dividend Award::*awardDividendField(PrizeClass c)
 {
     const PrizeClassRow* row = prizeClassRow(c);
@@ -11,14 +13,10 @@ Dividend Award::*awardDividendField(PrizeClass c)
 
 QString drawNumbersText(const Award& a)
 {
-    return QStringLiteral("%1, %2, %3, %4, %5, %6 -- %7")
-        .arg(a.m1)
-        .arg(a.m2)
-        .arg(a.m3)
-        .arg(a.m4)
-        .arg(a.m5)
-        .arg(a.m6)
-        .arg(a.special);
+    QStringList main;
+    for (const int n : a.numbers())
+        main << QString::number(n);
+    return main.join(QStringLiteral(", ")) + QStringLiteral(" -- ") + QString::number(a.special);
 }
 
 AwardDividends dividendsOf(const Award& a)

@@ -78,9 +78,8 @@ std::uint64_t bitOf(int n)
 // The mask of a bet of six different numbers from 1 to 63; 0 for any other.
 std::uint64_t ordinaryMask(const MarkRecord& b)
 {
-    const int numbers[kBetSize] = { b.m1, b.m2, b.m3, b.m4, b.m5, b.m6 };
     std::uint64_t mask = 0;
-    for (int n : numbers) {
+    for (const int n : b.numbers()) {
         const std::uint64_t bit = bitOf(n);
         if (bit == 0 || (mask & bit))
             return 0;
@@ -95,7 +94,7 @@ DrawPlan planOf(const Award& a)
     // Main numbers outside 1..63 cannot equal a number of an ordinary bet,
     // so only a repeated number in range makes the masks wrong.
     std::size_t k = 0;
-    for (int n : { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6 }) {
+    for (const int n : a.numbers()) {
         const std::uint64_t bit = bitOf(n);
         if (p.main & bit)
             p.odd = true;
@@ -372,11 +371,6 @@ private:
 };
 
 } // namespace
-
-Draw drawOf(const Award& a)
-{
-    return Draw { { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6 }, a.special };
-}
 
 BackTestResult runBackTest(std::span<const MarkRecord> bets, std::span<const Award> draws,
                            const BackTestOptions& options)

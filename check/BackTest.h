@@ -71,9 +71,6 @@ struct BackTestResult {
     std::vector<PrizeClass> betBest;
 };
 
-// The draw as the bet check takes it.
-Draw drawOf(const Award& award);
-
 BackTestResult runBackTest(std::span<const MarkRecord> bets, std::span<const Award> draws,
                            const BackTestOptions& options = {});
 

@@ -35,7 +35,7 @@ QVariant BackTestTopModel::data(const QModelIndex& index, int role) const
         return QStringLiteral("第 %1 注").arg(r.position);
     case NumbersColumn: {
         QStringList numbers;
-        for (int n : { r.bet.m1, r.bet.m2, r.bet.m3, r.bet.m4, r.bet.m5, r.bet.m6 })
+        for (const int n : r.bet.numbers())
             numbers << QString::number(n);
         return numbers.join(QStringLiteral(", "));
     }

@@ -27,7 +27,7 @@ DrawChecker::DrawChecker(const Draw& draw)
 bool sameNumbers(const Award& a, const Award& b)
 {
     const auto sorted = [](const Award& d) {
-        std::array<std::int8_t, kBetSize> n { d.m1, d.m2, d.m3, d.m4, d.m5, d.m6 };
+        SixNumbers n = d.numbers();
         std::sort(n.begin(), n.end());
         return n;
     };

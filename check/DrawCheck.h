@@ -51,12 +51,12 @@ public:
 
     BetOutcome check(const MarkRecord& bet) const
     {
-        const std::int8_t numbers[kBetSize] = { bet.m1, bet.m2, bet.m3, bet.m4, bet.m5, bet.m6 };
+        const SixNumbers numbers = bet.numbers();
         unsigned hits = 0;
         unsigned special = 0;
         unsigned markers = 0;
         for (int j = 0; j < kBetSize; ++j) {
-            const std::uint8_t code = m_code[static_cast<std::uint8_t>(numbers[j])];
+            const std::uint8_t code = m_code[static_cast<std::uint8_t>(numbers[static_cast<std::size_t>(j)])];
             hits += code & kCountMask;
             special |= code & kSpecialBit;
             markers |= static_cast<unsigned>(code >> kMarkerShift) << (2 * j);

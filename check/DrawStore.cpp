@@ -14,12 +14,7 @@ Award recordOf(const DrawToStore& checked)
 {
     Award a;
     a.no = checked.no;
-    a.m1 = checked.draw.main[0];
-    a.m2 = checked.draw.main[1];
-    a.m3 = checked.draw.main[2];
-    a.m4 = checked.draw.main[3];
-    a.m5 = checked.draw.main[4];
-    a.m6 = checked.draw.main[5];
+    a.setNumbers(checked.draw.main);
     a.special = static_cast<std::int8_t>(checked.draw.special);
     a.drawDate = checked.date;
     for (std::size_t i = 0; i < kPrizeClassCount; ++i)

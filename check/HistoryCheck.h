@@ -34,12 +34,11 @@ public:
 
     DrawOutcome check(const Award& draw) const
     {
-        const std::int8_t numbers[kDrawSize] = { draw.m1, draw.m2, draw.m3,     draw.m4,
-                                                 draw.m5, draw.m6, draw.special };
+        const auto numbers = draw.numbersWithSpecial();
         unsigned hits = 0;
         unsigned markers = 0;
         for (int p = 0; p < kDrawSize; ++p) {
-            const std::uint8_t code = m_code[static_cast<std::uint8_t>(numbers[p])];
+            const std::uint8_t code = m_code[static_cast<std::uint8_t>(numbers[static_cast<std::size_t>(p)])];
             hits += code & kCountMask;
             markers |= static_cast<unsigned>(code >> kMarkerShift) << (2 * p);
         }

@@ -13,7 +13,7 @@ CheckGridModel::RowView HistoryResultModel::rowView(int row) const
     const Award& a = r.draw;
     RowView v;
     v.label = a.no;
-    v.numbers = { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special };
+    v.numbers = a.numbersWithSpecial();
     v.markers = r.outcome.markers;
     v.hits = r.outcome.hits;
     v.winning = r.outcome.winning();

@@ -14,7 +14,8 @@ CheckGridModel::RowView ResultModel::rowView(int row) const
     const MarkRecord& b = r.bet;
     RowView v;
     v.label = r.position;
-    v.numbers = { b.m1, b.m2, b.m3, b.m4, b.m5, b.m6, 0 };
+    const SixNumbers numbers = b.numbers();
+    std::copy(numbers.begin(), numbers.end(), v.numbers.begin()); // no special number: the last stays 0
     v.markers = r.outcome.markers;
     v.hits = r.outcome.hits;
     v.halfHit = r.outcome.specialHit;

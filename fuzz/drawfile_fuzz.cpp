@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parseDrawFile(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     for (const FileDraw& d : file.draws) {
         const Award& a = d.draw;
-        const std::set<int> seven { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special };
+        const auto numbers = a.numbersWithSpecial();
+        const std::set<int> seven(numbers.begin(), numbers.end());
         if (seven.size() != static_cast<std::size_t>(kDrawSize) || !isGameNumber(*seven.begin())
             || !isGameNumber(*seven.rbegin()) || !isDrawNo(a.no))
             throw std::logic_error("the parser accepted a draw the register cannot hold");

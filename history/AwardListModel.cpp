@@ -31,7 +31,10 @@ QString AwardListModel::drawLabel(int no)
 
 std::array<int, kDrawSize> AwardListModel::numbersOf(const Award& a)
 {
-    return { a.m1, a.m2, a.m3, a.m4, a.m5, a.m6, a.special };
+    const auto n = a.numbersWithSpecial();
+    std::array<int, kDrawSize> out {};
+    std::copy(n.begin(), n.end(), out.begin());
+    return out;
 }
 
 PrizeClass AwardListModel::dividendClassOf(int column)

@@ -591,12 +591,7 @@ LineResult readDraw(int line, const QString& drawField, const QString* dateField
         }
     }
     auto n = [&numbers](int i) { return static_cast<std::int8_t>(numbers[static_cast<std::size_t>(i)]); };
-    out.draw.m1 = n(0);
-    out.draw.m2 = n(1);
-    out.draw.m3 = n(2);
-    out.draw.m4 = n(3);
-    out.draw.m5 = n(4);
-    out.draw.m6 = n(5);
+    out.draw.setNumbers({ n(0), n(1), n(2), n(3), n(4), n(5) });
     out.draw.special = n(kBetSize);
     return LineResult { out, std::nullopt };
 }

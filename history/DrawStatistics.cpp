@@ -60,7 +60,9 @@ DrawStatistics computeDrawStatistics(std::span<const Award> draws, int lastDraws
 
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const Award& a = draws[i];
-        const std::uint64_t main = bit(a.m1) | bit(a.m2) | bit(a.m3) | bit(a.m4) | bit(a.m5) | bit(a.m6);
+        std::uint64_t main = 0;
+        for (const int n : a.numbers())
+            main |= bit(n);
         const std::uint64_t special = bit(a.special);
         std::uint64_t any = main | special;
         while (any) {

@@ -71,7 +71,7 @@ RecordId BetInserter::insert(const MarkRecord& bet)
 {
     sqlite3_stmt* st = m_st.handle();
     int column = 1;
-    for (const std::int8_t n : { bet.m1, bet.m2, bet.m3, bet.m4, bet.m5, bet.m6 })
+    for (const std::int8_t n : bet.numbers())
         sqlite3_bind_int(st, column++, n);
     // An insert gives no row: step() answers false when it is done, and
     // throws with the connection's words when it failed.

@@ -8,7 +8,8 @@
 // It lives here, beside the game's rules in the store's folder, because the
 // picker (bets) and the checks (check) both use it and neither links the
 // other; the store is the lowest layer both build on. It is a value, not a
-// record: the register keeps past draws as Award.
+// record: the register keeps past draws as Award, and drawOf (Records.h)
+// turns one into a Draw.
 #include "GameRules.h"
 
 #include <array>

@@ -501,10 +501,11 @@ private:
         for (std::size_t i = 0; i < m.size(); ++i)
             m[i] = locate(t, "m" + std::to_string(i + 1), tpInt1, 1);
         readRows(t, out, [&](const Record& rec) {
-            MarkRecord r;
-            std::int8_t* numbers[] = { &r.m1, &r.m2, &r.m3, &r.m4, &r.m5, &r.m6 };
+            SixNumbers numbers {};
             for (std::size_t i = 0; i < m.size(); ++i)
-                *numbers[i] = static_cast<std::int8_t>(intAt(rec, m[i], 0));
+                numbers[i] = static_cast<std::int8_t>(intAt(rec, m[i], 0));
+            MarkRecord r;
+            r.setNumbers(numbers);
             return r;
         });
     }
@@ -519,9 +520,11 @@ private:
         readRows(t, out, [&](const Record& rec) {
             Award a;
             a.no = static_cast<std::int16_t>(intAt(rec, no, 0));
-            std::int8_t* numbers[] = { &a.m1, &a.m2, &a.m3, &a.m4, &a.m5, &a.m6, &a.special };
-            for (std::size_t i = 0; i < m.size(); ++i)
-                *numbers[i] = static_cast<std::int8_t>(intAt(rec, m[i], 0));
+            SixNumbers numbers {};
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                numbers[i] = static_cast<std::int8_t>(intAt(rec, m[i], 0));
+            a.setNumbers(numbers);
+            a.special = static_cast<std::int8_t>(intAt(rec, m[kBetSize], 0));
             return a;
         });
     }

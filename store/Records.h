@@ -5,12 +5,18 @@
 // database layer checks the widths on the way in and out, so a value that
 // does not fit is an error rather than a silently truncated number.
 #include "Cents.h"
+#include "Draw.h"
 #include "GameRules.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+// A bet's or a draw's six main numbers in the order stored. The records
+// keep them as six fields because the file's columns are m1 to m6; code that
+// goes over them takes them as one array through numbers() and setNumbers().
+using SixNumbers = std::array<std::int8_t, kBetSize>;
 
 // Seconds since 1970-01-01 00:00 UTC; converted to and from local calendar
 // time only at the windows.
@@ -51,6 +57,17 @@ struct MarkRecord {
     std::int8_t m5 = 0;
     std::int8_t m6 = 0;
 
+    SixNumbers numbers() const { return { m1, m2, m3, m4, m5, m6 }; }
+    void setNumbers(const SixNumbers& n)
+    {
+        m1 = n[0];
+        m2 = n[1];
+        m3 = n[2];
+        m4 = n[3];
+        m5 = n[4];
+        m6 = n[5];
+    }
+
     friend bool operator==(const MarkRecord&, const MarkRecord&) = default;
 };
 
@@ -82,8 +99,31 @@ struct Award {
     Dividend g35;
     Dividend g3;
 
+    SixNumbers numbers() const { return { m1, m2, m3, m4, m5, m6 }; }
+    void setNumbers(const SixNumbers& n)
+    {
+        m1 = n[0];
+        m2 = n[1];
+        m3 = n[2];
+        m4 = n[3];
+        m5 = n[4];
+        m6 = n[5];
+    }
+    // The main numbers, then the special number: the order the register's
+    // columns and the history check's markers follow.
+    std::array<std::int8_t, kDrawSize> numbersWithSpecial() const
+    {
+        return { m1, m2, m3, m4, m5, m6, special };
+    }
+
     friend bool operator==(const Award&, const Award&) = default;
 };
+
+// A stored draw as the checks take it.
+inline Draw drawOf(const Award& a)
+{
+    return Draw { a.numbers(), a.special };
+}
 
 // The draw numbers a draw may be given, typed ("加期") or imported: draws
 // are counted from 1, and the record keeps the number in 32 bits (the
