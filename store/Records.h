@@ -18,6 +18,25 @@
 // goes over them takes them as one array through numbers() and setNumbers().
 using SixNumbers = std::array<std::int8_t, kBetSize>;
 
+namespace records_detail {
+// The one spelling of the six fields, for both records that have them.
+template <class Record>
+SixNumbers numbersOf(const Record& r)
+{
+    return { r.m1, r.m2, r.m3, r.m4, r.m5, r.m6 };
+}
+template <class Record>
+void setNumbersOf(Record& r, const SixNumbers& n)
+{
+    r.m1 = n[0];
+    r.m2 = n[1];
+    r.m3 = n[2];
+    r.m4 = n[3];
+    r.m5 = n[4];
+    r.m6 = n[5];
+}
+} // namespace records_detail
+
 // Seconds since 1970-01-01 00:00 UTC; converted to and from local calendar
 // time only at the windows.
 using DateTime = std::int64_t;
@@ -57,16 +76,8 @@ struct MarkRecord {
     std::int8_t m5 = 0;
     std::int8_t m6 = 0;
 
-    SixNumbers numbers() const { return { m1, m2, m3, m4, m5, m6 }; }
-    void setNumbers(const SixNumbers& n)
-    {
-        m1 = n[0];
-        m2 = n[1];
-        m3 = n[2];
-        m4 = n[3];
-        m5 = n[4];
-        m6 = n[5];
-    }
+    SixNumbers numbers() const { return records_detail::numbersOf(*this); }
+    void setNumbers(const SixNumbers& n) { records_detail::setNumbersOf(*this, n); }
 
     friend bool operator==(const MarkRecord&, const MarkRecord&) = default;
 };
@@ -99,16 +110,8 @@ struct Award {
     Dividend g35;
     Dividend g3;
 
-    SixNumbers numbers() const { return { m1, m2, m3, m4, m5, m6 }; }
-    void setNumbers(const SixNumbers& n)
-    {
-        m1 = n[0];
-        m2 = n[1];
-        m3 = n[2];
-        m4 = n[3];
-        m5 = n[4];
-        m6 = n[5];
-    }
+    SixNumbers numbers() const { return records_detail::numbersOf(*this); }
+    void setNumbers(const SixNumbers& n) { records_detail::setNumbersOf(*this, n); }
     // The main numbers, then the special number: the order the register's
     // columns and the history check's markers follow.
     std::array<std::int8_t, kDrawSize> numbersWithSpecial() const
