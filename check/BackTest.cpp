@@ -264,8 +264,8 @@ private:
                 const std::uint64_t main = plan.main;
                 const std::uint64_t special = plan.special;
                 const auto& n = plan.slice;
-                for (std::size_t base = first; base < end; base += kWordBets) {
-                    const std::uint64_t* word = m_slices.words(base / kWordBets);
+                const std::uint64_t* word = m_slices.words(first / kWordBets);
+                for (std::size_t base = first; base < end; base += kWordBets, word += BitSlices::kRunWords) {
                     std::uint64_t winners =
                         atLeast<3>(word[n[0]], word[n[1]], word[n[2]], word[n[3]], word[n[4]], word[n[5]]);
                     for (; winners != 0; winners &= winners - 1) {

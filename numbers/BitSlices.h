@@ -28,7 +28,8 @@ public:
     explicit BitSlices(std::span<const NumberSet> sets);
 
     std::size_t runCount() const { return m_words.size() / kRunWords; }
-    // Run r's kRunWords words, indexed by number.
+    // Run r's kRunWords words, indexed by number. The runs follow each other,
+    // so a walk over them steps kRunWords words at a time.
     const std::uint64_t* words(std::size_t run) const { return m_words.data() + run * kRunWords; }
 
 private:

@@ -352,7 +352,7 @@ TEST(BlockRunner, RunsEveryBlockOnceOnAnyThreadCount)
 
 // Cancelled by the first block's work: the workers take no further block
 // and the run says so. Cancelled before it starts: no block runs at all,
-// and the closing report still comes.
+// and the closing report still comes, with nothing done.
 TEST(BlockRunner, StopsWhenCancelledAndSaysSo)
 {
     constexpr std::size_t kBlocks = 100'000;
@@ -361,21 +361,27 @@ TEST(BlockRunner, StopsWhenCancelledAndSaysSo)
     BlockRunOptions options;
     options.threads = 4;
     options.cancel = &cancel;
-    int reports = 0;
-    options.progress = [&](std::uint64_t, std::uint64_t) { ++reports; };
+    std::uint64_t lastDone = 1;
+    std::uint64_t lastTotal = 0;
+    options.progress = [&](std::uint64_t done, std::uint64_t total) {
+        lastDone = done;
+        lastTotal = total;
+    };
     EXPECT_TRUE(runInBlocks(kBlocks, 1, options, [&](std::size_t, std::size_t, unsigned) {
         ++blocks;
         cancel = true;
     }));
     EXPECT_GE(blocks.load(), 1u);
     EXPECT_LT(blocks.load(), kBlocks / 2);
-    EXPECT_GE(reports, 1);
+    EXPECT_EQ(lastDone, blocks.load());
+    EXPECT_EQ(lastTotal, kBlocks);
 
     blocks = 0;
-    reports = 0;
+    lastTotal = 0;
     EXPECT_TRUE(runInBlocks(kBlocks, 1, options, [&](std::size_t, std::size_t, unsigned) { ++blocks; }));
     EXPECT_EQ(blocks.load(), 0u);
-    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(lastDone, 0u);
+    EXPECT_EQ(lastTotal, kBlocks);
 }
 
 } // namespace
