@@ -84,19 +84,18 @@ void reference(benchmark::State& state)
 int main(int argc, char** argv)
 {
     const std::string size = "/subsets:" + std::to_string(choose(kPool, kBetSize));
-    benchmark::RegisterBenchmark(("SubsetWalk/Program" + size).c_str(),
-                                 [](benchmark::State& s) { walk(s, false); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("SubsetWalk/Reference" + size).c_str(), reference)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("SubsetRank/Program" + size).c_str(),
-                                 [](benchmark::State& s) { walk(s, true); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("SubsetRank/Reference" + size).c_str(), reference)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    const struct {
+        const char* name;
+        void (*run)(benchmark::State&);
+    } cases[] = {
+        { "SubsetWalk/Program", [](benchmark::State& s) { walk(s, false); } },
+        { "SubsetWalk/Reference", reference },
+        { "SubsetRank/Program", [](benchmark::State& s) { walk(s, true); } },
+        { "SubsetRank/Reference", reference },
+    };
+    for (const auto& c : cases)
+        benchmark::RegisterBenchmark((c.name + size).c_str(), c.run)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     return runRegisteredBenchmarks(argc, argv);
 }

@@ -91,25 +91,21 @@ constexpr std::uint64_t atLeast(std::uint64_t a, std::uint64_t b, std::uint64_t 
 }
 
 // The same for a k known only when the program runs; 0 for k above 6, every
-// position for k of 0 or less.
+// position for k of 0 or less. The count is compared with k bit by bit from
+// the top: greater at a bit where every bit above is equal, or equal to the
+// end.
 constexpr std::uint64_t atLeast(int k, const SliceCount& n)
 {
-    switch (k) {
-    case 1:
-        return atLeast<1>(n);
-    case 2:
-        return atLeast<2>(n);
-    case 3:
-        return atLeast<3>(n);
-    case 4:
-        return atLeast<4>(n);
-    case 5:
-        return atLeast<5>(n);
-    case 6:
-        return atLeast<6>(n);
-    default:
-        return k <= 0 ? atLeast<0>(n) : 0;
-    }
+    if (k <= 0)
+        return ~std::uint64_t { 0 };
+    if (k > kBetSize)
+        return 0;
+    const auto bitOfK = [k](int bit) { return (k & bit) != 0 ? ~std::uint64_t { 0 } : 0; };
+    const std::uint64_t k4 = bitOfK(4);
+    const std::uint64_t k2 = bitOfK(2);
+    const std::uint64_t k1 = bitOfK(1);
+    const std::uint64_t fromTwos = (n.twos & ~k2) | (~(n.twos ^ k2) & (n.ones | ~k1));
+    return (n.fours & ~k4) | (~(n.fours ^ k4) & fromTwos);
 }
 
 // The positions whose count is exactly k (0 to 6).
