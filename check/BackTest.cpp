@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BackTest.h"
 
+#include "BitSlices.h"
+#include "BlockRunner.h"
+#include "NumberSet.h"
+
 #include <algorithm>
 #include <bit>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <numeric>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -25,29 +25,12 @@ constexpr std::size_t kDrawChunk = 64;
 constexpr std::size_t kMinBlock = 256;
 constexpr std::size_t kMaxBlock = 4096;
 
-// Bets are also kept bit-sliced: for each run of 64 bets (a word) and each
-// number n, one 64-bit word whose bit j says whether bet j of the run holds
-// n. A draw's six numbers then pick six words, and a few bitwise adds tell
-// for all 64 bets at once which hold 3 or more of them; only those (about
-// one in sixty) are looked at one by one.
-constexpr std::size_t kWordBets = 64;
-constexpr std::size_t kSlicesPerWord = 64; // numbers 0 to 63; 0 stays empty
-
-// The bets among 64 that hold at least 3 of the six numbers, one word per
-// number: the six bits of each bet added in carry-save form.
-inline std::uint64_t atLeastThree(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d,
-                                  std::uint64_t e, std::uint64_t f)
-{
-    const std::uint64_t s1 = a ^ b ^ c;
-    const std::uint64_t k1 = (a & b) | (c & (a ^ b)); // carries of a + b + c
-    const std::uint64_t s2 = d ^ e ^ f;
-    const std::uint64_t k2 = (d & e) | (f & (d ^ e));
-    const std::uint64_t ones = s1 ^ s2; // the count's bit 0
-    const std::uint64_t k3 = s1 & s2;
-    const std::uint64_t twos = k1 ^ k2 ^ k3; // bit 1
-    const std::uint64_t fours = (k1 & k2) | (k3 & (k1 ^ k2)); // bit 2
-    return fours | (twos & ones);
-}
+// Bets are also kept bit-sliced (BitSlices): for each run of 64 bets and
+// each number n, one 64-bit word whose bit j says whether bet j of the run
+// holds n. A draw's six numbers then pick six words, and a few bitwise adds
+// tell for all 64 bets at once which hold 3 or more of them; only those
+// (about one in sixty) are looked at one by one.
+constexpr std::size_t kWordBets = BitSlices::kRunSets;
 
 static_assert(kPrizeClassCount <= 32, "DrawPlan::unknown keeps one bit per class");
 
@@ -70,22 +53,11 @@ struct DrawPlan {
     bool credited = false;
 };
 
-std::uint64_t bitOf(int n)
-{
-    return n >= 1 && n <= 63 ? std::uint64_t { 1 } << n : 0;
-}
-
 // The mask of a bet of six different numbers from 1 to 63; 0 for any other.
 std::uint64_t ordinaryMask(const MarkRecord& b)
 {
-    std::uint64_t mask = 0;
-    for (const int n : b.numbers()) {
-        const std::uint64_t bit = bitOf(n);
-        if (bit == 0 || (mask & bit))
-            return 0;
-        mask |= bit;
-    }
-    return mask;
+    const SixNumbers numbers = b.numbers();
+    return maskOf(numbers);
 }
 
 DrawPlan planOf(const Award& a)
@@ -124,9 +96,9 @@ constexpr std::array<ClassIndex, (kBetSize + 1)* 2> kClassOfHits = [] {
 }();
 
 // The masks pass on only the bets that hold at least three of the main
-// numbers (atLeastThree), so no class may be won with fewer.
+// numbers (atLeast<3>), so no class may be won with fewer.
 static_assert(kLeastWinningHits >= 3,
-              "a class won with fewer than three hits needs a wider filter than atLeastThree");
+              "a class won with fewer than three hits needs a wider filter than atLeast<3>");
 
 using ClassCounts = std::array<std::int64_t, kPrizeClassCount + 1>;
 
@@ -134,19 +106,15 @@ class Run {
 public:
     Run(std::span<const MarkRecord> bets, std::span<const Award> draws, const BackTestOptions& options)
         : m_bets(bets)
-        , m_options(options)
         , m_masks(bets.size())
+        , m_runner({ options.threads, options.progress, options.cancel })
     {
-        m_slices.assign((bets.size() + kWordBets - 1) / kWordBets * kSlicesPerWord, 0);
         for (std::size_t i = 0; i < bets.size(); ++i) {
-            std::uint64_t mask = ordinaryMask(bets[i]);
-            m_masks[i] = mask;
-            if (mask == 0)
+            m_masks[i] = ordinaryMask(bets[i]);
+            if (m_masks[i] == 0)
                 m_oddBets.push_back(i);
-            std::uint64_t* word = m_slices.data() + i / kWordBets * kSlicesPerWord;
-            for (; mask != 0; mask &= mask - 1)
-                word[std::countr_zero(mask)] |= std::uint64_t { 1 } << (i % kWordBets);
         }
+        m_slices = BitSlices(m_masks);
         m_plans.reserve(draws.size());
         bool anyOddDraw = false;
         for (const Award& a : draws) {
@@ -166,15 +134,13 @@ public:
     {
         const std::size_t n = m_bets.size();
         const std::size_t d = m_plans.size();
-        unsigned threads = m_options.threads != 0 ? m_options.threads : std::thread::hardware_concurrency();
-        threads = std::max(1u, threads);
+        const unsigned threads = m_runner.threads();
         // Some blocks per thread, so that a thread finishing early takes
         // over work instead of waiting for the slowest.
         m_block = std::clamp<std::size_t>((n + threads * 8 - 1) / (threads * 8), kMinBlock, kMaxBlock);
         m_block = (m_block + kWordBets - 1) / kWordBets * kWordBets; // blocks start on a word
-        m_blockCount = (n + m_block - 1) / m_block;
-        m_threads = static_cast<unsigned>(std::clamp<std::size_t>(m_blockCount, 1, threads));
-        m_total = static_cast<std::uint64_t>(n) * d;
+        m_threads = m_runner.workersFor(n, m_block);
+        m_runner.addToTotal(static_cast<std::uint64_t>(n) * d);
 
         std::vector<std::vector<ClassCounts>> counts(m_threads, std::vector<ClassCounts>(d));
         m_pass.resize(d);
@@ -193,8 +159,7 @@ public:
             }
             creditCountedDraws(result.draws);
         }
-        if (m_options.progress)
-            m_options.progress(m_done.load(), m_total);
+        m_runner.finish();
         if (cancelled()) {
             result = {};
             result.cancelled = true;
@@ -208,7 +173,7 @@ public:
     }
 
 private:
-    bool cancelled() const { return m_options.cancel && m_options.cancel->load(std::memory_order_relaxed); }
+    bool cancelled() const { return m_runner.cancelled(); }
 
     std::optional<CentsSum> priceDraw(const PrizeCounts& counts, std::size_t k) const
     {
@@ -224,20 +189,16 @@ private:
         return total;
     }
 
-    // The draws of m_pass checked against every bet by m_threads workers.
+    // The draws of m_pass checked against every bet by m_threads workers,
+    // each counting into its own counts.
     void runPass(std::vector<std::vector<ClassCounts>>& counts)
     {
         if (m_bets.empty() || m_pass.empty())
             return;
-        m_nextBlock = 0;
-        m_finished = 0;
-        std::vector<std::thread> workers;
-        workers.reserve(m_threads);
-        for (unsigned t = 0; t < m_threads; ++t)
-            workers.emplace_back([this, &counts, t] { work(counts[t]); });
-        waitReporting();
-        for (std::thread& w : workers)
-            w.join();
+        m_runner.runPass(m_bets.size(), m_block,
+                         [this, &counts](std::size_t first, std::size_t end, unsigned t) {
+                             checkBlock(first, end, counts[t]);
+                         });
     }
 
     // The draws whose winnings are known although some dividend is not (no
@@ -257,36 +218,9 @@ private:
         }
         if (m_pass.empty())
             return;
-        m_total += static_cast<std::uint64_t>(m_bets.size()) * m_pass.size();
+        m_runner.addToTotal(static_cast<std::uint64_t>(m_bets.size()) * m_pass.size());
         std::vector<std::vector<ClassCounts>> dropped(m_threads, std::vector<ClassCounts>(m_plans.size()));
         runPass(dropped);
-    }
-
-    void waitReporting()
-    {
-        std::unique_lock lock(m_mutex);
-        while (m_finished < m_threads) {
-            m_allDone.wait_for(lock, std::chrono::milliseconds(50));
-            if (m_options.progress && m_finished < m_threads) {
-                lock.unlock();
-                m_options.progress(m_done.load(std::memory_order_relaxed), m_total);
-                lock.lock();
-            }
-        }
-    }
-
-    void work(std::vector<ClassCounts>& counts)
-    {
-        for (;;) {
-            const std::size_t block = m_nextBlock.fetch_add(1);
-            if (block >= m_blockCount || cancelled())
-                break;
-            const std::size_t first = block * m_block;
-            checkBlock(first, std::min(first + m_block, m_bets.size()), counts);
-        }
-        std::lock_guard lock(m_mutex);
-        ++m_finished;
-        m_allDone.notify_one();
     }
 
     void tally(std::size_t bet, std::size_t draw, ClassIndex c, ClassCounts& counts)
@@ -330,10 +264,10 @@ private:
                 const std::uint64_t main = plan.main;
                 const std::uint64_t special = plan.special;
                 const auto& n = plan.slice;
-                const std::uint64_t* word = m_slices.data() + first / kWordBets * kSlicesPerWord;
-                for (std::size_t base = first; base < end; base += kWordBets, word += kSlicesPerWord) {
+                const std::uint64_t* word = m_slices.words(first / kWordBets);
+                for (std::size_t base = first; base < end; base += kWordBets, word += BitSlices::kRunWords) {
                     std::uint64_t winners =
-                        atLeastThree(word[n[0]], word[n[1]], word[n[2]], word[n[3]], word[n[4]], word[n[5]]);
+                        atLeast<3>(word[n[0]], word[n[1]], word[n[2]], word[n[3]], word[n[4]], word[n[5]]);
                     for (; winners != 0; winners &= winners - 1) {
                         const std::size_t i = base + static_cast<std::size_t>(std::countr_zero(winners));
                         const std::uint64_t x = masks[i];
@@ -344,14 +278,13 @@ private:
                 for (auto it = oddFirst; it != oddEnd; ++it)
                     checkWithChecker(*it, d, drawCounts);
             }
-            m_done.fetch_add(static_cast<std::uint64_t>(end - first) * (d1 - d0), std::memory_order_relaxed);
+            m_runner.advance(static_cast<std::uint64_t>(end - first) * (d1 - d0));
         }
     }
 
     std::span<const MarkRecord> m_bets;
-    const BackTestOptions& m_options;
     std::vector<std::uint64_t> m_masks; // 0 for an odd bet
-    std::vector<std::uint64_t> m_slices; // see kWordBets
+    BitSlices m_slices; // of m_masks; see kWordBets
     std::vector<std::size_t> m_oddBets; // ascending
     std::vector<DrawPlan> m_plans;
     std::vector<DrawChecker> m_checkers; // only when some bet or draw is odd
@@ -359,15 +292,11 @@ private:
     std::vector<ClassIndex> m_best;
 
     std::vector<std::size_t> m_pass; // the draws the pass under way checks, ascending
-    unsigned m_threads = 1;
+    // The passes' threads and progress: checks done (a bet against a draw)
+    // counted over both passes, reported to BackTestOptions::progress.
+    BlockRunner m_runner;
+    unsigned m_threads = 1; // workers of a pass, one tally of counts each
     std::size_t m_block = kMinBlock;
-    std::size_t m_blockCount = 0;
-    std::uint64_t m_total = 0;
-    std::atomic<std::size_t> m_nextBlock { 0 };
-    std::atomic<std::uint64_t> m_done { 0 };
-    std::mutex m_mutex;
-    std::condition_variable m_allDone;
-    unsigned m_finished = 0;
 };
 
 } // namespace
