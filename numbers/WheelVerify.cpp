@@ -57,6 +57,55 @@ int bestHits(const BitSlices& slices, const std::array<int, kBetSize>& w, int mo
     return best;
 }
 
+// A p-subset's count split in two: the prefix (bankers and all but the
+// last free number) counted once per run, then the last number added to it
+// per subset. In lexicographic order the prefix stays while the last number
+// walks up, so most subsets cost one word added to a three-bit count per
+// run instead of a count of six words.
+class PrefixCounts {
+public:
+    explicit PrefixCounts(const BitSlices& slices)
+        : m_slices(slices)
+        , m_counts(slices.runCount())
+    {
+    }
+
+    void setPrefix(const std::array<int, kBetSize>& w)
+    {
+        for (std::size_t r = 0; r < m_counts.size(); ++r) {
+            const std::uint64_t* words = m_slices.words(r);
+            m_counts[r] = sliceCount(words[w[0]], words[w[1]], words[w[2]], words[w[3]], words[w[4]], 0);
+        }
+    }
+
+    // The most hits any bet has with the prefix and `last`.
+    int bestWith(int last) const
+    {
+        std::uint64_t one = 0, two = 0, three = 0, four = 0, five = 0, six = 0;
+        for (std::size_t r = 0; r < m_counts.size(); ++r) {
+            const std::uint64_t w = m_slices.words(r)[last];
+            const SliceCount& c = m_counts[r];
+            const std::uint64_t carry = c.ones & w;
+            const std::uint64_t ones = c.ones ^ w;
+            const std::uint64_t twos = c.twos ^ carry;
+            const std::uint64_t fours = c.fours | (c.twos & carry);
+            one |= ones | twos | fours;
+            two |= twos | fours;
+            three |= fours | (twos & ones);
+            four |= fours;
+            five |= fours & (twos | ones);
+            six |= fours & twos;
+        }
+        if (three)
+            return six ? 6 : five ? 5 : four ? 4 : 3;
+        return two ? 2 : one ? 1 : 0;
+    }
+
+private:
+    const BitSlices& m_slices;
+    std::vector<SliceCount> m_counts;
+};
+
 struct Tally {
     std::array<std::uint64_t, kBetSize + 1> reaching {};
     std::vector<std::pair<std::uint64_t, WheelHole>> holes; // by rank
@@ -105,11 +154,23 @@ WheelReport verifyWheel(int n, NumberSet bankers, std::span<const NumberSet> bet
                   // read word 0, which no bet holds.
                   std::array<int, kBetSize> w {};
                   std::copy(fixed.begin(), fixed.end(), w.begin());
+                  PrefixCounts prefix(slices);
+                  // With no free number at all the bankers are the subset.
+                  bool fresh = true;
                   std::uint64_t rank = first;
                   for (SubsetCursor c(free, r, first); rank < end; c.next(), ++rank) {
                       const std::span<const int> chosen = c.numbers();
-                      std::copy(chosen.begin(), chosen.end(), w.begin() + b);
-                      const int best = bestHits(slices, w, p);
+                      int best = 0;
+                      if (r == 0) {
+                          best = bestHits(slices, w, p);
+                      } else {
+                          if (fresh || !std::equal(chosen.begin(), chosen.end() - 1, w.begin() + b)) {
+                              std::copy(chosen.begin(), chosen.end() - 1, w.begin() + b);
+                              prefix.setPrefix(w);
+                              fresh = false;
+                          }
+                          best = prefix.bestWith(chosen.back());
+                      }
                       ++tally.reaching[static_cast<std::size_t>(best)];
                       if (listHoles && best < options.holeT && tally.holes.size() < options.holeLimit) {
                           NumberSet set = bankers;
