@@ -82,18 +82,18 @@ using Counts = std::array<std::array<std::uint64_t, 7>, 4>;
 // Per p = 3..6, how many p-subsets of 1..n have each best hit count. The
 // body is one macro so that the two forms below are the same loop but for
 // the popcount each is compiled with.
-#define PELORIN_PLAIN_COUNTS(POPCOUNT)                                                                   \
-    Counts counts {};                                                                                    \
-    std::vector<int> pool(static_cast<std::size_t>(n));                                                  \
-    std::iota(pool.begin(), pool.end(), 1);                                                              \
-    for (int p = 3; p <= 6; ++p)                                                                         \
-        for (SubsetCursor c(pool, p); !c.atEnd(); c.next()) {                                            \
-            const NumberSet s = c.set();                                                                 \
-            int best = 0;                                                                                \
-            for (NumberSet bet : bets)                                                                   \
-                best = std::max(best, POPCOUNT(bet & s));                                                \
-            ++counts[static_cast<std::size_t>(p - 3)][static_cast<std::size_t>(best)];                   \
-        }                                                                                                \
+#define PELORIN_PLAIN_COUNTS(POPCOUNT)                                                                       \
+    Counts counts {};                                                                                        \
+    std::vector<int> pool(static_cast<std::size_t>(n));                                                      \
+    std::iota(pool.begin(), pool.end(), 1);                                                                  \
+    for (int p = 3; p <= 6; ++p)                                                                             \
+        for (SubsetCursor c(pool, p); !c.atEnd(); c.next()) {                                                \
+            const NumberSet s = c.set();                                                                     \
+            int best = 0;                                                                                    \
+            for (NumberSet bet : bets)                                                                       \
+                best = std::max(best, POPCOUNT(bet & s));                                                    \
+            ++counts[static_cast<std::size_t>(p - 3)][static_cast<std::size_t>(best)];                       \
+        }                                                                                                    \
     return counts
 
 Counts plainCounts(int n, const std::vector<NumberSet>& bets)
@@ -231,9 +231,10 @@ void search(benchmark::State& state, Case c)
     state.counters["ratio"] = ratio;
     state.counters["seconds_to_best"] = r.secondsToBest;
     state.counters["runs"] = r.runs;
-    std::fprintf(stderr, "case %d:%d:%d:%d  ours %zu  published %llu  bound %llu  ratio %.3f  seconds %.2f  runs %u\n",
-                 c.n, c.p, c.t, c.bankers, r.bets.size(), static_cast<unsigned long long>(best),
-                 static_cast<unsigned long long>(r.lowerBound), ratio, r.secondsToBest, r.runs);
+    std::fprintf(
+        stderr, "case %d:%d:%d:%d  ours %zu  published %llu  bound %llu  ratio %.3f  seconds %.2f  runs %u\n",
+        c.n, c.p, c.t, c.bankers, r.bets.size(), static_cast<unsigned long long>(best),
+        static_cast<unsigned long long>(r.lowerBound), ratio, r.secondsToBest, r.runs);
 }
 
 } // namespace

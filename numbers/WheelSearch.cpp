@@ -186,7 +186,9 @@ void Run::forEachCovered(Mask bet, F&& f) const
 {
     const Problem& q = m_problem;
     for (int i = q.t; i <= std::min(q.k, q.p); ++i)
-        forEachSubsetOf(bet, i, [&](Mask s) { forEachSubsetOf(q.all & ~bet, q.p - i, [&](Mask u) { f(rankOf(s | u)); }); });
+        forEachSubsetOf(bet, i, [&](Mask s) {
+            forEachSubsetOf(q.all & ~bet, q.p - i, [&](Mask u) { f(rankOf(s | u)); });
+        });
 }
 
 // The targets a swap of `out` for `in` in a bet changes: those it loses
@@ -485,7 +487,8 @@ WheelSearchResult searchWheel(const WheelSearchOptions& options)
         BlockRunOptions runOptions { result.runs, {}, options.cancel };
         if (options.progress)
             runOptions.progress = [&](std::uint64_t, std::uint64_t) { options.progress(shared.best.load()); };
-        runInBlocks(result.runs, 1, runOptions, [&](std::size_t first, std::size_t, unsigned) { runs[first]->go(); });
+        runInBlocks(result.runs, 1, runOptions,
+                    [&](std::size_t first, std::size_t, unsigned) { runs[first]->go(); });
         const Run* winner = nullptr;
         for (const auto& run : runs) {
             result.iterations += run->iterations;

@@ -49,8 +49,8 @@ int bestHits(const BitSlices& slices, const std::array<int, kBetSize>& w, int mo
     int best = 0;
     for (std::size_t r = 0; r < slices.runCount() && best < most; ++r) {
         const std::uint64_t* words = slices.words(r);
-        const SliceCount count
-            = sliceCount(words[w[0]], words[w[1]], words[w[2]], words[w[3]], words[w[4]], words[w[5]]);
+        const SliceCount count =
+            sliceCount(words[w[0]], words[w[1]], words[w[2]], words[w[3]], words[w[4]], words[w[5]]);
         while (best < most && atLeast(best + 1, count) != 0)
             ++best;
     }
@@ -147,42 +147,42 @@ WheelReport verifyWheel(int n, NumberSet bankers, std::span<const NumberSet> bet
         const std::uint64_t count = choose(static_cast<int>(free.size()), r);
         const bool listHoles = options.holeP == p && options.holeLimit > 0;
         std::vector<Tally> tallies(runner.workersFor(count, kBlockRanks));
-        report.cancelled
-            = runner.runPass(count, kBlockRanks, [&](std::size_t first, std::size_t end, unsigned worker) {
-                  Tally& tally = tallies[worker];
-                  // The bankers first, then the free numbers; slots past p
-                  // read word 0, which no bet holds.
-                  std::array<int, kBetSize> w {};
-                  std::copy(fixed.begin(), fixed.end(), w.begin());
-                  PrefixCounts prefix(slices);
-                  // With no free number at all the bankers are the subset.
-                  bool fresh = true;
-                  std::uint64_t rank = first;
-                  for (SubsetCursor c(free, r, first); rank < end; c.next(), ++rank) {
-                      const std::span<const int> chosen = c.numbers();
-                      int best = 0;
-                      if (r == 0) {
-                          best = bestHits(slices, w, p);
-                      } else {
-                          if (fresh || !std::equal(chosen.begin(), chosen.end() - 1, w.begin() + b)) {
-                              std::copy(chosen.begin(), chosen.end() - 1, w.begin() + b);
-                              prefix.setPrefix(w);
-                              fresh = false;
-                          }
-                          best = prefix.bestWith(chosen.back());
-                      }
-                      ++tally.reaching[static_cast<std::size_t>(best)];
-                      if (listHoles && best < options.holeT && tally.holes.size() < options.holeLimit) {
-                          NumberSet set = bankers;
-                          for (int x : chosen)
-                              set |= bitOf(x);
-                          tally.holes.push_back({ rank, { set, best } });
-                      }
-                      if ((rank & 1023) == 0 && runner.cancelled())
-                          break;
-                  }
-                  runner.advance(end - first);
-              });
+        report.cancelled =
+            runner.runPass(count, kBlockRanks, [&](std::size_t first, std::size_t end, unsigned worker) {
+                Tally& tally = tallies[worker];
+                // The bankers first, then the free numbers; slots past p
+                // read word 0, which no bet holds.
+                std::array<int, kBetSize> w {};
+                std::copy(fixed.begin(), fixed.end(), w.begin());
+                PrefixCounts prefix(slices);
+                // With no free number at all the bankers are the subset.
+                bool fresh = true;
+                std::uint64_t rank = first;
+                for (SubsetCursor c(free, r, first); rank < end; c.next(), ++rank) {
+                    const std::span<const int> chosen = c.numbers();
+                    int best = 0;
+                    if (r == 0) {
+                        best = bestHits(slices, w, p);
+                    } else {
+                        if (fresh || !std::equal(chosen.begin(), chosen.end() - 1, w.begin() + b)) {
+                            std::copy(chosen.begin(), chosen.end() - 1, w.begin() + b);
+                            prefix.setPrefix(w);
+                            fresh = false;
+                        }
+                        best = prefix.bestWith(chosen.back());
+                    }
+                    ++tally.reaching[static_cast<std::size_t>(best)];
+                    if (listHoles && best < options.holeT && tally.holes.size() < options.holeLimit) {
+                        NumberSet set = bankers;
+                        for (int x : chosen)
+                            set |= bitOf(x);
+                        tally.holes.push_back({ rank, { set, best } });
+                    }
+                    if ((rank & 1023) == 0 && runner.cancelled())
+                        break;
+                }
+                runner.advance(end - first);
+            });
         std::vector<std::pair<std::uint64_t, WheelHole>> holes;
         for (const Tally& tally : tallies) {
             for (std::size_t h = 0; h < tally.reaching.size(); ++h)

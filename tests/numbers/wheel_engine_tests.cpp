@@ -125,9 +125,9 @@ TEST(WheelBounds, NeverAboveTheFewestKnown)
         int n, p, t;
         std::uint64_t fewest;
     };
-    const Case cases[] = { { 9, 3, 3, 7 },    { 11, 3, 3, 11 },  { 12, 3, 3, 15 }, { 9, 4, 4, 12 },
-                           { 11, 4, 4, 32 },  { 12, 5, 5, 132 }, { 13, 5, 5, 245 }, { 10, 6, 3, 2 },
-                           { 9, 5, 3, 2 },    { 12, 5, 3, 2 } };
+    const Case cases[] = { { 9, 3, 3, 7 },   { 11, 3, 3, 11 },  { 12, 3, 3, 15 },  { 9, 4, 4, 12 },
+                           { 11, 4, 4, 32 }, { 12, 5, 5, 132 }, { 13, 5, 5, 245 }, { 10, 6, 3, 2 },
+                           { 9, 5, 3, 2 },   { 12, 5, 3, 2 } };
     for (const Case& c : cases)
         EXPECT_LE(wheelLowerBound(c.n, c.p, c.t), c.fewest) << c.n << " " << c.p << " " << c.t;
 }
@@ -180,8 +180,9 @@ TEST(WheelVerify, AgreesWithThePlainCountOnRandomWheels)
         const int count = 1 + static_cast<int>(rng() % 12);
         for (int i = 0; i < count; ++i)
             // Now and then a bet without the bankers: it counts as it is.
-            bets.push_back(i == 0 && round % 8 == 7 ? randomSubset(rng, n, 6, oneTo(n))
-                                                    : bankers | randomSubset(rng, n, 6 - b, oneTo(n) & ~bankers));
+            bets.push_back(i == 0 && round % 8 == 7
+                               ? randomSubset(rng, n, 6, oneTo(n))
+                               : bankers | randomSubset(rng, n, 6 - b, oneTo(n) & ~bankers));
         const int holeP = 3 + round % 4;
         const int holeT = std::min(holeP, 2 + round % 5);
         SCOPED_TRACE(testing::Message() << "round " << round << " n " << n << " bankers " << b);
@@ -236,7 +237,8 @@ TEST(WheelVerify, CoversAllAgreesWithTheReport)
         const WheelReport report = verifyWheel(n, bankers, bets);
         for (int p = 3; p <= 6; ++p)
             for (int t = 2; t <= p; ++t)
-                EXPECT_EQ(coversAll(n, p, t, bankers, bets), report.level(p).t >= t) << round << " " << p << " " << t;
+                EXPECT_EQ(coversAll(n, p, t, bankers, bets), report.level(p).t >= t)
+                    << round << " " << p << " " << t;
     }
 }
 
@@ -297,8 +299,10 @@ TEST(WheelSearch, BankersAreInEveryBetAndTheGuaranteeHoldsWithThemDrawn)
         int n, p, t;
         NumberSet bankers;
     };
-    const Case cases[] = { { 12, 5, 4, bitOf(3) | bitOf(8) }, { 15, 4, 3, bitOf(15) },
-                           { 11, 6, 5, bitOf(1) | bitOf(2) | bitOf(11) }, { 20, 6, 3, bitOf(4) | bitOf(5) | bitOf(6) } };
+    const Case cases[] = { { 12, 5, 4, bitOf(3) | bitOf(8) },
+                           { 15, 4, 3, bitOf(15) },
+                           { 11, 6, 5, bitOf(1) | bitOf(2) | bitOf(11) },
+                           { 20, 6, 3, bitOf(4) | bitOf(5) | bitOf(6) } };
     for (const Case& c : cases) {
         WheelSearchOptions o;
         o.n = c.n;
