@@ -33,6 +33,22 @@ constexpr std::uint16_t kCountBits = 0x7fff;
 constexpr std::uint64_t kLargestWheel = 20000;
 // Candidate bets the greedy start weighs for each bet it adds.
 constexpr int kGreedyCandidates = 8;
+// The repair's annealing: the temperature starts at kHot for each new
+// size, cools by kCooling a move down to kCold, and warms again after
+// kStall moves without a new low of holes. Tried on 20 numbers for 中 3 保 3,
+// 中 6 保 3 and 中 5 保 4: hotter or colder ends did no better.
+constexpr double kHot = 0.5;
+constexpr double kCold = 0.2;
+constexpr double kCooling = 0.9999;
+constexpr std::uint64_t kStall = 100000;
+// A move that was just undone may not come back for this many moves and up
+// to as many more at random, unless it reaches a new low.
+constexpr std::uint64_t kTenure = 10;
+// The moves weighed per step: as many as cost some 20,000 target lookups,
+// 4 to 64 of them.
+constexpr std::uint64_t kLookupsPerStep = 20000;
+constexpr std::uint64_t kFewestTries = 4;
+constexpr std::uint64_t kMostTries = 64;
 
 // The colex rank of a set of positions: the sum of C(x_i, i + 1) over its
 // members x_0 < x_1 < …, a numbering of the p-subsets 0..C(m, p) − 1 that
@@ -63,10 +79,28 @@ Mask setOf(std::uint64_t rank, int p, int m)
 template <class F>
 void forEachSubsetOf(Mask set, int r, F&& f)
 {
-    std::array<int, 64> at {};
+    // The small sizes come in every move's inner loop: no table for them.
+    if (r == 0) {
+        f(Mask { 0 });
+        return;
+    }
+    if (r == 1) {
+        for (; set != 0; set &= set - 1)
+            f(set & -set);
+        return;
+    }
+    if (r == 2) {
+        for (; set != 0; set &= set - 1) {
+            const Mask low = set & -set;
+            for (Mask rest = set & (set - 1); rest != 0; rest &= rest - 1)
+                f(low | (rest & -rest));
+        }
+        return;
+    }
+    std::array<Mask, 64> at; // NOLINT(cppcoreguidelines-pro-type-member-init): filled below up to count
     int count = 0;
     for (; set != 0; set &= set - 1)
-        at[static_cast<std::size_t>(count++)] = std::countr_zero(set);
+        at[static_cast<std::size_t>(count++)] = set & -set;
     if (r > count || r < 0)
         return;
     std::array<int, 8> idx {};
@@ -75,7 +109,7 @@ void forEachSubsetOf(Mask set, int r, F&& f)
     for (;;) {
         Mask s = 0;
         for (int i = 0; i < r; ++i)
-            s |= Mask { 1 } << at[static_cast<std::size_t>(idx[static_cast<std::size_t>(i)])];
+            s |= at[static_cast<std::size_t>(idx[static_cast<std::size_t>(i)])];
         f(s);
         int i = r - 1;
         while (i >= 0 && idx[static_cast<std::size_t>(i)] == count - r + i)
@@ -128,6 +162,10 @@ public:
         , m_cover(problem.targets, 0)
         , m_uncovered(problem.targets)
     {
+        const std::uint64_t lookups = 2 * choose(problem.k - 1, problem.t - 1)
+            * choose(problem.m - problem.k - 1, problem.p - problem.t);
+        m_tries = std::clamp<std::uint64_t>(kLookupsPerStep / std::max<std::uint64_t>(lookups, 1),
+                                            kFewestTries, kMostTries);
     }
 
     void go();
@@ -172,11 +210,15 @@ private:
     std::vector<std::uint32_t> m_list;
     std::vector<Mask> m_bets;
     std::uint64_t m_uncovered;
-    // Annealing: the temperature as a share of the typical worsening.
-    double m_temperature = 1;
-    double m_typicalRise = 1;
+    // Annealing: a worsening by d holes is taken with chance e^(−d / temperature).
+    double m_temperature = kHot;
     std::uint64_t m_leastUncovered = 0;
     std::uint64_t m_sinceLeast = 0;
+    // Tabu: per bet and position, the iteration until which the position
+    // may not come back into the bet it just left.
+    std::vector<std::uint64_t> m_tabu;
+    std::vector<std::size_t> m_near;
+    std::uint64_t m_tries = kMostTries;
 };
 
 // Every target a bet covers: i of its numbers and p − i of the others, for
@@ -342,38 +384,75 @@ std::uint32_t Run::pickUncovered()
     }
 }
 
-// One move: a bet that comes closest to an uncovered target swaps one of
-// its other numbers for one of the target's, which covers the target when
-// the bet already held t − 1 of it. Taken when it uncovers no more than it
-// covers, or by the annealing's chance when it does.
+// One move: the best of the moves that swap a number of a bet closest to a
+// random uncovered target for one of the target's (all of them, or a sample
+// when there are many; one covers the target when the bet held t − 1 of it),
+// leaving out those that put a number back where it was just taken from
+// unless they reach a new low of holes. Taken when it uncovers no more than
+// it covers, or by the annealing's chance when it does.
 void Run::step()
 {
     const Problem& q = m_problem;
     const Mask target = setOf(pickUncovered(), q.p, q.m);
+    if (m_tabu.size() != m_bets.size() * 64)
+        m_tabu.assign(m_bets.size() * 64, 0);
     int closest = -1;
-    std::size_t ties = 0;
-    std::size_t chosen = 0;
+    std::vector<std::size_t>& near = m_near;
+    near.clear();
     for (std::size_t i = 0; i < m_bets.size(); ++i) {
         const int meet = std::popcount(m_bets[i] & target);
         if (meet > closest) {
             closest = meet;
+            near.clear();
+        }
+        if (meet == closest)
+            near.push_back(i);
+    }
+    const std::uint64_t outs = static_cast<std::uint64_t>(q.k - closest);
+    const std::uint64_t ins = static_cast<std::uint64_t>(q.p - closest);
+    const std::uint64_t all = near.size() * outs * ins;
+    const bool sample = all > m_tries;
+    const std::uint64_t tries = sample ? m_tries : all;
+    std::int64_t bestDelta = std::numeric_limits<std::int64_t>::max();
+    std::size_t bestBet = 0;
+    int bestOut = 0, bestIn = 0;
+    std::uint64_t ties = 0;
+    for (std::uint64_t c = 0; c < tries; ++c) {
+        const std::uint64_t pick = sample ? below(all) : c;
+        const std::size_t i = near[pick / (outs * ins)];
+        const Mask bet = m_bets[i];
+        Mask outSet = bet & ~target;
+        for (std::uint64_t s = pick / ins % outs; s != 0; --s)
+            outSet &= outSet - 1;
+        Mask inSet = target & ~bet;
+        for (std::uint64_t s = pick % ins; s != 0; --s)
+            inSet &= inSet - 1;
+        const int out = std::countr_zero(outSet);
+        const int in = std::countr_zero(inSet);
+        const std::int64_t delta = deltaOf(bet, out, in);
+        const bool tabu = m_tabu[i * 64 + static_cast<std::size_t>(in)] > iterations;
+        if (tabu
+            && static_cast<std::int64_t>(m_uncovered) + delta >= static_cast<std::int64_t>(m_leastUncovered))
+            continue;
+        if (delta < bestDelta) {
+            bestDelta = delta;
             ties = 0;
         }
-        // A uniform choice among the closest, kept as they come.
-        if (meet == closest && below(++ties) == 0)
-            chosen = i;
+        if (delta == bestDelta && below(++ties) == 0) {
+            bestBet = i;
+            bestOut = out;
+            bestIn = in;
+        }
     }
-    const Mask bet = m_bets[chosen];
-    const int out = randomMember(bet & ~target);
-    const int in = randomMember(target & ~bet);
-    const std::int64_t delta = deltaOf(bet, out, in);
-    if (delta > 0) {
-        m_typicalRise += (static_cast<double>(delta) - m_typicalRise) * 0.01;
-        const double chance = std::exp(-static_cast<double>(delta) / (m_temperature * m_typicalRise));
+    if (bestDelta == std::numeric_limits<std::int64_t>::max())
+        return;
+    if (bestDelta > 0) {
+        const double chance = std::exp(-static_cast<double>(bestDelta) / m_temperature);
         if (std::generate_canonical<double, 53>(m_rng) >= chance)
             return;
     }
-    swap(chosen, out, in);
+    swap(bestBet, bestOut, bestIn);
+    m_tabu[bestBet * 64 + static_cast<std::size_t>(bestOut)] = iterations + kTenure + below(kTenure + 1);
 }
 
 void Run::record()
@@ -413,7 +492,8 @@ void Run::go()
             if (best.size() <= m_problem.bound || m_bets.size() == 1)
                 return;
             dropWeakest();
-            m_temperature = 1;
+            m_tabu.assign(m_bets.size() * 64, 0);
+            m_temperature = kHot;
             m_leastUncovered = m_uncovered;
             m_sinceLeast = 0;
         }
@@ -422,14 +502,14 @@ void Run::go()
             return;
         step();
         ++iterations;
-        // Cooling from 1 to a tenth over some 5,000 moves, warming again
-        // when the holes have not fallen to a new low for long.
-        m_temperature = std::max(0.1, m_temperature * 0.9995);
+        // Cooling over some 10,000 moves, warming again when the holes have
+        // not fallen to a new low for long.
+        m_temperature = std::max(kCold, m_temperature * kCooling);
         if (m_uncovered < m_leastUncovered) {
             m_leastUncovered = m_uncovered;
             m_sinceLeast = 0;
-        } else if (++m_sinceLeast > 50000) {
-            m_temperature = 1;
+        } else if (++m_sinceLeast > kStall) {
+            m_temperature = kHot;
             m_sinceLeast = 0;
         }
     }

@@ -6,9 +6,10 @@
 // the bankers go back into every bet.
 //
 // Each run starts from a greedy cover and then shrinks it: it drops the bet
-// that alone covers the fewest p-subsets and repairs the holes by simulated
-// annealing, one number of one bet swapped at a time, until none is left;
-// then it drops another. Runs go on every thread with seeds of their own,
+// that alone covers the fewest p-subsets and repairs the holes, one number
+// of one bet swapped at a time (the best of a few moves toward a hole, taken
+// by simulated annealing, with a short tabu), until none is left; then it
+// drops another. Runs go on every thread with seeds of their own,
 // and the smallest wheel wins. Whatever the search believes, the wheel it
 // returns is proved again by verifyWheel before it leaves.
 #include "NumberSet.h"
