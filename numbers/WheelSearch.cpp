@@ -21,8 +21,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Mask = std::uint64_t; // a set of pool positions 0..m − 1 (the reduced problem's own numbering)
 
-// The tallies of every run together stay under this (bytes): a byte pair
-// per p-subset is 32 MB for C(50, 6), so some runs always fit.
+// The tallies of every run together stay under this (bytes): two bytes a
+// p-subset, 32 MB for C(50, 6), and room for the list of holes, so several
+// runs always fit.
 constexpr std::uint64_t kRunMemoryBudget = 400ull << 20;
 // A tally counts the bets covering a target in 15 bits; the top bit says
 // the target is on the list of uncovered ones.
@@ -352,20 +353,31 @@ bool Run::greedy()
 }
 
 // The bet whose loss uncovers the fewest targets goes; the targets it
-// alone covered go on the list for the repair.
+// alone covered go on the list for the repair. Bets that cover nothing
+// alone (the greedy start leaves many on large pools) all go in the same
+// pass, since looking at every bet once costs as much as a few thousand
+// moves there.
 void Run::dropWeakest()
 {
     std::size_t weakest = 0;
     std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
-    for (std::size_t i = 0; i < m_bets.size(); ++i) {
+    bool dropped = false;
+    for (std::size_t i = 0; i < m_bets.size();) {
         std::uint64_t alone = 0;
         forEachCovered(m_bets[i], [&](std::uint32_t r) { alone += (m_cover[r] & kCountBits) == 1; });
+        if (alone == 0 && m_bets.size() > 1) {
+            removeBet(i); // the last bet comes to i: look at i again
+            dropped = true;
+            continue;
+        }
         if (alone < least) {
             least = alone;
             weakest = i;
         }
+        ++i;
     }
-    removeBet(weakest);
+    if (!dropped)
+        removeBet(weakest);
 }
 
 // A random target of the list that is still uncovered; the covered ones met
@@ -489,7 +501,7 @@ void Run::go()
         // A bet that covered nothing alone leaves no hole: drop the next.
         while (m_uncovered == 0) {
             record();
-            if (best.size() <= m_problem.bound || m_bets.size() == 1)
+            if (best.size() <= m_problem.bound || m_bets.size() == 1 || m_shared.cancelled() || outOfBudget())
                 return;
             dropWeakest();
             m_tabu.assign(m_bets.size() * 64, 0);

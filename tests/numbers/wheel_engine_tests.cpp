@@ -283,7 +283,8 @@ TEST(WheelSearch, ReachesTheFewestOnSmallCases)
         o.n = c.n;
         o.p = c.p;
         o.t = c.t;
-        o.effort = { .milliseconds = 3000, .iterations = 400000 };
+        // Where the bound is below the fewest the runs use all of it.
+        o.effort = { .milliseconds = 3000, .iterations = 100000 };
         o.seed = 3;
         o.threads = 2;
         const WheelSearchResult r = searchWheel(o);
