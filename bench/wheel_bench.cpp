@@ -17,6 +17,7 @@
 //    set), bound (the lower bound), ratio (ours ÷ published) and
 //    seconds_to_best (when a run first reached our size). A line per case
 //    goes to stderr as well.
+#include "BenchSupport.h"
 #include "Combinadic.h"
 #include "Subsets.h"
 #include "WheelSearch.h"
@@ -265,10 +266,5 @@ int main(int argc, char** argv)
             ->UseRealTime()
             ->Iterations(1);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

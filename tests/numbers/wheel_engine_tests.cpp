@@ -255,6 +255,17 @@ TEST(WheelVerify, StopsWhenCancelledAndRefusesNumbersOutsideThePool)
 
 // --- search -----------------------------------------------------------------
 
+WheelSearchOptions searchOf(int n, int p, int t, WheelEffort effort, unsigned threads)
+{
+    WheelSearchOptions o;
+    o.n = n;
+    o.p = p;
+    o.t = t;
+    o.effort = effort;
+    o.threads = threads;
+    return o;
+}
+
 // The plain proof of a searched wheel and its bookkeeping.
 void expectProvedWheel(const WheelSearchOptions& o, const WheelSearchResult& r)
 {
@@ -279,14 +290,9 @@ TEST(WheelSearch, ReachesTheFewestOnSmallCases)
     const Case cases[] = { { 7, 3, 3, 4 },   { 7, 4, 4, 5 },   { 7, 5, 5, 6 },  { 8, 3, 3, 4 },
                            { 10, 3, 3, 10 }, { 12, 3, 3, 15 }, { 13, 6, 3, 2 }, { 8, 4, 4, 7 } };
     for (const Case& c : cases) {
-        WheelSearchOptions o;
-        o.n = c.n;
-        o.p = c.p;
-        o.t = c.t;
         // Where the bound is below the fewest the runs use all of it.
-        o.effort = { .milliseconds = 3000, .iterations = 100000 };
+        WheelSearchOptions o = searchOf(c.n, c.p, c.t, { .milliseconds = 3000, .iterations = 100000 }, 2);
         o.seed = 3;
-        o.threads = 2;
         const WheelSearchResult r = searchWheel(o);
         SCOPED_TRACE(testing::Message() << c.n << " " << c.p << " " << c.t);
         EXPECT_EQ(r.bets.size(), c.fewest);
@@ -305,13 +311,8 @@ TEST(WheelSearch, BankersAreInEveryBetAndTheGuaranteeHoldsWithThemDrawn)
                            { 11, 6, 5, bitOf(1) | bitOf(2) | bitOf(11) },
                            { 20, 6, 3, bitOf(4) | bitOf(5) | bitOf(6) } };
     for (const Case& c : cases) {
-        WheelSearchOptions o;
-        o.n = c.n;
-        o.p = c.p;
-        o.t = c.t;
+        WheelSearchOptions o = searchOf(c.n, c.p, c.t, { .milliseconds = 1500, .iterations = 100000 }, 2);
         o.bankers = c.bankers;
-        o.effort = { .milliseconds = 1500, .iterations = 100000 };
-        o.threads = 2;
         const WheelSearchResult r = searchWheel(o);
         SCOPED_TRACE(testing::Message() << c.n << " " << c.p << " " << c.t);
         ASSERT_FALSE(r.bets.empty());
@@ -322,13 +323,8 @@ TEST(WheelSearch, BankersAreInEveryBetAndTheGuaranteeHoldsWithThemDrawn)
 
 TEST(WheelSearch, SameSeedAndThreadsGiveTheSameWheel)
 {
-    WheelSearchOptions o;
-    o.n = 14;
-    o.p = 4;
-    o.t = 4;
-    o.effort = { .iterations = 30000 };
+    WheelSearchOptions o = searchOf(14, 4, 4, { .iterations = 30000 }, 3);
     o.seed = 9;
-    o.threads = 3;
     const WheelSearchResult first = searchWheel(o);
     const WheelSearchResult second = searchWheel(o);
     EXPECT_EQ(first.bets, second.bets);
@@ -339,12 +335,7 @@ TEST(WheelSearch, SameSeedAndThreadsGiveTheSameWheel)
 
 TEST(WheelSearch, ReportsProgressAndStopsWhenCancelled)
 {
-    WheelSearchOptions o;
-    o.n = 20;
-    o.p = 5;
-    o.t = 4;
-    o.effort = { .milliseconds = 60000 };
-    o.threads = 2;
+    WheelSearchOptions o = searchOf(20, 5, 4, { .milliseconds = 60000 }, 2);
     std::atomic<bool> cancel { false };
     o.cancel = &cancel;
     std::vector<std::size_t> sizes;
@@ -366,10 +357,7 @@ TEST(WheelSearch, ReportsProgressAndStopsWhenCancelled)
 
 TEST(WheelSearch, RefusesWhatMakesNoSearch)
 {
-    WheelSearchOptions o;
-    o.n = 10;
-    o.p = 3;
-    o.t = 3;
+    WheelSearchOptions o = searchOf(10, 3, 3, {}, 1);
     EXPECT_THROW(searchWheel(o), std::invalid_argument); // no budget
     o.effort.iterations = 10;
     o.bankers = bitOf(11);
