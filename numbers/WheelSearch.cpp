@@ -3,6 +3,7 @@
 
 #include "BlockRunner.h"
 #include "Combinadic.h"
+#include "Subsets.h"
 #include "WheelBounds.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -98,29 +100,29 @@ void forEachSubsetOf(Mask set, int r, F&& f)
         }
         return;
     }
-    std::array<Mask, 64> at; // NOLINT(cppcoreguidelines-pro-type-member-init): filled below up to count
-    int count = 0;
-    for (; set != 0; set &= set - 1)
-        at[static_cast<std::size_t>(count++)] = set & -set;
-    if (r > count || r < 0)
+    if (r == 3) {
+        for (; set != 0; set &= set - 1) {
+            const Mask low = set & -set;
+            for (Mask mid = set & (set - 1); mid != 0; mid &= mid - 1)
+                for (Mask rest = mid & (mid - 1); rest != 0; rest &= rest - 1)
+                    f(low | (mid & -mid) | (rest & -rest));
+        }
         return;
-    std::array<int, 8> idx {};
-    for (int i = 0; i < r; ++i)
-        idx[static_cast<std::size_t>(i)] = i;
-    for (;;) {
-        Mask s = 0;
-        for (int i = 0; i < r; ++i)
-            s |= at[static_cast<std::size_t>(idx[static_cast<std::size_t>(i)])];
-        f(s);
-        int i = r - 1;
-        while (i >= 0 && idx[static_cast<std::size_t>(i)] == count - r + i)
-            --i;
-        if (i < 0)
-            return;
-        ++idx[static_cast<std::size_t>(i)];
-        for (int j = i + 1; j < r; ++j)
-            idx[static_cast<std::size_t>(j)] = idx[static_cast<std::size_t>(j - 1)] + 1;
     }
+    // The larger ones, rarer, by the kernel's walk over the set's positions.
+    std::array<int, 64> at {};
+    std::size_t count = 0;
+    for (; set != 0; set &= set - 1)
+        at[count++] = std::countr_zero(set);
+    if (r < 0 || static_cast<std::size_t>(r) > count)
+        return;
+    const std::span<const int> positions(at.data(), count);
+    forEachSubset(positions, r, 0, choose(static_cast<int>(count), r), [&](std::span<const int> chosen) {
+        Mask s = 0;
+        for (int x : chosen)
+            s |= Mask { 1 } << x;
+        f(s);
+    });
 }
 
 // The reduced problem: bets of k of m positions, every p-subset (a target)
