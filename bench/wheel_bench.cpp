@@ -39,6 +39,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -238,24 +239,26 @@ void search(benchmark::State& state, Case c)
         static_cast<unsigned long long>(r.lowerBound), ratio, r.secondsToBest, r.runs);
 }
 
+// The verifier's cases, timed in wall-clock milliseconds.
+template <class F>
+void registerVerify(const std::string& name, F&& run)
+{
+    benchmark::RegisterBenchmark(name.c_str(), std::forward<F>(run))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     for (int n : { 50, 30 }) {
         const std::string size = "/pool:" + std::to_string(n) + "/bets:100";
-        benchmark::RegisterBenchmark(("WheelVerify/Program" + size).c_str(),
-                                     [=](benchmark::State& st) { verifyProgram(st, n); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("WheelVerify/Reference" + size).c_str(),
-                                     [=](benchmark::State& st) { verifyReference(st, n, false); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("WheelVerify/ReferencePopcnt" + size).c_str(),
-                                     [=](benchmark::State& st) { verifyReference(st, n, true); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        registerVerify("WheelVerify/Program" + size, [=](benchmark::State& st) { verifyProgram(st, n); });
+        registerVerify("WheelVerify/Reference" + size,
+                       [=](benchmark::State& st) { verifyReference(st, n, false); });
+        registerVerify("WheelVerify/ReferencePopcnt" + size,
+                       [=](benchmark::State& st) { verifyReference(st, n, true); });
     }
     const char* listed = std::getenv("PELORIN_WHEEL_CASES");
     for (const Case& c : casesFrom(listed && *listed ? listed : kDefaultCases)) {
