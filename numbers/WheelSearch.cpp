@@ -76,6 +76,40 @@ std::uint32_t rankOf(Mask set)
     return static_cast<std::uint32_t>(rank);
 }
 
+// The ranks of a set of positions with one more position in it, for the
+// added positions taken in ascending order: the members below the added
+// one keep their place in the sum, those above move up one, so with both
+// parts summed once for each place the added one can take, a rank costs
+// two lookups instead of a walk over every member.
+class RankWithOneMore {
+public:
+    explicit RankWithOneMore(Mask set)
+    {
+        for (; set != 0; set &= set - 1)
+            m_members[m_count++] = static_cast<std::size_t>(std::countr_zero(set));
+        for (std::size_t i = 0; i < m_count; ++i)
+            m_below[i + 1] = m_below[i] + kBinomials[m_members[i]][i + 1];
+        for (std::size_t i = m_count; i-- > 0;)
+            m_above[i] = m_above[i + 1] + kBinomials[m_members[i]][i + 2];
+    }
+    // `added`, not a member, above every position asked for before.
+    std::uint32_t with(int added)
+    {
+        const auto x = static_cast<std::size_t>(added);
+        while (m_next < m_count && m_members[m_next] < x)
+            ++m_next;
+        return static_cast<std::uint32_t>(m_below[m_next] + kBinomials[x][m_next + 1] + m_above[m_next]);
+    }
+
+private:
+    // The sets are the t-subsets of a bet and its swap, at most six.
+    std::array<std::size_t, kBetSize> m_members {};
+    std::array<std::uint64_t, kBetSize + 1> m_below {};
+    std::array<std::uint64_t, kBetSize + 1> m_above {};
+    std::size_t m_count = 0;
+    std::size_t m_next = 0;
+};
+
 // rankOf's inverse for p-subsets of 0..m − 1.
 Mask setOf(std::uint64_t rank, int p, int m)
 {
@@ -266,6 +300,19 @@ void Run::forEachSwapped(Mask bet, int out, int in, F&& f) const
     const Mask inBit = Mask { 1 } << in;
     const Mask rest = bet & ~outBit;
     const Mask others = q.all & ~bet & ~inBit;
+    if (q.p == q.t + 1) {
+        // 中 t+1 保 t, the most asked of the larger draws: one number from
+        // outside, its ranks built on those of the rest.
+        forEachSubsetOf(rest, q.t - 1, [&](Mask s) {
+            RankWithOneMore lost(s | outBit);
+            RankWithOneMore gained(s | inBit);
+            for (Mask u = others; u != 0; u &= u - 1) {
+                const int y = std::countr_zero(u);
+                f(lost.with(y), gained.with(y));
+            }
+        });
+        return;
+    }
     forEachSubsetOf(rest, q.t - 1, [&](Mask s) {
         forEachSubsetOf(others, q.p - q.t, [&](Mask u) { f(rankOf(s | u | outBit), rankOf(s | u | inBit)); });
     });
