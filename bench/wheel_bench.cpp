@@ -233,10 +233,12 @@ void search(benchmark::State& state, Case c)
     state.counters["ratio"] = ratio;
     state.counters["seconds_to_best"] = r.secondsToBest;
     state.counters["runs"] = r.runs;
-    std::fprintf(
-        stderr, "case %d:%d:%d:%d  ours %zu  published %llu  bound %llu  ratio %.3f  seconds %.2f  runs %u\n",
-        c.n, c.p, c.t, c.bankers, r.bets.size(), static_cast<unsigned long long>(best),
-        static_cast<unsigned long long>(r.lowerBound), ratio, r.secondsToBest, r.runs);
+    std::fprintf(stderr,
+                 "case %d:%d:%d:%d  ours %zu  published %llu  bound %llu  ratio %.3f  seconds %.2f  runs %u  "
+                 "moves %llu\n",
+                 c.n, c.p, c.t, c.bankers, r.bets.size(), static_cast<unsigned long long>(best),
+                 static_cast<unsigned long long>(r.lowerBound), ratio, r.secondsToBest, r.runs,
+                 static_cast<unsigned long long>(r.iterations));
 }
 
 // The verifier's cases, timed in wall-clock milliseconds.

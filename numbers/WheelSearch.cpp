@@ -44,6 +44,18 @@ constexpr double kHot = 0.5;
 constexpr double kCold = 0.2;
 constexpr double kCooling = 0.9999;
 constexpr std::uint64_t kStall = 100000;
+// Every other run anneals hotter, between these. Cases that are still
+// shrinking at the deadline (25 numbers for 中 3 保 3, 中 5 保 4) do best cold,
+// cases that settle early and then stall a few bets above the best known
+// (15 numbers for 中 4 保 4: 118 against 126-132 in 5 s; 20 numbers for
+// 中 6 保 3: 13 against 14) need the hotter walk to leave their plateau.
+// Narrow: 1 to 0.4, 2 to 0.35 or 0.8, or 3 to 0.7 lost most of the gain.
+constexpr double kHotRunHot = 2;
+constexpr double kHotRunCold = 0.5;
+// A size that has gone this many moves without a cover is given up: the
+// run starts again from its best wheel less another of its weak bets, as
+// the holes left by one bet are a different, often easier, repair.
+constexpr std::uint64_t kRestart = 4 * kStall;
 // A move that was just undone may not come back for this many moves and up
 // to as many more at random, unless it reaches a new low.
 constexpr std::uint64_t kTenure = 10;
@@ -63,6 +75,40 @@ std::uint32_t rankOf(Mask set)
         rank += kBinomials[static_cast<std::size_t>(std::countr_zero(set))][i];
     return static_cast<std::uint32_t>(rank);
 }
+
+// The ranks of a set of positions with one more position in it, for the
+// added positions taken in ascending order: the members below the added
+// one keep their place in the sum, those above move up one, so with both
+// parts summed once for each place the added one can take, a rank costs
+// two lookups instead of a walk over every member.
+class RankWithOneMore {
+public:
+    explicit RankWithOneMore(Mask set)
+    {
+        for (; set != 0; set &= set - 1)
+            m_members[m_count++] = static_cast<std::size_t>(std::countr_zero(set));
+        for (std::size_t i = 0; i < m_count; ++i)
+            m_below[i + 1] = m_below[i] + kBinomials[m_members[i]][i + 1];
+        for (std::size_t i = m_count; i-- > 0;)
+            m_above[i] = m_above[i + 1] + kBinomials[m_members[i]][i + 2];
+    }
+    // `added`, not a member, above every position asked for before.
+    std::uint32_t with(int added)
+    {
+        const auto x = static_cast<std::size_t>(added);
+        while (m_next < m_count && m_members[m_next] < x)
+            ++m_next;
+        return static_cast<std::uint32_t>(m_below[m_next] + kBinomials[x][m_next + 1] + m_above[m_next]);
+    }
+
+private:
+    // The sets are the t-subsets of a bet and its swap, at most six.
+    std::array<std::size_t, kBetSize> m_members {};
+    std::array<std::uint64_t, kBetSize + 1> m_below {};
+    std::array<std::uint64_t, kBetSize + 1> m_above {};
+    std::size_t m_count = 0;
+    std::size_t m_next = 0;
+};
 
 // rankOf's inverse for p-subsets of 0..m − 1.
 Mask setOf(std::uint64_t rank, int p, int m)
@@ -158,12 +204,14 @@ struct Shared {
 
 class Run {
 public:
-    Run(const Problem& problem, Shared& shared, std::uint64_t seed)
+    Run(const Problem& problem, Shared& shared, std::uint64_t seed, bool hot)
         : m_problem(problem)
         , m_shared(shared)
         , m_rng(seed)
         , m_cover(problem.targets, 0)
         , m_uncovered(problem.targets)
+        , m_hot(hot ? kHotRunHot : kHot)
+        , m_cold(hot ? kHotRunCold : kCold)
     {
         const std::uint64_t lookups = 2 * choose(problem.k - 1, problem.t - 1)
             * choose(problem.m - problem.k - 1, problem.p - problem.t);
@@ -193,6 +241,8 @@ private:
 
     bool greedy();
     void dropWeakest();
+    void restart();
+    void startSize();
     std::uint32_t pickUncovered();
     void step();
     void record();
@@ -215,8 +265,11 @@ private:
     std::uint64_t m_uncovered;
     // Annealing: a worsening by d holes is taken with chance e^(−d / temperature).
     double m_temperature = kHot;
+    double m_hot = kHot;
+    double m_cold = kCold;
     std::uint64_t m_leastUncovered = 0;
     std::uint64_t m_sinceLeast = 0;
+    std::uint64_t m_sinceCover = 0;
     // Tabu: per bet and position, the iteration until which the position
     // may not come back into the bet it just left.
     std::vector<std::uint64_t> m_tabu;
@@ -247,6 +300,19 @@ void Run::forEachSwapped(Mask bet, int out, int in, F&& f) const
     const Mask inBit = Mask { 1 } << in;
     const Mask rest = bet & ~outBit;
     const Mask others = q.all & ~bet & ~inBit;
+    if (q.p == q.t + 1) {
+        // 中 t+1 保 t, the most asked of the larger draws: one number from
+        // outside, its ranks built on those of the rest.
+        forEachSubsetOf(rest, q.t - 1, [&](Mask s) {
+            RankWithOneMore lost(s | outBit);
+            RankWithOneMore gained(s | inBit);
+            for (Mask u = others; u != 0; u &= u - 1) {
+                const int y = std::countr_zero(u);
+                f(lost.with(y), gained.with(y));
+            }
+        });
+        return;
+    }
     forEachSubsetOf(rest, q.t - 1, [&](Mask s) {
         forEachSubsetOf(others, q.p - q.t, [&](Mask u) { f(rankOf(s | u | outBit), rankOf(s | u | inBit)); });
     });
@@ -363,6 +429,7 @@ void Run::dropWeakest()
 {
     std::size_t weakest = 0;
     std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t ties = 0;
     bool dropped = false;
     for (std::size_t i = 0; i < m_bets.size();) {
         std::uint64_t alone = 0;
@@ -372,14 +439,42 @@ void Run::dropWeakest()
             dropped = true;
             continue;
         }
+        // Ties at random, so that a restart from the same wheel need not
+        // open the same holes.
         if (alone < least) {
             least = alone;
-            weakest = i;
+            ties = 0;
         }
+        if (alone == least && below(++ties) == 0)
+            weakest = i;
         ++i;
     }
     if (!dropped)
         removeBet(weakest);
+}
+
+// The tallies built again for the best wheel, and one of its weak bets
+// dropped.
+void Run::restart()
+{
+    std::fill(m_cover.begin(), m_cover.end(), std::uint16_t { 0 });
+    m_list.clear();
+    m_bets.clear();
+    m_uncovered = m_problem.targets;
+    for (Mask bet : best)
+        addBet(bet);
+    dropWeakest();
+    startSize();
+}
+
+// The annealing and the tabu begin afresh at each size.
+void Run::startSize()
+{
+    m_tabu.assign(m_bets.size() * 64, 0);
+    m_temperature = m_hot;
+    m_leastUncovered = m_uncovered;
+    m_sinceLeast = 0;
+    m_sinceCover = 0;
 }
 
 // A random target of the list that is still uncovered; the covered ones met
@@ -506,10 +601,7 @@ void Run::go()
             if (best.size() <= m_problem.bound || m_bets.size() == 1 || m_shared.cancelled() || outOfBudget())
                 return;
             dropWeakest();
-            m_tabu.assign(m_bets.size() * 64, 0);
-            m_temperature = kHot;
-            m_leastUncovered = m_uncovered;
-            m_sinceLeast = 0;
+            startSize();
         }
         if (iterations > m_shared.stopAt.load(std::memory_order_relaxed) || m_shared.cancelled()
             || ((iterations & 15) == 0 && outOfBudget()))
@@ -518,14 +610,16 @@ void Run::go()
         ++iterations;
         // Cooling over some 10,000 moves, warming again when the holes have
         // not fallen to a new low for long.
-        m_temperature = std::max(kCold, m_temperature * kCooling);
+        m_temperature = std::max(m_cold, m_temperature * kCooling);
         if (m_uncovered < m_leastUncovered) {
             m_leastUncovered = m_uncovered;
             m_sinceLeast = 0;
         } else if (++m_sinceLeast > kStall) {
-            m_temperature = kHot;
+            m_temperature = m_hot;
             m_sinceLeast = 0;
         }
+        if (++m_sinceCover > kRestart && !best.empty())
+            restart();
     }
 }
 
@@ -577,7 +671,8 @@ WheelSearchResult searchWheel(const WheelSearchOptions& options)
         result.runs = static_cast<unsigned>(std::min<std::uint64_t>(cores, fit));
         std::vector<std::unique_ptr<Run>> runs;
         for (unsigned r = 0; r < result.runs; ++r)
-            runs.push_back(std::make_unique<Run>(q, shared, options.seed * 0x9E3779B97F4A7C15ull + r));
+            runs.push_back(
+                std::make_unique<Run>(q, shared, options.seed * 0x9E3779B97F4A7C15ull + r, r % 2 == 1));
         BlockRunOptions runOptions { result.runs, {}, options.cancel };
         if (options.progress)
             runOptions.progress = [&](std::uint64_t, std::uint64_t) { options.progress(shared.best.load()); };

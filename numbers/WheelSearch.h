@@ -9,9 +9,10 @@
 // that alone covers the fewest p-subsets and repairs the holes, one number
 // of one bet swapped at a time (the best of a few moves toward a hole, taken
 // by simulated annealing, with a short tabu), until none is left; then it
-// drops another. Runs go on every thread with seeds of their own,
-// and the smallest wheel wins. Whatever the search believes, the wheel it
-// returns is proved again by verifyWheel before it leaves.
+// drops another. A size that resists long is begun again from the best
+// wheel less another weak bet. Runs go on every thread with seeds of their
+// own, every other one annealing hotter, and the smallest wheel wins. Whatever the search believes, the wheel
+// it returns is proved again by verifyWheel before it leaves.
 #include "NumberSet.h"
 #include "WheelVerify.h"
 

@@ -333,6 +333,19 @@ TEST(WheelSearch, SameSeedAndThreadsGiveTheSameWheel)
     expectProvedWheel(o, searchWheel(o));
 }
 
+TEST(WheelSearch, KeepsItsBestWhenASizeResistsAndItBeginsAgain)
+{
+    // 10 is the fewest for 10 numbers and the bound 7: each run sits at 9
+    // past the 400,000 moves after which it begins again from its wheel of
+    // 10, and what it returns must still be that wheel, whole.
+    WheelSearchOptions o = searchOf(10, 3, 3, { .iterations = 450000 }, 2);
+    o.seed = 5;
+    const WheelSearchResult r = searchWheel(o);
+    EXPECT_EQ(r.bets.size(), 10u);
+    EXPECT_EQ(r.lowerBound, 7u);
+    expectProvedWheel(o, r);
+}
+
 TEST(WheelSearch, ReportsProgressAndStopsWhenCancelled)
 {
     WheelSearchOptions o = searchOf(20, 5, 4, { .milliseconds = 60000 }, 2);
