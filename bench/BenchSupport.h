@@ -96,6 +96,10 @@ void registerAtBetCounts(const std::string& name, void (*fn)(benchmark::State&))
 // 0 when the field is missing.
 double processStatusMb(const char* field);
 
+// Processor time of every thread of the process so far, in ms: beside the
+// wall clock it shows how much of a core each run had on a busy machine.
+double cpuMs();
+
 // Lets the next VmHWM start from the present resident set (the kernel's
 // peak is reset), and returns that resident set in MB: a run's extra peak
 // is then processStatusMb("VmHWM:") minus it.

@@ -30,7 +30,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -78,16 +77,6 @@ const Data& data(std::size_t bets, std::size_t draws)
         madeDraws = draws;
     }
     return d;
-}
-
-// Processor time of every thread of the process so far, in ms: beside the
-// wall clock it shows how much of a core each run had on a busy machine.
-double cpuMs()
-{
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3)
-        + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 void program(benchmark::State& state, std::size_t bets, std::size_t draws, unsigned threads)

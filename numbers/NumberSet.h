@@ -6,8 +6,10 @@
 // these words: the hits of a bet in a draw are popcount(bet & draw).
 #include "GameRules.h"
 
+#include <bit>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 using NumberSet = std::uint64_t;
 
@@ -21,6 +23,21 @@ static_assert(kFirstGameNumber >= kFirstSetNumber && kLastGameNumber <= kLastSet
 constexpr NumberSet bitOf(int n)
 {
     return n >= kFirstSetNumber && n <= kLastSetNumber ? NumberSet { 1 } << n : 0;
+}
+
+// The numbers 1 to n (at most kLastSetNumber) as a set: a pool of n numbers.
+constexpr NumberSet poolOf(int n)
+{
+    return n >= kLastSetNumber ? ~NumberSet { 1 } : ((NumberSet { 1 } << (n + 1)) - 2);
+}
+
+// A set's numbers, ascending.
+inline std::vector<int> numbersOf(NumberSet set)
+{
+    std::vector<int> out;
+    for (; set != 0; set &= set - 1)
+        out.push_back(std::countr_zero(set));
+    return out;
 }
 
 // The set of six different numbers from 1 to 63, in any order; 0 for six

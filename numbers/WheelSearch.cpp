@@ -503,8 +503,6 @@ void Run::step()
 {
     const Problem& q = m_problem;
     const Mask target = setOf(pickUncovered(), q.p, q.m);
-    if (m_tabu.size() != m_bets.size() * 64)
-        m_tabu.assign(m_bets.size() * 64, 0);
     int closest = -1;
     std::vector<std::size_t>& near = m_near;
     near.clear();
@@ -631,8 +629,7 @@ WheelSearchResult searchWheel(const WheelSearchOptions& options)
     const int b = std::popcount(options.bankers);
     WheelSearchResult result;
     result.lowerBound = wheelLowerBound(n, options.p, options.t, b);
-    const NumberSet pool = n >= kLastSetNumber ? ~NumberSet { 1 } : (NumberSet { 1 } << (n + 1)) - 2;
-    if (options.bankers & ~pool)
+    if (options.bankers & ~poolOf(n))
         throw std::invalid_argument("the bankers are numbers of the pool");
     if (options.effort.milliseconds == 0 && options.effort.iterations == 0)
         throw std::invalid_argument("a search needs a time or an iteration budget");
@@ -640,10 +637,7 @@ WheelSearchResult searchWheel(const WheelSearchOptions& options)
         throw std::invalid_argument("a wheel of that size is not searched");
 
     // The free numbers, in order: reduced position j is free[j].
-    std::vector<int> free;
-    for (int x = 1; x <= n; ++x)
-        if (!(options.bankers & bitOf(x)))
-            free.push_back(x);
+    const std::vector<int> free = numbersOf(poolOf(n) & ~options.bankers);
     Problem q;
     q.m = static_cast<int>(free.size());
     q.k = kBetSize - b;

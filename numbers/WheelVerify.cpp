@@ -16,11 +16,6 @@ namespace {
 // that the last blocks spread over the threads.
 constexpr std::size_t kBlockRanks = std::size_t { 1 } << 14;
 
-NumberSet poolOf(int n)
-{
-    return n >= kLastSetNumber ? ~NumberSet { 1 } : ((NumberSet { 1 } << (n + 1)) - 2);
-}
-
 void requireWithin(int n, NumberSet bankers, std::span<const NumberSet> bets)
 {
     if (n < 1 || n > kMostRankedNumbers)
@@ -31,14 +26,6 @@ void requireWithin(int n, NumberSet bankers, std::span<const NumberSet> bets)
     for (NumberSet bet : bets)
         if (bet & outside)
             throw std::invalid_argument("a wheel's bets are numbers of the pool");
-}
-
-std::vector<int> numbersOf(NumberSet set)
-{
-    std::vector<int> out;
-    for (; set != 0; set &= set - 1)
-        out.push_back(std::countr_zero(set));
-    return out;
 }
 
 // The most hits any bet has with the six numbers (0 for a padding slot),
@@ -86,15 +73,13 @@ public:
             const std::uint64_t w = m_slices.words(r)[last];
             const SliceCount& c = m_counts[r];
             const std::uint64_t carry = c.ones & w;
-            const std::uint64_t ones = c.ones ^ w;
-            const std::uint64_t twos = c.twos ^ carry;
-            const std::uint64_t fours = c.fours | (c.twos & carry);
-            one |= ones | twos | fours;
-            two |= twos | fours;
-            three |= fours | (twos & ones);
-            four |= fours;
-            five |= fours & (twos | ones);
-            six |= fours & twos;
+            const SliceCount s { c.ones ^ w, c.twos ^ carry, c.fours | (c.twos & carry) };
+            one |= atLeast<1>(s);
+            two |= atLeast<2>(s);
+            three |= atLeast<3>(s);
+            four |= atLeast<4>(s);
+            five |= atLeast<5>(s);
+            six |= atLeast<6>(s);
         }
         if (three)
             return six ? 6 : five ? 5 : four ? 4 : 3;
@@ -112,14 +97,6 @@ struct Tally {
 };
 
 } // namespace
-
-std::uint64_t WheelLevel::subsets() const
-{
-    std::uint64_t all = 0;
-    for (std::uint64_t c : reaching)
-        all += c;
-    return all;
-}
 
 WheelReport verifyWheel(int n, NumberSet bankers, std::span<const NumberSet> bets,
                         const WheelVerifyOptions& options)
@@ -173,10 +150,7 @@ WheelReport verifyWheel(int n, NumberSet bankers, std::span<const NumberSet> bet
                     }
                     ++tally.reaching[static_cast<std::size_t>(best)];
                     if (listHoles && best < options.holeT && tally.holes.size() < options.holeLimit) {
-                        NumberSet set = bankers;
-                        for (int x : chosen)
-                            set |= bitOf(x);
-                        tally.holes.push_back({ rank, { set, best } });
+                        tally.holes.push_back({ rank, { bankers | c.set(), best } });
                     }
                     if ((rank & 1023) == 0 && runner.cancelled())
                         break;

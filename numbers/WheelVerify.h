@@ -39,7 +39,6 @@ struct WheelLevel {
     int t = 0;
     // p-subsets whose best hit count is exactly h, for h = 0..6.
     std::array<std::uint64_t, kBetSize + 1> reaching {};
-    std::uint64_t subsets() const;
 };
 
 struct WheelReport {
