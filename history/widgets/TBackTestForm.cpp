@@ -511,22 +511,27 @@ void TBackTestForm::updateChartTicks()
         labelsY << FormatWholeAmount(static_cast<std::int64_t>(std::llround(v)));
         placesY.push_back(v);
     }
+    // The ranges follow the line whether or not the labels change: a range
+    // one draw longer may keep every label. Setting a range it already has
+    // changes nothing, so this does not start the layout again.
+    const double lastX = static_cast<double>(count);
+    m_axisX->setRange(count == 1 ? 0.5 : 1.0, count == 1 ? 1.5 : lastX);
+    m_axisY->setRange(bottom, top);
+    // New labels change the plot area, which calls this again: only
+    // labels that differ are set, so that ends.
     if (labelsX == m_axisX->categoriesLabels() && labelsY == m_axisY->categoriesLabels())
         return;
 
-    const auto fill = [](QCategoryAxis& axis, const QStringList& labels, const std::vector<double>& places,
-                         double from, double to) {
+    const auto fill = [](QCategoryAxis& axis, const QStringList& labels, const std::vector<double>& places) {
         clearCategories(axis);
         // The first label stands on the axis' start, which holds no label
         // of its own: the start lies just before it.
         axis.setStartValue(places.front() - 1);
         for (qsizetype k = 0; k < labels.size(); ++k)
             axis.append(labels[k], places[static_cast<std::size_t>(k)]);
-        axis.setRange(from, to);
     };
-    const double lastX = static_cast<double>(count);
-    fill(*m_axisX, labelsX, placesX, count == 1 ? 0.5 : 1.0, count == 1 ? 1.5 : lastX);
-    fill(*m_axisY, labelsY, placesY, bottom, top);
+    fill(*m_axisX, labelsX, placesX);
+    fill(*m_axisY, labelsY, placesY);
 }
 
 QString TBackTestForm::printTitle() const

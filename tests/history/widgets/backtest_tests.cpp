@@ -45,6 +45,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <filesystem>
@@ -690,6 +691,33 @@ TEST_F(BackTestWindow, ChartTicksOnRoundAmountsAndOnDrawNumbers)
     for (const auto& [text, r] : chartTexts(form).x)
         numbers << text;
     EXPECT_EQ(numbers, (QStringList { "24001", "24002", "24003", "24004" }));
+}
+
+// The draw axis ends at the last draw shown, also when a range one draw
+// longer keeps every label of the shorter one.
+TEST_F(BackTestWindow, ChartAxisReachesTheLastDrawOfEveryRange)
+{
+    const std::vector<Award> draws = longRegister(40);
+    TBackTestForm form(db, nullptr, kBets, draws);
+    form.resize(700, 440);
+    form.show();
+    ASSERT_TRUE(waitForRun(form));
+    child<QComboBox>(&form, "drawChoice")->setCurrentIndex(TBackTestForm::DrawRangeChoice);
+    child<QSpinBox>(&form, "fromNo")->setValue(draws.front().no);
+    auto* to = child<QSpinBox>(&form, "toNo");
+    const auto axisEnd = [&] {
+        for (QAbstractAxis* axis : form.runningSeries()->attachedAxes())
+            if (axis->orientation() == Qt::Horizontal)
+                return qobject_cast<QValueAxis*>(axis)->max();
+        return 0.0;
+    };
+    for (std::size_t k = 1; k < draws.size(); ++k) {
+        to->setValue(draws[k].no);
+        ASSERT_TRUE(waitForRun(form));
+        const double shown = static_cast<double>(k + 1);
+        waitFor([&] { return axisEnd() >= shown; }, 3000);
+        EXPECT_GE(axisEnd(), shown) << "the range to draw " << draws[k].no;
+    }
 }
 
 TEST_F(BackTestWindow, ChartSaysWhenThereIsNothingToShowAndKeepsNoTicks)
