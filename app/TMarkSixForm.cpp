@@ -397,9 +397,10 @@ void TMarkSixForm::queryButtonClick()
     // A check needs no draw number: the box's text goes into the check
     // window as it is, and only 存入記錄 there insists on a number. A plain
     // number beside draws numbered by year is asked about before the
-    // numbers are picked, so that nothing picked is lost over it.
+    // numbers are picked, so that nothing picked is lost over it; only a
+    // plain number needs the register's newest draw, which is a scan.
     const DrawNoReading reading = readDrawNo(m_no->text());
-    if (!reading.fault
+    if (!reading.fault && isPlainDrawNo(reading.no)
         && !confirmYearNumbering(*m_no, this, reading.no, newestYearDrawNo(m_db), DrawNoUse::Check))
         return;
     TSelectNumberForm picker(this);
