@@ -355,31 +355,24 @@ void TSelectNumberForm::okButtonClick()
     accept();
 }
 
-void TSelectNumberForm::typeNumber(int number)
-{
-    finishTypedNumber();
-    afterTyping(m_picker.typeNumber(number));
-}
-
 NumberPicker::TypingEnd TSelectNumberForm::finishTypedNumber()
 {
     m_pause.stop();
     const NumberPicker::TypingEnd end = m_picker.endTyping();
     if (end != NumberPicker::TypingEnd::Nothing) {
         // A spoiled word beeped as its letter came.
-        afterTyping(end == NumberPicker::TypingEnd::Refused ? std::optional(m_picker.typingNote()->reason)
-                                                            : std::nullopt);
+        afterTyping(end == NumberPicker::TypingEnd::Refused);
     }
     return end;
 }
 
-void TSelectNumberForm::afterTyping(std::optional<NumberPicker::TypedRefusal> refusal)
+void TSelectNumberForm::afterTyping(bool refused)
 {
     // The frame goes to a typed number's panel, taken or refused, so the
     // user sees which one it was.
     if (const std::optional<int> n = m_picker.typedNumberEnded())
         moveCurrent(*n);
-    if (refusal)
+    if (refused)
         QApplication::beep();
     showState();
 }
@@ -484,7 +477,7 @@ bool TSelectNumberForm::panelKey(QKeyEvent* key)
 {
     if (const std::optional<int> digit = digitOf(*key)) {
         m_pause.start(kTypingPauseMs, this);
-        afterTyping(m_picker.typeDigit(*digit));
+        afterTyping(m_picker.typeDigit(*digit).has_value());
         return true;
     }
     const int k = key->key();
@@ -549,7 +542,7 @@ bool TSelectNumberForm::panelKey(QKeyEvent* key)
     if (text.size() == 1 && text.front().isPrint() && !text.front().isSpace()
         && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         m_pause.start(kTypingPauseMs, this);
-        afterTyping(m_picker.typeOther(text.front()));
+        afterTyping(m_picker.typeOther(text.front()).has_value());
         return true;
     }
     return false;

@@ -81,11 +81,6 @@ public:
     QWidget* panelBase() const { return m_base; }
     int currentNumber() const { return m_current; }
 
-    // A number typed on the panels: toggles its panel as a click would;
-    // one that changes nothing is refused with a note and a beep.
-    void typeNumber(int number);
-    QLabel* typingNote() const { return m_typingNote; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -98,7 +93,7 @@ private:
     NumberPicker::TypingEnd finishTypedNumber();
     // Shows what a typing call did: the frame on the number it ended, the
     // note, and a beep for a refusal it made.
-    void afterTyping(std::optional<NumberPicker::TypedRefusal> refusal);
+    void afterTyping(bool refused);
     QString typingNoteText() const;
     void moveCurrent(int number);
     void showFocusFrame();

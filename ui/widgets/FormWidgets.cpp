@@ -193,22 +193,17 @@ QScreen* screenUnder(const QWidget* window, const QRect& client)
 }
 
 // Makes the window fit the available area of its screen (the one under its
-// centre), and moves it inside when `mayMove`. Geometry is set as the
+// centre) and moves it inside. Geometry is set as the
 // client part's: before the window is framed Qt takes a position given
 // with the frame (move()) as the client's own, so a frame subtracted here
 // would put the client, not the frame, at the area's edge.
-void placeInsideScreen(QWidget* window, const QRect& client, bool mayMove)
+void placeInsideScreen(QWidget* window, const QRect& client)
 {
     QScreen* screen = screenUnder(window, client);
     if (!screen)
         return;
     const QRect placed =
         placedInsideArea(client, assumedFrame(window), window->minimumSize(), screen->availableGeometry());
-    if (!mayMove) {
-        if (placed.size() != window->size())
-            window->resize(placed.size());
-        return;
-    }
     if (placed != window->geometry())
         window->setGeometry(placed);
 }
@@ -243,7 +238,7 @@ protected:
             // screen only by its client part, the frame left to chance.
             // Placed here, centred the same way, it is marked placed and
             // the handler leaves it.
-            placeInsideScreen(widget, centredOnOwner(widget), true);
+            placeInsideScreen(widget, centredOnOwner(widget));
             widget->setAttribute(Qt::WA_Moved);
             widget->setProperty(kCentredByPlacement, true);
         } else {
@@ -282,14 +277,9 @@ void centreOnScreen(QWidget* window)
     window->setGeometry(placedInsideArea(outer.marginsRemoved(frame), frame, window->minimumSize(), area));
 }
 
-void keepWindowFitting(QWidget* window)
-{
-    placeInsideScreen(window, window->geometry(), false);
-}
-
 void keepWindowOnScreen(QWidget* window)
 {
-    placeInsideScreen(window, window->geometry(), true);
+    placeInsideScreen(window, window->geometry());
 }
 
 void installWindowPlacement(QCoreApplication& app)

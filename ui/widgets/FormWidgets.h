@@ -93,10 +93,6 @@ void centreOnScreen(QWidget* window);
 // Puts the window inside the available area of its screen now.
 void keepWindowOnScreen(QWidget* window);
 
-// Makes the window no larger than the available area of its screen, frame
-// included, without moving it.
-void keepWindowFitting(QWidget* window);
-
 // From now on every window and dialog is put inside its screen's available
 // area as it is shown: at a large scale (or on a small screen) the designed
 // sizes and the centring on the owner would leave parts off-screen.
