@@ -226,13 +226,6 @@ ArchiveResult restoreDatabase(ArchiveReader& reader, const fs::path& archive, co
     return result.ok() ? putRestoredInPlace(databaseFile) : result;
 }
 
-fs::path restoringCopyPath(const fs::path& databaseFile)
-{
-    fs::path incoming = databaseFile;
-    incoming += ".restoring";
-    return incoming;
-}
-
 ArchiveResult readArchivedDatabase(ArchiveReader& reader, const fs::path& archive,
                                    const fs::path& databaseFile, ArchivedDatabase* found)
 {
@@ -343,6 +336,11 @@ fs::path keepDamagedDatabase(const fs::path& databaseFile)
         fs::rename(journal, withSuffix(kept, "-journal"));
     fs::rename(databaseFile, kept);
     return kept;
+}
+
+fs::path restoringCopyPath(const fs::path& databaseFile)
+{
+    return withSuffix(databaseFile, ".restoring");
 }
 
 fs::path rescueCopyPath(const fs::path& databaseFile)

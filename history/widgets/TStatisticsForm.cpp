@@ -5,6 +5,7 @@
 #include "ChartPrint.h"
 #include "Fonts.h"
 #include "FormWidgets.h"
+#include "GridSheets.h"
 #include "GuardedConnect.h"
 #include "NumberStatsModel.h"
 #include "StatisticsChart.h"
@@ -136,11 +137,7 @@ void TStatisticsForm::savePngButtonClick()
 
 GridSheet TStatisticsForm::printSheet() const
 {
-    GridSheet s;
-    s.model = m_grid->model(); // in the order the user sorted it
-    s.columns = NumberStatsModel::ColumnCount;
-    for (int c = 0; c < s.columns; ++c)
-        s.columnWidths.push_back(m_grid->columnWidth(c));
+    GridSheet s = gridSheetOf(*m_grid); // in the order the user sorted it
     s.report = GridSheet::SavedReport::Notice;
     // The page's title line names the chart, so the chart goes without its own.
     s.printTitle = { { printTitle(), 80, 80, false } };
