@@ -95,11 +95,14 @@ QAction* makeAction(QWidget* owner, const char* name, const QKeySequence& key)
 }
 
 // Names the archive, when it was made as the archive itself stores it, and
-// what it holds, read from the copy extracted and checked before asking.
-QString restoreQuestion(const fs::path& archive, const std::string& entryName, const ArchivedDatabase& found)
+// what it holds, read from the copy extracted and checked before asking
+// (the extraction took the entry's time as it went; 0 is an entry without
+// one).
+QString restoreQuestion(const fs::path& archive, const ArchivedDatabase& found)
 {
     const QString name = QString::fromStdString(archive.filename().string());
-    const auto made = ArchiveReader::entryTime(archive, entryName);
+    const std::optional<std::time_t> made =
+        found.archive.modified != 0 ? std::optional(found.archive.modified) : std::nullopt;
     const QString holds =
         QStringLiteral("有 %1 注及 %2 期過往開獎號碼. ").arg(CountText(found.bets), CountText(found.draws));
     const QString which = made ? QStringLiteral("備份檔 %1 是 %2 的備份, ").arg(name, backupTimeText(*made))
@@ -454,7 +457,7 @@ void TBackupForm::restoreClick()
         InfoBox(unreadableArchiveText(archive, read), this);
         return;
     }
-    if (!YesNoBox(restoreQuestion(archive, m_db.databaseName() + ".mem", found), this)) {
+    if (!YesNoBox(restoreQuestion(archive, found), this)) {
         fs::remove(restoringCopyPath(databaseFile()), ec);
         return;
     }
