@@ -30,7 +30,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-
 #include <algorithm>
 #include <array>
 #include <bit>

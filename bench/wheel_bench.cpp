@@ -25,7 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <array>
 #include <bit>
